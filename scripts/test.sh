@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+#   scripts/test.sh              normal build in build/
+#   GW_SANITIZE=1 scripts/test.sh   AddressSanitizer + UBSan build in build-asan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+if [ "${GW_SANITIZE:-0}" = 1 ]; then
+  BUILD=build-asan
+  EXTRA=(-DGW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+else
+  BUILD=build
+  EXTRA=()
+fi
+JOBS=$(nproc)
+cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
+cmake --build "$BUILD" -j "$JOBS"
+export QT_QPA_PLATFORM=offscreen
+# Tests that need OpenGL run under a virtual X display of their own (see tests/).
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600

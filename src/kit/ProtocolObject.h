@@ -1,0 +1,129 @@
+#pragma once
+// Binary interface of the protocol library that owns the ECU link. Shared, unchanged, by the
+// program and by the stand-in library; both are built by the same compiler, so the virtual
+// table below is the interface. Values cross as one signed 32-bit integer per element.
+// Texts cross as zero-terminated UTF-16. The notification window is an opaque handle
+// (platform::WindowHandle) to which the library posts WM_DATI_EVENT (lParam 1 link opened,
+// 0 link closed) and, while programming, WM_DATI_PROGRESS with a non-zero lParam.
+//
+// Thread: every call on the GUI thread, unless the caller holds TVydConnection::Lock.
+#include <cstdint>
+
+// The 32-bit parameter descriptor: bits 0-7 number, 8 array (count in 12-19), 9 16-bit,
+// 10 signed, 11 raw packet.
+using ParameterDescriptor = std::int32_t;
+
+namespace descr {
+constexpr std::int32_t NumberMask = 0xFF;
+constexpr std::int32_t Array = 0x100;
+constexpr std::int32_t Wide = 0x200;
+constexpr std::int32_t Signed = 0x400;
+constexpr std::int32_t RawPacket = 0x800;
+constexpr std::int32_t CountMask = 0xFF000;
+constexpr int CountShift = 12;
+constexpr std::int32_t make(int number, bool wide, bool isSigned, int count = 0)
+{
+    return (number & NumberMask) | (wide ? Wide : 0) | (isSigned ? Signed : 0)
+        | (count > 0 ? (Array | ((count & 0xFF) << CountShift)) : 0);
+}
+constexpr int number(std::int32_t d) { return d & NumberMask; }
+constexpr int count(std::int32_t d) { return (d & Array) ? ((d & CountMask) >> CountShift) : 1; }
+constexpr bool isWide(std::int32_t d) { return (d & Wide) != 0; }
+constexpr bool isSigned(std::int32_t d) { return (d & Signed) != 0; }
+} // namespace descr
+
+#pragma pack(push, 1)
+// 8 bytes: [0] customer code, [1] ECU type (3: the type is in [4]), [4].
+struct EcuIdRecord {
+    std::uint8_t bytes[8];
+};
+// 16 bytes: [0] customer code, [1] ECU type, [2] firmware minor, [3] firmware major,
+// [4] type when [1] is 3; u32 at 8 sub-customer code, u32 at 12 firmware level.
+struct EcuInfoRecord {
+    std::uint8_t customerCode;
+    std::uint8_t ecuType;
+    std::uint8_t firmwareMinor;
+    std::uint8_t firmwareMajor;
+    std::uint8_t typeExt;
+    std::uint8_t reserved[3];
+    std::uint32_t subCustomerCode;
+    std::uint32_t firmwareLevel;
+};
+// 16 bytes: major, minor, build; the fourth word is not read.
+struct DllVersionRecord {
+    std::uint32_t major;
+    std::uint32_t minor;
+    std::uint32_t build;
+    std::uint32_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(EcuIdRecord) == 8);
+static_assert(sizeof(EcuInfoRecord) == 16);
+static_assert(sizeof(DllVersionRecord) == 16);
+
+class ProtocolObject {
+public:
+    virtual int GetComPort() = 0;
+    virtual void SetComPort(int port) = 0;
+    virtual void SetLinkOption1(int value) = 0;
+    virtual void SetLinkOption2(int value) = 0;
+    virtual void SetLinkOption3(int value) = 0;
+    // Before destruction, with the link closed.
+    virtual void Shutdown() = 0;
+    // Texts for the library's own message boxes.
+    virtual void SetCaption(const char16_t *text) = 0;
+    virtual void SetMessageText(const char16_t *text, int id) = 0;
+    // 0: none.
+    virtual void SetNotifyWindow(void *window) = 0;
+    // Around a reconnect loop.
+    virtual void BeginReconnect() = 0;
+    virtual void EndReconnect() = 0;
+    virtual void InitLink() = 0;
+    virtual void SetTimeout(int ms) = 0;
+    virtual bool ReadEcuInfo(EcuInfoRecord *info) = 0;
+    virtual bool Connect() = 0;
+    virtual void Disconnect() = 0;
+    // Sends length bytes of data; the reply overwrites data; *count: in expected, out received.
+    virtual bool Command(int code, std::uint8_t *data, int *count, int length) = 0;
+    virtual bool ReadParameter(ParameterDescriptor p, std::int32_t *values) = 0;
+    // An element, or a map row.
+    virtual bool ReadParameterRow(ParameterDescriptor p, std::int32_t *values, int index) = 0;
+    virtual bool ReadParameterCell(ParameterDescriptor p, std::int32_t *value, int row, int col) = 0;
+    // Raw bytes; *length: in buffer size, out bytes read.
+    virtual bool ReadPacket(int number, std::uint8_t *data, int *length) = 0;
+    virtual bool ReadAtAddress(ParameterDescriptor p, int address, std::int32_t *value) = 0;
+    virtual bool WriteParameter(ParameterDescriptor p, const std::int32_t *values) = 0;
+    virtual bool WriteValue(ParameterDescriptor p, std::int32_t value) = 0;
+    virtual bool WriteElement(ParameterDescriptor p, int index, std::int32_t value) = 0;
+    virtual bool WriteCell(ParameterDescriptor p, int row, int col, std::int32_t value) = 0;
+    virtual bool WriteRow(ParameterDescriptor p, const std::int32_t *values, int row) = 0;
+    virtual bool WriteAtAddress(ParameterDescriptor p, int address, std::int32_t value) = 0;
+    // Below 0: unavailable; 1: 8-bit elements; else 16-bit.
+    virtual std::int8_t GetElementSize(ParameterDescriptor p, int index) = 0;
+    // false: no ECU answers.
+    virtual bool OpenAndIdentify(EcuIdRecord *id) = 0;
+    // false: no usable ECU application.
+    virtual bool CheckApplication() = 0;
+    virtual bool IsConnected() = 0;
+    // Any bit but 4 is a failure; 4 alone: not supported or not refreshed.
+    virtual int GetLastStatus() = 0;
+    virtual bool IsDevicePresent() = 0;
+    virtual void DeviceAction() = 0;
+    // 0 success. block: 4-byte little-endian length, then the bytes.
+    virtual int ProgramFromFile(const char *name, int parameter, int arg3, int arg4) = 0;
+    virtual int ProgramFromMemory(const std::uint8_t *block, int parameter, int arg3, int arg4) = 0;
+
+protected:
+    // Destroyed only through _DestroyClassInstance.
+    virtual ~ProtocolObject() = default;
+};
+
+// The library's three exports (C linkage, resolved by name).
+extern "C" {
+typedef ProtocolObject *(*CreateClassInstanceFn)();
+typedef void (*DestroyClassInstanceFn)(ProtocolObject *);
+typedef bool (*GetDLLVersionFn)(DllVersionRecord *);
+}
+constexpr const char *kCreateClassInstanceExport = "_CreateClassInstance";
+constexpr const char *kDestroyClassInstanceExport = "_DestroyClassInstance";
+constexpr const char *kGetDLLVersionExport = "_GetDLLVersion";

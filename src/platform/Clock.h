@@ -1,0 +1,42 @@
+#pragma once
+#include <QtGlobal>
+
+namespace platform {
+
+// Tick count and sleeping. Production: the monotonic clock; sleep() waits in short steps and
+// processes pending events meanwhile, as the program's long operations expect.
+// Test double: VirtualClock (sleeps advance time at once).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary origin; wraps like a 32-bit tick count.
+    virtual quint32 tickCount() = 0;
+    // Waits ms milliseconds while pending events keep being processed.
+    virtual void sleep(int ms) = 0;
+    // Processes pending events once (the original's message pump inside waits).
+    virtual void processEvents();
+};
+
+class SystemClock : public Clock {
+public:
+    quint32 tickCount() override;
+    void sleep(int ms) override;
+};
+
+// Virtual time for tests: tickCount() starts at `start`; sleep(ms) processes pending events
+// once and then advances the time by ms at once. advance() moves time without sleeping.
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(quint32 start = 1000) : m_now(start) {}
+    quint32 tickCount() override { return m_now; }
+    void sleep(int ms) override;
+    void advance(int ms) { m_now += quint32(ms); }
+    // Total virtual milliseconds spent in sleep() since construction.
+    qint64 sleptMs() const { return m_slept; }
+
+private:
+    quint32 m_now;
+    qint64 m_slept = 0;
+};
+
+} // namespace platform

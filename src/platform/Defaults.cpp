@@ -1,0 +1,204 @@
+#include "platform/Defaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QtDebug>
+
+#ifndef GW_VERSION_TEXT
+#define GW_VERSION_TEXT "1.0.0.0"
+#endif
+
+namespace platform {
+
+int HeadlessMessageBoxes::show(QWidget *, const QString &text, const QString &caption, unsigned flags)
+{
+    qWarning().noquote() << "message box" << caption << ":" << text;
+    return (flags & mb::ButtonMask) == mb::Ok ? IdOk : IdCancel;
+}
+
+bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const QString &body)
+{
+    QStringList args;
+    if (!subject.isEmpty())
+        args << QStringLiteral("--subject") << subject;
+    if (!body.isEmpty())
+        args << QStringLiteral("--body") << body;
+    args << QStringLiteral("--attach") << filePath;
+    return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+}
+
+bool DesktopShell::openDocument(const QString &path)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+}
+
+bool DesktopShell::startProcess(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+QString ProgramVersionInfo::programVersion() { return QStringLiteral(GW_VERSION_TEXT); }
+
+QString ProgramVersionInfo::systemVersion() { return QSysInfo::prettyProductName(); }
+
+// ---------------------------------------------------------------------------------------
+// FileRegistry: a JSON document { "key path": { "Name": {"t": "sz"|"dword", "v": ...} } }.
+
+namespace {
+QString normaliseKey(QString key)
+{
+    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (key.startsWith(QLatin1Char('\\')))
+        key.remove(0, 1);
+    while (key.endsWith(QLatin1Char('\\')))
+        key.chop(1);
+    return key.toLower();
+}
+} // namespace
+
+FileRegistry::FileRegistry()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    m_path = QDir(base).filePath(QStringLiteral("gasworkshop/registry.json"));
+}
+
+FileRegistry::FileRegistry(const QString &filePath) : m_path(filePath) {}
+
+void FileRegistry::loadFile()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    for (auto k = root.begin(); k != root.end(); ++k) {
+        Key &key = m_keys[normaliseKey(k.key())];
+        const QJsonObject values = k.value().toObject();
+        for (auto v = values.begin(); v != values.end(); ++v) {
+            const QJsonObject o = v.value().toObject();
+            Value val;
+            if (o.value(QLatin1String("t")).toString() == QLatin1String("dword")) {
+                val.type = Type::Dword;
+                val.dword = quint32(o.value(QLatin1String("v")).toDouble());
+            } else {
+                val.type = Type::Text;
+                val.text = o.value(QLatin1String("v")).toString();
+            }
+            key.values.insert(v.key().toLower(), val);
+            key.names.insert(v.key().toLower(), v.key());
+        }
+    }
+}
+
+bool FileRegistry::saveFile()
+{
+    QJsonObject root;
+    for (auto k = m_keys.cbegin(); k != m_keys.cend(); ++k) {
+        QJsonObject values;
+        for (auto v = k->values.cbegin(); v != k->values.cend(); ++v) {
+            QJsonObject o;
+            if (v->type == Type::Dword) {
+                o.insert(QLatin1String("t"), QLatin1String("dword"));
+                o.insert(QLatin1String("v"), double(v->dword));
+            } else {
+                o.insert(QLatin1String("t"), QLatin1String("sz"));
+                o.insert(QLatin1String("v"), v->text);
+            }
+            values.insert(k->names.value(v.key(), v.key()), o);
+        }
+        root.insert(k.key(), values);
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Write to a temporary file and rename it over the store: a crash never leaves a
+    // truncated store behind.
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QJsonDocument(root).toJson());
+    return f.commit();
+}
+
+bool FileRegistry::keyExists(const QString &key)
+{
+    loadFile();
+    return m_keys.contains(normaliseKey(key));
+}
+
+bool FileRegistry::openKey(const QString &key, bool create)
+{
+    loadFile();
+    const QString k = normaliseKey(key);
+    if (m_keys.contains(k))
+        return true;
+    if (!create)
+        return false;
+    m_keys.insert(k, Key());
+    if (!saveFile()) {
+        m_keys.remove(k);
+        return false;
+    }
+    return true;
+}
+
+bool FileRegistry::valueExists(const QString &key, const QString &name)
+{
+    return read(key, name).has_value();
+}
+
+std::optional<Registry::Value> FileRegistry::read(const QString &key, const QString &name)
+{
+    loadFile();
+    const auto k = m_keys.constFind(normaliseKey(key));
+    if (k == m_keys.cend())
+        return std::nullopt;
+    const auto v = k->values.constFind(name.toLower());
+    if (v == k->values.cend())
+        return std::nullopt;
+    return *v;
+}
+
+bool FileRegistry::writeText(const QString &key, const QString &name, const QString &value)
+{
+    loadFile();
+    const QMap<QString, Key> before = m_keys;
+    Key &k = m_keys[normaliseKey(key)];
+    Value v;
+    v.type = Type::Text;
+    v.text = value;
+    k.values.insert(name.toLower(), v);
+    k.names.insert(name.toLower(), name);
+    if (!saveFile()) {
+        m_keys = before;
+        return false;
+    }
+    return true;
+}
+
+bool FileRegistry::writeDword(const QString &key, const QString &name, quint32 value)
+{
+    loadFile();
+    const QMap<QString, Key> before = m_keys;
+    Key &k = m_keys[normaliseKey(key)];
+    Value v;
+    v.type = Type::Dword;
+    v.dword = value;
+    k.values.insert(name.toLower(), v);
+    k.names.insert(name.toLower(), name);
+    if (!saveFile()) {
+        m_keys = before;
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// Production services of the core layer, and the headless fallbacks used where the
+// production form needs widgets (the program installs those at start-up).
+#include "platform/Desktop.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
+#include "platform/VersionInfo.h"
+
+#include <QMap>
+
+namespace platform {
+
+// No display: logs the box and answers Cancel (or OK for a box with only an OK button).
+class HeadlessMessageBoxes : public MessageBoxes {
+public:
+    int show(QWidget *owner, const QString &text, const QString &caption, unsigned flags) override;
+};
+
+class HeadlessFileDialogs : public FileDialogs {
+public:
+    QString openFile(QWidget *, const QString &, const QString &, const QString &, int *) override { return {}; }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &, int *) override { return {}; }
+};
+
+class HeadlessPrinter : public Printer {
+public:
+    bool printImage(QWidget *, const QImage &, const QString &) override { return false; }
+};
+
+// xdg-email with an argument list.
+class XdgMailer : public Mailer {
+public:
+    bool sendFile(const QString &filePath, const QString &subject, const QString &body) override;
+};
+
+// xdg-open for documents; processes started detached with an argument list.
+class DesktopShell : public Shell {
+public:
+    bool openDocument(const QString &path) override;
+    bool startProcess(const QString &program, const QStringList &arguments) override;
+};
+
+// The program's version from the build, the system's from Qt.
+class ProgramVersionInfo : public VersionInfo {
+public:
+    QString programVersion() override;
+    QString systemVersion() override;
+};
+
+// Registry kept in one file (default: <XDG config>/<organisation>/registry.dat), written
+// atomically after every change.
+class FileRegistry : public Registry {
+public:
+    FileRegistry();
+    explicit FileRegistry(const QString &filePath);
+    bool keyExists(const QString &key) override;
+    bool openKey(const QString &key, bool create) override;
+    bool valueExists(const QString &key, const QString &name) override;
+    std::optional<Value> read(const QString &key, const QString &name) override;
+    bool writeText(const QString &key, const QString &name, const QString &value) override;
+    bool writeDword(const QString &key, const QString &name, quint32 value) override;
+    QString filePath() const { return m_path; }
+
+private:
+    struct Key {
+        QMap<QString, Value> values; // by lower-case name
+        QMap<QString, QString> names; // lower-case name -> name as written
+    };
+    void loadFile();
+    bool saveFile();
+    QString m_path;
+    bool m_loaded = false;
+    QMap<QString, Key> m_keys; // by normalised key path
+};
+
+} // namespace platform

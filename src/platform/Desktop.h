@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Sends a file through the user's mail program. Production: xdg-email started with an
+// argument list (no shell). Test double records the calls.
+class Mailer {
+public:
+    virtual ~Mailer() = default;
+    // true when the mail program accepted the message for sending.
+    virtual bool sendFile(const QString &filePath, const QString &subject, const QString &body) = 0;
+};
+
+// Opening documents and starting processes. Arguments are passed as a list, never through
+// a shell.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual bool openDocument(const QString &path) = 0;
+    virtual bool startProcess(const QString &program, const QStringList &arguments) = 0;
+};
+
+// File dialogs. filter uses Qt's "Text (*.ext);;All (*)" form. An empty result is Cancel.
+// selectedFilter receives the index of the filter chosen (may be null).
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    virtual QString openFile(QWidget *owner, const QString &caption, const QString &folder,
+                             const QString &filter, int *selectedFilter = nullptr) = 0;
+    virtual QString saveFile(QWidget *owner, const QString &caption, const QString &folder,
+                             const QString &filter, int *selectedFilter = nullptr) = 0;
+};
+
+// Printing of a widget's picture. Production: QPrintDialog + QPrinter (widgets layer).
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // true when printed; false when the user cancelled or printing failed.
+    virtual bool printImage(QWidget *owner, const class QImage &image, const QString &title) = 0;
+};
+
+} // namespace platform

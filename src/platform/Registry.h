@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace platform {
+
+// Per-user typed key/value store in the manner of HKEY_CURRENT_USER: keys are paths such as
+// "Software\\Vendor\\App" (case-insensitive, backslash separated), values are either text
+// (REG_SZ) or 32-bit integers (REG_DWORD) and keep their type.
+// Production: FileRegistry, one file in the user's XDG config folder, written atomically.
+// Test double: MemoryRegistry (can refuse writes, and can hold values of any type).
+class Registry {
+public:
+    enum class Type { None, Text, Dword };
+    struct Value {
+        Type type = Type::None;
+        QString text;
+        quint32 dword = 0;
+    };
+
+    virtual ~Registry() = default;
+    virtual bool keyExists(const QString &key) = 0;
+    // Opens the key, creating it when create is true; false when it is missing (and not
+    // created) or cannot be created.
+    virtual bool openKey(const QString &key, bool create) = 0;
+    virtual bool valueExists(const QString &key, const QString &name) = 0;
+    // The stored value, or nothing when the key or the value is missing.
+    virtual std::optional<Value> read(const QString &key, const QString &name) = 0;
+    // false when the store refuses the write (the stored value is then unchanged).
+    virtual bool writeText(const QString &key, const QString &name, const QString &value) = 0;
+    virtual bool writeDword(const QString &key, const QString &name, quint32 value) = 0;
+};
+
+} // namespace platform
