@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QWidget;
 
 namespace platform {
@@ -40,7 +41,7 @@ class Printer {
 public:
     virtual ~Printer() = default;
     // true when printed; false when the user cancelled or printing failed.
-    virtual bool printImage(QWidget *owner, const class QImage &image, const QString &title) = 0;
+    virtual bool printImage(QWidget *owner, const QImage &image, const QString &title) = 0;
 };
 
 } // namespace platform
