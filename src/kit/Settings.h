@@ -1,0 +1,23 @@
+#pragma once
+// The program's per-user settings: their names and the defaults the data module declares.
+// Every reader and writer of a setting uses these names.
+#include <QLatin1StringView>
+
+class TVydRegistryData;
+
+namespace settings {
+// Texts.
+inline constexpr QLatin1StringView MainPath{"MainPath"};         // kept and saved only
+inline constexpr QLatin1StringView LanguageName{"LanguageName"}; // language file name (one edition)
+// 32-bit integers.
+inline constexpr QLatin1StringView ComPort{"ComPort"};         // serial port of the link
+inline constexpr QLatin1StringView Language{"Language"};       // language number chosen
+inline constexpr QLatin1StringView WinColor{"WinColor"};       // kept and saved only
+inline constexpr QLatin1StringView WinPosition{"WinPosition"}; // kept and saved only
+inline constexpr QLatin1StringView Zoom{"Zoom"};               // window zoom in percent
+
+// Fills the store's lists with the declared settings and defaults, in list order:
+// MainPath and LanguageName hold two double quotes (as declared), ComPort 0, Language 0,
+// WinColor -1, WinPosition 0, Zoom 100.
+void declareDefaults(TVydRegistryData &store);
+} // namespace settings

@@ -1,0 +1,83 @@
+#include "kit/VydConnection.h"
+
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+TVydConnection::TVydConnection(QObject *owner) : QObject(owner) {}
+
+TVydConnection::~TVydConnection()
+{
+    if (m_dllLoaded)
+        Unload();
+}
+
+void TVydConnection::SetDllName(const QString &name)
+{
+    if (!m_dllLoaded)
+        m_dllName = name;
+}
+
+bool TVydConnection::CheckDllVersion()
+{
+    if (!m_getDllVersion)
+        return false;
+    const quint32 required = m_dllName == QLatin1String("SerVydDL.dll") ? 5 : 1;
+    DllVersionRecord record{};
+    if (!m_getDllVersion(&record))
+        return false;
+    return record.major >= required;
+}
+
+bool TVydConnection::LoadLibrary()
+{
+    if (m_dllLoaded)
+        return true;
+    if (m_dllName.isEmpty())
+        return false;
+
+    if (m_dllHandle.load(m_dllName)) {
+        m_createClassInstance = reinterpret_cast<CreateClassInstanceFn>(m_dllHandle.resolve(kCreateClassInstanceExport));
+        m_destroyClassInstance =
+            reinterpret_cast<DestroyClassInstanceFn>(m_dllHandle.resolve(kDestroyClassInstanceExport));
+        m_getDllVersion = reinterpret_cast<GetDLLVersionFn>(m_dllHandle.resolve(kGetDLLVersionExport));
+        if (m_createClassInstance && m_destroyClassInstance && m_getDllVersion && CheckDllVersion()) {
+            Protocol = m_createClassInstance();
+            // A library that makes no object is a failed load: a null object would only be
+            // called later.
+            if (Protocol) {
+                m_dllLoaded = true;
+                return true;
+            }
+        }
+        m_dllHandle.unload();
+    }
+
+    m_createClassInstance = nullptr;
+    m_destroyClassInstance = nullptr;
+    m_getDllVersion = nullptr;
+    Protocol = nullptr;
+    platform::messageBoxes().show(nullptr, QStringLiteral("SER dll not found or out of date!"),
+                                  QStringLiteral("Connection"), platform::mb::IconError);
+    return false;
+}
+
+void TVydConnection::Unload()
+{
+    if (!m_dllLoaded)
+        return;
+    Lock.Acquire();
+    if (Protocol) {
+        if (Protocol->IsConnected())
+            Protocol->Disconnect();
+        else
+            Protocol->Shutdown();
+        m_destroyClassInstance(Protocol);
+        Protocol = nullptr;
+    }
+    m_dllHandle.unload();
+    m_createClassInstance = nullptr;
+    m_destroyClassInstance = nullptr;
+    m_getDllVersion = nullptr;
+    m_dllLoaded = false;
+    Lock.Release();
+}
