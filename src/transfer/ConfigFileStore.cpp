@@ -1,0 +1,320 @@
+#include "transfer/ConfigFileStore.h"
+
+#include "platform/Paths.h"
+#include "transfer/Cp1252.h"
+#include "transfer/EncryptedContainer.h"
+#include "transfer/QntxScrambler.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <limits>
+
+namespace transfer {
+
+namespace {
+bool readWholeFile(const QString &path, QByteArray *data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *data = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+// Writes a file in place (our own temporary copy): created or emptied, every byte checked.
+bool writeWholeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (f.write(data) != data.size())
+        return false;
+    f.close();
+    return f.error() == QFileDevice::NoError;
+}
+
+void removeFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    // A read-only mode must not keep the copy alive.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(path);
+}
+} // namespace
+
+ConfigFileStore::ConfigFileStore() = default;
+
+ConfigFileStore::~ConfigFileStore() { teardown(); }
+
+ConfigFileStore::ResourceSource ConfigFileStore::resourceSourceFrom(
+    const unsigned char *(*getResource)(const char *type, const char *name, int *size))
+{
+    return [getResource](int number) -> std::optional<QByteArray> {
+        if (!getResource)
+            return std::nullopt;
+        const QByteArray name = "#" + QByteArray::number(number);
+        int size = 0;
+        const unsigned char *bytes = getResource("#256", name.constData(), &size);
+        if (!bytes || size < 0)
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char *>(bytes), size);
+    };
+}
+
+bool ConfigFileStore::SetQntxPass(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > kQntxPassMax)
+        return false;
+    m_pass = text.toByteArray();
+    return true;
+}
+
+QString ConfigFileStore::SetQntxFileName(const QString &path)
+{
+    m_fileName = path;
+    return m_fileName;
+}
+
+void ConfigFileStore::fail(StoreMessage which)
+{
+    throw StoreError(which, m_messages ? m_messages(which) : QString());
+}
+
+bool ConfigFileStore::createCopy()
+{
+    m_copyPath = platform::paths::uniqueTempFile(QStringLiteral("_mt"));
+    if (m_copyPath.isEmpty())
+        return false;
+    // The copy holds a configuration in the clear: its owner alone may read it.
+    if (!QFile::setPermissions(m_copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        removeFile(m_copyPath);
+        m_copyPath.clear();
+        return false;
+    }
+    return true;
+}
+
+void ConfigFileStore::teardown()
+{
+    m_ini.reset();
+    removeFile(m_copyPath);
+    m_copyPath.clear();
+}
+
+void ConfigFileStore::openIniOnCopy(StoreMessage onFailure)
+{
+    auto ini = std::make_unique<IniFile>();
+    if (!ini->load(m_copyPath)) {
+        teardown();
+        fail(onFailure);
+    }
+    m_ini = std::move(ini);
+}
+
+void ConfigFileStore::OpenQntxFile(bool decode)
+{
+    if (TempIniOpen())
+        return;
+    if (!createCopy())
+        fail(StoreMessage::ErrReadFile);
+    if (decode && !DecodeQntxFile(m_fileName, m_copyPath)) {
+        teardown();
+        fail(StoreMessage::ErrReadFile);
+    }
+    openIniOnCopy(StoreMessage::ErrReadFile);
+    if (decode && !m_ini->sectionExists(kGeneralSection.toString())) {
+        teardown();
+        fail(StoreMessage::ErrReadFile);
+    }
+}
+
+void ConfigFileStore::openResource(int number, bool packed)
+{
+    if (TempIniOpen())
+        return;
+    if (!createCopy())
+        fail(StoreMessage::ErrReadResource);
+    const std::optional<QByteArray> bytes = m_resources ? m_resources(number) : std::nullopt;
+    bool ok = false;
+    if (bytes) {
+        ok = packed ? DecryptBufferToFile(bytes->constData(), bytes->size(), m_copyPath)
+                    : DecodeQntxBuffer(bytes->constData(), bytes->size(), m_copyPath);
+    }
+    if (!ok) {
+        teardown();
+        fail(StoreMessage::ErrReadResource);
+    }
+    openIniOnCopy(StoreMessage::ErrReadResource);
+}
+
+void ConfigFileStore::OpenQntxResource(int number) { openResource(number, false); }
+
+void ConfigFileStore::OpenEncryptedResource(int number) { openResource(number, true); }
+
+void ConfigFileStore::CloseQntxFile(bool discard)
+{
+    if (!TempIniOpen())
+        return;
+    if (!discard) {
+        const bool ok = m_ini->updateFile() && EncodeQntxFile(m_copyPath, m_fileName);
+        if (!ok) {
+            teardown();
+            fail(StoreMessage::ErrEndLoadSave);
+        }
+    }
+    teardown();
+}
+
+void ConfigFileStore::DiscardQntxFile()
+{
+    if (TempIniOpen())
+        teardown();
+}
+
+void ConfigFileStore::DiscardResourceFile() { DiscardQntxFile(); }
+
+bool ConfigFileStore::EncodeQntxFile(const QString &plainPath, const QString &scrambledPath) const
+{
+    if (m_pass.isEmpty())
+        return false;
+    QByteArray plain;
+    if (!readWholeFile(plainPath, &plain))
+        return false;
+    const QByteArrayView text = QByteArrayView(plain).sliced(qntxPlainStart(plain));
+    QByteArray out = kQntxEncryptedMarker.toByteArray() + "\r\n";
+    out.append(scrambleBody(m_pass, text));
+
+    QSaveFile f(scrambledPath);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString &plainPath) const
+{
+    if (m_pass.isEmpty())
+        return false;
+    QByteArray data;
+    if (!readWholeFile(scrambledPath, &data))
+        return false;
+    const QByteArrayView body = QByteArrayView(data).sliced(qntxBodyStart(data));
+    QByteArray out = kQntxDecryptedMarker.toByteArray() + "\r\n";
+    out.append(unscrambleBody(m_pass, body));
+    return writeWholeFile(plainPath, out);
+}
+
+bool ConfigFileStore::DecodeQntxBuffer(const char *data, qint64 length, const QString &plainPath) const
+{
+    if (!data || length < 0 || plainPath.isEmpty() || m_pass.isEmpty())
+        return false;
+    const QByteArrayView all(data, qsizetype(length));
+    return writeWholeFile(plainPath, unscrambleBody(m_pass, all.sliced(qntxBodyStart(all))));
+}
+
+int ConfigFileStore::parseInteger(QStringView text)
+{
+    const QString t = text.trimmed().toString();
+    bool ok = false;
+    if (t.startsWith(u'$') || t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = t.mid(t.startsWith(u'$') ? 1 : 2);
+        if (digits.isEmpty() || digits.startsWith(u'+') || digits.startsWith(u'-'))
+            return 0;
+        const qulonglong v = digits.toULongLong(&ok, 16);
+        // A hexadecimal value is a 32-bit pattern: $FFFFFFFF reads -1.
+        return ok && v <= 0xFFFFFFFFull ? int(quint32(v)) : 0;
+    }
+    const int v = t.toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+bool ConfigFileStore::QntxReadInteger(int *value, const QString &key, const QString &section) const
+{
+    if (!m_ini || !value)
+        return false;
+    const std::optional<QString> v = m_ini->value(section, key);
+    if (!v)
+        return false;
+    *value = parseInteger(*v);
+    return true;
+}
+
+bool ConfigFileStore::QntxReadBool(bool *value, const QString &key, const QString &section) const
+{
+    int i = 0;
+    if (!QntxReadInteger(&i, key, section) || !value)
+        return false;
+    *value = i != 0;
+    return true;
+}
+
+bool ConfigFileStore::QntxReadString(QString *value, const QString &key, const QString &section, int limit) const
+{
+    if (!m_ini || !value)
+        return false;
+    const std::optional<QString> v = m_ini->value(section, key);
+    if (!v)
+        return false;
+    *value = (limit > 0 && v->size() >= limit) ? v->left(limit - 1) : *v;
+    return true;
+}
+
+bool ConfigFileStore::QntxReadString(QByteArray *value, const QString &key, const QString &section, int limit) const
+{
+    QString s;
+    if (!value || !QntxReadString(&s, key, section, limit))
+        return false;
+    *value = cp1252::fromUnicode(s);
+    return true;
+}
+
+bool ConfigFileStore::QntxReadString(char *value, qsizetype capacity, const QString &key, const QString &section,
+                                     int limit) const
+{
+    if (!value || capacity <= 0)
+        return false;
+    const qsizetype effective = (limit <= 0 || limit > capacity) ? capacity : limit;
+    QByteArray s;
+    if (!QntxReadString(&s, key, section, int(qMin<qsizetype>(effective, std::numeric_limits<int>::max()))))
+        return false;
+    const qsizetype n = qMin(s.size(), effective - 1);
+    std::memcpy(value, s.constData(), size_t(n));
+    value[n] = '\0';
+    return true;
+}
+
+void ConfigFileStore::QntxWriteInteger(int value, const QString &key, const QString &section)
+{
+    if (m_ini)
+        m_ini->writeString(section, key, QString::number(value));
+}
+
+void ConfigFileStore::QntxWriteBool(bool value, const QString &key, const QString &section)
+{
+    if (m_ini)
+        m_ini->writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ConfigFileStore::QntxWriteString(const QString &value, const QString &key, const QString &section)
+{
+    if (m_ini)
+        m_ini->writeString(section, key, value);
+}
+
+void ConfigFileStore::QntxWriteString(QByteArrayView value, const QString &key, const QString &section)
+{
+    QntxWriteString(cp1252::toUnicode(value), key, section);
+}
+
+void ConfigFileStore::QntxWriteString(const char *value, const QString &key, const QString &section)
+{
+    QntxWriteString(QByteArrayView(value ? value : ""), key, section);
+}
+
+} // namespace transfer

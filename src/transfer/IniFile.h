@@ -1,0 +1,84 @@
+#pragma once
+// An INI file with the semantics of the Windows profile functions, kept in memory.
+//
+// - Section lines "[name]" and key lines "key=value"; names and values are trimmed of
+//   surrounding blanks, values are otherwise taken raw (no quotes removed, no escapes).
+//   Keys may hold spaces. A line without "=" inside a section is a key with an empty value.
+// - Sections and keys are matched without regard to case; when a name appears twice the
+//   first one wins (for reading and for writing).
+// - Text before the first section is ignored by lookups but kept.
+// - Every line is kept in its order; a written key replaces its value in place, a new key is
+//   added after the last key of its section, a new section at the end of the file.
+// - On disk: Windows-1252 text, lines ending in CR LF (LF alone is accepted when reading).
+//
+// Lookups go through hash indexes built once at load, so a read does not rescan the file.
+// Not thread-safe; one owner.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace transfer {
+
+class IniFile {
+public:
+    IniFile() = default;
+    // Binds the object to path and loads it (a missing file gives an empty configuration).
+    explicit IniFile(const QString &path);
+
+    // Binds to path and loads it. False when the file exists but cannot be read; the
+    // object is then empty.
+    bool load(const QString &path);
+    // Replaces the content with the given Windows-1252 text (the bound path is kept).
+    void parse(QByteArrayView data);
+    // The whole text in Windows-1252 with CR LF line ends.
+    QByteArray toData() const;
+
+    QString fileName() const { return m_path; }
+    bool isModified() const { return m_modified; }
+    // Writes the text to the bound file when it was changed since loading or the last
+    // update. False when the file cannot be written completely.
+    bool updateFile();
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    // The value of the key, or nothing when the section or the key is missing.
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    void writeString(const QString &section, const QString &key, const QString &value);
+
+    // Names as written in the file, in file order (each distinct name once).
+    QStringList sectionNames() const;
+    QStringList keyNames(const QString &section) const;
+
+private:
+    struct Line {
+        QString raw;     // the line as read (without its line end), or as last written
+        QString key;     // trimmed key name; empty for lines that are not keys
+        QString value;   // trimmed value
+        bool isKey = false;
+    };
+    struct Section {
+        QString header;  // raw header line
+        QString name;
+        std::vector<Line> lines;
+        QHash<QString, int> keyIndex; // folded key -> first line index
+    };
+
+    static QString fold(const QString &name);
+    void addLine(const QString &line);
+    const Section *findSection(const QString &section) const;
+    void clear();
+
+    QString m_path;
+    std::vector<QString> m_preamble;
+    std::vector<Section> m_sections;
+    QHash<QString, int> m_sectionIndex; // folded name -> first section index
+    bool m_modified = false;
+};
+
+} // namespace transfer
