@@ -23,7 +23,7 @@ const char16_t *const kNames[] = {u"English", u"Magyar", u"Lang two", u"Lang thr
 const char16_t *const kSets[] = {u"0", u"238", u"abc", u"99"};
 const char16_t *const kPages[] = {u"1252", u"1250", u"99999", u"1253"};
 
-std::u16string text(unsigned id)
+[[maybe_unused]] std::u16string text(unsigned id)
 {
     const unsigned n = id / TL_STRIDE, k = id % TL_STRIDE;
     if (n >= TL_LANGUAGES || n >= 4)

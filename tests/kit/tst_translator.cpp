@@ -1,0 +1,170 @@
+#include "kit/ItalianTexts.h"
+#include "kit/Translator.h"
+#include "platform/Library.h"
+
+#include <QTest>
+
+// TestLang: 3 languages of 300 texts; TestLangTwo: 2 of 100 (see test_languages.cpp).
+class TestTranslator : public QObject {
+    Q_OBJECT
+
+    static void loadTestLang(TTranslator &t, const char *name = "TestLang.dll")
+    {
+        t.SetDllName(QString::fromLatin1(name));
+        QVERIFY(t.LoadLanguageDll());
+    }
+
+private slots:
+    void initTestCase() { platform::Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN")); }
+    void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
+
+    void withoutLibraryTheProgramsOwnTextsServe()
+    {
+        TTranslator t;
+        t.SetDllName(QStringLiteral("NoSuchLanguages.dll"));
+        QVERIFY(!t.LoadLanguageDll());
+        QCOMPARE(t.GetText(5, 0), italian::text(5));
+        QCOMPARE(t.GetText(5, 0), QStringLiteral("DIAGNOSI"));
+        QCOMPARE(t.GetLanguageName(0), italian::text(0));
+        QCOMPARE(t.MaxLanguages(), 1);
+        t.SetLanguage(1);
+        QCOMPARE(t.Language(), 0);
+        t.SetLanguage(0); // text 1 "Lingua" is no number, text 2 is missing
+        QCOMPARE(t.Charset(), 1);
+        QCOMPARE(t.CodePage(), 1252);
+    }
+
+    void missingTextAsksTheHandlerWithTheNumber()
+    {
+        TTranslator t;
+        loadTestLang(t);
+        t.SetLanguage(1);
+        QCOMPARE(t.GetText(9, 0), QString());
+        QList<int> asked;
+        t.OnMissingString = [&](TTranslator *, int n, QString &s) {
+            asked << n;
+            s = QStringLiteral("default");
+        };
+        QCOMPARE(t.GetText(9, 0), QStringLiteral("default"));
+        QCOMPARE(t.GetLanguageName(3), QStringLiteral("default"));
+        QCOMPARE(t.GetLanguageName(-1), QStringLiteral("default"));
+        QCOMPARE(asked, (QList<int>{9, 0, 0}));
+    }
+
+    // Text k of language n is string n x MaxStrings + k.
+    void textNumbering_data()
+    {
+        QTest::addColumn<QString>("dll");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("3x300, language 2, text 5") << "TestLang.dll" << 2 << 5 << "S605";
+        QTest::newRow("3x300, language 0, text 5") << "TestLang.dll" << 0 << 5 << "S5";
+        QTest::newRow("3x300, language 1, text 299") << "TestLang.dll" << 1 << 299 << "S599";
+        QTest::newRow("3x300, language 1, name") << "TestLang.dll" << 1 << 0 << "Magyar";
+        QTest::newRow("2x100, language 1, text 5") << "TestLangTwo.dll" << 1 << 5 << "S105";
+        QTest::newRow("no count exports: one language, stride 1") << "TestLangNoCounts.dll" << 0 << 5 << "S5";
+        QTest::newRow("language beyond the count is ignored") << "TestLangTwo.dll" << 2 << 5 << "S5";
+    }
+    void textNumbering()
+    {
+        QFETCH(QString, dll);
+        QFETCH(int, language);
+        QFETCH(int, number);
+        QFETCH(QString, expected);
+        TTranslator t;
+        t.SetDllName(dll);
+        QVERIFY(t.LoadLanguageDll());
+        t.SetLanguage(language);
+        QCOMPARE(t.GetText(number, 0), expected);
+    }
+
+    void lengthCut_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("25 chars cut to 10") << 8 << 10 << 10;
+        QTest::newRow("25 chars whole") << 8 << 0 << 25;
+        QTest::newRow("25 chars, longer cut") << 8 << 30 << 25;
+        QTest::newRow("2500 chars come back as 1999") << 7 << 0 << 1999;
+        QTest::newRow("2500 chars cut to 2100") << 7 << 2100 << 1999;
+    }
+    void lengthCut()
+    {
+        QFETCH(int, number);
+        QFETCH(int, length);
+        QFETCH(int, expected);
+        TTranslator t;
+        loadTestLang(t);
+        QCOMPARE(t.GetText(number, length).size(), expected);
+        t.SetIsUnicode(false);
+        QCOMPARE(t.GetText(number, length).size(), expected);
+    }
+
+    void languageSetsCharsetAndCodePage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("0: 0 and 1252") << 0 << 0 << 1252;
+        QTest::newRow("1: 238 and 1250") << 1 << 238 << 1250;
+        QTest::newRow("2: not numbers or not valid, unchanged") << 2 << 1 << 1252;
+    }
+    void languageSetsCharsetAndCodePage()
+    {
+        QFETCH(int, language);
+        QFETCH(int, charset);
+        QFETCH(int, codePage);
+        TTranslator t;
+        loadTestLang(t);
+        t.SetLanguage(language);
+        QCOMPARE(t.Language(), language);
+        QCOMPARE(t.Charset(), charset);
+        QCOMPARE(t.CodePage(), codePage);
+    }
+
+    void fewerLanguagesMoveToTheLast()
+    {
+        TTranslator t;
+        loadTestLang(t);
+        t.SetLanguage(2);
+        t.SetDllName(QStringLiteral("TestLangTwo.dll")); // a loaded library is replaced at once
+        QVERIFY(t.DllLoaded());
+        QCOMPARE(t.MaxLanguages(), 2);
+        QCOMPARE(t.MaxStrings(), 100);
+        QCOMPARE(t.Language(), 1);
+        QCOMPARE(t.GetLanguageName(1), QStringLiteral("Magyar"));
+        t.UnloadLanguageDll();
+        QCOMPARE(t.MaxLanguages(), 1);
+        QCOMPARE(t.Language(), 1);
+        t.SetDllName(QStringLiteral("NoSuchLanguages.dll")); // not loaded: nothing loads
+        QVERIFY(!t.DllLoaded());
+        QVERIFY(!t.LoadLanguageDll());
+        QCOMPARE(t.Language(), 0);
+    }
+
+    void unusableLibraryKeepsOwnTexts()
+    {
+        TTranslator t;
+        t.SetDllName(QStringLiteral("TestLangNoLoader.dll"));
+        QVERIFY(!t.LoadLanguageDll());
+        QVERIFY(!t.DllLoaded());
+        QCOMPARE(t.GetText(5, 0), QStringLiteral("DIAGNOSI"));
+    }
+
+    void eightBitLoaderUsesWindows1252()
+    {
+        TTranslator t;
+        loadTestLang(t);
+        QCOMPARE(t.GetText(10, 0), QStringLiteral("Città €ŁΩ"));
+        t.SetIsUnicode(false);
+        QVERIFY(!t.IsUnicode());
+        QCOMPARE(t.GetText(10, 0), QStringLiteral("Città €??"));
+        t.UnloadLanguageDll();
+        QCOMPARE(t.GetText(5, 0), QStringLiteral("DIAGNOSI"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTranslator)
+#include "tst_translator.moc"
