@@ -127,3 +127,23 @@ typedef bool (*GetDLLVersionFn)(DllVersionRecord *);
 constexpr const char *kCreateClassInstanceExport = "_CreateClassInstance";
 constexpr const char *kDestroyClassInstanceExport = "_DestroyClassInstance";
 constexpr const char *kGetDLLVersionExport = "_GetDLLVersion";
+
+// Optional fourth export of our own, which a library built for this program may offer: the
+// loader calls it right after loading (before _CreateClassInstance) with the program's clock,
+// message posting and log, so that the library's waits follow the program's clock (a virtual
+// one in tests). The library copies the record; null restores its own defaults (monotonic
+// clock, posting straight to the notification window, log to stderr). Any pointer may be null.
+struct VydHost {
+    std::uint32_t size;                                   // sizeof(VydHost)
+    void *context;                                        // handed back to every callback
+    std::uint32_t (*tickMs)(void *context);               // milliseconds, wraps like a tick count
+    void (*sleepMs)(void *context, int ms);               // waits, pumping the program's events
+    // Post (send false) or send (true) a numbered message to a notification window handle.
+    void (*notify)(void *context, void *window, unsigned msg, std::uintptr_t wParam,
+                   std::intptr_t lParam, bool send);
+    void (*log)(void *context, const char *text);         // one line, UTF-8
+};
+extern "C" {
+typedef void (*SetHostCallbacksFn)(const VydHost *);
+}
+constexpr const char *kSetHostCallbacksExport = "_SetHostCallbacks";
