@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QtDebug>
 
 #ifndef GW_VERSION_TEXT
@@ -21,7 +20,9 @@ namespace platform {
 int HeadlessMessageBoxes::show(QWidget *, const QString &text, const QString &caption, unsigned flags)
 {
     qWarning().noquote() << "message box" << caption << ":" << text;
-    return (flags & mb::ButtonMask) == mb::Ok ? IdOk : IdCancel;
+    // The answer closing the box would give, or its last button when it cannot be closed.
+    const MbLayout l = mbLayout(flags);
+    return l.escapeResult != 0 ? l.escapeResult : l.buttons.last();
 }
 
 bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const QString &body)
@@ -47,7 +48,9 @@ bool DesktopShell::startProcess(const QString &program, const QStringList &argum
 
 QString ProgramVersionInfo::programVersion() { return QStringLiteral(GW_VERSION_TEXT); }
 
-QString ProgramVersionInfo::systemVersion() { return QSysInfo::prettyProductName(); }
+// The Windows version text names Windows 9x and NT releases only; for any other platform
+// it is empty.
+QString ProgramVersionInfo::systemVersion() { return QString(); }
 
 // ---------------------------------------------------------------------------------------
 // FileRegistry: a JSON document { "key path": { "Name": {"t": "sz"|"dword", "v": ...} } }.
@@ -80,7 +83,16 @@ void FileRegistry::loadFile()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QByteArray bytes = f.readAll();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError && !bytes.trimmed().isEmpty()) {
+        // An unreadable store starts afresh, but its old contents are kept beside it.
+        qWarning().noquote() << "settings store unreadable, kept as" << m_path + QStringLiteral(".corrupt");
+        QFile::remove(m_path + QStringLiteral(".corrupt"));
+        QFile::copy(m_path, m_path + QStringLiteral(".corrupt"));
+    }
+    const QJsonObject root = doc.object();
     for (auto k = root.begin(); k != root.end(); ++k) {
         Key &key = m_keys[normaliseKey(k.key())];
         const QJsonObject values = k.value().toObject();

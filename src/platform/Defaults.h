@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// No display: logs the box and answers Cancel (or OK for a box with only an OK button).
+// No display: logs the box and answers as closing it would (Cancel, or OK for a box with only
+// an OK button; the last button of a box that cannot be closed).
 class HeadlessMessageBoxes : public MessageBoxes {
 public:
     int show(QWidget *owner, const QString &text, const QString &caption, unsigned flags) override;
@@ -40,7 +41,7 @@ public:
     bool startProcess(const QString &program, const QStringList &arguments) override;
 };
 
-// The program's version from the build, the system's from Qt.
+// The program's version from the build; the Windows version text (empty on this platform).
 class ProgramVersionInfo : public VersionInfo {
 public:
     QString programVersion() override;

@@ -8,7 +8,9 @@ class VersionInfo {
 public:
     virtual ~VersionInfo() = default;
     virtual QString programVersion() = 0;  // the program file's FileVersion
-    virtual QString systemVersion() = 0;   // the platform's version text
+    // The Windows version text ("Windows XP Professional ..."); empty on any platform other
+    // than Windows 9x and NT, so empty in production here.
+    virtual QString systemVersion() = 0;
 };
 
 } // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/CryptoGcrypt.h"
+#include "platform/Defaults.h"
+#include "platform/Forms.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/WinMessage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+// A form stand-in: records the numbered messages it receives and has an "enabled" property.
+class FakeForm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool enabled MEMBER enabled)
+public:
+    bool enabled = true;
+    QList<QPair<quintptr, qintptr>> received;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == winMessageEventType()) {
+            auto *m = static_cast<WinMessageEvent *>(e);
+            if (m->message == WM_DATI_PROGRESS || m->message == WM_DATI_EVENT)
+                received.append({m->wParam, m->lParam});
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    // Bare Windows names map to lib<Name>.so in the given folder; anything with a path does not.
+    void libraryNameMapping_data()
+    {
+        QTest::addColumn<QString>("dllName");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Resources.dll") << "Resources.dll" << "/opt/gw/libResources.so";
+        QTest::newRow("upper-case extension") << "Languages.DLL" << "/opt/gw/libLanguages.so";
+        QTest::newRow("no extension") << "ZadovUvi" << "/opt/gw/libZadovUvi.so";
+        QTest::newRow("relative path") << "../evil.dll" << "";
+        QTest::newRow("absolute path") << "/tmp/evil.dll" << "";
+        QTest::newRow("Windows path") << "C:\\evil.dll" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("extension only") << ".dll" << "";
+    }
+    void libraryNameMapping()
+    {
+        QFETCH(QString, dllName);
+        QFETCH(QString, file);
+        QCOMPARE(Library::libraryPath(dllName, QStringLiteral("/opt/gw")), file);
+    }
+
+    void libraryLoadsOnlyFromItsFolder()
+    {
+        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
+        QVERIFY(QFileInfo::exists(bin + QStringLiteral("/libFakeProto.so")));
+        QTemporaryDir elsewhere;
+        Library::setLibraryFolder(elsewhere.path());
+        // The working directory is not searched either.
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(bin);
+        Library lib;
+        QVERIFY(!lib.load(QStringLiteral("FakeProto.dll")));
+        QDir::setCurrent(cwd);
+        Library::setLibraryFolder(bin);
+        QVERIFY(lib.load(QStringLiteral("FakeProto.dll")));
+        QVERIFY(lib.resolve("_CreateClassInstance"));
+        QVERIFY(!lib.resolve("_NoSuchExport"));
+        lib.unload();
+        QVERIFY(!lib.resolve("_CreateClassInstance"));
+        Library::setLibraryFolder(QString());
+    }
+
+    // Types survive a reload; names and keys compare without case; the file is replaced whole.
+    void fileRegistryKeepsTypes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub/registry.json"));
+        {
+            FileRegistry reg(path);
+            QVERIFY(!reg.keyExists(QStringLiteral("Software\\A")));
+            QVERIFY(reg.openKey(QStringLiteral("\\Software\\A"), true));
+            QVERIFY(reg.writeText(QStringLiteral("Software\\A"), QStringLiteral("Name"), QStringLiteral("12")));
+            QVERIFY(reg.writeDword(QStringLiteral("Software\\A"), QStringLiteral("Zoom"), 0xFFFFFFFF));
+        }
+        FileRegistry again(path);
+        QVERIFY(again.keyExists(QStringLiteral("software\\a")));
+        const auto name = again.read(QStringLiteral("SOFTWARE\\A"), QStringLiteral("name"));
+        QVERIFY(name);
+        QCOMPARE(name->type, Registry::Type::Text);
+        QCOMPARE(name->text, QStringLiteral("12"));
+        const auto zoom = again.read(QStringLiteral("Software\\A"), QStringLiteral("ZOOM"));
+        QCOMPARE(zoom->type, Registry::Type::Dword);
+        QCOMPARE(zoom->dword, 0xFFFFFFFFu);
+        QVERIFY(!again.valueExists(QStringLiteral("Software\\A"), QStringLiteral("Other")));
+        QVERIFY(!again.openKey(QStringLiteral("Software\\B"), false));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files), QStringList{"registry.json"});
+    }
+
+    void fileRegistryRefusedWriteChangesNothing()
+    {
+        QTemporaryDir dir;
+        // The store's folder cannot be made: a file stands in its place.
+        QFile blocker(dir.filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FileRegistry reg(dir.filePath(QStringLiteral("blocked/registry.json")));
+        QVERIFY(!reg.openKey(QStringLiteral("Software\\A"), true));
+        QVERIFY(!reg.keyExists(QStringLiteral("Software\\A")));
+        QVERIFY(!reg.writeDword(QStringLiteral("Software\\A"), QStringLiteral("Zoom"), 1));
+        QVERIFY(!reg.valueExists(QStringLiteral("Software\\A"), QStringLiteral("Zoom")));
+    }
+
+    void fileRegistryKeepsAnUnreadableStore()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+        f.close();
+        FileRegistry reg(path);
+        QVERIFY(reg.writeDword(QStringLiteral("Software\\A"), QStringLiteral("Zoom"), 100));
+        QFile kept(path + QStringLiteral(".corrupt"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("{ not json"));
+    }
+
+    void messagesPostedAndSent()
+    {
+        FakeForm a, b;
+        sendMessage(&a, WM_DATI_EVENT, 1, 7);
+        QCOMPARE(a.received.size(), 1);
+        postMessage(&b, WM_DATI_EVENT, 0, 10);
+        QVERIFY(b.received.isEmpty()); // queued
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(b.received, (QList<QPair<quintptr, qintptr>>{{0, 10}}));
+        postMessage(nullptr, WM_DATI_EVENT, 0, 0); // no target: nothing happens
+        QVERIFY(!sendMessage(nullptr, WM_DATI_EVENT, 0, 0));
+    }
+
+    void formsInCreationOrder()
+    {
+        auto *first = new FakeForm;
+        auto *second = new FakeForm;
+        auto *third = new FakeForm;
+        forms::add(first);
+        forms::add(second);
+        forms::add(third);
+        forms::add(first); // once only
+        QCOMPARE(forms::all(), (QList<QObject *>{first, second, third}));
+        delete second; // destroyed forms drop out
+        QCOMPARE(forms::all(), (QList<QObject *>{first, third}));
+        forms::sendToAll(WM_DATI_PROGRESS, 50, 0);
+        QCOMPARE(first->received.size(), 1);
+        QCOMPARE(third->received.first().first, quintptr(50));
+        forms::disableAll();
+        QVERIFY(!first->enabled && !third->enabled);
+        forms::enableAll();
+        QVERIFY(first->enabled && third->enabled);
+        forms::setMainForm(third);
+        QCOMPARE(forms::mainForm(), third);
+        delete third;
+        QVERIFY(!forms::mainForm());
+        forms::remove(first);
+        QVERIFY(forms::all().isEmpty());
+        delete first;
+    }
+
+    void uniqueTempFilesCarryThePrefix()
+    {
+        const QString a = paths::uniqueTempFile(QStringLiteral("_mt"));
+        const QString b = paths::uniqueTempFile(QStringLiteral("_mt"));
+        QVERIFY(!a.isEmpty() && a != b);
+        QVERIFY(QFileInfo(a).fileName().startsWith(QStringLiteral("_mt")));
+        QCOMPARE(QFileInfo(a).absolutePath(), QFileInfo(paths::tempFolder()).absoluteFilePath());
+        QVERIFY(QFile::exists(a));
+        QFile::remove(a);
+        QFile::remove(b);
+    }
+
+    void cryptoKnownAnswers()
+    {
+        GcryptCrypto c;
+        QCOMPARE(c.md5("abc").toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
+        // RFC 6229, 128-bit key 0x0102...10, first 16 bytes of key stream.
+        const QByteArray key = QByteArray::fromHex("0102030405060708090a0b0c0d0e0f10");
+        QCOMPARE(c.rc4(key, QByteArray(16, '\0')).toHex(), QByteArray("9ac7cc9a609d1ef7b2932899cde41b97"));
+        QCOMPARE(c.rc4(key, c.rc4(key, "plain text")), QByteArray("plain text"));
+        QCOMPARE(c.randomBytes(32).size(), 32);
+        QVERIFY(c.randomBytes(32) != c.randomBytes(32));
+    }
+
+    void versionTexts()
+    {
+        ProgramVersionInfo v;
+        QCOMPARE(v.programVersion().count(QLatin1Char('.')), 3);
+        QVERIFY(v.systemVersion().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
