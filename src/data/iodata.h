@@ -1,0 +1,221 @@
+#pragma once
+// TStreamDati: the program's one data module. It owns the link timer, the protocol library
+// connection, the per-user settings and the text translator; holds the image of every ECU
+// parameter in both layouts with typed and generic accessors in physical units (write-through
+// to the ECU); supervises the link; identifies the ECU; and reports state and progress to the
+// windows with WM_DATI_EVENT / WM_DATI_PROGRESS.
+//
+// Conventions of every accessor:
+//  - a setter converts to raw, writes to the ECU through the protocol object, and changes the
+//    image only when the write returned true; getters read the image only (unless noted);
+//  - setters that change a calibration value clear the name flag (bit 7 of DescrizAuto[0]);
+//  - index checks are silent: a getter out of range returns 0, a setter does nothing.
+//
+// Thread: GUI thread only. The protocol object is read afresh from VydConnection at each call;
+// without one every exchange fails.
+#include "data/ParamImage.h"
+#include "data/TempCurve.h"
+#include "kit/ProtocolObject.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QTimer;
+class TVydConnection;
+class TVydRegistryData;
+class TTranslator;
+class LanguageFile;
+
+// WM_DATI_EVENT kinds (lParam).
+enum DatiEventKind : int {
+    DATI_EVENT_DISCONNECTED = 0,
+    DATI_EVENT_CONNECTED = 1,
+    DATI_EVENT_CONFIG_NAME = 2,
+    DATI_EVENT_RECONNECT = 3,
+    DATI_EVENT_SAVE = 4,
+    DATI_EVENT_FUEL = 6,
+    DATI_EVENT_EXCLUDED_INJECTORS = 7,
+    DATI_EVENT_ERRORS = 9,
+    DATI_EVENT_LINK_LOST = 10,
+};
+
+// The identity poll target: parameter 0 as 20 unsigned bytes.
+constexpr std::int32_t IdentityDescriptor = 0x14100;
+// The live data frame (packet 1).
+constexpr std::int32_t LiveFramePacket = 1;
+// Room of the poll buffer.
+constexpr int PollBufferSize = 50;
+// Getters' answer for a number they do not serve or an index out of range.
+constexpr double NotServed = 800000.0;
+
+// An OS version record as the version query of the platform fills it (Windows layout).
+struct OsVersionRecord {
+    bool extendedOk = false;  // the extended query succeeded (product type and suite known)
+    bool plainOk = false;     // the plain query succeeded
+    unsigned platformId = 0;  // 1: 9x family, 2: NT family, other: another platform
+    unsigned major = 0, minor = 0, build = 0;
+    QString servicePack;      // the service-pack text
+    unsigned productType = 0; // 1 workstation, 2 domain controller, 3 server
+    unsigned suiteMask = 0;
+};
+// The Windows-version text of a record. productTypeValue reads the registry value
+// "ProductType" (at most 80 bytes); it answers false when the key or value cannot be read.
+QString BuildWindowsVersionText(const OsVersionRecord &rec,
+                                bool (*productTypeValue)(QByteArray *value) = nullptr);
+// The record of the running system (on this platform: another platform).
+OsVersionRecord CurrentOsVersion();
+
+class TStreamDati : public QObject {
+    Q_OBJECT
+public:
+    // Builds the module: settings, edition, translator, protocol library and its set-up,
+    // transfer total, image defaults; starts TimerIO. Start-up failures show their fixed
+    // message and clear VydRegistryData->Tag; construction always completes.
+    explicit TStreamDati(QObject *owner = nullptr);
+    ~TStreamDati() override;
+    TStreamDati(const TStreamDati &) = delete;
+    TStreamDati &operator=(const TStreamDati &) = delete;
+
+    // ---- components (owned) ----
+    QTimer *TimerIO = nullptr; // 3000 ms, bound to TimerIOTimer
+    TVydConnection *VydConnection = nullptr;
+    TVydRegistryData *VydRegistryData = nullptr;
+    TTranslator *Translator = nullptr;
+
+    // ---- message texts (LoadMessages) ----
+    QString MessErrReadFile, MessErrReadResource, MessErrInitLoadSave, MessErrEndLoadSave, MessDllErrReply,
+        MessErrInjNotComp0, MessErrInjNotComp1, MessErrConn, MessRetray, MessContinue;
+    void LoadMessages();
+    // The value of key in section of the open language file; empty without one.
+    QString ReadLanguageText(const QString &section, const QString &key) const;
+    bool HasLanguageFile() const { return m_languageFile != nullptr; }
+    // Whether this is the edition that reads its texts from language files.
+    bool IsLanguageFileEdition() const;
+
+    // ---- configuration file store fields ----
+    QByteArray CurrentFileName = "default";
+    bool TempIniOpen = false;
+    QByteArray QntxPass; // at most 49 characters
+    void SetQntxPass(const QByteArray &pass);
+
+    // ---- state ----
+    bool TransferBusy = false;
+    bool UseExtendedLayout = false;
+    bool WriteThrough = true;
+    std::uint32_t TransferTotal = 0;
+    std::uint32_t TransferDone = 0;
+    bool ErrorsPresent = false;
+    bool AutoMarkers = false;
+    bool OscilloscopeEnabled = false;
+    bool StatusLedsEnabled = false;
+    bool KDiffMapDiffers = false;  // the K comparison map was loaded from a file
+    bool PetrolMapDiffers = false; // the petrol map was loaded from a file
+    int KMapRows = 12;             // time breakpoints (the map has KMapRows + 1 rows)
+    int KMapCols = 12;
+    void SetModified() { m_modified = true; }
+    bool IsModified() const { return m_modified; }
+    void ClearModified() { m_modified = false; }
+    // An empty hook called at the end of construction.
+    void AfterCreate() {}
+
+    // ---- image ----
+    ParamImage Image;
+    std::int32_t *Slot(std::string_view group) { return Image.slot(group); }
+    const std::int32_t *Slot(std::string_view group) const { return Image.slot(group); }
+    std::array<std::int32_t, 20> Identity{};
+    std::array<std::int32_t, 20> PreviousIdentity{};
+    EcuInfoRecord EcuInfo{};
+    std::array<std::uint8_t, PollBufferSize> PollBuffer{};
+    std::int32_t PollTarget = IdentityDescriptor;
+    std::int32_t LastPollTarget = 0;
+    bool IdentityChanged = false;
+    int PollSize = PollBufferSize;
+    // Validity flags: whether the ECU has the parameter of a slot group (set by the transfer).
+    bool IsParamValid(std::string_view group) const;
+    void SetParamValid(std::string_view group, bool valid);
+    // The 8-bit side texts of the image.
+    QByteArray ConfigName;   // 28 characters at most
+    QByteArray NoteText;     // 64 characters at most
+    QByteArray ServiceText;  // 20 characters at most
+    QByteArray InjectorName; // 19 characters at most
+    bool CoeffPressDiffByte = false;
+
+    // ---- generic accessors (by parameter number) ----
+    double GetValue(int n);
+    double GetArrayValue(int n, int i);
+    int SetValue(int n, double v);
+    int SetArrayValue(int n, int i, double v);
+    static int FindIndex(const int *table, int count, int key);
+
+    // ---- name flag, tick period, rpm signal and injector times ----
+    bool GetNameFlag() const;
+    void SetNameFlag(bool official);
+    std::uint32_t GetTickPeriod() const;
+    int GetRpmSignalMode() const;
+    void SetRpmSignalMode(bool on);
+    bool IsRpmSignalTypeSet() const;
+    void SetRpmSignalType(bool selected);
+    double GetTimeParam(int k) const;
+    void SetTimeParam(int k, double ms);
+
+    // ---- temperature curves ----
+    TempCurve GasTempCurve;     // curve A
+    TempCurve ReducerTempCurve; // curve B
+    double GasTempFromRaw(int raw) const { return GasTempCurve.toDegrees(raw); }
+    double ReducerTempFromRaw(int raw) const { return ReducerTempCurve.toDegrees(raw); }
+    int GasTempToRaw(float degrees) const { return GasTempCurve.toRaw(degrees); }
+    int ReducerTempToRaw(float degrees) const { return ReducerTempCurve.toRaw(degrees); }
+
+    // ---- link supervision ----
+    void TimerIOTimer();
+    void SetPollTarget(std::int32_t target) { PollTarget = target; }
+    std::uint8_t *GetPollBuffer() { return PollBuffer.data(); }
+    void CheckErrorFlags();
+    void RestartEcu();
+    bool WaitEcuRestart(int timeoutMs);
+    bool WaitEcuReady(int timeoutMs);
+    void AddTransferProgress(std::int32_t descriptor, std::uint32_t total, bool notify);
+    // The byte size of a descriptor: element count x width.
+    static std::uint32_t DescriptorBytes(std::int32_t descriptor);
+    // The transfer total for a K map of R time breakpoints: 3307 + 24 x (R + 1).
+    static std::uint32_t ComputeTransferTotal(int rows);
+
+    // ---- identification and offline image ----
+    bool ReadEcuInfo();
+    void InitOfflineImage(std::uint8_t ecuType);
+    int WriteCustomerCode(std::uint8_t code);
+    int WriteSubCustomerCode(std::uint32_t code);
+    QString GetWindowsVersionText() const;
+    std::uint32_t GetFirmwareLevel() const { return EcuInfo.firmwareLevel; }
+    // The ECU type (byte 4 when byte 1 is 3).
+    int EcuType() const { return EcuInfo.ecuType == 3 ? EcuInfo.typeExt : EcuInfo.ecuType; }
+
+    // ---- protocol object ----
+    // The protocol object in force, or a stand-in that refuses everything.
+    ProtocolObject &Proto() const;
+    bool HasProtocol() const;
+    // Descriptor of parameter n: the table entry with the width/sign bits given.
+    static std::int32_t Desc(int n, int bits = 0);
+
+private:
+    bool ReadTarget();
+    bool Reconnect(int timeoutMs);
+    void ShowLinkMessage(unsigned icon);
+    void SetImageDefaults();
+    bool ServeRule(int n, int rule, std::int32_t raw, double *out) const;
+
+    bool m_modified = false;
+    bool m_tickRunning = false;
+    std::unique_ptr<LanguageFile> m_languageFile;
+    std::map<std::string, bool, std::less<>> m_valid;
+};
+
+// The one instance, set by the constructor (null before and after).
+extern TStreamDati *StreamDati;

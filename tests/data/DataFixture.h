@@ -1,0 +1,153 @@
+#pragma once
+// Shared set-up of the data module's tests: test doubles of every platform service, a test
+// personalisation library, a recording main form, and a data module wired to a FakeEcu.
+#include "FakeEcu.h"
+#include "data/AppServices.h"
+#include "data/iodata.h"
+#include "kit/VydConnection.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+#include "platform/WinMessage.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <memory>
+
+// Collects every numbered message that reaches it.
+class RecordingForm : public QObject {
+public:
+    struct Msg {
+        unsigned msg;
+        std::uintptr_t w;
+        std::intptr_t l;
+    };
+    QList<Msg> messages;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == platform::winMessageEventType()) {
+            auto *m = static_cast<platform::WinMessageEvent *>(e);
+            messages.append({m->message, m->wParam, m->lParam});
+            return true;
+        }
+        return QObject::event(e);
+    }
+    // WM_DATI_EVENT kinds, in order (pending posted events are delivered first).
+    QList<int> kinds()
+    {
+        QCoreApplication::sendPostedEvents(this);
+        QList<int> k;
+        for (const Msg &m : messages)
+            if (m.msg == platform::WM_DATI_EVENT)
+                k.append(int(m.l));
+        return k;
+    }
+    QList<std::uintptr_t> wParamsOf(int kind)
+    {
+        kinds();
+        QList<std::uintptr_t> w;
+        for (const Msg &m : messages)
+            if (m.msg == platform::WM_DATI_EVENT && m.l == kind)
+                w.append(m.w);
+        return w;
+    }
+};
+
+namespace testpers {
+inline bool g_languageEdition = false;
+inline bool g_code14 = false;
+inline int g_rows = 12;
+inline unsigned short g_subCli = 0;
+inline bool getPersData(const char *codes)
+{
+    const QByteArray c(codes);
+    if (g_languageEdition && c == "C26")
+        return true;
+    if (g_code14 && c == "C14")
+        return true;
+    return false;
+}
+inline void getPersCode(char *out, int bit)
+{
+    const char *name = bit == 0x4000000 ? "C26" : bit == 0x4000 ? "C14" : bit == 0x800000 ? "C23" : "";
+    qstrncpy(out, name, 12);
+}
+inline const char *regKey() { return "GwTest"; }
+inline const char *appName() { return "Gas Test"; }
+inline const char *pass() { return "secret"; }
+inline signed char rows() { return static_cast<signed char>(g_rows); }
+inline signed char cols() { return 12; }
+inline unsigned char cliCode(const char *) { return 42; }
+inline unsigned short subCli() { return g_subCli; }
+
+inline void install()
+{
+    PersonalisationLib &l = PersLib();
+    l = PersonalisationLib{};
+    l.GetPersData = getPersData;
+    l.GetPersCode = getPersCode;
+    l.GetRegKey = regKey;
+    l.GetAppName = appName;
+    l.GetPass = pass;
+    l.GetDefRowKMap = rows;
+    l.GetDefColKMap = cols;
+    l.GetCliCode = cliCode;
+    l.GetSubCliCode = subCli;
+    InitPersCodes();
+}
+} // namespace testpers
+
+// The platform doubles, a test library and a main form; the data module is made by make().
+struct DataFixture {
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::MemoryRegistry registry;
+    platform::FixedVersionInfo version;
+    platform::ScopedService<platform::Clock> useClock{&clock};
+    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
+    platform::ScopedService<platform::Registry> useRegistry{&registry};
+    platform::ScopedService<platform::VersionInfo> useVersion{&version};
+    QTemporaryDir folder;
+    RecordingForm mainForm;
+    FakeEcu ecu;
+    std::unique_ptr<TStreamDati> dm;
+
+    DataFixture()
+    {
+        testpers::install();
+        platform::paths::setProgramFolder(folder.path());
+        platform::Library::setLibraryFolder(folder.path());
+        platform::forms::setMainForm(&mainForm);
+    }
+    ~DataFixture()
+    {
+        if (dm)
+            dm->VydConnection->Protocol = nullptr;
+        dm.reset();
+        platform::forms::setMainForm(nullptr);
+        platform::paths::setProgramFolder(QString());
+        platform::Library::setLibraryFolder(QString());
+    }
+    // Builds the module (no protocol library in the folder: the two start-up boxes are
+    // answered), then wires the fake ECU in and forgets the start-up boxes and messages.
+    TStreamDati &make(bool extended = false)
+    {
+        boxes.answer(platform::IdOk);
+        boxes.answer(platform::IdOk);
+        dm = std::make_unique<TStreamDati>();
+        dm->TimerIO->stop();
+        boxes.clear();
+        ecu.shape(extended);
+        dm->VydConnection->Protocol = &ecu;
+        dm->UseExtendedLayout = extended;
+        dm->MessDllErrReply = QStringLiteral("No reply");
+        QCoreApplication::sendPostedEvents(&mainForm);
+        mainForm.messages.clear();
+        ecu.journal.clear();
+        return *dm;
+    }
+};

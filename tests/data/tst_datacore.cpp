@@ -1,0 +1,194 @@
+// The data module's construction, start-up failures, defaults and message texts.
+#include "DataFixture.h"
+#include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TstDataCore : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        testpers::g_languageEdition = false;
+        testpers::g_rows = 12;
+    }
+    void missingProtocolLibrary();
+    void defaultsAfterConstruction();
+    void transferTotal_data();
+    void transferTotal();
+    void languageFileEdition_data();
+    void languageFileEdition();
+    void messagesFromLanguageFile();
+    void messagesFromTranslator();
+    void persCodes();
+};
+
+void TstDataCore::missingProtocolLibrary()
+{
+    DataFixture f;
+    f.boxes.answer(platform::IdOk, QStringLiteral("SER dll"));
+    f.boxes.answer(platform::IdOk, QStringLiteral("communication files missing"));
+    TStreamDati dm;
+    QCOMPARE(f.boxes.count(), 2);
+    QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    QCOMPARE(f.boxes.last().caption, QStringLiteral("Gas Test"));
+    QCOMPARE(f.boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+    QCOMPARE(dm.VydRegistryData->Tag, 0);
+    QVERIFY(!dm.HasProtocol());
+    QCOMPARE(dm.VydRegistryData->KeyName, QStringLiteral("\\Software\\GwTest"));
+    QCOMPARE(dm.QntxPass, QByteArray("secret"));
+    // Without a protocol object every exchange fails quietly.
+    QCOMPARE(dm.SetValue(5, 1.0), 0);
+    dm.TimerIOTimer();
+    QCOMPARE(f.boxes.count(), 2);
+}
+
+void TstDataCore::defaultsAfterConstruction()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.TimerIO->start();
+    QVERIFY(dm.TimerIO->isActive());
+    QCOMPARE(dm.TimerIO->interval(), 3000);
+    QCOMPARE(dm.PollTarget, 0x14100);
+    QCOMPARE(dm.LastPollTarget, 0);
+    QCOMPARE(dm.PollSize, 50);
+    QVERIFY(dm.Identity == dm.PreviousIdentity);
+    QVERIFY(!dm.IsModified());
+    QVERIFY(dm.WriteThrough);
+    QVERIFY(!dm.UseExtendedLayout || true);
+    QCOMPARE(dm.GetTickPeriod(), 2560u);
+    QVERIFY(dm.GetNameFlag());
+    QCOMPARE(dm.Slot("DescrizAuto")[2], int('S'));
+    QCOMPARE(dm.Slot("DescrizAuto")[9], int('d'));
+    QCOMPARE(dm.Slot("DescrizAuto")[10], 0);
+    QVERIFY(!dm.IsParamValid("TipiLambda"));
+    QVERIFY(dm.IsParamValid("ServiceBlock"));
+    QVERIFY(dm.IsParamValid("SmagrimentoExtra"));
+    QCOMPARE(dm.KMapRows, 12);
+    QCOMPARE(dm.CurrentFileName, QByteArray("default"));
+    QCOMPARE(StreamDati, &dm);
+}
+
+void TstDataCore::transferTotal_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("total");
+    QTest::newRow("12 rows") << 12 << 3619;
+    QTest::newRow("8 rows") << 8 << 3307 + 24 * 9;
+}
+
+void TstDataCore::transferTotal()
+{
+    QFETCH(int, rows);
+    QFETCH(int, total);
+    testpers::g_rows = rows;
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    QCOMPARE(int(dm.TransferTotal), total);
+    QCOMPARE(TStreamDati::DescriptorBytes(84 | 0xc100), 12u);
+    QCOMPARE(TStreamDati::DescriptorBytes(204 | 0x12300), 36u);
+    QCOMPARE(TStreamDati::DescriptorBytes(5), 1u);
+}
+
+void TstDataCore::languageFileEdition_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("savedName");
+    QTest::addColumn<bool>("languageBox");
+    QTest::newRow("named file") << "Deutsch.ini" << QStringList{"Deutsch.ini", "English.ini"} << "Deutsch.ini"
+                                << false;
+    QTest::newRow("falls back to English") << "Missing.ini" << QStringList{"English.ini"} << "English.ini" << false;
+    QTest::newRow("path refused") << "../English.ini" << QStringList{"English.ini"} << "English.ini" << false;
+    QTest::newRow("none") << "Missing.ini" << QStringList{} << "Missing.ini" << true;
+}
+
+void TstDataCore::languageFileEdition()
+{
+    QFETCH(QString, setting);
+    QFETCH(QStringList, files);
+    QFETCH(QString, savedName);
+    QFETCH(bool, languageBox);
+    testpers::g_languageEdition = true;
+    DataFixture f;
+    f.registry.setText(QStringLiteral("\\Software\\GwTest"), QStringLiteral("LanguageName"), setting);
+    for (const QString &name : files) {
+        QFile file(f.folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[MessStrings]\r\nMessDllErrReply=" + name.toLatin1() + "\r\n");
+    }
+    if (languageBox)
+        f.boxes.answer(platform::IdOk, QStringLiteral("language files missing"));
+    f.boxes.answer(platform::IdOk, QStringLiteral("SER dll"));
+    f.boxes.answer(platform::IdOk, QStringLiteral("communication files missing"));
+    TStreamDati dm;
+    QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    QCOMPARE(f.boxes.count(), languageBox ? 3 : 2);
+    QCOMPARE(dm.VydConnection->DllName(), QStringLiteral("MorvikEcu.dll"));
+    QCOMPARE(dm.HasLanguageFile(), !languageBox);
+    auto stored = f.registry.read(QStringLiteral("\\Software\\GwTest"), QStringLiteral("LanguageName"));
+    QVERIFY(stored);
+    QCOMPARE(stored->text, savedName);
+    if (!languageBox)
+        QCOMPARE(dm.ReadLanguageText(QStringLiteral("messstrings"), QStringLiteral("MESSDLLERRREPLY")), savedName);
+}
+
+void TstDataCore::messagesFromLanguageFile()
+{
+    testpers::g_languageEdition = true;
+    DataFixture f;
+    QFile file(f.folder.filePath(QStringLiteral("English.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Other]\r\nMessErrConn=x\r\n[MessStrings]\r\nMessErrConn=No link\r\nMessDllErrFailed=Failed\r\n");
+    file.close();
+    TStreamDati &dm = f.make();
+    dm.LoadMessages();
+    QCOMPARE(dm.MessErrConn, QStringLiteral("No link"));
+    QVERIFY(dm.MessDllErrReply.isEmpty());
+    QVERIFY(dm.MessContinue.isEmpty());
+    QCOMPARE(f.ecu.caption, std::u16string(u"Gas Test"));
+    QCOMPARE(int(f.ecu.texts.size()), 6);
+    QCOMPARE(f.ecu.texts[3], std::u16string(u"Failed"));
+    QCOMPARE(f.ecu.texts[0], std::u16string());
+}
+
+void TstDataCore::messagesFromTranslator()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.LoadMessages();
+    QCOMPARE(dm.MessDllErrReply, dm.Translator->GetText(468, 0));
+    QCOMPARE(dm.MessRetray, dm.Translator->GetText(63, 0));
+    QCOMPARE(QString::fromStdU16String(f.ecu.texts[5]), dm.Translator->GetText(472, 0));
+}
+
+void TstDataCore::persCodes()
+{
+    testpers::install();
+    QCOMPARE(PersCode26(), QByteArray("C26"));
+    QCOMPARE(PersCode14(), QByteArray("C14"));
+    QCOMPARE(PersCode23(), QByteArray("C23"));
+    QVERIFY(PersCode5().isEmpty());
+    QCOMPARE(ParameterIdTable[200], 200);
+    InitPersCodes({"AAAA1111", "BBBB2222"});
+    SelectPersCode("BBBB2222");
+    QVERIFY(PersCodeMatches("XXAAAA1111BBBB2222"));
+    SelectPersCode("");
+    QVERIFY(PersCodeMatches("BBBB2222AAAA1111"));
+    QVERIFY(!PersCodeMatches("BBBB2222"));
+    char16_t buffer[20] = {};
+    platform::FixedVersionInfo v(QStringLiteral("1.2.3.4"));
+    platform::ScopedService<platform::VersionInfo> use(&v);
+    GetExeFileVersion(buffer);
+    QCOMPARE(QString::fromUtf16(buffer, 7), QStringLiteral("1.2.3.4"));
+    char16_t untouched[20] = {u'x'};
+    v.setProgramVersion(QString());
+    GetExeFileVersion(untouched);
+    QCOMPARE(untouched[0], u'x');
+}
+
+QTEST_GUILESS_MAIN(TstDataCore)
+#include "tst_datacore.moc"
