@@ -2,6 +2,7 @@
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +20,45 @@ private slots:
         QCOMPARE(platform::clock().tickCount() - t0, 30000u);
         QCOMPARE(clock.sleptMs(), 30000);
         QVERIFY(fired);
+    }
+
+    // The specified waits cost no real time; the tick count wraps like a 32-bit count.
+    void virtualWaits_data()
+    {
+        QTest::addColumn<quint32>("start");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<quint32>("end");
+        QTest::newRow("4000 ms") << 1000u << 4000 << 5000u;
+        QTest::newRow("20000 ms") << 1000u << 20000 << 21000u;
+        QTest::newRow("30000 ms across the wrap") << 0xFFFFF000u << 30000 << quint32(0xFFFFF000u + 30000u);
+        QTest::newRow("0 ms") << 7u << 0 << 7u;
+        QTest::newRow("negative does not go back") << 7u << -5 << 7u;
+    }
+    void virtualWaits()
+    {
+        QFETCH(quint32, start);
+        QFETCH(int, ms);
+        QFETCH(quint32, end);
+        platform::VirtualClock clock(start);
+        QElapsedTimer real;
+        real.start();
+        clock.sleep(ms);
+        QCOMPARE(clock.tickCount(), end);
+        QCOMPARE(quint32(clock.tickCount() - start), quint32(qMax(ms, 0)));
+        QVERIFY(real.elapsed() < 1000);
+        clock.advance(100);
+        QCOMPARE(clock.sleptMs(), qint64(qMax(ms, 0)));
+    }
+
+    void systemSleepKeepsEventsFlowing()
+    {
+        platform::SystemClock clock;
+        bool fired = false;
+        QTimer::singleShot(0, this, [&] { fired = true; });
+        const quint32 t0 = clock.tickCount();
+        clock.sleep(30);
+        QVERIFY(fired);
+        QVERIFY(quint32(clock.tickCount() - t0) >= 30u);
     }
 };
 
