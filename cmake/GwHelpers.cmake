@@ -2,6 +2,21 @@
 # One Qt Test executable registered with ctest, run on the offscreen platform.
 function(gw_add_test name)
   cmake_parse_arguments(T "NEEDS_GL" "" "SOURCES;LIBS" ${ARGN})
+  # A test whose source is not there yet does not stop the configuration of the whole tree:
+  # it is built from a stub that fails, naming the missing file.
+  foreach(src ${T_SOURCES})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(NOT EXISTS ${src})
+      message(WARNING "test ${name}: ${src} is missing; the test fails until it exists")
+      set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_missing.cpp)
+      file(WRITE ${_stub} "#include <cstdio>\nint main() { std::puts(\"missing source: ${src}\"); return 1; }\n")
+      set(T_SOURCES ${_stub})
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR})
+      break()
+    endif()
+  endforeach()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})

@@ -11,35 +11,10 @@ struct Entry {
     const char *text; // UTF-8
 };
 
-// In ascending number order (checked when first used).
+// Generated from the Italian language table (standins/languages/texts/italiano.txt), in
+// ascending number order (checked below).
 constexpr Entry kTexts[] = {
-    {0, "Italiano"},
-    {1, "Lingua"},
-    {3, "CONFIGURA VETTURA"},
-    {4, "VISUALIZZA"},
-    {5, "DIAGNOSI"},
-    {6, "AUTOTARATURA"},
-    {7, "CARICA CONFIGURAZIONE"},
-    {8, "SALVA CONFIGURAZIONE"},
-    {9, "RIPROGRAMMA CENTRALINA"},
-    {10, "ESCI"},
-    {12, "File"},
-    {13, "Connessione"},
-    {14, "Impostazioni"},
-    {15, "Informazioni su..."},
-    {16, "Aiuto"},
-    {17, "Istruzioni"},
-    {19, "Apri"},
-    {20, "Salva"},
-    {21, "Esci"},
-    {22, "Connetti"},
-    {23, "Disconnetti"},
-    {24, "Reset centralina"},
-    {490, "Apri file di configurazione"},
-    {491, "Salva file di configurazione"},
-    {543, "Aggiorna su &Internet"},
-    {601, "Attenzione: uno o più iniettori gas esclusi"},
-    {628, "CONTROLLO INIETTORI"},
+#include "ItalianTexts.inc"
 };
 
 constexpr bool sorted()

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own user-interface texts (Italian), by text number: what the translator
-// serves when no language library is loaded. The table is in ItalianTexts.cpp; add a text
-// there, in number order, and nowhere else.
+// serves when no language library is loaded. The texts are kept in one place,
+// standins/languages/texts/italiano.txt, which also gives the language library its Italian;
+// add a text there (texts marked library-only stay out of this table).
 #include <QString>
 
 namespace italian {
