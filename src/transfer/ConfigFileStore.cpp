@@ -3,10 +3,10 @@
 #include "platform/Paths.h"
 #include "transfer/Cp1252.h"
 #include "transfer/EncryptedContainer.h"
+#include "transfer/FileIo.h"
 #include "transfer/QntxScrambler.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
@@ -14,26 +14,10 @@
 namespace transfer {
 
 namespace {
-bool readWholeFile(const QString &path, QByteArray *data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *data = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
+bool readWholeFile(const QString &path, QByteArray *data) { return fileio::readFile(path, data); }
 
-// Writes a file in place (our own temporary copy): created or emptied, every byte checked.
-bool writeWholeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (f.write(data) != data.size())
-        return false;
-    f.close();
-    return f.error() == QFileDevice::NoError;
-}
+// Our own temporary copy is written in place (it keeps its owner-only mode).
+bool writeWholeFile(const QString &path, const QByteArray &data) { return fileio::writeFile(path, data); }
 
 void removeFile(const QString &path)
 {
@@ -125,10 +109,6 @@ void ConfigFileStore::OpenQntxFile(bool decode)
         fail(StoreMessage::ErrReadFile);
     }
     openIniOnCopy(StoreMessage::ErrReadFile);
-    if (decode && !m_ini->sectionExists(kGeneralSection.toString())) {
-        teardown();
-        fail(StoreMessage::ErrReadFile);
-    }
 }
 
 void ConfigFileStore::openResource(int number, bool packed)
@@ -187,14 +167,8 @@ bool ConfigFileStore::EncodeQntxFile(const QString &plainPath, const QString &sc
     QByteArray out = kQntxEncryptedMarker.toByteArray() + "\r\n";
     out.append(scrambleBody(m_pass, text));
 
-    QSaveFile f(scrambledPath);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    // The previous file stays whole until the new one is completely on disk.
+    return fileio::replaceFile(scrambledPath, out);
 }
 
 bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString &plainPath) const
@@ -243,6 +217,11 @@ bool ConfigFileStore::QntxReadInteger(int *value, const QString &key, const QStr
         return false;
     *value = parseInteger(*v);
     return true;
+}
+
+bool ConfigFileStore::QntxHasSection(const QString &section) const
+{
+    return m_ini && m_ini->sectionExists(section);
 }
 
 bool ConfigFileStore::QntxReadBool(bool *value, const QString &key, const QString &section) const
@@ -307,14 +286,14 @@ void ConfigFileStore::QntxWriteString(const QString &value, const QString &key, 
         m_ini->writeString(section, key, value);
 }
 
-void ConfigFileStore::QntxWriteString(QByteArrayView value, const QString &key, const QString &section)
+void ConfigFileStore::QntxWriteString(const QByteArray &value, const QString &key, const QString &section)
 {
     QntxWriteString(cp1252::toUnicode(value), key, section);
 }
 
 void ConfigFileStore::QntxWriteString(const char *value, const QString &key, const QString &section)
 {
-    QntxWriteString(QByteArrayView(value ? value : ""), key, section);
+    QntxWriteString(QByteArray(value ? value : ""), key, section);
 }
 
 } // namespace transfer

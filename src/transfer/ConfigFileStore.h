@@ -51,7 +51,7 @@ private:
 };
 
 // The section every configuration file the program saves holds.
-inline constexpr QStringView kGeneralSection = u"Generale";
+inline const QString kGeneralSection = QStringLiteral("Generale");
 // Longest accepted pass text, in bytes.
 inline constexpr int kQntxPassMax = 49;
 
@@ -84,9 +84,9 @@ public:
     QString QntxFileName() const { return m_fileName; }
 
     // Opens a plain copy of QntxFileName (decode true: a load) or an empty one (a save).
-    // A load whose copy holds no [Generale] section (a foreign file, a plain INI file, or a
-    // file scrambled with another pass) is refused like an unreadable file.
-    // Throws StoreError(ErrReadFile).
+    // Throws StoreError(ErrReadFile). Decoding never fails on content: a foreign file or one
+    // scrambled with another pass opens as a copy without the configuration's sections, so a
+    // load should check QntxHasSection(kGeneralSection) before it uses the copy.
     void OpenQntxFile(bool decode);
     // Opens a plain copy of a scrambled default configuration resource. Throws
     // StoreError(ErrReadResource) when it is missing or cannot be unscrambled.
@@ -113,6 +113,9 @@ public:
     // Unscrambles length bytes of data into plainPath (no marker line is written).
     bool DecodeQntxBuffer(const char *data, qint64 length, const QString &plainPath) const;
 
+    // Whether the open copy holds the section (false while closed).
+    bool QntxHasSection(const QString &section) const;
+
     // The typed helpers. Readers return false, leaving *value untouched, when the key is
     // missing or nothing is open; writers do nothing while nothing is open.
     // Integers: decimal, or hexadecimal after "0x" or "$"; a value that is no number reads 0.
@@ -131,7 +134,7 @@ public:
     }
     void QntxWriteInteger(int value, const QString &key, const QString &section);
     void QntxWriteBool(bool value, const QString &key, const QString &section);
-    void QntxWriteString(QByteArrayView value, const QString &key, const QString &section);
+    void QntxWriteString(const QByteArray &value, const QString &key, const QString &section);
     void QntxWriteString(const char *value, const QString &key, const QString &section);
     void QntxWriteString(const QString &value, const QString &key, const QString &section);
 

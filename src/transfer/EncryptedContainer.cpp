@@ -2,8 +2,10 @@
 
 #include "platform/Crypto.h"
 #include "platform/Services.h"
+#include "transfer/FileIo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace transfer {
@@ -79,16 +81,13 @@ bool DecryptBufferToFile(const char *data, qint64 length, const QString &fileNam
 {
     if (!data || !validLength(length))
         return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The output is created or emptied first, as a failed decryption leaves it.
+    if (!fileio::writeFile(fileName, {}))
         return false;
     QByteArray plain;
     if (!decrypt(QByteArrayView(data, qsizetype(length)), &plain))
         return false;
-    if (f.write(plain) != plain.size())
-        return false;
-    f.close();
-    return f.error() == QFileDevice::NoError;
+    return fileio::writeFile(fileName, plain);
 }
 
 bool DecryptFileToBuffer(const QString &fileName, QByteArray *out)
@@ -96,7 +95,7 @@ bool DecryptFileToBuffer(const QString &fileName, QByteArray *out)
     if (!out)
         return false;
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = f.size();
     if (!validLength(size))

@@ -1,9 +1,9 @@
 #include "transfer/IniFile.h"
 
 #include "transfer/Cp1252.h"
+#include "transfer/FileIo.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace transfer {
 
@@ -128,11 +128,7 @@ bool IniFile::updateFile()
 {
     if (!m_modified)
         return true;
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = toData();
-    if (f.write(data) != data.size() || !f.commit())
+    if (!fileio::writeFile(m_path, toData()))
         return false;
     m_modified = false;
     return true;

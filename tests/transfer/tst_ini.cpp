@@ -1,0 +1,183 @@
+// The INI file with Windows profile semantics.
+#include "transfer/Cp1252.h"
+#include "transfer/IniFile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using transfer::IniFile;
+
+class TestIni : public QObject {
+    Q_OBJECT
+private slots:
+    void lookup_data();
+    void lookup();
+    void writeKeepsOrderAndSpelling();
+    void newKeyGoesAfterLastKeyOfFirstSection();
+    void fileRoundTripIsByteExactAndCrLf();
+    void cp1252RoundTrip();
+    void updateFileWritesOnlyWhenChanged();
+    void fullSizeLookupUsesIndex();
+};
+
+// One file, many lookups: what the profile functions answer.
+static const char kText[] =
+    "; text before the first section is ignored\r\n"
+    "Orphan=1\r\n"
+    "[Generale]\r\n"
+    "VersioneFile=1\r\n"
+    "  Nome Configurazione  =  Golf 1.4  \r\n"
+    "Quoted=\"a b\"\r\n"
+    "Empty=\r\n"
+    "Bare line\r\n"
+    "Equals=a=b\r\n"
+    "versionefile=2\r\n"
+    "\r\n"
+    "[ Lambda ]\n"
+    "Tipo=3\n"
+    "[GENERALE]\r\n"
+    "Second=1\r\n"
+    "[Last]\r\n"
+    "NoEnd=x";
+
+void TestIni::lookup_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "Generale" << "VersioneFile" << true << "1";
+    QTest::newRow("section case") << "gEnErAlE" << "VersioneFile" << true << "1";
+    QTest::newRow("key case, first match wins") << "Generale" << "VERSIONEFILE" << true << "1";
+    QTest::newRow("key with spaces, trimmed") << "Generale" << "Nome Configurazione" << true << "Golf 1.4";
+    QTest::newRow("raw value keeps quotes") << "Generale" << "Quoted" << true << "\"a b\"";
+    QTest::newRow("empty value is present") << "Generale" << "Empty" << true << "";
+    QTest::newRow("line without equals") << "Generale" << "Bare line" << true << "";
+    QTest::newRow("value holds equals") << "Generale" << "Equals" << true << "a=b";
+    QTest::newRow("LF only, trimmed section") << "Lambda" << "Tipo" << true << "3";
+    QTest::newRow("second section of same name unseen") << "Generale" << "Second" << false << "";
+    QTest::newRow("last line without line end") << "Last" << "NoEnd" << true << "x";
+    QTest::newRow("before first section") << "" << "Orphan" << false << "";
+    QTest::newRow("missing key") << "Generale" << "Nope" << false << "";
+    QTest::newRow("missing section") << "Nope" << "VersioneFile" << false << "";
+}
+
+void TestIni::lookup()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, present);
+    QFETCH(QString, value);
+    IniFile ini;
+    ini.parse(kText);
+    QCOMPARE(ini.valueExists(section, key), present);
+    QCOMPARE(ini.value(section, key).has_value(), present);
+    QCOMPARE(ini.readString(section, key, QStringLiteral("dflt")), present ? value : QStringLiteral("dflt"));
+}
+
+void TestIni::writeKeepsOrderAndSpelling()
+{
+    IniFile ini;
+    ini.parse("[Sez]\r\nAlpha=1\r\nbeta=2\r\nGamma=3\r\n");
+    ini.writeString("SEZ", "BETA", "20");
+    QCOMPARE(ini.toData(), QByteArray("[Sez]\r\nAlpha=1\r\nbeta=20\r\nGamma=3\r\n"));
+    QCOMPARE(ini.keyNames("sez"), (QStringList{"Alpha", "beta", "Gamma"}));
+    ini.writeString("Nuova", "K", "v");
+    ini.writeString("Altra", "K", "w");
+    QCOMPARE(ini.sectionNames(), (QStringList{"Sez", "Nuova", "Altra"}));
+    QCOMPARE(ini.toData(), QByteArray("[Sez]\r\nAlpha=1\r\nbeta=20\r\nGamma=3\r\n[Nuova]\r\nK=v\r\n[Altra]\r\nK=w\r\n"));
+    QCOMPARE(ini.readString("nuova", "k", {}), QStringLiteral("v"));
+}
+
+void TestIni::newKeyGoesAfterLastKeyOfFirstSection()
+{
+    IniFile ini;
+    ini.parse("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
+    ini.writeString("a", "New", "4");
+    ini.writeString("a", "z", "5"); // z belongs to the second [a]: a new key in the first
+    QCOMPARE(ini.toData(), QByteArray("[A]\r\nx=1\r\nNew=4\r\nz=5\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n"));
+    QCOMPARE(ini.readString("A", "z", {}), QStringLiteral("5"));
+}
+
+void TestIni::fileRoundTripIsByteExactAndCrLf()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    IniFile ini(path); // missing file: empty
+    QVERIFY(ini.sectionNames().isEmpty());
+    ini.writeString("Generale", "VersioneFile", "1");
+    ini.writeString("Generale", "Nome Configurazione", "Panda");
+    QVERIFY(ini.updateFile());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    QCOMPARE(data, QByteArray("[Generale]\r\nVersioneFile=1\r\nNome Configurazione=Panda\r\n"));
+    // Odd content survives a load and save untouched.
+    IniFile again;
+    again.parse(kText);
+    const QByteArray out = again.toData();
+    QCOMPARE(out, QByteArray(kText).replace("\r\n", "\n").replace("\n", "\r\n") + "\r\n");
+}
+
+void TestIni::cp1252RoundTrip()
+{
+    QByteArray all;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all.append(char(b));
+    }
+    // Every byte value decodes to one character and encodes back to itself.
+    QCOMPARE(transfer::cp1252::fromUnicode(transfer::cp1252::toUnicode(all)), all);
+    QCOMPARE(transfer::cp1252::toUnicode("\x80\x9f\xe9"), QString::fromUtf8("€Ÿé"));
+    bool lossless = true;
+    QCOMPARE(transfer::cp1252::fromUnicode(QString::fromUtf8("a€\xF0\x9F\x98\x80ж"), &lossless), QByteArray("a\x80??"));
+    QVERIFY(!lossless);
+
+    IniFile ini;
+    ini.parse(QByteArray("[S\xe8z]\r\nK\xe9y=") + all.mid(70, 60) + "\r\n");
+    QCOMPARE(ini.readString(QString::fromUtf8("SÈZ"), QString::fromUtf8("KÉY"), {}),
+             transfer::cp1252::toUnicode(all.mid(70, 60)).trimmed());
+}
+
+void TestIni::updateFileWritesOnlyWhenChanged()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.ini");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nk=v\n");
+    }
+    IniFile ini(path);
+    ini.writeString("S", "k", "v"); // same value: nothing to write
+    QVERIFY(!ini.isModified());
+    QVERIFY(ini.updateFile());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[S]\nk=v\n"));
+
+    IniFile bad(dir.filePath("no/such/folder/c.ini"));
+    bad.writeString("S", "k", "v");
+    QVERIFY(!bad.updateFile());
+}
+
+void TestIni::fullSizeLookupUsesIndex()
+{
+    // About the size of a full configuration: lookups anywhere answer from the index.
+    QByteArray text;
+    for (int s = 0; s < 30; ++s) {
+        text += "[Sez" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 60; ++k)
+            text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(s * 1000 + k) + "\r\n";
+    }
+    IniFile ini;
+    ini.parse(text);
+    QCOMPARE(ini.readString("sez29", "KEY59", {}), QStringLiteral("29059"));
+    QCOMPARE(ini.readString("Sez0", "Key0", {}), QStringLiteral("0"));
+    ini.writeString("Sez29", "Key60", "x");
+    QCOMPARE(ini.keyNames("Sez29").last(), QStringLiteral("Key60"));
+    QCOMPARE(ini.readString("Sez29", "Key60", {}), QStringLiteral("x"));
+}
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "tst_ini.moc"
