@@ -125,12 +125,16 @@ bool Bench::applyScenario(const char *text)
     std::string error;
     if (!text)
         return false;
+    const std::string before = m_stateFile;
     if (!parseScenario(text, error)) {
         log("scenario: " + error);
         return false;
     }
     if (m_stateFile == "default")
         m_stateFile = defaultStatePath();
+    // A newly named state file is read at once, as at start-up.
+    if (m_stateFile != before)
+        loadState();
     return true;
 }
 
