@@ -1,5 +1,6 @@
 # gw_add_test(<name> SOURCES <files...> LIBS <targets...> [NEEDS_GL])
-# One Qt Test executable registered with ctest, run on the offscreen platform.
+# One Qt Test executable registered with ctest, run on the offscreen platform (NEEDS_GL: on a
+# virtual X display of its own, through xvfb-run, with Mesa's software OpenGL).
 function(gw_add_test name)
   cmake_parse_arguments(T "NEEDS_GL" "" "SOURCES;LIBS" ${ARGN})
   # A test whose source is not there yet does not stop the configuration of the whole tree:
@@ -19,10 +20,17 @@ function(gw_add_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GW_TEST_BIN=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+  set(_env "GW_TEST_BIN=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+  find_program(GW_XVFB_RUN xvfb-run)
+  if(T_NEEDS_GL AND GW_XVFB_RUN)
+    # OpenGL needs a real (virtual) X display with Mesa's software renderer.
+    add_test(NAME ${name} COMMAND ${GW_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    list(APPEND _env "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
 endfunction()
 
 # gw_library(<name> <folder> [WIDGETS] LIBS <targets...>)
