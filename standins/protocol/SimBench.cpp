@@ -375,7 +375,8 @@ void Bench::fillRecord(EcuInfoRecord *info) const
     info->firmwareMajor = std::uint8_t(m_firmwareMajor);
     info->typeExt = std::uint8_t(m_profile.typeExt);
     const bool sub51 = !m_mem.extended() && m_mem.info(51).supported;
-    info->subCustomerCode = std::uint32_t(sub51 ? m_mem.get(51) : m_subCustomerExt);
+    // 0x10000: the ECU has no sub-customer code (extended layout, or 51 not supported).
+    info->subCustomerCode = sub51 ? std::uint32_t(m_mem.get(51)) : 0x10000u;
     info->firmwareLevel = std::uint32_t(m_profile.level);
 }
 
