@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja
-cmake --build build -j "$(nproc)" --target gasworkshop all
+cmake --build build -j "$(nproc)"
 
 SHOT=""
 if [ "${1:-}" = "--screenshot" ]; then SHOT="${2:-screenshot.png}"; fi
