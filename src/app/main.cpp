@@ -1,13 +1,14 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/Startup.h"
+#include "platform/widgets/WidgetServices.h"
 
-// Placeholder entry until the start-up sequence lands.
+#include <QApplication>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Gas workshop"));
-    label.setObjectName(QStringLiteral("PlaceholderWindow"));
-    label.resize(400, 200);
-    label.show();
-    return app.exec();
+    QApplication::setOrganizationName(QStringLiteral("gasworkshop"));
+    QApplication::setApplicationName(QStringLiteral("gasworkshop"));
+    platform::installWidgetServices();
+    app::Startup startup;
+    return startup.run();
 }

@@ -1,0 +1,149 @@
+#include "app/FormAttesa.h"
+
+#include "app/Edition.h"
+#include "app/MainLogic.h"
+#include "app/Skin.h"
+#include "kit/controls/PanelImage.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Services.h"
+#include "platform/WinMessage.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace app {
+
+using kit::TButtonImage;
+using kit::TPanelImage;
+
+namespace {
+QPointer<TFormAttesa> &instance()
+{
+    static QPointer<TFormAttesa> p;
+    return p;
+}
+// Frame pictures of the wait window, in the order of skin::FrameIds.
+constexpr skin::FrameIds kAttesaFrame = {28, 21, 29, 23, 24, 30, 26, 31};
+} // namespace
+
+TFormAttesa *FormAttesa() { return instance().data(); }
+
+TFormAttesa::TFormAttesa(QWidget *owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormAttesa"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(580, 160);
+
+    PanelAttesa = new TPanelImage(this);
+    PanelAttesa->setObjectName(QStringLiteral("PanelAttesa"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(PanelAttesa);
+
+    auto *lay = new QVBoxLayout(PanelAttesa);
+    lay->setContentsMargins(16, 12, 16, 12);
+    Animate = new TAnimate(PanelAttesa);
+    Animate->setObjectName(QStringLiteral("Animate"));
+    Label = new QLabel(QStringLiteral("Messaggio di attesa..."), PanelAttesa);
+    Label->setObjectName(QStringLiteral("Label"));
+    Label->setAlignment(Qt::AlignCenter);
+    Label->setWordWrap(true);
+    ProgressBar = new QProgressBar(PanelAttesa);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    LabelCompleted = new QLabel(PanelAttesa);
+    LabelCompleted->setObjectName(QStringLiteral("LabelCompleted"));
+    LabelCompleted->setAlignment(Qt::AlignCenter);
+    lay->addWidget(Animate);
+    lay->addWidget(Label);
+    lay->addWidget(ProgressBar);
+    lay->addWidget(LabelCompleted);
+
+    // Every form of the application, this one included, is disabled; the ones that were
+    // enabled are remembered so that exactly they are enabled again at the end.
+    platform::forms::add(this);
+    for (QObject *f : platform::forms::all()) {
+        if (f->property("enabled").toBool()) {
+            m_disabled.append(f);
+            f->setProperty("enabled", false);
+        }
+    }
+
+    if (edition::skinned())
+        skin::loadFrame(PanelAttesa, kAttesaFrame);
+    instance() = this;
+}
+
+TFormAttesa::~TFormAttesa()
+{
+    for (const auto &f : m_disabled)
+        if (f && f != this)
+            f->setProperty("enabled", true);
+    platform::forms::remove(this);
+}
+
+void TFormAttesa::showAtWorkArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(waitWindowPosition(screen->availableGeometry()));
+    show();
+    repaint();
+}
+
+void TFormAttesa::updateCompleted()
+{
+    LabelCompleted->setText(QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
+                            + QStringLiteral("% ") + m_suffix);
+    LabelCompleted->repaint();
+}
+
+namespace {
+void setBar(QProgressBar *bar, long long position)
+{
+    // The bar limits the position to its range.
+    bar->setValue(int(std::clamp<long long>(position, bar->minimum(), bar->maximum())));
+}
+} // namespace
+
+void TFormAttesa::SetProgress(unsigned char value, bool percent)
+{
+    if (percent)
+        setBar(ProgressBar, progressPosition(m_low, m_high, value));
+    else
+        setBar(ProgressBar, (long long)ProgressBar->value() + value);
+    updateCompleted();
+}
+
+void TFormAttesa::WMProgress(std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const long long w = (long long)qMin<std::uintptr_t>(wParam, 0x7fffffff);
+    if (lParam != 0)
+        setBar(ProgressBar, ProgressBar->value() + w);
+    else
+        setBar(ProgressBar, m_low + w * (m_high - m_low) / 100);
+    updateCompleted();
+    platform::clock().processEvents();
+}
+
+bool TFormAttesa::event(QEvent *e)
+{
+    if (e->type() == platform::winMessageEventType()) {
+        auto *m = static_cast<platform::WinMessageEvent *>(e);
+        if (m->message == platform::WM_DATI_PROGRESS) {
+            WMProgress(m->wParam, m->lParam);
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+} // namespace app

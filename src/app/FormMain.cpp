@@ -1,0 +1,931 @@
+#include "app/FormMain.h"
+
+#include "app/AboutBox.h"
+#include "app/Edition.h"
+#include "app/FormSplash.h"
+#include "app/MainLogic.h"
+#include "app/PersCodes.h"
+#include "app/ShellForms.h"
+#include "app/Skin.h"
+#include "data/AppServices.h"
+#include "kit/Settings.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Forms.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/WinMessage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+using kit::TButtonImage;
+using kit::TPanelImage;
+
+namespace {
+constexpr unsigned kWmDeviceChange = 0x219;
+constexpr unsigned kDbtDevNodesChanged = 7;
+constexpr unsigned kErrorRed = 0x261FE1; // Windows colour value
+
+QLabel *newPicture(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFixedSize(48, 48);
+    l->setScaledContents(true);
+    l->hide();
+    return l;
+}
+
+// The registry key and value of the software-type menu.
+const QString kSoftwareKey = QStringLiteral("Software\\Quillon\\Brastow");
+const QString kSoftwareValue = QStringLiteral("CurrSoftware");
+} // namespace
+
+// ------------------------------------------------------------------------------------------
+// Construction
+
+TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_data(data)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    // 1. Components.
+    buildActions();
+    buildComponents();
+    buildMenus();
+    platform::forms::add(this);
+
+    // 2. Skinned look.
+    if (edition::skinned())
+        applySkin();
+
+    // 3. Language from the setting.
+    m_data.setLanguage(m_data.setting(settings::Language));
+
+    // 4. Notification window and caption.
+    m_data.setNotifyWindow(this);
+    setWindowTitle(edition::appName());
+
+    // 5. The code in force.
+    SelectPersCode(buildEditionCode());
+
+    // 6. The injector-code menu.
+    MenuSN->menuAction()->setVisible(persGetPersData(PersCode9()));
+
+    // 7. Data folder.
+    const QString docs = platform::paths::documentsFolder();
+    if (!docs.isEmpty()) {
+        DataFolder = QDir(docs).filePath(QStringLiteral("Quillon"));
+        QDir().mkpath(DataFolder);
+    } else {
+        DataFolder = platform::paths::programFolder();
+        if (!DataFolder.endsWith(QLatin1Char('/')))
+            DataFolder += QLatin1Char('/');
+    }
+
+    // 8. Busy cursor until the first showing is done.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+
+    // 9. Splash.
+    m_splash = new TFormSplash(this);
+    m_splash->setPicture(edition::picture(12));
+    m_splash->show();
+    m_splash->repaint();
+
+    // 10. Zoom.
+    m_zoom = zoomFromSetting(m_data.setting(settings::Zoom));
+    resize(kDesignWidth, kDesignHeight);
+    if (m_zoom != 100) {
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * m_zoom / 100.0);
+        setFont(f);
+        resize(scaledSize(size(), m_zoom));
+        PanelScroll->move(PanelScroll->x(), ButtonTermina->y() + PanelScroll->height());
+    }
+
+    // 11. Placement.
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const Placement p = placeWindow(s->availableGeometry(), size());
+        if (p.maximise)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        else
+            move(p.topLeft);
+    }
+
+    // 12. Interface device.
+    ImageBee->setVisible(m_data.isDevicePresent());
+
+    // 13. Buttons hidden in the base look.
+    for (auto *b : {ButtonConfig, ButtonTara, ButtonSalva, ButtonCarica, ButtonRiprogramma})
+        b->setVisible(true);
+
+    // 14. The virtual-connection menu stays hidden and disabled in every build.
+    MenuConnessioneVirtuale->menuAction()->setVisible(false);
+    MenuConnessioneVirtuale->menuAction()->setEnabled(false);
+
+    // 15. Manuals.
+    if (persGetPersData(PersCode8())) {
+        MenuManuals->setVisible(false);
+        N10->setVisible(false);
+    }
+}
+
+TFormMain::~TFormMain()
+{
+    if (m_firstIdlePending || !m_firstShowDone)
+        QGuiApplication::restoreOverrideCursor();
+    platform::forms::remove(this);
+}
+
+TFormConfig *TFormMain::configForm() const { return m_config; }
+TFormGraficoScope *TFormMain::scopeForm() const { return m_scope; }
+void TFormMain::setConfigForm(TFormConfig *f) { m_config = f; }
+void TFormMain::setScopeForm(TFormGraficoScope *f) { m_scope = f; }
+TFormSplash *TFormMain::splash() const { return m_splash; }
+
+QAction *TFormMain::newAction(const char *name, const QString &caption)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void TFormMain::buildActions()
+{
+    auto make = [this](const char *name, const QString &caption, QKeySequence key = {}) {
+        QAction *a = newAction(name, caption);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        addAction(a);
+        MainActionList << a;
+        return a;
+    };
+    ActionConnetti = make("ActionConnetti", QStringLiteral("Connetti"), QKeySequence(QStringLiteral("Ctrl+C")));
+    ActionDisconnetti =
+        make("ActionDisconnetti", QStringLiteral("Disconnetti"), QKeySequence(QStringLiteral("Ctrl+D")));
+    ActionDisconnetti->setEnabled(false);
+    ActionProgramma = make("ActionProgramma", QStringLiteral("Riprogramma"));
+    ActionConf = make("ActionConf", QStringLiteral("Configura"));
+    ActionVisualizza = make("ActionVisualizza", QStringLiteral("Visualizza"));
+    ActionDiagnosi = make("ActionDiagnosi", QStringLiteral("Diagnosi"));
+    ActionTara = make("ActionTara", QStringLiteral("Autotaratura"));
+    ActionSalvaConf = make("ActionSalvaConf", QStringLiteral("Salva configurazione"));
+    ActionApriConf = make("ActionApriConf", QStringLiteral("Apri configurazione"));
+    ActionSalva = make("ActionSalva", QStringLiteral("Salva"));
+    ActionApri = make("ActionApri", QStringLiteral("Apri"));
+    ActionResetDaPc = make("ActionResetDaPc", QStringLiteral("Reset da PC"));
+    ActionResetCentralina = make("ActionResetCentralina", QStringLiteral("Reset centralina"));
+    ActionEsci = make("ActionEsci", QStringLiteral("Esci"));
+    ActionAddMarker = make("ActionAddMarker", QStringLiteral("Marker"), QKeySequence(Qt::Key_F12));
+
+    connect(ActionConnetti, &QAction::triggered, this, [this] { ActionConnettiExecute(); });
+    connect(ActionDisconnetti, &QAction::triggered, this, [this] { ActionDisconnettiExecute(); });
+    connect(ActionConf, &QAction::triggered, this, [this] { ActionConfExecute(); });
+    connect(ActionEsci, &QAction::triggered, this, [this] { ActionEsciExecute(); });
+    connect(ActionAddMarker, &QAction::triggered, this, [this] { ActionAddMarkerExecute(); });
+}
+
+void TFormMain::buildComponents()
+{
+    setFont(QFont(QStringLiteral("Tahoma")));
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("CentralArea"));
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, skin::fromColorRef(13421772));
+    central->setPalette(pal);
+    setCentralWidget(central);
+    setWindowTitle(QStringLiteral("Initializing..."));
+
+    auto button = [central](const char *name, const QString &caption) {
+        auto *b = new TButtonImage(central);
+        b->setObjectName(QLatin1String(name));
+        b->SetCaption(caption);
+        b->setMinimumSize(300, 56);
+        return b;
+    };
+    ButtonConfig = button("ButtonConfig", QStringLiteral("CONFIGURA VETTURA"));
+    ButtonVisualizza = button("ButtonVisualizza", QStringLiteral("VISUALIZZA"));
+    ButtonDiagnosi = button("ButtonDiagnosi", QStringLiteral("DIAGNOSI"));
+    ButtonTara = button("ButtonTara", QStringLiteral("AUTOCALIBRAZIONE"));
+    ButtonRiprogramma = button("ButtonRiprogramma", QStringLiteral("RIPROGRAMMA CENTRALINA"));
+    ButtonCarica = button("ButtonCarica", QStringLiteral("CARICA CONFIGURAZIONE"));
+    ButtonSalva = button("ButtonSalva", QStringLiteral("SALVA CONFIGURAZIONE"));
+    ButtonTermina = button("ButtonTermina", QStringLiteral("ESCI"));
+    for (auto *b : {ButtonConfig, ButtonTara, ButtonSalva, ButtonCarica, ButtonRiprogramma})
+        b->setVisible(false);
+    connect(ButtonConfig, &QAbstractButton::clicked, this, [this] { ActionConfExecute(); });
+    connect(ButtonTermina, &QAbstractButton::clicked, this, [this] { ActionEsciExecute(); });
+    connect(ButtonRiprogramma, &QAbstractButton::clicked, ActionProgramma, &QAction::trigger);
+    connect(ButtonVisualizza, &QAbstractButton::clicked, ActionVisualizza, &QAction::trigger);
+    connect(ButtonDiagnosi, &QAbstractButton::clicked, ActionDiagnosi, &QAction::trigger);
+    connect(ButtonTara, &QAbstractButton::clicked, ActionTara, &QAction::trigger);
+    connect(ButtonCarica, &QAbstractButton::clicked, ActionApriConf, &QAction::trigger);
+    connect(ButtonSalva, &QAbstractButton::clicked, ActionSalvaConf, &QAction::trigger);
+
+    PanelScroll = new QWidget(central);
+    PanelScroll->setObjectName(QStringLiteral("PanelScroll"));
+    auto *scrollLay = new QHBoxLayout(PanelScroll);
+    ImageServiceOff = newPicture(PanelScroll, "ImageServiceOff");
+    ImageServiceOn = newPicture(PanelScroll, "ImageServiceOn");
+    ImageServiceOnAlrt = newPicture(PanelScroll, "ImageServiceOnAlrt");
+    ImageServiceOnPswd = newPicture(PanelScroll, "ImageServiceOnPswd");
+    ImageServiceOnPswdAlrt = newPicture(PanelScroll, "ImageServiceOnPswdAlrt");
+    ImageBee = newPicture(PanelScroll, "ImageBee");
+    ImageBee->installEventFilter(this);
+    LabelEsclusioneInjGas = new QLabel(QStringLiteral("Attenzione: uno o più iniettori gas esclusi"), PanelScroll);
+    LabelEsclusioneInjGas->setObjectName(QStringLiteral("LabelEsclusioneInjGas"));
+    QFont bold = LabelEsclusioneInjGas->font();
+    bold.setBold(true);
+    LabelEsclusioneInjGas->setFont(bold);
+    LabelEsclusioneInjGas->setStyleSheet(QStringLiteral("color: red;"));
+    LabelEsclusioneInjGas->hide();
+    for (QWidget *w : {static_cast<QWidget *>(ImageServiceOff), static_cast<QWidget *>(ImageServiceOn),
+                       static_cast<QWidget *>(ImageServiceOnAlrt), static_cast<QWidget *>(ImageServiceOnPswd),
+                       static_cast<QWidget *>(ImageServiceOnPswdAlrt), static_cast<QWidget *>(ImageBee),
+                       static_cast<QWidget *>(LabelEsclusioneInjGas)})
+        scrollLay->addWidget(w);
+    scrollLay->addStretch();
+
+    PanelStatusBar = new QWidget(central);
+    PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));
+    PanelStatusBar->setFixedHeight(34);
+    auto panel = [this](const char *name) {
+        auto *p = new TPanelImage(PanelStatusBar);
+        p->setObjectName(QLatin1String(name));
+        p->SetColor(QColor(0xEC, 0xEC, 0xEC));
+        return p;
+    };
+    PanelEcu = panel("PanelEcu");
+    PanelConfig = panel("PanelConfig");
+    PanelFirmware = panel("PanelFirmware");
+    PanelGplCng = panel("PanelGplCng");
+    auto *sl = new QHBoxLayout(PanelStatusBar);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(2);
+    PanelEcu->setMinimumWidth(220);
+    PanelFirmware->setMinimumWidth(200);
+    PanelGplCng->setMinimumWidth(100);
+    sl->addWidget(PanelEcu);
+    sl->addWidget(PanelConfig, 1);
+    sl->addWidget(PanelFirmware);
+    sl->addWidget(PanelGplCng);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(40);
+    grid->setVerticalSpacing(18);
+    grid->addWidget(ButtonConfig, 0, 0);
+    grid->addWidget(ButtonCarica, 0, 1);
+    grid->addWidget(ButtonVisualizza, 1, 0);
+    grid->addWidget(ButtonSalva, 1, 1);
+    grid->addWidget(ButtonDiagnosi, 2, 0);
+    grid->addWidget(ButtonRiprogramma, 2, 1);
+    grid->addWidget(ButtonTara, 3, 0);
+    grid->addWidget(ButtonTermina, 3, 1);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addLayout(grid);
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addWidget(PanelScroll);
+    outer->addStretch(1);
+    outer->addWidget(PanelStatusBar);
+
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger)
+            TrayIconClick();
+    });
+}
+
+void TFormMain::buildMenus()
+{
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    auto menu = [](QMenu *parent, const char *name, const QString &title) {
+        auto *m = parent->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto item = [this](QMenu *m, const char *name, const QString &caption, bool visible = true) {
+        QAction *a = newAction(name, caption);
+        a->setVisible(visible);
+        m->addAction(a);
+        return a;
+    };
+
+    MenuFile = MainMenu->addMenu(QStringLiteral("&File"));
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuApri = item(MenuFile, "MenuApri", QStringLiteral("Apri"), false);
+    MenuSalva = item(MenuFile, "MenuSalva", QStringLiteral("Salva"), false);
+    MenuBloccoNote = item(MenuFile, "MenuBloccoNote", QStringLiteral("Blocco note"), false);
+    MenuSalvaConfigNote = item(MenuFile, "MenuSalvaConfigNote", QStringLiteral("Salva note"), false);
+    MenuSalvaHcf = item(MenuFile, "MenuSalvaHcf", QStringLiteral("Salva HCF"), false);
+    MenuSalvaEhcf = item(MenuFile, "MenuSalvaEhcf", QStringLiteral("Salva EHCF"), false);
+    MenuProgCliente = item(MenuFile, "MenuProgCliente", QStringLiteral("Programma cliente"), false);
+    MenuApriHcf = item(MenuFile, "MenuApriHcf", QStringLiteral("Apri HCF"), false);
+    MenuControllaHcf = item(MenuFile, "MenuControllaHcf", QStringLiteral("Controlla HCF"), false);
+    MenuEsci = item(MenuFile, "MenuEsci", QStringLiteral("Esci"));
+    connect(MenuEsci, &QAction::triggered, ActionEsci, &QAction::trigger);
+
+    MenuCpu = MainMenu->addMenu(QStringLiteral("&Connessione"));
+    MenuCpu->setObjectName(QStringLiteral("MenuCpu"));
+    MenuConnetti = item(MenuCpu, "MenuConnetti", QStringLiteral("Connetti"));
+    MenuConnetti->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    MenuConnetti->setShortcutContext(Qt::WidgetShortcut); // the action carries the window shortcut
+    MenuDisconnetti = item(MenuCpu, "MenuDisconnetti", QStringLiteral("Disconnetti"));
+    MenuDisconnetti->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    MenuDisconnetti->setShortcutContext(Qt::WidgetShortcut);
+    MenuDisconnetti->setEnabled(false);
+    MenuResetCpu = item(MenuCpu, "MenuResetCpu", QStringLiteral("Reset centralina"), false);
+    connect(MenuConnetti, &QAction::triggered, ActionConnetti, &QAction::trigger);
+    connect(MenuDisconnetti, &QAction::triggered, ActionDisconnetti, &QAction::trigger);
+    connect(MenuResetCpu, &QAction::triggered, ActionResetCentralina, &QAction::trigger);
+    MenuConnessioneVirtuale = menu(MenuCpu, "MenuConnessioneVirtuale", QStringLiteral("Connessione virtuale"));
+    {
+        auto *group = new QActionGroup(this);
+        const QList<QPair<const char *, int>> radios = {{"MenuRadio_VX10", 79},    {"MenuRadio_VX10_OBD", 88},
+                                                         {"MenuRadio_VX10_32", 93}, {"MenuRadio_VX20", 55},
+                                                         {"MenuRadio_VX30", 50},    {"MenuRadio_VX50", 56}};
+        for (const auto &r : radios) {
+            QAction *a = item(MenuConnessioneVirtuale, r.first, QString::fromLatin1(r.first + 10).replace('_', ' '));
+            a->setCheckable(true);
+            a->setData(r.second);
+            group->addAction(a);
+            MenuRadioVirtual << a;
+        }
+    }
+
+    MenuConfig = MainMenu->addMenu(QStringLiteral("I&mpostazioni"));
+    MenuConfig->setObjectName(QStringLiteral("MenuConfig"));
+    MenuSelLingua = menu(MenuConfig, "MenuSelLingua", QStringLiteral("Lingua"));
+    MenuZoom = menu(MenuConfig, "MenuZoom", QStringLiteral("Zoom"));
+    MenuZoomDefault = item(MenuZoom, "MenuZoomDefault", QStringLiteral("Default"));
+    MenuZoomDefault->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    MenuZoomIn = item(MenuZoom, "MenuZoomIn", QStringLiteral("Zoom IN"));
+    MenuZoomIn->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    MenuZoomOut = item(MenuZoom, "MenuZoomOut", QStringLiteral("Zoom OUT"));
+    MenuZoomOut->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    for (QAction *a : {MenuZoomDefault, MenuZoomIn, MenuZoomOut})
+        addAction(a); // shortcuts work while the menu is closed
+    connect(MenuZoomDefault, &QAction::triggered, this, [this] { MenuZoomDefaultClick(); });
+    connect(MenuZoomIn, &QAction::triggered, this, [this] { MenuZoomInClick(); });
+    connect(MenuZoomOut, &QAction::triggered, this, [this] { MenuZoomOutClick(); });
+
+    MenuTipoSoftware = menu(MenuConfig, "MenuTipoSoftware", QStringLiteral("Software"));
+    MenuTipoSoftware->menuAction()->setVisible(false);
+    {
+        auto *group = new QActionGroup(this);
+        MenuNyra = item(MenuTipoSoftware, "MenuNyra", QStringLiteral("NYRA"));
+        MenuVolq = item(MenuTipoSoftware, "MenuVolq", QStringLiteral("VOLQ"));
+        MenuNyra->setData(0);
+        MenuVolq->setData(1);
+        for (QAction *a : {MenuNyra, MenuVolq}) {
+            a->setCheckable(true);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, a] { MenuSoftwareClick(a); });
+        }
+        MenuNyra->setChecked(true);
+    }
+    auto info = [&](const char *menuName, const char *itemName, const QString &title, QAction **out,
+                    const QString &caption = QString()) {
+        QMenu *m = menu(MenuConfig, menuName, title);
+        m->menuAction()->setVisible(false);
+        *out = item(m, itemName, caption);
+        return m;
+    };
+    MenuFirmware = info("MenuFirmware", "MenuVersioneFirmware", QStringLiteral("Firmware"), &MenuVersioneFirmware);
+    MenuSoftware = info("MenuSoftware", "MenuVersioneSoftware", QStringLiteral("Software"), &MenuVersioneSoftware);
+    MenuCripto = info("MenuCripto", "MenuCriptoProvider", QStringLiteral("Cripto"), &MenuCriptoProvider,
+                      QStringLiteral("Microsoft Enhanced Cryptographic Provider"));
+    MenuPc = info("MenuPc", "MenuVersionePc", QStringLiteral("PC"), &MenuVersionePc);
+    MenuUltimoScarico =
+        info("MenuUltimoScarico", "MenuDataUltimoScarico", QStringLiteral("Ultimo scarico"), &MenuDataUltimoScarico);
+    MenuSN = menu(MenuConfig, "MenuSN", QStringLiteral("SN"));
+    MenuIniettore = item(MenuSN, "MenuIniettore", QString());
+
+    MenuAiuto = MainMenu->addMenu(QStringLiteral("&Aiuto"));
+    MenuAiuto->setObjectName(QStringLiteral("MenuAiuto"));
+    MenuManuals = item(MenuAiuto, "MenuManuals", QStringLiteral("Istruzioni"));
+    N10 = MenuAiuto->addSeparator();
+    N10->setObjectName(QStringLiteral("N10"));
+    MenuAbout = item(MenuAiuto, "MenuAbout", QStringLiteral("&Informazioni su..."));
+    connect(MenuManuals, &QAction::triggered, this, [this] { MenuManualsClick(); });
+    connect(MenuAbout, &QAction::triggered, this, [this] { MenuAboutClick(); });
+
+    MenuAggiornaFiles = newAction("MenuAggiornaFiles", QStringLiteral("Aggiorna su &Internet"));
+    MenuAggiornaFiles->setVisible(false);
+    MainMenu->addAction(MenuAggiornaFiles);
+
+    FormPopupMenu = new QMenu(this);
+    FormPopupMenu->setObjectName(QStringLiteral("FormPopupMenu"));
+}
+
+void TFormMain::applySkin()
+{
+    skin::loadFrame(PanelEcu, skin::kStandardFrame);
+    for (TPanelImage *p : {PanelConfig, PanelFirmware, PanelGplCng})
+        skin::copyFrame(PanelEcu, p);
+    skin::loadButton(ButtonConfig, 40, 41);
+    skin::loadButton(ButtonVisualizza, 42, 43);
+    skin::loadButton(ButtonDiagnosi, 44, 45);
+    skin::loadButton(ButtonTara, 46, 47);
+    skin::loadButton(ButtonSalva, 48, 49);
+    skin::loadButton(ButtonCarica, 50, 51);
+    skin::loadButton(ButtonRiprogramma, 52, 53);
+    skin::loadButton(ButtonTermina, 54, 55);
+    // The device and service pictures: the first one missing ends the group.
+    const QList<QPair<QLabel *, int>> pics = {{ImageBee, 152},           {ImageServiceOff, 153},
+                                              {ImageServiceOn, 154},     {ImageServiceOnAlrt, 155},
+                                              {ImageServiceOnPswd, 156}, {ImageServiceOnPswdAlrt, 157}};
+    for (const auto &p : pics) {
+        const QImage img = edition::picture(p.second);
+        if (img.isNull())
+            break;
+        p.first->setPixmap(QPixmap::fromImage(img));
+    }
+    const QColor c = skin::interfaceColour();
+    for (QLabel *l : findChildren<QLabel *>()) {
+        if (l == LabelEsclusioneInjGas)
+            continue;
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, c);
+        l->setPalette(pal);
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+// Status-bar panels
+
+void TFormMain::setPanel(TPanelImage *panel, const QString &text, const QColor &colour)
+{
+    panel->SetCaption(text);
+    if (colour.isValid()) {
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        panel->setPalette(pal);
+    }
+}
+
+QString TFormMain::panelText(const TPanelImage *panel) { return panel ? panel->Caption() : QString(); }
+
+QColor TFormMain::panelTextColour(const TPanelImage *panel)
+{
+    return panel ? panel->palette().color(QPalette::WindowText) : QColor();
+}
+
+QString TFormMain::fuelWord() { return m_data.configFlag(1) ? TextCng : TextLpg; }
+
+// ------------------------------------------------------------------------------------------
+// Showing, idle, closing
+
+void TFormMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        FormShow();
+    }
+}
+
+void TFormMain::FormShow()
+{
+    SaveDialogFolder = DataFolder;
+    OpenDialogFolder = DataFolder;
+    OpenDialogFileFolder = QDir(DataFolder).filePath(QStringLiteral("Firmware"));
+    OpenDialogPdfFolder = QDir(DataFolder).filePath(QStringLiteral("Documents"));
+    buildLanguageMenus();
+    setWindowTitle(edition::appName());
+    repaint();
+    if (m_splash) {
+        m_splash->fadeIn(persGetPersData(PersCode26()));
+        m_splash->close();
+        delete m_splash;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    // The first idle moment: once the events already queued have been handled.
+    m_firstIdlePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_firstIdlePending)
+            OnFirstIdle();
+    });
+}
+
+void TFormMain::OnFirstIdle()
+{
+    m_firstIdlePending = false;
+    repaint();
+    ActionConnetti->trigger();
+    if (!m_data.isConnected())
+        platform::messageBoxes().show(this, connectionWarning(m_data.text(34), m_data.text(35), m_data.text(36)),
+                                      edition::appName(), platform::mb::Ok | platform::mb::IconError);
+    repaint();
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    // FormCloseQuery: the save question of the file roads (Cancel keeps the window open)
+    // comes with them; nothing of the image can be lost before they exist.
+    // FormClose:
+    m_data.setNotifyWindow(nullptr);
+    if (m_data.isConnected())
+        ActionDisconnettiExecute();
+    e->accept();
+    QMainWindow::closeEvent(e);
+}
+
+bool TFormMain::event(QEvent *e)
+{
+    if (e->type() == platform::winMessageEventType()) {
+        auto *m = static_cast<platform::WinMessageEvent *>(e);
+        if (m->message == platform::WM_DATI_EVENT) {
+            WMStatus(m->wParam, m->lParam);
+            e->accept();
+            return true;
+        }
+        if (m->message == kWmDeviceChange) {
+            WMDeviceChange(m->wParam);
+            e->accept();
+            return true;
+        }
+        return QMainWindow::event(e);
+    }
+    if (e->type() == QEvent::ContextMenu && FormPopupMenu && !FormPopupMenu->isEmpty()) {
+        FormPopupMenu->popup(static_cast<QContextMenuEvent *>(e)->globalPos());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == ImageBee && e->type() == QEvent::MouseButtonRelease) {
+        ImageBeeClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ------------------------------------------------------------------------------------------
+// Languages
+
+void TFormMain::buildLanguageMenus()
+{
+    const int count = m_data.languageCount();
+    const bool edition23 = persGetPersData(PersCode23());
+    const unsigned sub = edition::subCliCode();
+    const LanguageMenuPlan plan =
+        planLanguageMenus(count, edition23 && sub == 15, edition23 && sub == 17, m_data.setting(settings::Language));
+    auto addItem = [this](QMenu *menu, const QString &name, int i) {
+        m_data.setLanguage(i);
+        QAction *a = newAction(name.toLatin1().constData(), m_data.languageName(i));
+        a->setCheckable(true);
+        a->setData(i);
+        menu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a](bool checked) {
+            a->setChecked(!checked); // the check marks follow the click rule, not the toggle
+            OnLanguageItemClick(a);
+        });
+        return a;
+    };
+    m_data.setLanguage(0);
+    for (int i = 0; i < plan.popupItems; ++i)
+        m_popupItems << addItem(FormPopupMenu, QStringLiteral("MenuPopup") + QString::number(i), i);
+    for (int j = 0; j < plan.menuItems; ++j)
+        m_menuItems << addItem(MenuSelLingua, QStringLiteral("MenuLingua") + QString::number(j), j);
+    if (plan.hiddenMenuItem >= 0 && plan.hiddenMenuItem < m_menuItems.size())
+        m_menuItems[plan.hiddenMenuItem]->setVisible(false);
+    if (plan.initialItem >= 0 && plan.initialItem < m_popupItems.size())
+        OnLanguageItemClick(m_popupItems[plan.initialItem]);
+    else
+        ApplyLanguage();
+}
+
+void TFormMain::OnLanguageItemClick(QAction *item)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int i = item ? item->data().toInt() : 0;
+    if (i < 0)
+        i = 0;
+    m_data.setSetting(settings::Language, i);
+    m_data.setLanguage(i);
+    if (i < m_menuItems.size()) {
+        for (int k = 0; k < m_popupItems.size(); ++k)
+            m_popupItems[k]->setChecked(k == i);
+        for (int k = 0; k < m_menuItems.size(); ++k)
+            m_menuItems[k]->setChecked(k == i);
+        if (m_data.isOscilloscopeEnabled() && m_scope && m_scope->isVisible())
+            m_scope->TranslateTexts();
+    }
+    ApplyLanguage();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TFormMain::ApplyLanguage()
+{
+    auto t = [this](int n) { return m_data.text(n); };
+    // 1. Captions.
+    ButtonConfig->SetCaption(t(3));
+    ButtonVisualizza->SetCaption(t(4));
+    ButtonDiagnosi->SetCaption(persGetPersData(PersCode14() + PersCode17()) ? t(628) : t(5));
+    ButtonTara->SetCaption(t(6));
+    ButtonCarica->SetCaption(t(7));
+    ButtonSalva->SetCaption(t(8));
+    ButtonRiprogramma->SetCaption(t(9));
+    ButtonTermina->SetCaption(t(10));
+    MenuFile->setTitle(t(12));
+    MenuCpu->setTitle(t(13));
+    MenuConfig->setTitle(t(14));
+    MenuSelLingua->setTitle(t(1));
+    MenuAbout->setText(t(15));
+    MenuAiuto->setTitle(t(16));
+    MenuManuals->setText(t(17));
+    MenuEsci->setText(t(21));
+    MenuConnetti->setText(t(22));
+    MenuDisconnetti->setText(t(23));
+    MenuAggiornaFiles->setText(t(543));
+    // The zoom texts belong to the language library; without one the form's words stay.
+    auto keep = [&](int n, const QString &fallback) {
+        const QString s = t(n);
+        return s.isEmpty() ? fallback : s;
+    };
+    MenuZoom->setTitle(keep(934, QStringLiteral("Zoom")));
+    MenuZoomDefault->setText(keep(932, QStringLiteral("Default")));
+    MenuZoomIn->setText(keep(927, QStringLiteral("Zoom IN")));
+    MenuZoomOut->setText(keep(928, QStringLiteral("Zoom OUT")));
+    ActionApri->setText(t(19));
+    ActionSalva->setText(t(20));
+    ActionEsci->setText(t(21));
+    ActionConnetti->setText(t(22));
+    ActionDisconnetti->setText(t(23));
+    ActionResetCentralina->setText(t(24));
+    LabelEsclusioneInjGas->setText(t(601));
+    OpenDialogTitle = t(490);
+    SaveDialogTitle = t(491);
+
+    // 2. Kept texts.
+    TextConfig = t(27);
+    TextFirmware = t(28);
+    TextConnected = t(29);
+    TextNotConnected = t(30);
+    TextCheckLink = t(33);
+    TextWarning = connectionWarning(t(34), t(35), t(36));
+    TextVersion = t(41);
+    TextLoading = t(45);
+    TextEcuInit = t(67);
+    TextSaving = t(47);
+    TextCompleted = t(52);
+    TextAskUpdate = t(49);
+    TextLoadErrors = t(50);
+    TextAskSave = t(51);
+    TextProgramming = t(59);
+    TextNoFile = t(70);
+    TextAskReset = t(71);
+    TextResetFailed = t(72);
+    TextCng = t(298);
+    TextLpg = t(297);
+
+    // 3. The data module's messages.
+    m_data.loadMessages();
+
+    // 4. The protocol library's own dialog texts, ids 10-85.
+    struct Range {
+        int firstId, lastId, firstText;
+    };
+    static const Range ranges[] = {{10, 19, 719}, {20, 28, 730}, {29, 37, 740}, {38, 49, 750},
+                                   {50, 52, 763}, {53, 53, 767}, {54, 54, 766}, {55, 61, 768},
+                                   {62, 67, 776}, {68, 75, 783}, {76, 85, 792}};
+    for (const Range &r : ranges)
+        for (int id = r.firstId; id <= r.lastId; ++id)
+            m_data.setMessageText(t(r.firstText + id - r.firstId), id);
+
+    // 5. The configuration editor.
+    if (m_config)
+        m_config->TranslateTexts();
+
+    // 6. Status bar.
+    if (m_data.isConnected())
+        setPanel(PanelEcu, TextConnected, Qt::black);
+    else
+        setPanel(PanelEcu, TextNotConnected, skin::fromColorRef(kErrorRed));
+    setPanel(PanelConfig, TextConfig + QStringLiteral(": ") + m_data.configName());
+    setPanel(PanelFirmware,
+             TextFirmware + QStringLiteral(": ") + firmwareNumber(m_data.firmwareMajor(), m_data.firmwareMinor()));
+    setPanel(PanelGplCng, fuelWord());
+}
+
+void TFormMain::SetConfigFileFilter()
+{
+    const int type = m_data.ecuType();
+    const QString ext = QString::fromLatin1(edition::confExt(type));
+    ConfigDefaultExt = ext;
+    ConfigFilter = QStringLiteral("Configurazione ") + m_data.text(configDescriptionText(type))
+        + QStringLiteral(" |*.") + ext;
+    m_data.setQntxPass(edition::pass());
+}
+
+// ------------------------------------------------------------------------------------------
+// Data-module events
+
+void TFormMain::refreshInfoMenus()
+{
+    MenuVersioneFirmware->setText(m_data.firmwareVersionText());
+    MenuVersioneSoftware->setText(m_data.softwareVersionText());
+    MenuVersionePc->setText(m_data.pcVersionText());
+    const QDate day = QDate(1899, 12, 30).addDays(m_data.lastDownloadDate());
+    MenuDataUltimoScarico->setText(QLocale::system().toString(day, QLocale::ShortFormat));
+    MenuIniettore->setText(injectorCaption(m_data.timeParam(1), m_data.arrayValue(74, 0), m_data.value(56)));
+}
+
+void TFormMain::WMStatus(std::uintptr_t wParam, std::intptr_t kind)
+{
+    switch (kind) {
+    case 0:
+        setPanel(PanelEcu, TextNotConnected, skin::fromColorRef(kErrorRed));
+        setPanel(PanelFirmware, TextFirmware + QStringLiteral(": 0.00"));
+        ActionConnetti->setEnabled(true);
+        MenuConnetti->setEnabled(true);
+        ActionDisconnetti->setEnabled(false);
+        MenuDisconnetti->setEnabled(false);
+        ActionResetCentralina->setEnabled(false);
+        refreshInfoMenus();
+        break;
+    case 1:
+        setPanel(PanelEcu, TextConnected, Qt::black);
+        setPanel(PanelFirmware,
+                 TextFirmware + QStringLiteral(": ") + firmwareNumber(m_data.firmwareMajor(), m_data.firmwareMinor()));
+        ActionConnetti->setEnabled(false);
+        MenuConnetti->setEnabled(false);
+        ActionDisconnetti->setEnabled(true);
+        MenuDisconnetti->setEnabled(true);
+        ActionResetCentralina->setEnabled(true);
+        refreshInfoMenus();
+        break;
+    case 2:
+        setPanel(PanelConfig, TextConfig + QStringLiteral(": ") + m_data.configName());
+        break;
+    case 3:
+        ActionConnetti->trigger();
+        break;
+    case 4:
+        ActionSalva->trigger();
+        break;
+    case 6:
+        setPanel(PanelGplCng, fuelWord());
+        break;
+    case 7:
+        LabelEsclusioneInjGas->setVisible(wParam != 0);
+        break;
+    default:
+        break;
+    }
+    PanelStatusBar->update();
+    PanelStatusBar->repaint();
+}
+
+void TFormMain::WMDeviceChange(std::uintptr_t eventCode)
+{
+    if (eventCode != kDbtDevNodesChanged)
+        return;
+    ImageBee->setVisible(m_data.isDevicePresent());
+    PanelScroll->repaint();
+}
+
+// ------------------------------------------------------------------------------------------
+// Actions
+
+void TFormMain::ActionConnettiExecute()
+{
+    // The first step of the connect road: open the link and read the ECU's information. The
+    // link events (kinds 0 and 1) come from the protocol library.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_data.openLink();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TFormMain::ActionDisconnettiExecute() { m_data.closeLink(); }
+
+void TFormMain::ActionConfExecute()
+{
+    if (!m_config)
+        return;
+    m_config->setWindowTitle(m_data.text(86) + QStringLiteral(" - ") + TextConfig + QStringLiteral(": ")
+                             + m_data.configName());
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_config->onClosed = [this] { setEnabled(true); };
+    m_config->show();
+    QGuiApplication::restoreOverrideCursor();
+    setEnabled(false);
+}
+
+void TFormMain::OpenConfigurationForm()
+{
+    if (!m_config)
+        return;
+    m_config->OpenOnAutocalPage = true;
+    ActionConfExecute();
+}
+
+void TFormMain::ActionEsciExecute() { close(); }
+
+void TFormMain::ActionAddMarkerExecute()
+{
+    if (m_data.isOscilloscopeEnabled() && m_scope && m_scope->isVisible())
+        m_scope->AddManualMarker();
+}
+
+void TFormMain::MenuAboutClick()
+{
+    auto *box = new TAboutBox(this, windowTitle(), TextVersion.isEmpty() ? m_data.text(41) : TextVersion);
+    box->exec();
+    delete box;
+}
+
+void TFormMain::MenuManualsClick()
+{
+    const QString file = platform::fileDialogs().openFile(this, QStringLiteral("Apri file pdf di istruzioni"),
+                                                          OpenDialogPdfFolder, QStringLiteral("PDF (*.pdf)"));
+    if (!file.isEmpty())
+        platform::shell().openDocument(file);
+}
+
+void TFormMain::MenuZoomDefaultClick()
+{
+    m_data.setSetting(settings::Zoom, kZoomDefault);
+    platform::messageBoxes().show(
+        this,
+        QStringLiteral("Per rendere effettivo il ripristino effettuato è necessario \nchiudere e riavviare il programma."),
+        windowTitle(), platform::mb::Ok);
+}
+
+void TFormMain::MenuZoomInClick()
+{
+    const int z = zoomFromSetting(m_data.setting(settings::Zoom));
+    const int next = zoomStep(z, +1);
+    if (next == z)
+        return;
+    resize(zoomedDesignSize(next));
+    m_data.setSetting(settings::Zoom, next);
+}
+
+void TFormMain::MenuZoomOutClick()
+{
+    const int z = zoomFromSetting(m_data.setting(settings::Zoom));
+    const int next = zoomStep(z, -1);
+    if (next == z)
+        return;
+    resize(zoomedDesignSize(next));
+    m_data.setSetting(settings::Zoom, next);
+}
+
+void TFormMain::MenuSoftwareClick(QAction *item)
+{
+    item->setChecked(true);
+    if (!persGetPersData(PersCode12()))
+        return;
+    auto &reg = platform::registry();
+    if (reg.openKey(kSoftwareKey, true))
+        reg.writeText(kSoftwareKey, kSoftwareValue,
+                      item->data().toInt() != 0 ? QStringLiteral("VOLQ") : QStringLiteral("NYRA"));
+}
+
+void TFormMain::TrayIconClick()
+{
+    if (!m_scope)
+        return;
+    if (m_scope->windowState() & Qt::WindowMinimized)
+        m_scope->setWindowState(m_scope->windowState() & ~Qt::WindowMinimized);
+    else
+        m_scope->setWindowState(m_scope->windowState() | Qt::WindowMinimized);
+}
+
+void TFormMain::ImageBeeClick() { m_data.deviceAction(); }
+
+} // namespace app

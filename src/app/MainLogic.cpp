@@ -1,0 +1,111 @@
+#include "app/MainLogic.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace app {
+
+int zoomFromSetting(int stored)
+{
+    return (stored < kZoomMin || stored > kZoomMax) ? kZoomDefault : stored;
+}
+
+int zoomStep(int z, int delta)
+{
+    const int next = z + delta;
+    return (next < kZoomMin || next > kZoomMax) ? z : next;
+}
+
+QSize zoomedDesignSize(int z) { return {z * kDesignWidth / 100, z * kDesignHeight / 100}; }
+
+QSize scaledSize(QSize s, int z) { return {s.width() * z / 100, s.height() * z / 100}; }
+
+Placement placeWindow(const QRect &workArea, QSize window)
+{
+    Placement p;
+    const bool bigArea = workArea.width() > kDesignWidth && workArea.height() > kDesignHeight;
+    const bool fits = window.width() < workArea.width() && window.height() < workArea.height();
+    if (!bigArea || !fits) {
+        p.maximise = true;
+        return p;
+    }
+    p.topLeft = QPoint(workArea.left() + (workArea.width() - window.width()) / 2,
+                       workArea.top() + (workArea.height() - window.height()) / 2);
+    return p;
+}
+
+QPoint waitWindowPosition(const QRect &workArea)
+{
+    return {workArea.left() + workArea.width() / 3, workArea.top() + workArea.height() * 3 / 5};
+}
+
+QString firmwareNumber(int major, int minor)
+{
+    return QString::number(major) + (minor > 9 ? QStringLiteral(".") : QStringLiteral(".0"))
+        + QString::number(minor);
+}
+
+namespace {
+long roundHalfEven(double v)
+{
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(saved);
+    return long(r);
+}
+} // namespace
+
+QString injectorCaption(double openingMs, double peakMs, double holdingCurrent)
+{
+    return QString::number(roundHalfEven(openingMs * 100)) + QLatin1Char('-')
+        + QString::number(roundHalfEven(peakMs * 100)) + QLatin1Char('-')
+        + QString::number(roundHalfEven(holdingCurrent * 100));
+}
+
+int configDescriptionText(int ecuType)
+{
+    switch (ecuType) {
+    case 31:
+    case 53:
+    case 56:
+        return 407;
+    case 37:
+        return 494;
+    case 38:
+        return 495;
+    default:
+        return 406;
+    }
+}
+
+LanguageMenuPlan planLanguageMenus(int languageCount, bool twoLanguageEdition, bool altHiddenItem,
+                                   int storedLanguage)
+{
+    LanguageMenuPlan p;
+    p.popupItems = languageCount;
+    p.menuItems = twoLanguageEdition ? 2 : languageCount;
+    if (!twoLanguageEdition) {
+        const int hidden = altHiddenItem ? 10 : 17;
+        if (hidden < p.menuItems)
+            p.hiddenMenuItem = hidden;
+    }
+    // Building the menus selects each listed language in turn, so the translator is left on
+    // the last one of the "Lingua" menu: that is the fallback for a stored value out of range.
+    if (storedLanguage >= 0 && storedLanguage < languageCount)
+        p.initialItem = storedLanguage;
+    else
+        p.initialItem = qMax(0, qMin(p.menuItems, languageCount) - 1);
+    return p;
+}
+
+QString connectionWarning(const QString &t34, const QString &t35, const QString &t36)
+{
+    return t34 + QStringLiteral("\n\n- ") + t35 + QStringLiteral("\n- ") + t36;
+}
+
+int progressPosition(int low, int high, int percent) { return low + (high - low) * percent / 100; }
+
+int progressPercent(int position, int maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
+
+} // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+// Pure rules of the main window and the shell windows (no widgets): zoom, placement,
+// status-bar texts, language menus and the configuration-file filter.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace app {
+
+// Design size of the main window and of every zoomed window's reference, in pixels.
+constexpr int kDesignWidth = 1024;
+constexpr int kDesignHeight = 745;
+
+// Zoom, percent. Kept within kZoomMin..kZoomMax; 100 is the default.
+constexpr int kZoomMin = 25;
+constexpr int kZoomMax = 400;
+constexpr int kZoomDefault = 100;
+
+// The zoom a window is built with from the stored setting: a value outside the range is read
+// as the default.
+int zoomFromSetting(int stored);
+// One zoom step (delta +1 or -1) from z: the new zoom, or z itself when the step would leave
+// the range.
+int zoomStep(int z, int delta);
+// The main window's size for zoom z: z x design / 100 (integer division).
+QSize zoomedDesignSize(int z);
+// A size multiplied by z / 100 (integer division), as a built window is resized.
+QSize scaledSize(QSize s, int z);
+
+// Where a zoomed window goes: centred in the work area when that area is wider than 1024 and
+// taller than 745 pixels and the window fits inside it, else maximised.
+struct Placement {
+    bool maximise = false;
+    QPoint topLeft; // meaningful when !maximise; relative to the screen
+};
+Placement placeWindow(const QRect &workArea, QSize window);
+
+// The wait window's place: left = work-area width / 3, top = work-area height x 3 / 5.
+QPoint waitWindowPosition(const QRect &workArea);
+
+// "major.minor" with two digits after the point: 3 and 5 give "3.05", 3 and 12 give "3.12".
+QString firmwareNumber(int major, int minor);
+
+// The injector code "A-B-C": each value x 100, rounded to the nearest integer (halves to
+// even), in decimal.
+QString injectorCaption(double openingMs, double peakMs, double holdingCurrent);
+
+// The translator text number that describes configuration files of an ECU type.
+int configDescriptionText(int ecuType);
+
+// The language menus for `languageCount` languages.
+struct LanguageMenuPlan {
+    int popupItems = 0;      // items of the pop-up menu (all languages)
+    int menuItems = 0;       // items of the "Lingua" menu
+    int hiddenMenuItem = -1; // item of the "Lingua" menu kept hidden, -1 for none
+    int initialItem = 0;     // pop-up item clicked at the first showing
+};
+// twoLanguageEdition: the edition limited to two languages in the menu; altHiddenItem: the
+// edition that hides item 10 instead of item 17. storedLanguage: the setting `Language`.
+LanguageMenuPlan planLanguageMenus(int languageCount, bool twoLanguageEdition, bool altHiddenItem,
+                                   int storedLanguage);
+
+// The connection warning: t34 + "\n\n- " + t35 + "\n- " + t36.
+QString connectionWarning(const QString &t34, const QString &t35, const QString &t36);
+
+// Progress of the wait window: the bar position for a percentage over the sub-range, and the
+// percentage shown for a position (integer arithmetic, truncated).
+int progressPosition(int low, int high, int percent);
+int progressPercent(int position, int maximum);
+
+} // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The skinned look of the shell windows: frame pictures of picture panels and the pictures of
+// picture buttons, read from the personalisation library by number.
+#include <QColor>
+#include <array>
+
+namespace kit {
+class TButtonImage;
+class TPanelImage;
+} // namespace kit
+
+namespace app::skin {
+
+// Frame picture numbers in the order BottomLeft, BottomCenter, BottomRight, CenterLeft,
+// CenterRight, TopLeft, TopCenter, TopRight.
+using FrameIds = std::array<int, 8>;
+constexpr FrameIds kStandardFrame = {20, 21, 22, 23, 24, 25, 26, 27};
+
+// Loads the eight pictures into panel (a missing picture leaves that one as it was).
+void loadFrame(kit::TPanelImage *panel, const FrameIds &ids);
+// Copies the eight frame pictures of `from` into `to`.
+void copyFrame(const kit::TPanelImage *from, kit::TPanelImage *to);
+// PictureNotSelected = picture notSelected, PictureSelected = PictureFocused = picture
+// selected.
+void loadButton(kit::TButtonImage *button, int notSelected, int selected);
+
+// The colour of labels and shapes: the edition's interface colour (0x00BBGGRR) when it has
+// one, else 0x261FE1.
+QColor interfaceColour();
+// A Windows colour value (0x00BBGGRR) as a QColor.
+QColor fromColorRef(unsigned value);
+
+} // namespace app::skin

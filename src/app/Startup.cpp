@@ -1,0 +1,105 @@
+#include "app/Startup.h"
+
+#include "app/Edition.h"
+#include "app/FormMain.h"
+#include "app/PersCodes.h"
+#include "app/ShellForms.h"
+#include "app/StreamDatiShell.h"
+#include "data/AppServices.h"
+#include "data/iodata.h"
+#include "kit/VydRegistryData.h"
+#include "platform/Forms.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <exception>
+
+namespace app {
+
+Startup::Startup() = default;
+
+Startup::~Startup() { teardown(); }
+
+TFormMain *Startup::mainForm() const { return m_main; }
+TFormConfig *Startup::configForm() const { return m_config; }
+TFormGraficoScope *Startup::scopeForm() const { return m_scope; }
+
+void Startup::teardown()
+{
+    delete m_scope.data();
+    delete m_config.data();
+    delete m_main.data();
+    m_shell.reset();
+    m_data.reset();
+    // The getters point into the library: forget them before it goes.
+    PersLib() = PersonalisationLib();
+    m_pers.unload();
+}
+
+void Startup::showError(const QString &text)
+{
+    platform::messageBoxes().show(nullptr, text, QGuiApplication::applicationDisplayName(),
+                                  platform::mb::Ok | platform::mb::IconError);
+}
+
+bool Startup::start()
+{
+    // Steps 2-4: the personalisation library and its getters.
+    if (!m_pers.bind(QStringLiteral("Resources.dll"))) {
+        showError(missingFilesMessage());
+        teardown();
+        return false;
+    }
+    PersLib() = m_pers.getters();
+    try {
+        // 5, 6: the library's own start, then the codes and the parameter-number table.
+        PersLib().InitPers();
+        initShellPersCodes();
+        // 7, 8: icon and title.
+        const QImage icon = edition::appIcon();
+        if (!icon.isNull())
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        QGuiApplication::setApplicationDisplayName(edition::appName());
+        // 9: the data module, then the windows.
+        m_data = std::make_unique<TStreamDati>();
+        if (m_data->VydRegistryData->Tag == 0) {
+            // The data module has shown why; without a protocol object or language file the
+            // windows cannot work, so none is created.
+            teardown();
+            return false;
+        }
+        m_shell = std::make_unique<StreamDatiShell>(*m_data);
+        m_main = new TFormMain(*m_shell);
+        platform::forms::setMainForm(m_main);
+        m_config = new TFormConfig;
+        m_scope = new TFormGraficoScope;
+        m_main->setConfigForm(m_config);
+        m_main->setScopeForm(m_scope);
+        // 10: the loop runs only with the start-up flag set.
+        return m_data->VydRegistryData->Tag != 0;
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unexpected error during start-up."));
+    }
+    teardown();
+    return false;
+}
+
+int Startup::run(const std::function<int()> &loop)
+{
+    if (start()) {
+        m_main->show();
+        if (loop)
+            loop();
+        else
+            QApplication::exec();
+    }
+    teardown();
+    return 0;
+}
+
+} // namespace app

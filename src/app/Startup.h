@@ -1,0 +1,58 @@
+#pragma once
+// The entry routine's work: binds the personalisation library, fills the personalisation
+// codes, gives the application its icon and title, creates the data module and the windows
+// that live for the whole run, and runs the message loop when start-up succeeded.
+//
+// Teardown (destructor): the windows, then the data module (settings saved, protocol and
+// language libraries unloaded), then the personalisation library.
+#include "app/PersLibrary.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class TStreamDati;
+
+namespace app {
+
+class StreamDatiShell;
+class TFormMain;
+class TFormConfig;
+class TFormGraficoScope;
+
+class Startup {
+public:
+    Startup();
+    ~Startup();
+    Startup(const Startup &) = delete;
+    Startup &operator=(const Startup &) = delete;
+
+    // Steps up to the creation of the windows. true when the message loop is to run. A
+    // missing library or required getter shows the fixed message and creates nothing; a
+    // start-up flag cleared by the data module creates no window; any other failure is shown
+    // in an error box.
+    bool start();
+    // start(), then, when it succeeded, shows the main window and runs loop (by default the
+    // application's event loop). Returns the process exit code (0).
+    int run(const std::function<int()> &loop = {});
+
+    TStreamDati *data() const { return m_data.get(); }
+    TFormMain *mainForm() const;
+    TFormConfig *configForm() const;
+    TFormGraficoScope *scopeForm() const;
+    bool personalisationBound() const { return m_pers.isBound(); }
+    const PersLibrary &personalisation() const { return m_pers; }
+
+private:
+    void showError(const QString &text);
+    void teardown();
+
+    PersLibrary m_pers;
+    std::unique_ptr<TStreamDati> m_data;
+    std::unique_ptr<StreamDatiShell> m_shell;
+    QPointer<TFormMain> m_main;
+    QPointer<TFormConfig> m_config;
+    QPointer<TFormGraficoScope> m_scope;
+};
+
+} // namespace app

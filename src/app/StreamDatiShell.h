@@ -1,0 +1,50 @@
+#pragma once
+// The shell's view of the program's one data module (see app/ShellData.h).
+#include "app/ShellData.h"
+
+class TStreamDati;
+
+namespace app {
+
+class StreamDatiShell : public ShellData {
+public:
+    explicit StreamDatiShell(TStreamDati &data) : m_data(data) {}
+
+    QString text(int number) override;
+    int languageCount() override;
+    int currentLanguage() override;
+    void setLanguage(int n) override;
+    QString languageName(int n) override;
+    int setting(QLatin1StringView name) override;
+    void setSetting(QLatin1StringView name, int value) override;
+    int startupFlag() override;
+    bool hasProtocol() override;
+    bool isConnected() override;
+    void setNotifyWindow(QObject *window) override;
+    bool isDevicePresent() override;
+    void deviceAction() override;
+    void setMessageText(const QString &text, int id) override;
+    QString configName() override;
+    int firmwareMajor() override;
+    int firmwareMinor() override;
+    int ecuType() override;
+    bool configFlag(int n) override;
+    void loadMessages() override;
+    QString firmwareVersionText() override;
+    QString softwareVersionText() override;
+    QString pcVersionText() override;
+    int lastDownloadDate() override;
+    double timeParam(int k) override;
+    double arrayValue(int n, int i) override;
+    double value(int n) override;
+    bool isOscilloscopeEnabled() override;
+    void setQntxPass(const QByteArray &pass) override;
+    bool isModified() override;
+    bool openLink() override;
+    void closeLink() override;
+
+private:
+    TStreamDati &m_data;
+};
+
+} // namespace app

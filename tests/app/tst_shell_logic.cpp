@@ -1,0 +1,169 @@
+// Pure rules of the shell: zoom and its range, placement, status texts, language menus.
+#include "app/MainLogic.h"
+
+#include <QTest>
+
+using namespace app;
+
+class TstShellLogic : public QObject {
+    Q_OBJECT
+private slots:
+    void zoomSteps_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("in from 100") << 100 << 1 << 101 << QSize(1034, 752);
+        QTest::newRow("out from 100") << 100 << -1 << 99 << QSize(1013, 737);
+        QTest::newRow("out stops at 25") << 25 << -1 << 25 << QSize(256, 186);
+        QTest::newRow("in stops at 400") << 400 << 1 << 400 << QSize(4096, 2980);
+    }
+    void zoomSteps()
+    {
+        QFETCH(int, from);
+        QFETCH(int, delta);
+        QFETCH(int, to);
+        QFETCH(QSize, size);
+        QCOMPARE(zoomStep(from, delta), to);
+        QCOMPARE(zoomedDesignSize(to), size);
+    }
+
+    void repeatedZoomOutNeverLeavesTheRange()
+    {
+        int z = 100;
+        for (int i = 0; i < 500; ++i)
+            z = zoomStep(z, -1);
+        QCOMPARE(z, kZoomMin);
+    }
+
+    void storedZoomOutsideTheRangeReadsAsDefault_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("used");
+        QTest::newRow("0") << 0 << 100;
+        QTest::newRow("-5") << -5 << 100;
+        QTest::newRow("24") << 24 << 100;
+        QTest::newRow("25") << 25 << 25;
+        QTest::newRow("120") << 120 << 120;
+        QTest::newRow("401") << 401 << 100;
+    }
+    void storedZoomOutsideTheRangeReadsAsDefault()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, used);
+        QCOMPARE(zoomFromSetting(stored), used);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("maximise");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("exactly 1024x745 maximises") << QRect(0, 0, 1024, 745) << QSize(1000, 700) << true << QPoint();
+        QTest::newRow("large area centres") << QRect(0, 0, 1280, 800) << QSize(1024, 745) << false << QPoint(128, 27);
+        QTest::newRow("odd difference rounds down") << QRect(0, 0, 1281, 801) << QSize(1024, 745) << false
+                                                    << QPoint(128, 28);
+        QTest::newRow("window too big maximises") << QRect(0, 0, 1280, 800) << QSize(1280, 745) << true << QPoint();
+        QTest::newRow("offset area") << QRect(100, 50, 1280, 800) << QSize(1024, 745) << false << QPoint(228, 77);
+    }
+    void placement()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QSize, window);
+        QFETCH(bool, maximise);
+        QFETCH(QPoint, topLeft);
+        const Placement p = placeWindow(area, window);
+        QCOMPARE(p.maximise, maximise);
+        if (!maximise)
+            QCOMPARE(p.topLeft, topLeft);
+    }
+
+    void firmwareNumber_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3.05") << 3 << 5 << "3.05";
+        QTest::newRow("3.12") << 3 << 12 << "3.12";
+        QTest::newRow("3.10") << 3 << 10 << "3.10";
+        QTest::newRow("0.00") << 0 << 0 << "0.00";
+    }
+    void firmwareNumber()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, text);
+        QCOMPARE(app::firmwareNumber(major, minor), text);
+    }
+
+    void injectorCaptionRoundsHalvesToEven()
+    {
+        QCOMPARE(injectorCaption(1.25, 0.5, 1.2), QStringLiteral("125-50-120"));
+        QCOMPARE(injectorCaption(0.125, 0.135, 0.0), QStringLiteral("12-14-0"));
+    }
+
+    void languageMenus_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("twoLanguages");
+        QTest::addColumn<bool>("altHidden");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("menuItems");
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<int>("initial");
+        QTest::newRow("stored in range") << 3 << false << false << 1 << 3 << -1 << 1;
+        QTest::newRow("stored 9 of 3 takes the last") << 3 << false << false << 9 << 3 << -1 << 2;
+        QTest::newRow("stored negative takes the last") << 3 << false << false << -1 << 3 << -1 << 2;
+        QTest::newRow("two-language edition") << 5 << true << false << 9 << 2 << -1 << 1;
+        QTest::newRow("two-language edition, stored 4") << 5 << true << false << 4 << 2 << -1 << 4;
+        QTest::newRow("item 17 hidden") << 20 << false << false << 0 << 20 << 17 << 0;
+        QTest::newRow("item 10 hidden instead") << 20 << false << true << 0 << 20 << 10 << 0;
+        QTest::newRow("no item 17 to hide") << 12 << false << false << 0 << 12 << -1 << 0;
+    }
+    void languageMenus()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, twoLanguages);
+        QFETCH(bool, altHidden);
+        QFETCH(int, stored);
+        QFETCH(int, menuItems);
+        QFETCH(int, hidden);
+        QFETCH(int, initial);
+        const LanguageMenuPlan p = planLanguageMenus(count, twoLanguages, altHidden, stored);
+        QCOMPARE(p.popupItems, count);
+        QCOMPARE(p.menuItems, menuItems);
+        QCOMPARE(p.hiddenMenuItem, hidden);
+        QCOMPARE(p.initialItem, initial);
+    }
+
+    void configDescription_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("text");
+        for (int t : {30, 50, 54, 55, 79, 80, 88, 93, 0, 99})
+            QTest::newRow(qPrintable(QString::number(t))) << t << 406;
+        for (int t : {31, 53, 56})
+            QTest::newRow(qPrintable(QString::number(t))) << t << 407;
+        QTest::newRow("37") << 37 << 494;
+        QTest::newRow("38") << 38 << 495;
+    }
+    void configDescription()
+    {
+        QFETCH(int, type);
+        QFETCH(int, text);
+        QCOMPARE(configDescriptionText(type), text);
+    }
+
+    void waitWindowPlaceAndPercent()
+    {
+        QCOMPARE(waitWindowPosition(QRect(0, 0, 1280, 800)), QPoint(426, 480));
+        QCOMPARE(progressPosition(0, 100, 40), 40);
+        QCOMPARE(progressPercent(45, 100), 45);
+        QCOMPARE(progressPercent(1, 3), 33);
+    }
+};
+
+QTEST_APPLESS_MAIN(TstShellLogic)
+#include "tst_shell_logic.moc"

@@ -1,0 +1,584 @@
+// The shell windows on the offscreen platform, with a fake data module, a personalisation
+// library made of test functions, scripted message boxes and the virtual clock.
+#include "FakeShellData.h"
+#include "app/AboutBox.h"
+#include "app/FormAttesa.h"
+#include "app/FormMain.h"
+#include "app/FormSplash.h"
+#include "app/PersCodes.h"
+#include "app/ShellForms.h"
+#include "data/AppServices.h"
+#include "kit/controls/ButtonImage.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+#include "platform/WinMessage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+using namespace app;
+
+namespace {
+// The test edition: feature bit b has the code "B<b>-" and is on when set in `bits`.
+struct TestEdition {
+    static inline quint32 bits = 0;
+    static inline unsigned short sub = 0;
+    static inline int colour = 0;
+    static void code(char *out, int bitValue)
+    {
+        for (int b = 0; b < 27; ++b)
+            if (bitValue == (1 << b)) {
+                std::snprintf(out, 12, "B%02d-", b);
+                return;
+            }
+    }
+    static bool data(const char *codes)
+    {
+        for (int b = 0; b < 27; ++b) {
+            char c[12];
+            std::snprintf(c, 12, "B%02d-", b);
+            if ((bits & (1u << b)) && std::strstr(codes, c))
+                return true;
+        }
+        return false;
+    }
+    static const char *appName() { return "Test Workshop"; }
+    static unsigned short subCli() { return sub; }
+    static int interColor() { return colour; }
+    static const char *ext(int) { return "cfg"; }
+    static const char *pass() { return "pass-text"; }
+    static void init() {}
+};
+
+void installEdition(quint32 bits, unsigned short sub = 0)
+{
+    TestEdition::bits = bits;
+    TestEdition::sub = sub;
+    PersonalisationLib lib;
+    lib.InitPers = &TestEdition::init;
+    lib.GetPersData = &TestEdition::data;
+    lib.GetPersCode = &TestEdition::code;
+    lib.GetAppName = &TestEdition::appName;
+    lib.GetSubCliCode = &TestEdition::subCli;
+    lib.GetDefInterColor = &TestEdition::interColor;
+    lib.GetConfExt = &TestEdition::ext;
+    lib.GetPass = &TestEdition::pass;
+    PersLib() = lib;
+    initShellPersCodes();
+}
+
+QAction *findAction(QObject *root, const QString &name)
+{
+    for (QAction *a : root->findChildren<QAction *>())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+} // namespace
+
+class TstShellWindows : public QObject {
+    Q_OBJECT
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::MemoryRegistry registry;
+    platform::FixedVersionInfo version;
+    std::unique_ptr<platform::ScopedService<platform::Clock>> useClock;
+    std::unique_ptr<platform::ScopedService<platform::MessageBoxes>> useBoxes;
+    std::unique_ptr<platform::ScopedService<platform::Registry>> useRegistry;
+    std::unique_ptr<platform::ScopedService<platform::VersionInfo>> useVersion;
+    QTemporaryDir docs;
+
+    // A main window built and shown (first showing done, first idle run).
+    std::unique_ptr<TFormMain> shownMain(FakeShellData &data)
+    {
+        auto w = std::make_unique<TFormMain>(data);
+        w->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useClock = std::make_unique<platform::ScopedService<platform::Clock>>(&clock);
+        useBoxes = std::make_unique<platform::ScopedService<platform::MessageBoxes>>(&boxes);
+        useRegistry = std::make_unique<platform::ScopedService<platform::Registry>>(&registry);
+        useVersion = std::make_unique<platform::ScopedService<platform::VersionInfo>>(&version);
+        platform::paths::setDocumentsFolder(docs.path());
+    }
+    void init()
+    {
+        boxes.clear();
+        installEdition(0);
+    }
+
+    // ---- construction and first showing ----
+
+    void constructionBuildsTheNamedComponents()
+    {
+        FakeShellData data;
+        data.devicePresent = true;
+        TFormMain w(data);
+        for (const char *name : {"ButtonConfig", "ButtonVisualizza", "ButtonDiagnosi", "ButtonTara",
+                                 "ButtonRiprogramma", "ButtonCarica", "ButtonSalva", "ButtonTermina", "PanelScroll",
+                                 "ImageServiceOff", "ImageBee", "LabelEsclusioneInjGas", "PanelStatusBar", "PanelEcu",
+                                 "PanelConfig", "PanelFirmware", "PanelGplCng", "MainMenu", "FormPopupMenu"})
+            QVERIFY2(w.findChild<QObject *>(QLatin1String(name)), name);
+        QVERIFY(findAction(&w, "ActionConnetti"));
+        QVERIFY(!w.ActionDisconnetti->isEnabled());
+        QCOMPARE(data.notifyWindow, &w);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Test Workshop"));
+        QCOMPARE(w.DataFolder, QDir(docs.path()).filePath("Quillon"));
+        QVERIFY(QDir(w.DataFolder).exists());
+        QVERIFY(!w.ImageBee->isHidden());
+        QVERIFY(!w.ButtonConfig->isHidden());
+        QVERIFY(w.splash());
+        QCOMPARE(w.splash()->alphaBlendValue(), 0);
+    }
+
+    void editionSwitchesMenus_data()
+    {
+        QTest::addColumn<quint32>("bits");
+        QTest::addColumn<bool>("snVisible");
+        QTest::addColumn<bool>("manualsVisible");
+        QTest::newRow("none") << 0u << false << true;
+        QTest::newRow("bit 9: injector code menu") << (1u << 9) << true << true;
+        QTest::newRow("bit 8: no manuals") << (1u << 8) << false << false;
+    }
+    void editionSwitchesMenus()
+    {
+        QFETCH(quint32, bits);
+        QFETCH(bool, snVisible);
+        QFETCH(bool, manualsVisible);
+        installEdition(bits);
+        FakeShellData data;
+        TFormMain w(data);
+        QCOMPARE(w.MenuSN->menuAction()->isVisible(), snVisible);
+        QCOMPARE(w.MenuManuals->isVisible(), manualsVisible);
+        QCOMPARE(w.N10->isVisible(), manualsVisible);
+    }
+
+    void virtualConnectionMenuStaysHidden()
+    {
+        qputenv("USER", "workshop");
+        qputenv("HOSTNAME", "bench-01");
+        FakeShellData data;
+        TFormMain w(data);
+        QVERIFY(!w.MenuConnessioneVirtuale->menuAction()->isVisible());
+        QVERIFY(!w.MenuConnessioneVirtuale->menuAction()->isEnabled());
+    }
+
+    void firstShowingFadesTheSplashAndConnects()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        const qint64 before = clock.sleptMs();
+        auto w = shownMain(data);
+        QVERIFY(!w->splash());
+        QCOMPARE(clock.sleptMs() - before, 127 * 10 + 2000);
+        QCOMPARE(data.openLinkCalls, 1);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(w->OpenDialogFileFolder, QDir(w->DataFolder).filePath("Firmware"));
+    }
+
+    void editionWithoutFadeClosesTheSplashAtOnce()
+    {
+        installEdition(1u << 26);
+        FakeShellData data;
+        data.connectSucceeds = true;
+        const qint64 before = clock.sleptMs();
+        auto w = shownMain(data);
+        QCOMPARE(clock.sleptMs(), before);
+        QVERIFY(!w->splash());
+    }
+
+    void firstIdleWithoutEcuWarns()
+    {
+        FakeShellData data;
+        boxes.answer(platform::IdOk, QStringLiteral("L0:34\n\n- L0:35\n- L0:36"));
+        auto w = shownMain(data);
+        QCOMPARE(data.openLinkCalls, 1);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        QCOMPARE(boxes.last().caption, QStringLiteral("Test Workshop"));
+        QCOMPARE(boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+    }
+
+    // ---- languages ----
+
+    void storedLanguageOutOfRangeTakesTheLastAndIsStored()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        data.settings["Language"] = 9;
+        auto w = shownMain(data);
+        QCOMPARE(data.settings["Language"], 2);
+        QCOMPARE(data.language, 2);
+        QCOMPARE(w->ButtonConfig->Caption(), QStringLiteral("L2:3"));
+        QVERIFY(findAction(w.get(), "MenuLingua2")->isChecked());
+        QVERIFY(findAction(w.get(), "MenuPopup2")->isChecked());
+    }
+
+    void languageChangeRetranslatesVisibleTexts()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        data.settings["Language"] = 1;
+        auto w = shownMain(data);
+        TFormGraficoScope scope;
+        w->setScopeForm(&scope);
+        scope.show();
+        QCOMPARE(w->ButtonTermina->Caption(), QStringLiteral("L1:10"));
+        QCOMPARE(w->FormPopupMenu->actions().size(), 3);
+        const int loads = data.loadMessagesCalls;
+        data.messageTexts.clear();
+
+        findAction(w.get(), "MenuPopup0")->trigger();
+        QCOMPARE(data.settings["Language"], 0);
+        QCOMPARE(w->ButtonTermina->Caption(), QStringLiteral("L0:10"));
+        QCOMPARE(w->MenuFile->title(), QStringLiteral("L0:12"));
+        QCOMPARE(w->LabelEsclusioneInjGas->text(), QStringLiteral("L0:601"));
+        QCOMPARE(TFormMain::panelText(w->PanelEcu), QStringLiteral("L0:29"));
+        QVERIFY(findAction(w.get(), "MenuLingua0")->isChecked());
+        QVERIFY(!findAction(w.get(), "MenuLingua1")->isChecked());
+        QCOMPARE(data.loadMessagesCalls, loads + 1);
+        QCOMPARE(scope.translateCount, 1);
+        // The protocol library's dialog texts: ids 10-85 in order, with the gaps in the numbers.
+        QCOMPARE(data.messageTexts.size(), 76);
+        QCOMPARE(data.messageTexts.first(), qMakePair(10, QStringLiteral("L0:719")));
+        QCOMPARE(data.messageTexts[43], qMakePair(53, QStringLiteral("L0:767")));
+        QCOMPARE(data.messageTexts[44], qMakePair(54, QStringLiteral("L0:766")));
+        QCOMPARE(data.messageTexts.last(), qMakePair(85, QStringLiteral("L0:801")));
+    }
+
+    void twoLanguageEditionChecksNoMenuItemBeyondTheSecond()
+    {
+        installEdition(1u << 23, 15);
+        FakeShellData data;
+        data.connectSucceeds = true;
+        data.languages = 4;
+        auto w = shownMain(data);
+        QCOMPARE(w->MenuSelLingua->actions().size(), 2);
+        QVERIFY(findAction(w.get(), "MenuLingua0")->isChecked());
+        findAction(w.get(), "MenuPopup3")->trigger();
+        QCOMPARE(data.settings["Language"], 3);
+        QCOMPARE(data.language, 3);
+        QCOMPARE(w->ButtonConfig->Caption(), QStringLiteral("L3:3"));
+        // No item is checked for it: the marks stay where they were.
+        QVERIFY(!findAction(w.get(), "MenuPopup3")->isChecked());
+        QVERIFY(findAction(w.get(), "MenuLingua0")->isChecked());
+        QVERIFY(!findAction(w.get(), "MenuLingua1")->isChecked());
+    }
+
+    void diagnosisCaptionFollowsTheEdition()
+    {
+        installEdition((1u << 14) | (1u << 17));
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        QCOMPARE(w->ButtonDiagnosi->Caption(), QStringLiteral("L0:628"));
+    }
+
+    void configFileFilter()
+    {
+        FakeShellData data;
+        data.type = 37;
+        TFormMain w(data);
+        w.SetConfigFileFilter();
+        QCOMPARE(w.ConfigFilter, QStringLiteral("Configurazione L0:494 |*.cfg"));
+        QCOMPARE(w.ConfigDefaultExt, QStringLiteral("cfg"));
+        QCOMPARE(data.qntxPass, QByteArray("pass-text"));
+    }
+
+    // ---- zoom ----
+
+    void zoomStepsResizeFromTheDesignSizeAndStayInRange()
+    {
+        FakeShellData data;
+        TFormMain w(data);
+        w.MenuZoomIn->trigger();
+        QCOMPARE(data.settings["Zoom"], 101);
+        QCOMPARE(w.size(), QSize(1034, 752));
+        data.settings["Zoom"] = 26;
+        w.MenuZoomOut->trigger();
+        w.MenuZoomOut->trigger();
+        QCOMPARE(data.settings["Zoom"], 25);
+    }
+
+    void storedZoomOutOfRangeBuildsAtDefault()
+    {
+        FakeShellData data;
+        data.settings["Zoom"] = 0;
+        TFormMain w(data);
+        QCOMPARE(w.builtZoom(), 100);
+        FakeShellData zoomed;
+        zoomed.settings["Zoom"] = 50;
+        TFormMain half(zoomed);
+        QCOMPARE(half.builtZoom(), 50);
+        QCOMPARE(half.size(), QSize(512, 372));
+    }
+
+    void zoomDefaultStoresAndTells()
+    {
+        FakeShellData data;
+        data.settings["Zoom"] = 120;
+        TFormMain w(data);
+        const QSize before = w.size();
+        boxes.answer(platform::IdOk, QStringLiteral("chiudere e riavviare"));
+        w.MenuZoomDefault->trigger();
+        QCOMPARE(data.settings["Zoom"], 100);
+        QCOMPARE(w.size(), before);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+    }
+
+    // ---- data-module events ----
+
+    void linkEvents()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0, 1);
+        QCOMPARE(TFormMain::panelText(w->PanelEcu), QStringLiteral("L0:29"));
+        QCOMPARE(TFormMain::panelText(w->PanelFirmware), QStringLiteral("L0:28: 3.05"));
+        QVERIFY(!w->ActionConnetti->isEnabled());
+        QVERIFY(!w->MenuConnetti->isEnabled());
+        QVERIFY(w->ActionDisconnetti->isEnabled());
+        QVERIFY(w->MenuDisconnetti->isEnabled());
+        QVERIFY(w->ActionResetCentralina->isEnabled());
+        QCOMPARE(w->MenuIniettore->text(), QStringLiteral("125-50-120"));
+        QCOMPARE(w->MenuVersioneFirmware->text(), QStringLiteral("FW 3.05"));
+
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0, 0);
+        QCOMPARE(TFormMain::panelText(w->PanelEcu), QStringLiteral("L0:30"));
+        QCOMPARE(TFormMain::panelTextColour(w->PanelEcu), QColor(0xE1, 0x1F, 0x26));
+        QCOMPARE(TFormMain::panelText(w->PanelFirmware), QStringLiteral("L0:28: 0.00"));
+        QVERIFY(w->ActionConnetti->isEnabled());
+        QVERIFY(!w->ActionDisconnetti->isEnabled());
+        QVERIFY(!w->ActionResetCentralina->isEnabled());
+    }
+
+    void imageEvents()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        data.name = QStringLiteral("Punto 1.2");
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0, 2);
+        QCOMPARE(TFormMain::panelText(w->PanelConfig), QStringLiteral("L0:27: Punto 1.2"));
+
+        QCOMPARE(TFormMain::panelText(w->PanelGplCng), QStringLiteral("L0:297"));
+        data.cng = true;
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0, 6);
+        QCOMPARE(TFormMain::panelText(w->PanelGplCng), QStringLiteral("L0:298"));
+
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0x05, 7);
+        QVERIFY(!w->LabelEsclusioneInjGas->isHidden());
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0, 7);
+        QVERIFY(w->LabelEsclusioneInjGas->isHidden());
+
+        const int links = data.openLinkCalls;
+        platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 0, 3);
+        QCOMPARE(data.openLinkCalls, links + 1);
+    }
+
+    void otherEventsChangeNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int k : {5, 8, 9, 10, 42})
+            QTest::newRow(qPrintable(QString::number(k))) << k;
+    }
+    void otherEventsChangeNothing()
+    {
+        QFETCH(int, kind);
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        const QStringList before = {TFormMain::panelText(w->PanelEcu), TFormMain::panelText(w->PanelConfig),
+                                    TFormMain::panelText(w->PanelFirmware), TFormMain::panelText(w->PanelGplCng)};
+        const int links = data.openLinkCalls;
+        data.name = QStringLiteral("changed");
+        data.cng = true;
+        QVERIFY(platform::sendMessage(w.get(), platform::WM_DATI_EVENT, 1, kind));
+        const QStringList after = {TFormMain::panelText(w->PanelEcu), TFormMain::panelText(w->PanelConfig),
+                                   TFormMain::panelText(w->PanelFirmware), TFormMain::panelText(w->PanelGplCng)};
+        QCOMPARE(after, before);
+        QCOMPARE(data.openLinkCalls, links);
+        QVERIFY(w->LabelEsclusioneInjGas->isHidden());
+    }
+
+    void deviceChangeOnlyForCodeSeven()
+    {
+        FakeShellData data;
+        TFormMain w(data);
+        QVERIFY(w.ImageBee->isHidden());
+        data.devicePresent = true;
+        platform::sendMessage(&w, 0x219, 0x8000, 0);
+        QVERIFY(w.ImageBee->isHidden());
+        platform::sendMessage(&w, 0x219, 7, 0);
+        QVERIFY(!w.ImageBee->isHidden());
+    }
+
+    void closingDisconnectsOnlyWhenConnected()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        QVERIFY(data.connected);
+        w->close();
+        QCOMPARE(data.closeLinkCalls, 1);
+        QCOMPARE(data.notifyWindow, nullptr);
+
+        FakeShellData offline;
+        boxes.answer(platform::IdOk);
+        auto w2 = shownMain(offline);
+        w2->close();
+        QCOMPARE(offline.closeLinkCalls, 0);
+    }
+
+    void editorOpenDisablesTheMainWindowUntilItCloses()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        TFormConfig editor;
+        w->setConfigForm(&editor);
+        w->ActionConf->trigger();
+        QVERIFY(editor.isVisible());
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("L0:86 - L0:27: Standard"));
+        editor.close();
+        QVERIFY(w->isEnabled());
+    }
+
+    void softwareTypeWritesTheRegistryOnlyInItsEdition()
+    {
+        FakeShellData data;
+        {
+            TFormMain w(data);
+            w.MenuVolq->trigger();
+            QVERIFY(w.MenuVolq->isChecked());
+            QVERIFY(!registry.read("Software\\Quillon\\Brastow", "CurrSoftware"));
+        }
+        installEdition(1u << 12);
+        TFormMain w(data);
+        w.MenuVolq->trigger();
+        QCOMPARE(registry.read("Software\\Quillon\\Brastow", "CurrSoftware")->text, QStringLiteral("VOLQ"));
+        w.MenuNyra->trigger();
+        QCOMPARE(registry.read("Software\\Quillon\\Brastow", "CurrSoftware")->text, QStringLiteral("NYRA"));
+    }
+
+    // ---- about box ----
+
+    void aboutBoxVersionLine_data()
+    {
+        QTest::addColumn<QString>("fileVersion");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("25 characters shown whole")
+            << "1.2.3.4-build-0123456789x" << "Versione 1.2.3.4-build-0123456789x IC";
+        QTest::newRow("none") << "" << "Versione not available IC";
+    }
+    void aboutBoxVersionLine()
+    {
+        QFETCH(QString, fileVersion);
+        QFETCH(QString, line);
+        version.setProgramVersion(fileVersion);
+        SelectPersCode(QByteArray());
+        TAboutBox box(nullptr, QStringLiteral("Test Workshop"), QStringLiteral("Versione"));
+        QCOMPARE(box.Version->text(), line);
+        QCOMPARE(box.ProductName->text(), QStringLiteral("Test Workshop"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Test Workshop"));
+        version.setProgramVersion(QStringLiteral("1.0.0.0"));
+    }
+
+    void aboutBoxShowsCadForStoredCodeTwo()
+    {
+        SelectPersCode(PersStoredCode2());
+        QCOMPARE(PersModeText(), QStringLiteral("CAD"));
+        TAboutBox box(nullptr, QString(), QStringLiteral("Versione"));
+        QVERIFY(box.Version->text().endsWith(QStringLiteral(" CAD")));
+        SelectPersCode(QByteArray("anything else"));
+        QCOMPARE(PersModeText(), QStringLiteral("IC"));
+    }
+
+    // ---- wait window ----
+
+    void waitWindowProgress()
+    {
+        TFormAttesa w;
+        w.setSuffix(QStringLiteral(" Completato "));
+        platform::sendMessage(&w, platform::WM_DATI_PROGRESS, 40, 0);
+        QCOMPARE(w.ProgressBar->value(), 40);
+        QCOMPARE(w.LabelCompleted->text(), QStringLiteral("40%  Completato "));
+        platform::sendMessage(&w, platform::WM_DATI_PROGRESS, 5, 1);
+        QCOMPARE(w.ProgressBar->value(), 45);
+        w.SetProgress(0, true);
+        QCOMPARE(w.ProgressBar->value(), 0);
+        QCOMPARE(w.LabelCompleted->text(), QStringLiteral("0%  Completato "));
+        w.SetProgress(70, false);
+        w.SetProgress(70, false);
+        QCOMPARE(w.ProgressBar->value(), 100);
+        QCOMPARE(w.LabelCompleted->text(), QStringLiteral("100%  Completato "));
+    }
+
+    void waitWindowDisablesAndRestoresEachForm()
+    {
+        FakeShellData data;
+        TFormMain main(data);
+        TFormConfig editor;
+        TFormGraficoScope scope;
+        main.setConfigForm(&editor);
+        QVERIFY(main.isEnabled() && editor.isEnabled() && scope.isEnabled());
+        {
+            TFormAttesa wait;
+            QVERIFY(!main.isEnabled());
+            QVERIFY(!editor.isEnabled());
+            QVERIFY(!scope.isEnabled());
+            QVERIFY(!wait.isEnabled());
+            QCOMPARE(FormAttesa(), &wait);
+        }
+        QVERIFY(main.isEnabled() && editor.isEnabled() && scope.isEnabled());
+        QCOMPARE(FormAttesa(), nullptr);
+    }
+
+    void waitWindowLeavesTheMainWindowDisabledUnderTheEditor()
+    {
+        FakeShellData data;
+        TFormMain main(data);
+        TFormConfig editor;
+        main.setConfigForm(&editor);
+        main.ActionConf->trigger(); // the editor is open: the main window is disabled
+        QVERIFY(!main.isEnabled());
+        {
+            TFormAttesa wait; // a default reload of the editor
+            wait.SetProgress(50, true);
+        }
+        QVERIFY(!main.isEnabled());
+        QVERIFY(editor.isEnabled());
+        editor.close();
+        QVERIFY(main.isEnabled());
+    }
+
+    void formsCreatedDuringTheWaitAreNotTouched()
+    {
+        auto *wait = new TFormAttesa;
+        TFormGraficoScope late;
+        QVERIFY(late.isEnabled());
+        late.setEnabled(false);
+        delete wait;
+        QVERIFY(!late.isEnabled());
+    }
+};
+
+QTEST_MAIN(TstShellWindows)
+#include "tst_shell_windows.moc"
