@@ -43,6 +43,15 @@ public:
                 w.push_back(c);
         return w;
     }
+    // The last write to a number (op "" when there was none).
+    Call lastWriteTo(int number) const
+    {
+        Call last{"", -1, -1, 0};
+        for (const Call &c : writes())
+            if (c.number == number)
+                last = c;
+        return last;
+    }
     bool connected = true;
     int connectFailures = 0;        // the next n Connect calls fail
     std::uint32_t lostUntil = 0;    // no answers before this tick (0: none)
