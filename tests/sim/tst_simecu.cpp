@@ -2,8 +2,11 @@
 // table, link state machine, commands, packets, records, calibrations, programming, faults and
 // scenarios. The test links the library and reaches it through its exports.
 #include "SimHooks.h"
+#include "SimHost.h"
 
 #include "data/dict/ParamDictionary.h"
+#include "kit/VydConnection.h"
+#include "platform/Library.h"
 #include "platform/WinMessage.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 #include <numeric>
 
 extern "C" {
+void testSetHost(const VydHost *) __asm__("_SetHostCallbacks");
 ProtocolObject *testCreate() __asm__("_CreateClassInstance");
 void testDestroy(ProtocolObject *) __asm__("_DestroyClassInstance");
 bool testVersion(DllVersionRecord *) __asm__("_GetDLLVersion");
@@ -808,6 +812,54 @@ private slots:
         QVERIFY(p->ReadParameter(descr::make(204, true, false, 216), map));
         QVERIFY(c->now() - t0 >= 76 && c->now() - t0 <= 80);
         QVERIFY(c->linkTimeMs() > 70);
+    }
+
+    // With the program's clock handed over, restart waits follow the program's virtual time.
+    void hostClock()
+    {
+        platform::VirtualClock clock(50000);
+        platform::ScopedService<platform::Clock> scoped(&clock);
+        testSetHost(&sim::programHost());
+        struct Uncouple {
+            ~Uncouple() { testSetHost(nullptr); }
+        } uncouple;
+        c->reset("type55");
+        QCOMPARE(c->now(), 50000u);
+        EcuIdRecord id{};
+        QVERIFY(p->OpenAndIdentify(&id));
+        std::uint8_t d[5] = {};
+        int count = 1;
+        QVERIFY(p->Command(0x12, d, &count, 5));
+        p->Disconnect();
+        int tries = 0;
+        while (!p->Connect() && tries < 40) {
+            clock.sleep(500);
+            ++tries;
+        }
+        // The first attempt spends the 1200 ms time-out, then the ECU is back (t1 = 1000 ms).
+        QCOMPARE(tries, 1);
+        QCOMPARE(clock.tickCount(), 50000u + 1200 + 500);
+    }
+
+    // The program's loader finds the library beside itself and tears it down the way it must.
+    void loadsThroughTheLoader()
+    {
+        const QString before = platform::Library::libraryFolder();
+        platform::Library::setLibraryFolder(QString::fromLocal8Bit(qgetenv("GW_TEST_BIN")));
+        {
+            TVydConnection conn;
+            conn.SetDllName("ZadovUvi.dll");
+            QVERIFY(conn.LoadLibrary());
+            QVERIFY(conn.Protocol);
+            // The same copy as the one linked here: one bench.
+            QCOMPARE(sim::controlOf(qPrintable(qgetenv("GW_TEST_BIN") + "/libZadovUvi.so")), c);
+            c->clearJournal();
+            EcuIdRecord id{};
+            QVERIFY(conn.Protocol->OpenAndIdentify(&id));
+            conn.Unload();
+            QCOMPARE(c->journal().back().op, Op::Disconnect);
+        }
+        platform::Library::setLibraryFolder(before);
     }
 
     void scenarios()
