@@ -55,18 +55,6 @@ QString ProgramVersionInfo::systemVersion() { return QString(); }
 // ---------------------------------------------------------------------------------------
 // FileRegistry: a JSON document { "key path": { "Name": {"t": "sz"|"dword", "v": ...} } }.
 
-namespace {
-QString normaliseKey(QString key)
-{
-    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    while (key.startsWith(QLatin1Char('\\')))
-        key.remove(0, 1);
-    while (key.endsWith(QLatin1Char('\\')))
-        key.chop(1);
-    return key.toLower();
-}
-} // namespace
-
 FileRegistry::FileRegistry()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -94,7 +82,7 @@ void FileRegistry::loadFile()
     }
     const QJsonObject root = doc.object();
     for (auto k = root.begin(); k != root.end(); ++k) {
-        Key &key = m_keys[normaliseKey(k.key())];
+        m_tree.addKey(k.key());
         const QJsonObject values = k.value().toObject();
         for (auto v = values.begin(); v != values.end(); ++v) {
             const QJsonObject o = v.value().toObject();
@@ -106,8 +94,7 @@ void FileRegistry::loadFile()
                 val.type = Type::Text;
                 val.text = o.value(QLatin1String("v")).toString();
             }
-            key.values.insert(v.key().toLower(), val);
-            key.names.insert(v.key().toLower(), v.key());
+            m_tree.setValue(k.key(), v.key(), val);
         }
     }
 }
@@ -115,7 +102,8 @@ void FileRegistry::loadFile()
 bool FileRegistry::saveFile()
 {
     QJsonObject root;
-    for (auto k = m_keys.cbegin(); k != m_keys.cend(); ++k) {
+    const auto &keys = m_tree.keys();
+    for (auto k = keys.cbegin(); k != keys.cend(); ++k) {
         QJsonObject values;
         for (auto v = k->values.cbegin(); v != k->values.cend(); ++v) {
             QJsonObject o;
@@ -140,26 +128,29 @@ bool FileRegistry::saveFile()
     return f.commit();
 }
 
+template <class Change>
+bool FileRegistry::commit(Change change)
+{
+    const RegistryTree before = m_tree;
+    change(m_tree);
+    if (saveFile())
+        return true;
+    m_tree = before;
+    return false;
+}
+
 bool FileRegistry::keyExists(const QString &key)
 {
     loadFile();
-    return m_keys.contains(normaliseKey(key));
+    return m_tree.hasKey(key);
 }
 
 bool FileRegistry::openKey(const QString &key, bool create)
 {
     loadFile();
-    const QString k = normaliseKey(key);
-    if (m_keys.contains(k))
+    if (m_tree.hasKey(key))
         return true;
-    if (!create)
-        return false;
-    m_keys.insert(k, Key());
-    if (!saveFile()) {
-        m_keys.remove(k);
-        return false;
-    }
-    return true;
+    return create && commit([&](RegistryTree &t) { t.addKey(key); });
 }
 
 bool FileRegistry::valueExists(const QString &key, const QString &name)
@@ -170,47 +161,19 @@ bool FileRegistry::valueExists(const QString &key, const QString &name)
 std::optional<Registry::Value> FileRegistry::read(const QString &key, const QString &name)
 {
     loadFile();
-    const auto k = m_keys.constFind(normaliseKey(key));
-    if (k == m_keys.cend())
-        return std::nullopt;
-    const auto v = k->values.constFind(name.toLower());
-    if (v == k->values.cend())
-        return std::nullopt;
-    return *v;
+    return m_tree.value(key, name);
 }
 
 bool FileRegistry::writeText(const QString &key, const QString &name, const QString &value)
 {
     loadFile();
-    const QMap<QString, Key> before = m_keys;
-    Key &k = m_keys[normaliseKey(key)];
-    Value v;
-    v.type = Type::Text;
-    v.text = value;
-    k.values.insert(name.toLower(), v);
-    k.names.insert(name.toLower(), name);
-    if (!saveFile()) {
-        m_keys = before;
-        return false;
-    }
-    return true;
+    return commit([&](RegistryTree &t) { t.setValue(key, name, Value::ofText(value)); });
 }
 
 bool FileRegistry::writeDword(const QString &key, const QString &name, quint32 value)
 {
     loadFile();
-    const QMap<QString, Key> before = m_keys;
-    Key &k = m_keys[normaliseKey(key)];
-    Value v;
-    v.type = Type::Dword;
-    v.dword = value;
-    k.values.insert(name.toLower(), v);
-    k.names.insert(name.toLower(), name);
-    if (!saveFile()) {
-        m_keys = before;
-        return false;
-    }
-    return true;
+    return commit([&](RegistryTree &t) { t.setValue(key, name, Value::ofDword(value)); });
 }
 
 } // namespace platform

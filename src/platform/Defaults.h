@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTree.h"
 #include "platform/VersionInfo.h"
 
 #include <QMap>
@@ -63,15 +64,14 @@ public:
     QString filePath() const { return m_path; }
 
 private:
-    struct Key {
-        QMap<QString, Value> values; // by lower-case name
-        QMap<QString, QString> names; // lower-case name -> name as written
-    };
     void loadFile();
     bool saveFile();
+    // Applies change to the tree and saves; on a failed save the tree is restored.
+    template <class Change>
+    bool commit(Change change);
     QString m_path;
     bool m_loaded = false;
-    QMap<QString, Key> m_keys; // by normalised key path
+    RegistryTree m_tree;
 };
 
 } // namespace platform

@@ -17,6 +17,8 @@ public:
         Type type = Type::None;
         QString text;
         quint32 dword = 0;
+        static Value ofText(const QString &t) { return {Type::Text, t, 0}; }
+        static Value ofDword(quint32 d) { return {Type::Dword, QString(), d}; }
     };
 
     virtual ~Registry() = default;

@@ -57,28 +57,15 @@ void ScriptedMessageBoxes::clear()
 }
 
 // ---------------------------------------------------------------------------------------
-namespace {
-QString normKey(QString key)
-{
-    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    while (key.startsWith(QLatin1Char('\\')))
-        key.remove(0, 1);
-    while (key.endsWith(QLatin1Char('\\')))
-        key.chop(1);
-    return key.toLower();
-}
-} // namespace
-
-bool MemoryRegistry::keyExists(const QString &key) { return m_keys.contains(normKey(key)); }
+bool MemoryRegistry::keyExists(const QString &key) { return m_tree.hasKey(key); }
 
 bool MemoryRegistry::openKey(const QString &key, bool create)
 {
-    const QString k = normKey(key);
-    if (m_keys.contains(k))
+    if (m_tree.hasKey(key))
         return true;
     if (!create || m_refuseCreate)
         return false;
-    m_keys.insert(k, Key());
+    m_tree.addKey(key);
     return true;
 }
 
@@ -86,13 +73,7 @@ bool MemoryRegistry::valueExists(const QString &key, const QString &name) { retu
 
 std::optional<Registry::Value> MemoryRegistry::read(const QString &key, const QString &name)
 {
-    const auto k = m_keys.constFind(normKey(key));
-    if (k == m_keys.cend())
-        return std::nullopt;
-    const auto v = k->values.constFind(name.toLower());
-    if (v == k->values.cend())
-        return std::nullopt;
-    return *v;
+    return m_tree.value(key, name);
 }
 
 bool MemoryRegistry::store(const QString &key, const QString &name, const Value &v, bool checked)
@@ -102,54 +83,33 @@ bool MemoryRegistry::store(const QString &key, const QString &name, const Value 
         if (m_refuseAll || m_refused.contains(name.toLower()))
             return false;
     }
-    Key &k = m_keys[normKey(key)];
-    k.values.insert(name.toLower(), v);
-    k.names.insert(name.toLower(), name);
+    m_tree.setValue(key, name, v);
     return true;
 }
 
 bool MemoryRegistry::writeText(const QString &key, const QString &name, const QString &value)
 {
-    Value v;
-    v.type = Type::Text;
-    v.text = value;
-    return store(key, name, v, true);
+    return store(key, name, Value::ofText(value), true);
 }
 
 bool MemoryRegistry::writeDword(const QString &key, const QString &name, quint32 value)
 {
-    Value v;
-    v.type = Type::Dword;
-    v.dword = value;
-    return store(key, name, v, true);
+    return store(key, name, Value::ofDword(value), true);
 }
 
 void MemoryRegistry::setText(const QString &key, const QString &name, const QString &value)
 {
-    Value v;
-    v.type = Type::Text;
-    v.text = value;
-    store(key, name, v, false);
+    store(key, name, Value::ofText(value), false);
 }
 
 void MemoryRegistry::setDword(const QString &key, const QString &name, quint32 value)
 {
-    Value v;
-    v.type = Type::Dword;
-    v.dword = value;
-    store(key, name, v, false);
+    store(key, name, Value::ofDword(value), false);
 }
 
-void MemoryRegistry::removeValue(const QString &key, const QString &name)
-{
-    const auto k = m_keys.find(normKey(key));
-    if (k == m_keys.end())
-        return;
-    k->values.remove(name.toLower());
-    k->names.remove(name.toLower());
-}
+void MemoryRegistry::removeValue(const QString &key, const QString &name) { m_tree.removeValue(key, name); }
 
-void MemoryRegistry::removeKey(const QString &key) { m_keys.remove(normKey(key)); }
+void MemoryRegistry::removeKey(const QString &key) { m_tree.removeKey(key); }
 
 Registry::Type MemoryRegistry::typeOf(const QString &key, const QString &name)
 {
@@ -157,11 +117,7 @@ Registry::Type MemoryRegistry::typeOf(const QString &key, const QString &name)
     return v ? v->type : Type::None;
 }
 
-QStringList MemoryRegistry::valueNames(const QString &key) const
-{
-    const auto k = m_keys.constFind(normKey(key));
-    return k == m_keys.cend() ? QStringList() : k->names.values();
-}
+QStringList MemoryRegistry::valueNames(const QString &key) const { return m_tree.valueNames(key); }
 
 // ---------------------------------------------------------------------------------------
 QString ScriptedFileDialogs::openFile(QWidget *, const QString &caption, const QString &folder, const QString &filter,

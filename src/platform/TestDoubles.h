@@ -15,6 +15,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
+#include "platform/RegistryTree.h"
 #include "platform/VersionInfo.h"
 
 #include <QImage>
@@ -108,12 +109,8 @@ public:
     void clearWriteLog() { m_writeLog.clear(); }
 
 private:
-    struct Key {
-        QMap<QString, Value> values;   // by lower-case name
-        QMap<QString, QString> names;  // lower-case name -> as written
-    };
     bool store(const QString &key, const QString &name, const Value &v, bool checked);
-    QMap<QString, Key> m_keys;
+    RegistryTree m_tree;
     QSet<QString> m_refused;
     bool m_refuseAll = false;
     bool m_refuseCreate = false;
