@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kStatusNotSupported = 4;
 
-int ecuType(TransferRun &run) { return run.host().ecuInfo().ecuType; }
+int ecuType(TransferRun &run) { return run.host().ecuType(); }
 
 // The configuration name held in elements 2-29 of the name block.
 QByteArray nameOf(const std::int32_t *block)

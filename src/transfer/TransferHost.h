@@ -53,6 +53,8 @@ public:
     // ---- layout, ECU and link ----
     virtual bool extendedLayout() const = 0;
     virtual EcuInfoRecord ecuInfo() const = 0;
+    // The ECU type in force (byte 4 of the information record when byte 1 is 3).
+    virtual int ecuType() const = 0;
     // The protocol object in force, read afresh at every call; null when none is loaded.
     virtual ProtocolObject *protocol() = 0;
     // Descriptor number of parameter n (the parameter-number table; normally n).

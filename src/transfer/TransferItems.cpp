@@ -192,13 +192,13 @@ std::vector<TransferItem> build()
     // ---- 56 to 124 ----
     add(It(56).g(0x20).older().p(S::InjectionTable39, 39).u8(8).sec("Iniezione").key("Prt0004").def("0")
             .valid(V::InjectionTable39, OnLoad::SetFalse));
-    add(It(57).g(0x60).older().p(S::ReducerTempBreakpoints, 42).u8(10).sec("Temperatura").key("Rif")
+    add(It(57).g(0x60).older().p(S::ReducerCorrRif, 42).u8(10).sec("Temperatura").key("Rif")
             .def("0,b68,b56,b45,b32,b20,b10,b5,b0,255"));
-    add(It(58).g(0x20).ext().p(S::GasTempBreakpoints, 42).u8(10).sec("Temperatura").key("Rif")
+    add(It(58).g(0x20).ext().p(S::GasCorrRif, 42).u8(10).sec("Temperatura").key("Rif")
             .def("0,a70,a60,a50,a40,a35,a30,a25,a20,255").fileOnly());
-    add(It(59).g(0x20).older().p(S::ReducerTempCoeffs, 43).u8(9).sec("Temperatura").key("Coeff")
+    add(It(59).g(0x20).older().p(S::ReducerCorrCoeff, 43).u8(9).sec("Temperatura").key("Coeff")
             .def("109,106,103,100,97,94,91,88,85"));
-    add(It(60).g(0x20).ext().p(S::GasTempCoeffs, 43).u8(9).sec("Temperatura").key("Coeff")
+    add(It(60).g(0x20).ext().p(S::GasCorrCoeff, 43).u8(9).sec("Temperatura").key("Coeff")
             .def("100,99,97,94,92,90,88,86,84").fileOnly());
     add(It(61).g(0x60).older().rows(5).p(S::InjectionMap44, 44).u8(8).sec("Iniezione").key("Prt0006").def("0"));
     add(It(62).skipOf(61));
@@ -250,13 +250,13 @@ std::vector<TransferItem> build()
             .def("t1.5"));
     add(It(95).g(0x01).older().p(S::Counter85, 85).u16().leave());
     add(It(96).g(0x01).older().p(S::Counter88, 88).u16().noKey().def("1080"));
-    add(It(97).g(0x20).older().p(S::GasTempBreakpoints, 92).u8(10).sec("Temperatura").key("RifMot")
+    add(It(97).g(0x20).older().p(S::GasCorrRif, 92).u8(10).sec("Temperatura").key("RifMot")
             .def("0,a70,a60,a50,a40,a35,a30,a25,a20,255"));
-    add(It(98).g(0x60).ext().p(S::ReducerTempBreakpoints, 92).u8(10).sec("Temperatura").key("RifMot")
+    add(It(98).g(0x60).ext().p(S::ReducerCorrRif, 92).u8(10).sec("Temperatura").key("RifMot")
             .def("0,b68,b56,b45,b32,b20,b10,b5,b0,255").fileOnly());
-    add(It(99).g(0x20).older().p(S::GasTempCoeffs, 93).u8(9).sec("Temperatura").key("CoeffMot")
+    add(It(99).g(0x20).older().p(S::GasCorrCoeff, 93).u8(9).sec("Temperatura").key("CoeffMot")
             .def("100,99,97,94,92,90,88,86,84"));
-    add(It(100).g(0x60).ext().p(S::ReducerTempCoeffs, 93).u8(9).sec("Temperatura").key("CoeffMot")
+    add(It(100).g(0x60).ext().p(S::ReducerCorrCoeff, 93).u8(9).sec("Temperatura").key("CoeffMot")
             .def("109,106,103,100,97,94,91,88,85").fileOnly());
     add(It(101).g(0x60).older().p(S::Table95, 95).u16(15).sec("Sez0002").key("Prt0000")
             .def("300,400,500,600,700,800,900,1000,1100,1200,1300,1400,1500,1600,1700"));

@@ -38,8 +38,8 @@ constexpr int kMaxKMapCols = 12;
 
 // Every slot group of the image that a transfer item moves, with its element count (one
 // signed 32-bit slot per element; maps row after row). Quantities that the two layouts keep
-// under different numbers share one group (e.g. ReducerTempBreakpoints: 42 older, 92
-// extended). The host maps each group to its own storage.
+// under different numbers share one group (e.g. ReducerCorrRif: 42 older, 92
+// extended). The names are those of the data module's image groups.
 #define GW_XFER_SLOTS(X)                                                                       \
     X(ConfigFlags, 2) X(FeatureFlags, 2) X(TickPeriod, 1) X(TipoSensoreTemperaturaGas, 1)       \
     X(ParametriTempMotore, 5) X(EcuTempMotore, 30) X(RifTempiK, 12) X(RifGiriK, 12)             \
@@ -52,8 +52,8 @@ constexpr int kMaxKMapCols = 12;
     X(InjectorTypeMarker, 1) X(EcuWord193, 1) X(TagliaIniettore, 1) X(EcuByte23, 1)             \
     X(EcuTime24, 1) X(EcuArray25, 10) X(TipoDiTps, 1) X(Abilitazione, 5) X(ErrorFlags, 5)       \
     X(Azione, 9) X(TempoCicchetto, 1) X(TipoSensore, 1) X(RifSensore, 4)                        \
-    X(InjectionTable38, 8) X(InjectionTable39, 8) X(ReducerTempBreakpoints, 10)                 \
-    X(GasTempBreakpoints, 10) X(ReducerTempCoeffs, 9) X(GasTempCoeffs, 9)                       \
+    X(InjectionTable38, 8) X(InjectionTable39, 8) X(ReducerCorrRif, 10)                 \
+    X(GasCorrRif, 10) X(ReducerCorrCoeff, 9) X(GasCorrCoeff, 9)                       \
     X(InjectionMap44, 40) X(InjectionTable45, 5) X(ChangeoverMap46, 18) X(GasTempPoints, 9)     \
     X(FilterRpm, 1) X(CutoffParams, 2) X(GiriCutoff, 1) X(TempoCutoff, 1) X(TipoIniezione, 1)   \
     X(DescrizAuto, 30) X(TempoInjContinua, 1) X(CorrenteMantenimento, 1)                        \
