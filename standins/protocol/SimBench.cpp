@@ -716,6 +716,7 @@ void Bench::install(const Profile &p)
     m_stdApplied = false;
     m_advPhase = 0;
     m_advPhaseMs = 0;
+    std::fill(std::begin(m_areaLive), std::end(m_areaLive), 0);
     m_loadSave = false;
     m_configWritten = false;
     m_downUntil = 0;

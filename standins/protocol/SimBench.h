@@ -238,6 +238,7 @@ private:
     std::int64_t m_stdStart = 0;
     bool m_stdApplied = false;
     int m_advPhase = 0;
+    int m_areaLive[6] = {};           // packet 3 bytes 0-5: samples taken per area
     int m_advPhaseMs = 0;
     bool m_loadSave = false;
     bool m_configWritten = false;

@@ -237,9 +237,10 @@ void Bench::step(int ms)
                         m_mem.set(205, r * 12 + c, 10 + (r + c) % 20);
                     }
                 }
-                for (int k = 0; k < 10; ++k) {
-                    const int goal = m_mem.get(218, k) & 0xFF;
-                    m_mem.set(233, k, m_advPhase == 2 ? goal / 2 : goal);
+                // An area is complete once its samples reach the count asked in 233.
+                for (int k = 0; k < 6; ++k) {
+                    const int goal = m_mem.get(233, k);
+                    m_areaLive[k] = m_advPhase == 2 ? goal / 2 : goal;
                 }
                 break;
             }
@@ -278,9 +279,10 @@ void Bench::advancedReset()
     // Stop, discard the samples; a later start begins afresh.
     m_advPhase = 0;
     m_advPhaseMs = 0;
-    for (int n : {203, 204, 205, 216, 233, 234})
+    for (int n : {203, 204, 205, 216, 234})
         for (auto &v : m_mem.values(n))
             v = 0;
+    std::fill(std::begin(m_areaLive), std::end(m_areaLive), 0);
     m_mem.set(217, 0, m_mem.get(217) & ~1);
 }
 
@@ -501,7 +503,7 @@ void Bench::buildAutocalBlock(std::uint8_t *f)
 {
     std::memset(f, 0, 7);
     for (int k = 0; k < 6; ++k)
-        f[k] = std::uint8_t(m_mem.get(218, k) & 0xFF);
+        f[k] = std::uint8_t(std::clamp(m_areaLive[k], 0, 255));
     f[6] = std::uint8_t(m_advPhase);
 }
 

@@ -114,9 +114,6 @@ void factoryState(const Profile &p, Memory &m)
             m.set(n, i, vals[i]);
     };
     auto fill = [&](int n, std::int32_t v) {
-        for (auto &e : m.values(n))
-            e = v;
-        m.set(n, 0, v); // normalises the width
         for (int i = 0; i < int(m.values(n).size()); ++i)
             m.set(n, i, v);
     };
@@ -171,6 +168,7 @@ void factoryState(const Profile &p, Memory &m)
     m.set(148, 1, 1);
     setAll(194, std::vector<std::int32_t>(p.capabilities.begin(), p.capabilities.end()));
     fill(218, 20);
+    setAll(233, {8, 5, 5, 3, 3, 2, 0, 0, 0, 0});
     m.set(219, 2, 200);
     m.set(219, 3, 600);
     m.set(219, 4, 400);

@@ -178,6 +178,7 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
     bool closedWrites = m_closedWritesSucceed, strict = m_strict, device = m_devicePresent,
          attached = m_attached;
     int baud = m_baud, turnaround = m_turnaround, t1 = m_restartT1, t2 = m_restartT2;
+    std::vector<int> errors;
     for (const auto &[key, value] : pairs) {
         int v = 0;
         std::vector<int> list;
@@ -225,6 +226,11 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
             p.kmapCols = list[0];
             p.kmapRows = list[1];
             profileChanged = true;
+        } else if (key == "errors") {
+            if (!need(toInts(value, list) && std::all_of(list.begin(), list.end(),
+                                                         [](int e) { return e >= 0 && e < 40; })))
+                return false;
+            errors = list;
         } else if (key == "unsupported") {
             if (!need(toInts(value, list)))
                 return false;
@@ -275,6 +281,8 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
     }
     if (profileChanged)
         install(p);
+    for (int e : errors)
+        raiseError(e);
     m_stateFile = state;
     m_closedWritesSucceed = closedWrites;
     m_strict = strict;

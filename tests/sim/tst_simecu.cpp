@@ -489,12 +489,14 @@ private slots:
         QVERIFY(p->ReadPacket(3, blk, &len));
         QCOMPARE(len, 7);
         QCOMPARE(int(blk[6]), 1);
-        QCOMPARE(int(blk[0]), c->peek(218, 0) & 0xFF);
+        QCOMPARE(int(blk[0]), 0);
+        // Sampling: the areas fill up to the counts that 233 asks for.
         c->advance(4100);
         QVERIFY(p->ReadPacket(3, blk, &len));
         QCOMPARE(int(blk[6]), 3);
         QVERIFY(c->peek(204, 0) > 0);
-        QCOMPARE(c->peek(233, 0), c->peek(218, 0) & 0xFF);
+        for (int k = 0; k < 6; ++k)
+            QCOMPARE(int(blk[k]), c->peek(233, k));
         // Reset: stopped, samples gone, bit cleared.
         std::uint8_t sub = 1;
         int count = 1;
