@@ -14,11 +14,6 @@
 namespace transfer {
 
 namespace {
-bool readWholeFile(const QString &path, QByteArray *data) { return fileio::readFile(path, data); }
-
-// Our own temporary copy is written in place (it keeps its owner-only mode).
-bool writeWholeFile(const QString &path, const QByteArray &data) { return fileio::writeFile(path, data); }
-
 void removeFile(const QString &path)
 {
     if (path.isEmpty())
@@ -161,7 +156,7 @@ bool ConfigFileStore::EncodeQntxFile(const QString &plainPath, const QString &sc
     if (m_pass.isEmpty())
         return false;
     QByteArray plain;
-    if (!readWholeFile(plainPath, &plain))
+    if (!fileio::readFile(plainPath, &plain))
         return false;
     const QByteArrayView text = QByteArrayView(plain).sliced(qntxPlainStart(plain));
     QByteArray out = kQntxEncryptedMarker.toByteArray() + "\r\n";
@@ -176,12 +171,13 @@ bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString
     if (m_pass.isEmpty())
         return false;
     QByteArray data;
-    if (!readWholeFile(scrambledPath, &data))
+    if (!fileio::readFile(scrambledPath, &data))
         return false;
     const QByteArrayView body = QByteArrayView(data).sliced(qntxBodyStart(data));
     QByteArray out = kQntxDecryptedMarker.toByteArray() + "\r\n";
     out.append(unscrambleBody(m_pass, body));
-    return writeWholeFile(plainPath, out);
+    // In place: our own copy keeps its owner-only mode.
+    return fileio::writeFile(plainPath, out);
 }
 
 bool ConfigFileStore::DecodeQntxBuffer(const char *data, qint64 length, const QString &plainPath) const
@@ -189,7 +185,7 @@ bool ConfigFileStore::DecodeQntxBuffer(const char *data, qint64 length, const QS
     if (!data || length < 0 || plainPath.isEmpty() || m_pass.isEmpty())
         return false;
     const QByteArrayView all(data, qsizetype(length));
-    return writeWholeFile(plainPath, unscrambleBody(m_pass, all.sliced(qntxBodyStart(all))));
+    return fileio::writeFile(plainPath, unscrambleBody(m_pass, all.sliced(qntxBodyStart(all))));
 }
 
 int ConfigFileStore::parseInteger(QStringView text)

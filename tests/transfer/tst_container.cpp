@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "tst_qntx_fileutil.h"
 #include <QtEndian>
 
 using namespace transfer;
@@ -39,18 +41,8 @@ QByteArray groups()
 const QByteArray kPlain = "S00600004844521B\r\nS1130000FFFF\r\n";
 const QByteArray kCipher = QByteArray::fromHex("870644a028a862d5e0fc13e51a6f709585fa7996ad244febb5198d96954131c8");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using tsttransfer::readAll;
+using tsttransfer::writeAll;
 
 QByteArray block(const QByteArray &plain)
 {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tst_qntx_fileutil.h"
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,18 +17,8 @@
 using namespace transfer;
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using tsttransfer::readAll;
+using tsttransfer::writeAll;
 
 QString text(StoreMessage m)
 {
@@ -71,6 +63,7 @@ private slots:
     void readStringLimits();
     void saveWritesOnlyRunKeys();
     void stateMachineIdempotent();
+    void longPathIsKeptWhole();
     void loadErrors();
     void foreignFilesOpenWithoutTheirSections();
     void failedSaveKeepsPreviousFile();
@@ -315,6 +308,23 @@ void TestQntxStore::stateMachineIdempotent()
     s.DiscardResourceFile();
     QVERIFY(!s.TempIniOpen());
     QVERIFY(!QFile::exists(first));
+}
+
+void TestQntxStore::longPathIsKeptWhole()
+{
+    // Longer than the 249 characters of the original field: neither cut nor refused.
+    const QString folder = m_work.filePath(QString(150, 'd'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/" + QString(150, 'e') + ".gas";
+    ConfigFileStore s;
+    configure(s);
+    QCOMPARE(s.SetQntxFileName(path), path);
+    s.OpenQntxFile(false);
+    s.QntxWriteInteger(1, "VersioneFile", "Generale");
+    s.CloseQntxFile(false);
+    s.OpenQntxFile(true);
+    QVERIFY(s.QntxHasSection(kGeneralSection));
+    s.DiscardQntxFile();
 }
 
 void TestQntxStore::loadErrors()

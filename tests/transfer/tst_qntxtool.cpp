@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tst_qntx_fileutil.h"
+
 using namespace transfer;
 
 class TestQntxTool : public QObject {
@@ -29,18 +31,8 @@ namespace {
 const QByteArray kPass = "S3cret pass";
 const QByteArray kPlain = "[Generale]\r\nVersioneFile=1\r\n[Sez0000]\r\nPrt0000=3.7\r\n";
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using tsttransfer::readAll;
+using tsttransfer::writeAll;
 } // namespace
 
 void TestQntxTool::initTestCase()
