@@ -1,0 +1,170 @@
+#pragma once
+// What the numeric edit and the key combo box share: the skin backdrop drawn behind the input
+// (a rounded rectangle or a picture), the unit label to its right, and the chain of previous and
+// next controls along which Up, Down and Enter move the focus.
+//
+// The backdrop and the label are owned by the input but are children of the input's parent, so
+// that they lie beside it on the window. They follow the input's parent, geometry and visibility;
+// a window must not move them by a zoom of its own (the input's changeScale() places them).
+// All of this runs on the GUI thread.
+
+#include "kit/controls/Picture.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace kit {
+
+namespace skin {
+Q_NAMESPACE
+// Kind of backdrop behind an input.
+enum TSkinStyle { asNone, asShape, asImage };
+Q_ENUM_NS(TSkinStyle)
+} // namespace skin
+
+using TSkinStyle = skin::TSkinStyle;
+
+// The rounded-rectangle backdrop (objectName "BackShape").
+class TBackShape : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor BrushColor READ brushColor WRITE setBrushColor)
+    Q_PROPERTY(QColor PenColor READ penColor WRITE setPenColor)
+    Q_PROPERTY(int PenWidth READ penWidth WRITE setPenWidth)
+public:
+    // The skin's red, 0x261FE1 as a Windows colour value.
+    static constexpr QRgb DefaultColour = 0xFFE11F26;
+
+    explicit TBackShape(QWidget *parent = nullptr);
+
+    QColor brushColor() const { return m_brush; }
+    void setBrushColor(const QColor &c);
+    QColor penColor() const { return m_pen; }
+    void setPenColor(const QColor &c);
+    int penWidth() const { return m_penWidth; }
+    void setPenWidth(int w);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_brush = QColor::fromRgb(DefaultColour);
+    QColor m_pen = QColor::fromRgb(DefaultColour);
+    int m_penWidth = 1;
+};
+
+// The picture backdrop (objectName "BackImage"): the picture at its own size from the top-left
+// corner, or stretched over the whole control.
+class TBackImage : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(kit::Picture Picture READ picture WRITE setPicture)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+public:
+    explicit TBackImage(QWidget *parent = nullptr);
+
+    const kit::Picture &picture() const { return m_picture; }
+    void setPicture(const kit::Picture &p);
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool s);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    kit::Picture m_picture;
+    bool m_stretch = false;
+};
+
+// The unit label (objectName "UnitLabel"): white text centred vertically. Set its text with
+// setCaption(): with AutoSize on (the default) the label then takes the size of its text and
+// keeps its left and top.
+class TUnitLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+public:
+    explicit TUnitLabel(QWidget *parent = nullptr);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString &caption);
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+
+private:
+    bool m_autoSize = true;
+};
+
+// The companions of one input. The input owns this object and forwards its published
+// properties and its geometry, parent and visibility changes to it.
+class InputCompanions {
+public:
+    explicit InputCompanions(QWidget *input);
+    ~InputCompanions();
+    InputCompanions(const InputCompanions &) = delete;
+    InputCompanions &operator=(const InputCompanions &) = delete;
+
+    // Focus chain. A link becomes null by itself when the linked control is destroyed.
+    QWidget *prevControl() const { return m_prev; }
+    void setPrevControl(QWidget *c) { m_prev = c; }
+    QWidget *nextControl() const { return m_next; }
+    void setNextControl(QWidget *c) { m_next = c; }
+
+    // The control that Down (and Enter) moves to: NextControl when it can take the focus; when
+    // it cannot and is itself a numeric edit or key combo box, that input's own next focusable
+    // control, and so on; any other control, or a chain that comes back to an input already
+    // passed, ends the walk with null. prevFocusable() walks PrevControl the same way.
+    QWidget *nextFocusable() const;
+    QWidget *prevFocusable() const;
+
+    TSkinStyle skinStyle() const { return m_style; }
+    void setSkinStyle(TSkinStyle style);
+    TBackShape *backShape() const { return m_shape; }
+    TBackImage *backImage() const { return m_image; }
+    bool fixedShape() const { return m_fixedShape; }
+    void setFixedShape(bool fixed) { m_fixedShape = fixed; }
+    int shapeLeftSpacing() const { return m_leftSpacing; }
+    void setShapeLeftSpacing(int spacing);
+    int shapePenWidth() const { return m_penWidth; }
+    void setShapePenWidth(int width);
+    bool useUnitLabel() const { return m_useLabel; }
+    void setUseUnitLabel(bool use);
+    TUnitLabel *unitLabel() const { return m_label; }
+
+    // The input's own Visible flag: true unless the input was hidden explicitly.
+    bool inputVisibleFlag() const;
+
+    // Hooks for the input.
+    void geometryChanged();            // after every move or resize of the input
+    void changeScale(int m, int d);    // scales the input by m/d and places the companions
+    void parentChanged();              // the input's parent changed
+    void visibilityChanged();          // the input was shown or hidden
+
+private:
+    int spacing() const { return m_leftSpacing != 0 ? m_leftSpacing : m_penWidth; }
+    void applyLabelRule();
+    void applyShapeRule();
+    void applyImageRule();
+    void adopt(QWidget *companion, bool below);
+    void syncVisibility(QWidget *companion) const;
+    static const InputCompanions *of(const QWidget *w);
+    QWidget *walk(bool forward) const;
+
+    QWidget *m_input;
+    QPointer<QWidget> m_prev;
+    QPointer<QWidget> m_next;
+    QPointer<TBackShape> m_shape;
+    QPointer<TBackImage> m_image;
+    QPointer<TUnitLabel> m_label;
+    TSkinStyle m_style = skin::asNone;
+    bool m_fixedShape = false;
+    int m_leftSpacing = 0;
+    int m_penWidth = 2;
+    bool m_useLabel = false;
+    bool m_scaling = false;
+    QRect m_known; // the input's geometry when the companions were last placed
+};
+
+} // namespace kit

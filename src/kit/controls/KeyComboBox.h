@@ -1,0 +1,133 @@
+#pragma once
+// TKeyComboBox: the drop-down choice list of the windows, driven from the keyboard.
+//
+// Enter opens the list when the input thinks it is closed and closes it when it thinks it is
+// open; either way keyPressed(KeyEnter) then reaches the window, which acts on it while the list
+// is closed (DroppedDown() false), so it runs once per confirmed choice. A choice that the person
+// changes while the list is closed (type-ahead, Home, End, the mouse wheel over the focused
+// input, a click in the list, which closes it first) raises changed() and then the same Enter by
+// itself. Esc while the list is open closes it and returns to the item chosen before. While the
+// list is open Up and Down move the choice and wrap around its ends; while it is closed they move
+// the focus along the chain of inputs. Left and Right never change the choice; Page Up and Page
+// Down do nothing while the list is closed.
+//
+// Changes made by code (setCurrentIndex) raise neither changed() nor Enter. Each item may carry
+// an integer code as its item data. DataCode and DataIndex (-1 = none) are for the window's use;
+// MoveFocus is kept only. GUI thread only.
+
+#include "kit/controls/InputCompanions.h"
+#include "kit/controls/Keys.h"
+
+#include <QComboBox>
+
+namespace kit {
+
+class TKeyComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)
+    Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)
+    Q_PROPERTY(bool MoveFocus READ MoveFocus WRITE SetMoveFocus)
+    Q_PROPERTY(bool DroppedDown READ DroppedDown)
+    Q_PROPERTY(QWidget *PrevControl READ PrevControl WRITE SetPrevControl)
+    Q_PROPERTY(QWidget *NextControl READ NextControl WRITE SetNextControl)
+    Q_PROPERTY(kit::skin::TSkinStyle SkinStyle READ SkinStyle WRITE SetSkinStyle)
+    Q_PROPERTY(kit::TBackShape *BackShape READ BackShape)
+    Q_PROPERTY(kit::TBackImage *BackImage READ BackImage)
+    Q_PROPERTY(bool FixedShape READ FixedShape WRITE SetFixedShape)
+    Q_PROPERTY(int ShapeLeftSpacing READ ShapeLeftSpacing WRITE SetShapeLeftSpacing)
+    Q_PROPERTY(int ShapePenWidth READ ShapePenWidth WRITE SetShapePenWidth)
+    Q_PROPERTY(bool UseUnitLabel READ UseUnitLabel WRITE SetUseUnitLabel)
+    Q_PROPERTY(kit::TUnitLabel *UnitLabel READ UnitLabel)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+public:
+    explicit TKeyComboBox(QWidget *parent = nullptr);
+    ~TKeyComboBox() override;
+
+    // Whether the drop-down list is open now.
+    bool DroppedDown() const { return m_popupShown; }
+    // The item that Esc returns to while the list is open.
+    int SavedIndex() const { return m_savedIndex; }
+    // The code attached to an item (its item data as an integer; 0 when it has none).
+    int itemCode(int index) const { return itemData(index).toInt(); }
+
+    int DataCode() const { return m_dataCode; }
+    void SetDataCode(int code) { m_dataCode = code; }
+    int DataIndex() const { return m_dataIndex; }
+    void SetDataIndex(int index) { m_dataIndex = index; }
+    bool MoveFocus() const { return m_moveFocus; }
+    void SetMoveFocus(bool on) { m_moveFocus = on; }
+
+    QWidget *PrevControl() const { return m_companions.prevControl(); }
+    void SetPrevControl(QWidget *c) { m_companions.setPrevControl(c); }
+    QWidget *NextControl() const { return m_companions.nextControl(); }
+    void SetNextControl(QWidget *c) { m_companions.setNextControl(c); }
+    QWidget *NextFocusable() const { return m_companions.nextFocusable(); }
+    QWidget *PrevFocusable() const { return m_companions.prevFocusable(); }
+    TSkinStyle SkinStyle() const { return m_companions.skinStyle(); }
+    void SetSkinStyle(TSkinStyle s) { m_companions.setSkinStyle(s); }
+    TBackShape *BackShape() const { return m_companions.backShape(); }
+    TBackImage *BackImage() const { return m_companions.backImage(); }
+    bool FixedShape() const { return m_companions.fixedShape(); }
+    void SetFixedShape(bool on) { m_companions.setFixedShape(on); }
+    int ShapeLeftSpacing() const { return m_companions.shapeLeftSpacing(); }
+    void SetShapeLeftSpacing(int v) { m_companions.setShapeLeftSpacing(v); }
+    int ShapePenWidth() const { return m_companions.shapePenWidth(); }
+    void SetShapePenWidth(int v) { m_companions.setShapePenWidth(v); }
+    bool UseUnitLabel() const { return m_companions.useUnitLabel(); }
+    void SetUseUnitLabel(bool on) { m_companions.setUseUnitLabel(on); }
+    TUnitLabel *UnitLabel() const { return m_companions.unitLabel(); }
+    bool Visible() const { return m_companions.inputVisibleFlag(); }
+    void SetVisible(bool on) { setVisible(on); }
+    void setVisible(bool visible) override;
+
+    // A window zoom: scales the input's bounds by m/d and places the companions again.
+    void changeScale(int m, int d) { m_companions.changeScale(m, d); }
+
+    const InputCompanions &companions() const { return m_companions; }
+
+    void showPopup() override;
+    void hidePopup() override;
+
+signals:
+    // The person changed the choice (before the Enter that a change while closed produces).
+    void changed(int index);
+    // Every key press that reaches the input (Enter as KeyEnter), after it opened or closed
+    // the list.
+    void keyPressed(QChar key);
+    // The input received or lost the focus within its window.
+    void entered();
+    void exited();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void handleKey(QKeyEvent *e);
+    void doKeyPress(QChar key, QKeyEvent *e);
+    void userActivated(int index);
+    void change();
+    void choose(int index);
+    void watchList();
+
+    InputCompanions m_companions{this};
+    int m_dataCode = -1;
+    int m_dataIndex = -1;
+    bool m_moveFocus = true;
+    int m_savedIndex = 0;
+    bool m_listOpen = false;       // the input's own record of the list
+    bool m_popupShown = false;     // the list as it really is
+    bool m_entered = false;        // the input holds the focus of its window
+    bool m_listChoicePending = false;
+    int m_indexAtPopup = -1;
+    QPointer<QObject> m_watchedView;
+    QPointer<QObject> m_watchedPopup;
+};
+
+} // namespace kit

@@ -1,0 +1,146 @@
+#pragma once
+// TNumericEdit: the single-line input for one number.
+//
+// Only characters that can form a number within the limits and the step get through: digits and
+// Backspace; the locale's decimal separator (the thousands-separator key types it too) once, and
+// only when the step has decimals or is 0; a leading "-" where negative numbers are allowed.
+// Every other character, the clipboard shortcuts included, is dropped. Enter confirms: the number
+// is rounded to the step (a tie goes up), then clamped to the limits, shown and kept as the last
+// confirmed number; then keyPressed(KeyEnter) reaches the window with the confirmed text, and the
+// focus moves to the next focusable control of the chain (or the whole text is selected). Esc
+// shows the last confirmed number again. Up and Down move along the chain. Leaving the input
+// drops unconfirmed text (Validation true) or takes it, rounded but not clamped (false).
+//
+// Limits count only while DisableLimit is false and at least one of MinValue and MaxValue is not
+// 0. MaxValue is set only when it is not below MinValue, MinValue only when it is not above
+// MaxValue: set the far limit first when moving a range (for example MaxValue before MinValue for
+// a range above 0). Numbers are shown and read with the widget's locale() (decimal separator).
+//
+// DataCode and DataIndex (-1 = none) bind the input to an ECU parameter and element for the
+// window's use; the input itself never reads them. GUI thread only.
+
+#include "kit/controls/InputCompanions.h"
+#include "kit/controls/Keys.h"
+
+#include <QLineEdit>
+
+namespace kit {
+
+class TNumericEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(double Precision READ Precision WRITE SetPrecision)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(bool DisableLimit READ DisableLimit WRITE SetDisableLimit)
+    Q_PROPERTY(bool Validation READ Validation WRITE SetValidation)
+    Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)
+    Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)
+    Q_PROPERTY(QWidget *PrevControl READ PrevControl WRITE SetPrevControl)
+    Q_PROPERTY(QWidget *NextControl READ NextControl WRITE SetNextControl)
+    Q_PROPERTY(kit::skin::TSkinStyle SkinStyle READ SkinStyle WRITE SetSkinStyle)
+    Q_PROPERTY(kit::TBackShape *BackShape READ BackShape)
+    Q_PROPERTY(kit::TBackImage *BackImage READ BackImage)
+    Q_PROPERTY(bool FixedShape READ FixedShape WRITE SetFixedShape)
+    Q_PROPERTY(int ShapeLeftSpacing READ ShapeLeftSpacing WRITE SetShapeLeftSpacing)
+    Q_PROPERTY(int ShapePenWidth READ ShapePenWidth WRITE SetShapePenWidth)
+    Q_PROPERTY(bool UseUnitLabel READ UseUnitLabel WRITE SetUseUnitLabel)
+    Q_PROPERTY(kit::TUnitLabel *UnitLabel READ UnitLabel)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+public:
+    explicit TNumericEdit(QWidget *parent = nullptr);
+    ~TNumericEdit() override;
+
+    // The text read as a number and rounded to Precision; the last confirmed number (not
+    // rounded) when the text is not a number.
+    double GetValue() const;
+    // Rounds v to Precision, shows it and makes it the last confirmed number.
+    void SetValue(double v);
+    // The text read as a decimal integer; else the last confirmed number truncated toward zero.
+    int GetAsInteger() const;
+    // Shows the integer and makes it the last confirmed number (no rounding).
+    void SetAsInteger(int v);
+    // Index 1: MaxValue; any other index: MinValue.
+    double GetLimit(int index) const;
+    // Index 1 sets MaxValue unless it is below MinValue; index 2 sets MinValue unless it is
+    // above MaxValue; otherwise nothing changes.
+    void SetLimit(int index, double value);
+    double LastValue() const { return m_lastValue; }
+
+    double Precision() const { return m_precision; }
+    void SetPrecision(double step) { m_precision = step; }
+    double MaxValue() const { return m_max; }
+    void SetMaxValue(double v) { SetLimit(1, v); }
+    double MinValue() const { return m_min; }
+    void SetMinValue(double v) { SetLimit(2, v); }
+    bool DisableLimit() const { return m_disableLimit; }
+    void SetDisableLimit(bool on) { m_disableLimit = on; }
+    bool Validation() const { return m_validation; }
+    void SetValidation(bool on) { m_validation = on; }
+    int DataCode() const { return m_dataCode; }
+    void SetDataCode(int code) { m_dataCode = code; }
+    int DataIndex() const { return m_dataIndex; }
+    void SetDataIndex(int index) { m_dataIndex = index; }
+
+    QWidget *PrevControl() const { return m_companions.prevControl(); }
+    void SetPrevControl(QWidget *c) { m_companions.setPrevControl(c); }
+    QWidget *NextControl() const { return m_companions.nextControl(); }
+    void SetNextControl(QWidget *c) { m_companions.setNextControl(c); }
+    QWidget *NextFocusable() const { return m_companions.nextFocusable(); }
+    QWidget *PrevFocusable() const { return m_companions.prevFocusable(); }
+    TSkinStyle SkinStyle() const { return m_companions.skinStyle(); }
+    void SetSkinStyle(TSkinStyle s) { m_companions.setSkinStyle(s); }
+    TBackShape *BackShape() const { return m_companions.backShape(); }
+    TBackImage *BackImage() const { return m_companions.backImage(); }
+    bool FixedShape() const { return m_companions.fixedShape(); }
+    void SetFixedShape(bool on) { m_companions.setFixedShape(on); }
+    int ShapeLeftSpacing() const { return m_companions.shapeLeftSpacing(); }
+    void SetShapeLeftSpacing(int v) { m_companions.setShapeLeftSpacing(v); }
+    int ShapePenWidth() const { return m_companions.shapePenWidth(); }
+    void SetShapePenWidth(int v) { m_companions.setShapePenWidth(v); }
+    bool UseUnitLabel() const { return m_companions.useUnitLabel(); }
+    void SetUseUnitLabel(bool on) { m_companions.setUseUnitLabel(on); }
+    TUnitLabel *UnitLabel() const { return m_companions.unitLabel(); }
+    bool Visible() const { return m_companions.inputVisibleFlag(); }
+    void SetVisible(bool on) { setVisible(on); }
+    void setVisible(bool visible) override;
+
+    // A window zoom: scales the input's bounds by m/d and places the companions again.
+    void changeScale(int m, int d) { m_companions.changeScale(m, d); }
+
+    const InputCompanions &companions() const { return m_companions; }
+
+signals:
+    // A key that got through the filter, after the input handled it (Enter: after validation).
+    void keyPressed(QChar key);
+    // The input received or lost the focus within its window.
+    void entered();
+    void exited();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    bool limitsCount() const;
+    bool stepAllowsDecimals() const;
+    void typeCharacter(QChar ch);
+    void confirm();
+    void display(double v);
+
+    InputCompanions m_companions{this};
+    double m_precision = 0.0;
+    double m_max = 0.0;
+    double m_min = 0.0;
+    bool m_disableLimit = false;
+    bool m_validation = true;
+    int m_dataCode = -1;
+    int m_dataIndex = -1;
+    double m_lastValue = 0.0;
+    bool m_entered = false; // the input holds the focus of its window
+};
+
+} // namespace kit
