@@ -150,6 +150,386 @@ private slots:
         QCOMPARE(onlyWritten, QStringList());
         QCOMPARE(read.size(), written.size());
     }
+
+    // A second call while a run is busy returns false at once and does nothing.
+    void busyRunReturnsFalse()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        f.bench->clearJournal();
+        f.dm->TransferBusy = true;
+        QVERIFY(!f.run(XFER_FROM_ECU));
+        QVERIFY(f.bench->journal().empty());
+        QVERIFY(f.mainForm.messages.isEmpty());
+        QVERIFY(f.dm->TransferBusy);
+    }
+
+    // Progress starts at 0 and ends at 100 whatever the mask; it never shows more than 100.
+    void progress_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<unsigned>("mask");
+        QTest::newRow("older all") << false << XFER_ALL_GROUPS;
+        QTest::newRow("extended all") << true << XFER_ALL_GROUPS;
+        QTest::newRow("older k-map") << false << XFER_GROUP_KMAP;
+        QTest::newRow("extended none") << true << 0u;
+    }
+    void progress()
+    {
+        QFETCH(bool, extended);
+        QFETCH(unsigned, mask);
+        XferFixture f(profileOf(extended));
+        QVERIFY(f.connect());
+        f.mainForm.messages.clear();
+        QVERIFY(f.run(XFER_FROM_ECU, QString(), mask));
+        const QList<int> p = f.mainForm.progress();
+        QVERIFY(p.size() > 2);
+        QCOMPARE(p.first(), 0);
+        QCOMPARE(p.last(), 100);
+        for (int v : p)
+            QVERIFY2(v >= 0 && v <= 100, qPrintable(QString::number(v)));
+        // Skipped items still count: the steps before the end are the same for every mask.
+        QVERIFY(p.at(p.size() - 2) > 50);
+    }
+
+    // The K-map group moves exactly the K-map set: geometry, breakpoints, open-loop times,
+    // the K map and the advanced-calibration differences (and the end step's date).
+    void groupMaskKMap()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.bench->clearJournal();
+        QVERIFY(f.run(XFER_FROM_FILE | XFER_TO_ECU, QString(), XFER_GROUP_KMAP));
+        std::set<int> written;
+        for (const sim::Call &c : f.writes())
+            written.insert(c.number);
+        QCOMPARE(written, (std::set<int>{30, 55, 61, 84, 127, 216}));
+    }
+
+    // The group bits of the table against the lists the item descriptions give.
+    void groupBitsOfItems56to124()
+    {
+        const TransferItem *items = transferItems();
+        const std::set<int> runWith40 = {57, 61, 68, 70, 71, 72, 74, 75, 76, 77, 78, 84, 85, 86, 87, 88,
+                                         89, 91, 93, 94, 98, 100, 101, 104, 105, 106, 107, 109, 111, 113,
+                                         114, 115, 116, 120, 121, 122, 123, 124};
+        const std::set<int> skippedBy60 = {64, 66, 67, 73, 79, 80, 82, 83, 90, 95, 96, 103, 110, 112, 117, 118, 119};
+        for (int n = 56; n <= 124; ++n) {
+            const TransferItem &it = items[n];
+            if (it.kind == ItemKind::SkipSteps || it.kind == ItemKind::Nothing)
+                continue;
+            QVERIFY2(bool(it.groups & 0x40) == (runWith40.count(n) == 1), qPrintable(QString::number(n)));
+            QVERIFY2(!(it.groups & 0x60) == (skippedBy60.count(n) == 1), qPrintable(QString::number(n)));
+            QVERIFY2(!(it.groups & 0x02), qPrintable(QString::number(n)));
+        }
+    }
+
+    // A run that writes to a connected ECU and loses the link on the way fails with the
+    // retry question instead of reporting success.
+    void linkLostWhileWriting()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->SetModified();
+        f.tap->before = [&](const char *op, int number, int) {
+            if (QByteArray(op) == "Write" && number == 31) // item 50, the diagnosis actions
+                f.bench->pullCable();
+        };
+        f.boxes.answer(platform::IdNo, QStringLiteral("Transfer failed Retry?"));
+        f.mainForm.messages.clear();
+        QVERIFY(!f.run(XFER_TO_ECU));
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.last().flags, platform::mb::YesNo | platform::mb::IconError);
+        QCOMPARE(f.boxes.last().caption, QStringLiteral("Gas Test"));
+        QVERIFY(f.dm->IsModified());
+        QVERIFY(!f.dm->TransferBusy);
+        QVERIFY(!f.mainForm.progress().contains(100));
+    }
+
+    // A failure at any point, answered with a retry, ends as an undisturbed run does.
+    void failureThenRetry_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("pull");
+        QTest::newRow("refused sensor curve") << false << int(sim::Op::ReadParameter) << 139 << -1 << false;
+        QTest::newRow("petrol map row 3") << false << int(sim::Op::ReadParameterRow) << 204 << 3 << false;
+        QTest::newRow("petrol load point 17") << true << int(sim::Op::ReadParameterCell) << 203 << 17 << false;
+        QTest::newRow("k-map row 5") << true << int(sim::Op::ReadParameterRow) << 84 << 5 << false;
+        QTest::newRow("cable pulled at the notes") << false << int(sim::Op::ReadParameterRow) << 27 << 10 << true;
+        QTest::newRow("cable pulled at the date") << true << int(sim::Op::ReadParameter) << 30 << -1 << true;
+    }
+    void failureThenRetry()
+    {
+        QFETCH(bool, extended);
+        QFETCH(int, op);
+        QFETCH(int, number);
+        QFETCH(int, index);
+        QFETCH(bool, pull);
+        XferFixture f(profileOf(extended));
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE)); // both reads start from the same image
+        QVERIFY(f.run(XFER_FROM_ECU));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("calm.cfg"))));
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        bool fired = false;
+        if (pull) {
+            f.tap->before = [&](const char *, int n, int i) {
+                if (!fired && n == number && (index < 0 || i == index)) {
+                    fired = true;
+                    f.bench->pullCable();
+                }
+            };
+        } else {
+            sim::Fault fault;
+            fault.op = sim::Op(op);
+            fault.number = number;
+            fault.index = index;
+            fault.status = sim::status::Refused;
+            f.bench->addFault(fault);
+        }
+        f.boxes.answer(platform::IdYes, QStringLiteral("Transfer failed"));
+        QVERIFY(f.run(XFER_FROM_ECU));
+        QVERIFY(pull ? fired : f.bench->journal().size() > 0);
+        QCOMPARE(f.boxes.count(), 1);
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("retried.cfg"))));
+        QCOMPARE(withoutProvenance(entries(f.plain(QStringLiteral("retried.cfg")))).replaceInStrings(
+                     QStringLiteral("retried.cfg"), QStringLiteral("calm.cfg")),
+                 withoutProvenance(entries(f.plain(QStringLiteral("calm.cfg")))));
+    }
+
+    // A save that fails leaves the previous file as it was; its retry writes the whole file.
+    void failedSaveKeepsFile()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("s.cfg"))));
+        const QByteArray before = f.bytes(QStringLiteral("s.cfg"));
+        f.dm->Slot("RifGiri")[0] = 777; // a change that a completed save would store
+        sim::Fault fault;
+        fault.op = sim::Op::Command;
+        fault.number = CMD_RESTART;
+        f.bench->addFault(fault);
+        f.boxes.answer(platform::IdNo, QStringLiteral("End failed Retry?"));
+        QVERIFY(!f.run(XFER_TO_FILE, f.path(QStringLiteral("s.cfg"))));
+        QCOMPARE(f.bytes(QStringLiteral("s.cfg")), before);
+        QVERIFY(!f.service->store().TempIniOpen());
+
+        QVERIFY(f.connect());
+        f.bench->addFault(fault);
+        f.boxes.answer(platform::IdYes, QStringLiteral("End failed Retry?"));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("s.cfg"))));
+        QVERIFY(entries(f.plain(QStringLiteral("s.cfg"))).contains(QStringLiteral("RiferimentiGiri/RifGiri0=777")));
+    }
+
+    // The column resampling mode of an earlier run is not applied when this run's geometry
+    // command fails.
+    void staleColumnModeNotApplied()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->KMapCols = 6; // image of 6 columns, ECU of 12: mode 1
+        QVERIFY(f.run(XFER_TO_ECU));
+        QCOMPARE(f.dm->KMapCols, 12);
+        QVERIFY(f.connect());
+        f.dm->KMapCols = 6;
+        std::int32_t *rpm = f.dm->Slot("RifGiriK");
+        for (int i = 0; i < 12; ++i)
+            rpm[i] = 1000 * (i + 1);
+        sim::Fault fault;
+        fault.op = sim::Op::Command;
+        fault.number = CMD_QUERY_MAP_SIZE;
+        f.bench->addFault(fault);
+        f.bench->clearJournal();
+        QVERIFY(f.run(XFER_TO_ECU));
+        for (const sim::Call &c : f.writes())
+            if (c.number == 61)
+                QCOMPARE(c.values, (std::vector<std::int32_t>{1000, 2000, 3000, 4000, 5000, 6000}));
+        QCOMPARE(rpm[0], 1000);
+    }
+
+    // K-map geometry outside the image: from a file it falls back to the edition's default,
+    // from the ECU it fails the run before anything is written with it.
+    void kMapGeometryBounds_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("no columns") << QByteArray("NumeroColonne=0") << 12 << 12;
+        QTest::newRow("40 columns") << QByteArray("NumeroColonne=40") << 12 << 12;
+        QTest::newRow("negative rows") << QByteArray("NumeroRighe=-3\r\nNumeroColonne=6") << 12 << 6;
+        QTest::newRow("in range") << QByteArray("NumeroRighe=8\r\nNumeroColonne=10") << 8 << 10;
+    }
+    void kMapGeometryBounds()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(int, rows);
+        QFETCH(int, cols);
+        XferFixture f;
+        writeConfig(f, QStringLiteral("g.cfg"), "[Generale]\r\nFlag1=1044\r\n[MappaCoefficientiK]\r\n" + keys + "\r\n");
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("g.cfg"))));
+        QCOMPARE(f.dm->KMapRows, rows);
+        QCOMPARE(f.dm->KMapCols, cols);
+        QCOMPARE(f.dm->Slot("RifGiriK")[cols - 1], 6000);
+    }
+    void kMapGeometryFromEcuOutOfRange()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.bench->setCommandReply(CMD_QUERY_MAP_SIZE, {12, 20});
+        f.bench->clearJournal();
+        f.boxes.answer(platform::IdNo, QStringLiteral("Transfer failed"));
+        QVERIFY(!f.run(XFER_TO_ECU));
+        for (const sim::Call &c : f.writes())
+            QVERIFY(c.number != 84 && c.number != 61 && c.number != 55);
+        QCOMPARE(f.dm->KMapRows, 12);
+    }
+
+    // A save right after an ECU read describes the displacement just read.
+    void displacementAfterRead()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        f.bench->poke(75, 0, 2000);
+        QVERIFY(f.run(XFER_FROM_ECU));
+        QVERIFY(f.connect());
+        f.bench->poke(75, 0, 1600);
+        QVERIFY(f.run(XFER_FROM_ECU));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("d.cfg"))));
+        const QStringList e = entries(f.plain(QStringLiteral("d.cfg")));
+        QVERIFY(e.contains(QStringLiteral("Generale/CentCubici=1600")));
+        QVERIFY(e.contains(QStringLiteral("Generale/Euro=")));
+    }
+
+    // A plain INI file, or one scrambled with another pass, does not load as defaults and
+    // never reaches the ECU.
+    void foreignFileRefused_data()
+    {
+        QTest::addColumn<bool>("scrambled");
+        QTest::newRow("plain ini") << false;
+        QTest::newRow("other pass") << true;
+    }
+    void foreignFileRefused()
+    {
+        QFETCH(bool, scrambled);
+        XferFixture f;
+        QVERIFY(f.connect());
+        const QByteArray text = "[Generale]\r\nFlag1=1044\r\n[Lambda]\r\nRifLambda=99\r\n";
+        if (scrambled) {
+            writeConfig(f, QStringLiteral("x.cfg"), text, "another pass");
+        } else {
+            QFile out(f.path(QStringLiteral("x.cfg")));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+        f.bench->clearJournal();
+        f.boxes.answer(platform::IdNo, QStringLiteral("Cannot read the file"));
+        QVERIFY(!f.run(XFER_FROM_FILE, f.path(QStringLiteral("x.cfg"))));
+        QCOMPARE(f.boxes.count(), 1);
+        QVERIFY(f.writes().empty());
+        // The same text scrambled with the edition's pass loads.
+        writeConfig(f, QStringLiteral("y.cfg"), text);
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("y.cfg"))));
+        QCOMPARE(f.dm->Slot("RifLambda")[0], 99);
+    }
+
+    // The injector check: No closes the link and asks the main window to connect again,
+    // without the retry question.
+    void injectorCheck_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(platform::IdNo);
+        QTest::newRow("yes") << int(platform::IdYes);
+    }
+    void injectorCheck()
+    {
+        QFETCH(int, answer);
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->Slot("TipoIniettoreSoftware")[1] = 3;
+        f.bench->poke(148, 1, 7);
+        f.mainForm.messages.clear();
+        f.boxes.answer(answer);
+        const bool ok = f.run(XFER_TO_ECU | XFER_CHECK_INJECTOR);
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.last().text,
+                 QStringLiteral("Injector differs!!!\nECU has Seven!!!\nContinue?"));
+        QCOMPARE(f.boxes.last().flags, platform::mb::YesNo | platform::mb::IconError | platform::mb::DefButton2);
+        if (answer == platform::IdNo) {
+            QVERIFY(!ok);
+            QCOMPARE(f.mainForm.eventKinds(), QList<int>{DATI_EVENT_RECONNECT});
+            QVERIFY(!f.tap->IsConnected());
+        } else {
+            QVERIFY(ok);
+            QCOMPARE(f.bench->peek(148, 1), 3);
+            QCOMPARE(f.bench->peek(148, 0), 3);
+        }
+    }
+
+    // Pressure corrections to an ECU that keeps them as bytes.
+    void pressureCorrectionsToByteEcu_data()
+    {
+        QTest::addColumn<int>("image");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("4000") << 4000 << 127;
+        QTest::newRow("-4000") << -4000 << -128;
+        QTest::newRow("100") << 100 << 3;
+    }
+    void pressureCorrectionsToByteEcu()
+    {
+        QFETCH(int, image);
+        QFETCH(int, sent);
+        XferFixture f("type93");
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(!f.dm->CoeffPressDiffByte);
+        f.dm->Slot("CoeffPressDiff")[0] = image;
+        QVERIFY(f.run(XFER_TO_ECU));
+        QCOMPARE(f.bench->peek(124, 0), sent);
+        QCOMPARE(f.dm->Slot("CoeffPressDiff")[0], sent);
+        QVERIFY(f.dm->CoeffPressDiffByte);
+    }
+
+    // An image of 12 columns written to an ECU of 6 is resampled (mode 2) in every K-map row.
+    void columnsResampledForEcu()
+    {
+        XferFixture f("type93");
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        std::int32_t *k = f.dm->Slot("MappaK");
+        for (int c = 0; c < 12; ++c)
+            k[c] = 100 + c;
+        QVERIFY(f.run(XFER_TO_ECU));
+        QCOMPARE(f.dm->KMapCols, 6);
+        QCOMPARE(f.dm->KMapRows, 8);
+        const std::vector<std::int32_t> expect{101, 103, 105, 107, 109, 111};
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(f.bench->peek(84, c), expect[size_t(c)]);
+        QCOMPARE(k[11], 111);
+    }
+
+private:
+    static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain,
+                            const char *pass = "secret")
+    {
+        const QString plainPath = f.path(name + QStringLiteral(".in"));
+        QFile out(plainPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(plain);
+        out.close();
+        f.service->store().SetQntxPass(QByteArrayView(pass));
+        QVERIFY(f.service->store().EncodeQntxFile(plainPath, f.path(name)));
+        f.service->store().SetQntxPass(QByteArrayView("secret"));
+    }
 };
 
 QTEST_MAIN(TestTransfer)
