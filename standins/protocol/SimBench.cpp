@@ -406,7 +406,6 @@ bool Bench::openAndIdentifyOp(EcuIdRecord *id)
     }
     linkCost(4 + 8);
     if (ecuSilent()) {
-        sleep(m_timeout);
         setLink(LinkState::Closed);
         return finish(c, false, status::Timeout);
     }
@@ -447,11 +446,12 @@ bool Bench::connectOp()
             setLink(LinkState::Closed);
         return finish(c, f->result, f->status);
     }
+    // A failed (re)connection is quick: the port reports the silent ECU at once, so that a
+    // reconnect loop of 500 ms steps tries again on schedule.
     linkCost(8);
     if (ecuSilent()) {
         if (m_lossConnects > 0)
             --m_lossConnects;
-        sleep(m_timeout);
         setLink(LinkState::Closed);
         return finish(c, false, status::Timeout);
     }

@@ -578,8 +578,10 @@ int Bench::program(const std::uint8_t *text, std::size_t length)
 {
     if (!validSRecords(text, length))
         return -2;
+    // The library opens the port for the flash itself (the boot loader answers even when the
+    // application does not): only an ECU that does not answer at all stops it.
     update();
-    if (m_link == LinkState::Closed || ecuSilent())
+    if (ecuSilent())
         return -3;
     int result = 0;
     if (!m_programResults.empty()) {

@@ -703,9 +703,18 @@ private slots:
         QCOMPARE(attempt(), 2);
         QCOMPARE(attempt(), -3);
         QCOMPARE(attempt(), 0);
-        // With the link closed nothing is written.
-        p->Disconnect();
-        QVERIFY(attempt() != 0);
+        // The C05 road: a boot loader whose Connect failed (link closed) is still programmed.
+        c->reset("boot");
+        EcuIdRecord id{};
+        QVERIFY(p->OpenAndIdentify(&id));
+        QVERIFY(!p->Connect());
+        QCOMPARE(attempt(), 0);
+        c->advance(4500);
+        QVERIFY(p->Connect());
+        QVERIFY(p->CheckApplication());
+        // No ECU answering: nothing is written.
+        c->setAttached(false);
+        QCOMPARE(attempt(), -3);
     }
 
     // Injected faults: per operation, number, index and n-th call; status 4 per parameter.
@@ -838,9 +847,9 @@ private slots:
             clock.sleep(500);
             ++tries;
         }
-        // The first attempt spends the 1200 ms time-out, then the ECU is back (t1 = 1000 ms).
-        QCOMPARE(tries, 1);
-        QCOMPARE(clock.tickCount(), 50000u + 1200 + 500);
+        // Back after t1 = 1000 ms: the third Connect, as the reconnect loop of 500 ms steps sees it.
+        QCOMPARE(tries, 2);
+        QCOMPARE(clock.tickCount(), 51000u);
     }
 
     // The program's loader finds the library beside itself and tears it down the way it must.
