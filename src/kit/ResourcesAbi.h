@@ -29,7 +29,11 @@ typedef const void *(*GetInjParamFn)(int injectorType); // optional
 // Our own addition (Linux has no resource sections): resource `name` of `type`, e.g.
 // type "#256" name "#12" for a default configuration, type "PNG" name "11" for a picture,
 // type "ICON" name "10", type "BITMAP" name "151". Returns the bytes (owned by the
-// library) and their size in *size, or null when there is no such resource.
+// library) and their size in *size, or null when there is no such resource (*size 0).
+// Pictures: "PNG" and "ICON" hold PNG files, "BITMAP" a complete BMP file (QImage::fromData
+// reads all three). A picture's name is its number in decimal, with or without a leading
+// '#'; the Windows type names "RCDATA"/"#10", "#2" and "#3"/"#14"/"GROUP_ICON" are taken as
+// "PNG", "BITMAP" and "ICON". Default configurations keep the '#' in their name.
 typedef const unsigned char *(*GetResourceFn)(const char *type, const char *name, int *size);
 }
 

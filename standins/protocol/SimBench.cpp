@@ -11,7 +11,7 @@ namespace sim {
 
 namespace {
 constexpr unsigned kWmDeviceChange = 0x0219; // with wParam 7: device nodes changed
-constexpr std::size_t kJournalLimit = 200000;
+constexpr std::size_t kJournalLimit = 100000;
 
 const char *const kOpNames[] = {
     "GetComPort", "SetComPort", "SetLinkOption1", "SetLinkOption2", "SetLinkOption3", "Shutdown",

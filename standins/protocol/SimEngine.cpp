@@ -22,6 +22,25 @@ constexpr int kFlashStepMs = 150;
 constexpr int kFlashRebootMs = 3000;  // the new application starts about 3 s after the flash
 constexpr std::uint32_t kMaxBlock = 16u << 20;
 
+// The converter code of an NTC sensor (10 kOhm class, beta 3950) on a pull-up of its own
+// nominal resistance: 255 r / (r + 1), r the resistance ratio to 25 degrees. Codes fall as the
+// temperature rises, as the program's standard sensor curves expect.
+int ntcCode(double celsius)
+{
+    const double r = std::exp(3950.0 * (1.0 / (celsius + 273.15) - 1.0 / 298.15));
+    return std::clamp(int(255.0 * r / (r + 1.0)), 1, 254);
+}
+
+double reducerCelsius(double engineSec)
+{
+    return 20 + 60 * (1 - std::exp(-engineSec / 90.0));
+}
+
+double gasCelsius(double engineSec)
+{
+    return 18 + 22 * (1 - std::exp(-engineSec / 150.0));
+}
+
 void put16(std::uint8_t *f, int at, int v)
 {
     f[at] = std::uint8_t(v & 0xFF);
@@ -176,14 +195,14 @@ void Bench::step(int ms)
     else
         m_onGas = false;
 
-    // Changeover: reducer warm (code at or above the threshold) and rpm past parameter 16 for
-    // the delay of parameter 17 (seconds); once per engine run, or by the fuel switch.
+    // Changeover: reducer warm (its code at or below the threshold's code) and rpm past
+    // parameter 16 for the delay of parameter 17 (seconds); once per engine run, or by the
+    // fuel switch.
     if (rpm > 0 && !m_onGas && m_changeoverMs >= 0) {
-        const double sec = m_engineMs / 1000.0;
-        const int reducerCode = int(20 + 60 * (1 - std::exp(-sec / 90.0))) + 40;
+        const int reducerCode = ntcCode(reducerCelsius(m_engineMs / 1000.0));
         const int threshold = m_mem.get(m_mem.extended() ? 117 : 15);
         const int rpmMin = m_mem.get(16) & 0xFFFE;
-        if (reducerCode >= threshold && rpm >= rpmMin) {
+        if (reducerCode <= threshold && rpm >= rpmMin) {
             m_changeoverMs += ms;
             if (m_changeoverMs >= m_mem.get(17) * 1000) {
                 m_onGas = true;
@@ -325,7 +344,8 @@ void Bench::startRestart(int t1, int t2)
 
 void Bench::afterWrite(int number, const std::vector<std::int32_t> &before)
 {
-    if (m_loadSave)
+    // The end step's date and reset mark are no configuration.
+    if (m_loadSave && number != 1 && number != 30)
         m_configWritten = true;
     if (number == 3 && !before.empty()) {
         // Fuel switch: a toggle pulse (bit 12) while the request (bit 11) is set.
@@ -442,8 +462,8 @@ void Bench::buildFrame(std::uint8_t *f)
     const bool twoProbes = !(m_mem.get(3) & 0x0004);
     const int lambda1 = running ? int((0.5 + 0.4 * std::sin(sec * 3.0)) * 255 / 5) : 0;
     const int lambda2 = running && twoProbes ? int((0.5 + 0.4 * std::sin(sec * 3.0 + 1.0)) * 255 / 5) : 0;
-    const int reducerC = running ? int(20 + 60 * (1 - std::exp(-sec / 90.0))) : 20;
-    const int gasC = running ? int(18 + 22 * (1 - std::exp(-sec / 150.0))) : 18;
+    const double reducerC = running ? reducerCelsius(sec) : 20;
+    const double gasC = running ? gasCelsius(sec) : 18;
     put16(f, 0, rpm);
     f[2] = std::uint8_t(lambda1);
     f[3] = std::uint8_t(running ? 90 : 0);
@@ -453,10 +473,10 @@ void Bench::buildFrame(std::uint8_t *f)
     f[10] = 0;
     f[11] = std::uint8_t((m_onGas ? 0x18 : 0) | (running ? 0x20 : 0) | (running && twoProbes ? 0x40 : 0)
                          | 0x80 /* level reading shown */);
-    f[12] = std::uint8_t(std::clamp(reducerC + 40, 1, 255));
+    f[12] = std::uint8_t(ntcCode(reducerC));
     f[13] = 128;
     put16(f, 14, running ? int((1.10 + 0.05 * std::sin(sec)) * 1000) : 0);
-    f[16] = std::uint8_t(std::clamp(gasC + 40, 1, 255));
+    f[16] = std::uint8_t(ntcCode(gasC));
     put16(f, 17, running ? int(350 + 200 * std::clamp((rpm - 800) / 1600.0, 0.0, 1.0)) : 1000);
     f[20] = std::uint8_t(std::int8_t(running && m_onGas ? 3 : 0));
     f[21] = std::uint8_t(lambda2);

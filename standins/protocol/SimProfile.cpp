@@ -130,8 +130,8 @@ void factoryState(const Profile &p, Memory &m)
     m.set(11, 0, 8);
     for (int i = 0; i < 12; ++i)
         m.set(12, i, 1000 + 500 * i);
-    m.set(x ? 117 : 15, 0, 75);   // reducer changeover threshold (code)
-    m.set(x ? 15 : 117, 0, 55);   // gas changeover threshold (code)
+    m.set(x ? 117 : 15, 0, 100);  // reducer changeover threshold: code of about 35 C
+    m.set(x ? 15 : 117, 0, 156);  // gas changeover threshold: code of about 15 C
     m.set(16, 0, 1500);
     m.set(17, 0, 5);
     m.set(20, 0, 4);
