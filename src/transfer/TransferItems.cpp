@@ -49,6 +49,7 @@ struct It {
     It &nsOk() { d.status = StatusRule::NotSupportedOk; return *this; }
     It &valid(Validity v, OnLoad o) { d.validity = v; d.validityOnLoad = o; return *this; }
     It &validAlways() { d.validityAfterWriteAlways = true; return *this; }
+    It &validNeedsLink() { d.validityReadNeedsLink = true; return *this; }
     It &ecuCols() { d.ecuCount = Count::KCols; return *this; }
     It &ecuRows() { d.ecuCount = Count::KRows; return *this; }
     It &rowCount(Count c) { d.rowCount = c; return *this; }
@@ -136,7 +137,7 @@ std::vector<TransferItem> build()
     add(It(12).g(0x01).p(S::EcuIdentity, 0).u8(20).leave().readOnly());
     add(It(13).g(0x01).p(S::None, 1).u8().leave().noEcu());
     add(It(14).g(0x01).p(S::EcuCapabilities, 194).u8(30).noKey().def("2,12,0,0,0,0,255,87,127,8,0")
-            .readOnly().readAlso().valid(V::EcuCapabilities, OnLoad::SetTrue));
+            .readOnly().readAlso().valid(V::EcuCapabilities, OnLoad::SetTrue).validNeedsLink());
     add(It(15).g(0x01).older().custom(itemNotes));
     for (int n = 16; n <= 20; ++n)
         add(It(n).nothing());
