@@ -577,6 +577,44 @@ private slots:
         QVERIFY(c->onGas());
     }
 
+    // The engine warms up and changes over to gas; a written configuration clears the errors.
+    void engineAndErrors()
+    {
+        open("type55");
+        c->setRpm(2000);
+        std::uint8_t f[50];
+        int len = 50;
+        QVERIFY(p->ReadPacket(1, f, &len));
+        const int coldCode = f[12];
+        c->advance(20000);
+        QVERIFY(!c->onGas());
+        c->advance(20000);
+        QVERIFY(p->ReadPacket(1, f, &len));
+        QVERIFY(c->onGas());
+        QVERIFY(f[11] & 0x10);
+        QVERIFY(f[12] < coldCode); // hotter: lower NTC code
+        std::int32_t seconds = 0;
+        QVERIFY(p->ReadParameterRow(0x200 | 86, &seconds, 0));
+        QVERIFY(seconds > 0);
+
+        // Start and restart without a configuration written: the errors stay.
+        c->raiseError(5);
+        std::uint8_t d[5] = {};
+        int count = 1;
+        QVERIFY(p->Command(0x11, d, &count, 5));
+        QVERIFY(p->WriteValue(0x200 | 30, 45000));
+        QVERIFY(p->Command(0x12, d, &count, 5));
+        QCOMPARE(c->peek(29, 0), 0x20);
+        // With a configuration written they are cleared.
+        p->Disconnect();
+        c->advance(3000);
+        QVERIFY(p->Connect());
+        QVERIFY(p->Command(0x11, d, &count, 5));
+        QVERIFY(p->WriteValue(17, 4));
+        QVERIFY(p->Command(0x12, d, &count, 5));
+        QCOMPARE(c->peek(29, 0), 0);
+    }
+
     void records_data()
     {
         QTest::addColumn<QString>("profile");
