@@ -51,7 +51,9 @@ void TKeyComboBox::showPopup()
 {
     m_indexAtPopup = currentIndex();
     m_listChoicePending = true;
+    m_openingList = true;
     QComboBox::showPopup();
+    m_openingList = false;
     watchList();
     m_popupShown = view() && view()->isVisible();
     if (m_popupShown)
@@ -108,11 +110,13 @@ void TKeyComboBox::change()
 void TKeyComboBox::doKeyPress(QChar key, QKeyEvent *e)
 {
     if (key == KeyEnter) {
-        if (!m_listOpen)
+        if (!m_listOpen) {
             showPopup();
-        else if (m_popupShown)
-            hidePopup();
-        m_listChoicePending = false;
+        } else {
+            m_listChoicePending = false;
+            if (m_popupShown)
+                hidePopup();
+        }
         if (m_listOpen)
             m_savedIndex = currentIndex();
     }
@@ -295,8 +299,9 @@ void TKeyComboBox::focusInEvent(QFocusEvent *e)
 
 void TKeyComboBox::focusOutEvent(QFocusEvent *e)
 {
+    // The list taking the keyboard while it opens is no leaving.
     const Qt::FocusReason reason = e->reason();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+    if (!m_openingList && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
         m_entered = false;
         if (m_popupShown)
             hidePopup();

@@ -124,6 +124,7 @@ private:
     bool m_listOpen = false;       // the input's own record of the list
     bool m_popupShown = false;     // the list as it really is
     bool m_entered = false;        // the input holds the focus of its window
+    bool m_openingList = false;
     bool m_listChoicePending = false;
     int m_indexAtPopup = -1;
     QPointer<QObject> m_watchedView;
