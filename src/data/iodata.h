@@ -72,6 +72,23 @@ QString BuildWindowsVersionText(const OsVersionRecord &rec,
 // The record of the running system (on this platform: another platform).
 OsVersionRecord CurrentOsVersion();
 
+// The file-information block: vehicle description and provenance of a configuration file.
+struct FileInfo {
+    QByteArray description; // 50 characters at most
+    QByteArray euroClass;   // 10
+    int displacement = 0;   // cc
+    int valves = 0;
+    int cylinders = 0;
+    float power = 0.0f;
+    QByteArray engine;  // 50
+    QByteArray ecu;     // 50
+    QByteArray gearbox; // 50
+    int modelYear = 0;
+    QByteArray firmwareVersion; // 20
+    QByteArray pcVersion;       // 20
+    QByteArray windowsVersion;  // 100
+};
+
 class TStreamDati : public QObject {
     Q_OBJECT
 public:
@@ -197,6 +214,201 @@ public:
     // The ECU type (byte 4 when byte 1 is 3).
     int EcuType() const { return EcuInfo.ecuType == 3 ? EcuInfo.typeExt : EcuInfo.ecuType; }
 
+
+    // ---- configuration flags and option bits ----
+    int GetConfigFlag(int n) const;
+    void SetConfigFlag(int n, bool value);
+    int GetFeatureFlag(int n) const;
+    void SetFeatureFlag(int n, bool value);
+
+    // ---- auto-calibration commands and edition features ----
+    bool AutocalCommand(int subCommand);
+    bool AutocalStart() { return AutocalCommand(1); }
+    bool AutocalRestart() { return AutocalCommand(2); }
+    bool AutocalEnd() { return AutocalCommand(3); }
+    void ReadAutocalibration();
+    void ReadAutocalRow234();
+    void ReadKMapRow(int row);
+    bool IsAutocalAvailable();
+    bool GetAutocalStatus(unsigned which) const;
+    // True when the edition does not have the code of PersCode7 (asked once, then cached).
+    bool IsOscilloscopeEnabled();
+    bool AreStatusLedsEnabled();
+
+    // ---- K map and companion maps (rows of 12 slots) ----
+    int GetKMapRows() const { return KMapRows; }
+    int GetKMapCols() const { return KMapCols; }
+    int GetKMapCell(int row, int col) const;
+    void SetKMapCell(int row, int col, unsigned raw);
+    int GetKDiffCell(int row, int col) const;
+    void SetKDiffCell(int row, int col, int raw);
+    int GetKRefCell(int row, int col) const;
+    void SetKRefCell(int row, int col, int raw);
+    int GetKMapRpmPoint(int i) const;
+    void SetKMapRpmPoint(int i, int rpm);
+    double GetKMapTimePoint(int i) const;
+    void SetKMapTimePoint(int i, double ms);
+    double GetPetrolMapCell(int row, int col) const;
+    void SetPetrolMapCell(int row, int col, double ms);
+    void SetPetrolMapCellLocal(int row, int col, double ms);
+    double GetPetrolMapCellLocal(int row, int col) const;
+    int GetPetrolMapCount(int row, int col) const;
+    void ReadPetrolMaps();
+    // Thousandths of a bar of parameter 203 as bar.
+    double GetPetrolMapLoad(int i) const;
+    int GetIdleCorrection(int a, int b) const;
+    void SetIdleCorrection(int a, int b, int raw);
+    void ShiftIdleCorrection(int a, int b, int delta);
+    void GetKMapCellZone(int row, int col, int *a, int *b) const;
+    int GetAdaptCell(int row, int col) const;
+    void SetAdaptCell(int row, int col, int raw);
+    static int KMapZone(int row, int col);
+
+    // ---- emission, lambda, level, cut-off and injector accessors ----
+    int GetEmissionRpmPoint(int i) const;
+    void SetEmissionRpmPoint(int i, int rpm);
+    double GetLambdaTarget(int i) const;
+    void SetLambdaTarget(int i, double v);
+    double GetLambdaTargetRow(int row, int col) const;
+    void SetLambdaTargetRow(int row, int col, double v);
+    double GetEmissionMapPoint(int i) const;
+    void SetEmissionMapPoint(int i, double v);
+    double GetEmissionTimePoint(int i) const;
+    void SetEmissionTimePoint(int i, double ms);
+    int GetAdvancePoint(int i) const;
+    void SetAdvancePoint(int i, int value);
+    double GetLevelMaxDiff(int i) const;
+    void SetLevelMaxDiff(int i, double v);
+    double GetCutoffParam(int i) const;
+    void SetCutoffParam(int i, double v);
+    int GetInjectorType(int i);
+    void SetInjectorType(int i, int value);
+    void SetInjectorTiming(int row, int col, double ms);
+    double GetInjectorTiming(int row, int col) const;
+    int GetPressureSensorCalibration(int i) const;
+    void SetPressureSensorCalibration(int i, int value);
+    int GetLevelThreshold(int i) const;
+    void SetLevelThreshold(int i, int value);
+    QByteArray &GetInjectorNameBuffer() { return InjectorName; }
+    int GetLevelSensorTypeIndex() const;
+    void SetLevelSensorType(int index);
+    int GetChangeoverMode() const;
+    void SetChangeoverMode(int mode);
+    int SavedChangeoverRpm = 0;
+
+    // ---- temperature sensor curves ----
+    void BuildGasTempCurve(unsigned sensorWord);
+    void BuildReducerTempCurve(bool ecuCurve);
+    int GetCustomCurveHeader(int i) const;
+    int GetCustomCurvePoint(int i) const;
+    int GetGasTempSensorType() const;
+    int GetReducerTempSensorType() const;
+    void SetGasTempSensorType(int type);
+    void SetReducerTempSensorType(int type);
+
+    // ---- configuration name, notes, identity, file information ----
+    QByteArray GetConfigName();
+    void SetConfigName(const QByteArray &text);
+    bool ReadEcuIdentity();
+    QByteArray GetConfigNote() const { return NoteText; }
+    QByteArray GetFirmwareVersionText() const { return Info.firmwareVersion; }
+    QByteArray GetSoftwareVersionText() const { return Info.pcVersion; }
+    QByteArray GetPcVersionText() const { return Info.windowsVersion; }
+    int GetLastDownloadDate() const { return Slot("LastDownloadDate")[0]; }
+    void SetFileInfoText(int k, const QByteArray &text);
+    FileInfo Info;
+
+    // ---- diagnosis entries and temperature tables ----
+    int GetErrorEntry(int index, int bank);
+    void SetErrorEntry(int index, int bank, int value);
+    int GetDiagnosisCell(int row, int col) const;
+    void SetDiagnosisCell(int row, int col, int value);
+    double GetTempThreshold(int i) const;
+    void SetTempThreshold(int i, double degC);
+    double GetReducerTempLimit(int i) const;
+    void SetReducerTempLimit(int i, double degC);
+    int GetGasTempPoint(int i) const;
+    void SetGasTempPoint(int i, int degC);
+    int GetGasTempCorrection(int i) const;
+    void SetGasTempCorrection(int i, unsigned value);
+    int GetReducerTempCorrection(int i) const;
+    void SetReducerTempCorrection(int i, unsigned value);
+    int GetGasTempCorrPoint(int i) const;
+    void SetGasTempCorrPoint(int i, int degC);
+    int GetReducerTempCorrPoint(int i) const;
+    void SetReducerTempCorrPoint(int i, int degC);
+    int GetReducerTempPoint(int i) const;
+    void SetReducerTempPoint(int i, int degC);
+
+    // ---- pressure corrections and split fuel ----
+    void SetPressureCorrection(int i, double percent);
+    double GetPressurePoint(int i) const;
+    void SetPressurePoint(int i, double bar);
+    int GetSplitFuelValue(int i) const;
+    void SetSplitFuelValue(int i, int value);
+    double GetSplitFuelLoad(int i) const;
+    void SetSplitFuelLoad(int i, double load);
+
+    // ---- maintenance-service block and gas-switch counters ----
+    bool GetServiceFlag(int k) const;
+    void SetServiceFlag(int k, bool on);
+    int GetServiceInterval() const;
+    int GetServiceValue() const;
+    QByteArray GetServiceText();
+    void WriteServiceBlock(int hours, int code, const QByteArray &text);
+    bool ReadGasDisableInfo();
+
+    // ---- lambda probes and lambda type ----
+    int GetLambdaProbeCount() const;
+    bool HasSecondLambdaProbe() const;
+    void SetLambdaProbeCount(int n);
+    bool IsLambdaProbeEnabled(int k) const;
+    int GetLambdaProbeMode(int k) const;
+    void SetLambdaProbeMode(int k, int mode);
+    bool IsLambdaInverted() const;
+    bool IsLambdaTypeBit1() const;
+    bool IsLambdaTypeSigned() const;
+    void ResetLambdaTargets();
+    bool ApplyLambdaTypeDefaults();
+    bool TipiLambdaValid() const { return IsParamValid("TipiLambda"); }
+
+    // ---- injection sequence ----
+    int GetInjectionSequence(int row, int col) const;
+    void SetInjectionSequence(int row, int col, int value);
+    bool IsCylinderSelectable(int col) const;
+    void ResetInjectionSequence();
+    int ReadInjectionSequence();
+    bool RotateInjectionSequence(int n);
+
+    // ---- sensor-type and capability bits ----
+    bool IsLevelSensorInverted() const;
+    bool IsTpsTypeBit0() const;
+    bool ReadTempSensorTypes();
+    bool CapabilitiesValid() const { return IsParamValid("EcuCapabilities"); }
+    bool SupportsLambdaSignal() const;
+    bool SupportsInjectorHeating() const;
+    bool SupportsLowGasTempChangeover() const;
+    bool SupportsRpmSignalType() const;
+    bool SupportsObdSelectiveErrorClear() const;
+    bool SupportsObdFullErrorClear() const;
+    bool SupportsExtraInjectionCut() const;
+    bool SupportsHotGasStart() const;
+    bool SupportsValvetronikMultiAir() const;
+    bool SupportsTwoCylinderEngines() const;
+    bool SupportsStartAndStop() const;
+    bool SupportsStartsLimit() const;
+    bool SupportsPetrolOnMinGasTime() const;
+    bool SupportsLevelSensorType5() const;
+    bool SupportsReducerTempSensorType() const;
+    bool SupportsHighTempDiagnosis() const;
+    bool SupportsTankEmptying() const;
+    bool SupportsIdleAdaptivityLock() const;
+    bool SupportsAdvancedAutocal() const;
+
+    // ---- PC-side maps ----
+    std::array<std::int32_t, 144> KRefMap{};          // K reference map, 12 x 12
+    std::array<std::int32_t, 216> PetrolMapLocal{};   // PC copy of the petrol map, 18 x 12
+
     // ---- protocol object ----
     // The protocol object in force, or a stand-in that refuses everything.
     ProtocolObject &Proto() const;
@@ -210,9 +422,14 @@ private:
     void ShowLinkMessage(unsigned icon);
     void SetImageDefaults();
     bool ServeRule(int n, int rule, std::int32_t raw, double *out) const;
+    void MarkChanged(); // SetModified, then the name flag cleared when set
+    void ClearNameFlagIfSet();
+    bool CheckCapability(int element, int mask) const;
+    const int *SequencePattern() const;
 
     bool m_modified = false;
     bool m_tickRunning = false;
+    int m_editionCache = -1; // -1 not asked yet, else the answer for the oscilloscope and LEDs
     std::unique_ptr<LanguageFile> m_languageFile;
     std::map<std::string, bool, std::less<>> m_valid;
 };

@@ -1,0 +1,326 @@
+// TStreamDati: the K map and its companion maps, and the auto-calibration commands.
+#include "data/iodata.h"
+
+#include "data/AppServices.h"
+#include "data/UnitRules.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kStride = 12;
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+} // namespace
+
+void TStreamDati::ClearNameFlagIfSet()
+{
+    if (GetNameFlag())
+        SetNameFlag(false);
+}
+
+void TStreamDati::MarkChanged()
+{
+    SetModified();
+    ClearNameFlagIfSet();
+}
+
+// ---- auto-calibration ----
+
+bool TStreamDati::AutocalCommand(int subCommand)
+{
+    if (!Proto().IsConnected())
+        return false;
+    std::uint8_t data[8] = {std::uint8_t(subCommand & 0xFF)};
+    int count = 1;
+    Proto().Command(0x24, data, &count, 1);
+    return count != 0 && data[0] == 1;
+}
+
+void TStreamDati::ReadAutocalibration()
+{
+    platform::clock().sleep(500);
+    std::int32_t *petrol = Slot("PetrolMap");
+    for (int r = 0; r < 12; ++r)
+        Proto().ReadParameterRow(Desc(203, 0x200), petrol + r * kStride, r);
+    PetrolMapDiffers = false;
+    std::int32_t *diff = Slot("MappaDifferenzeK");
+    for (int r = 0; r < 12; ++r)
+        Proto().ReadParameterRow(Desc(216, 0x400), diff + r * kStride, r);
+    KDiffMapDiffers = false;
+    ReadPetrolMaps();
+    ReadAutocalRow234();
+    Proto().ReadParameter(Desc(217, 0xa100), Slot("AutocalStatus"));
+    Proto().ReadParameter(Desc(218, 0xa300), Slot("AutocalThresholds"));
+    Proto().WriteParameter(Desc(233, 0xa100), Slot("AutocalAreaCounts"));
+}
+
+void TStreamDati::ReadAutocalRow234()
+{
+    std::int32_t *flags = Slot("AutocalRowFlags");
+    for (int r = 0; r < 12; ++r)
+        Proto().ReadParameterRow(Desc(234), flags + r, r);
+}
+
+void TStreamDati::ReadKMapRow(int row)
+{
+    if (row < 0 || row > GetKMapRows())
+        return;
+    const int cols = std::clamp(GetKMapCols(), 0, 12);
+    Proto().ReadParameterRow(Desc(84, 0x100 | (cols << 12)), Slot("MappaK") + row * kStride, row);
+}
+
+bool TStreamDati::IsAutocalAvailable()
+{
+    if (!Proto().IsConnected())
+        return EcuType() == 79;
+    Proto().ReadParameter(Desc(217, 0xa100), Slot("AutocalStatus"));
+    return !(Proto().GetLastStatus() & 0x04);
+}
+
+bool TStreamDati::GetAutocalStatus(unsigned which) const
+{
+    const std::int32_t *s = Slot("AutocalStatus");
+    switch (which) {
+    case 1: return s[0] & 1;
+    case 2: return s[9] & 1;
+    case 3: return (s[9] >> 1) & 1;
+    case 4: return (s[9] >> 2) & 1;
+    case 5: return (s[9] >> 3) & 1;
+    default: return false;
+    }
+}
+
+bool TStreamDati::IsOscilloscopeEnabled()
+{
+    if (m_editionCache < 0)
+        m_editionCache = persGetPersData(PersCode7()) ? 0 : 1;
+    OscilloscopeEnabled = m_editionCache == 1;
+    return OscilloscopeEnabled;
+}
+
+bool TStreamDati::AreStatusLedsEnabled()
+{
+    if (m_editionCache < 0)
+        m_editionCache = persGetPersData(PersCode7()) ? 0 : 1;
+    StatusLedsEnabled = m_editionCache == 1;
+    return StatusLedsEnabled;
+}
+
+// ---- K map ----
+
+int TStreamDati::KMapZone(int row, int col)
+{
+    const int a = row <= 8 ? row / 3 : 3;
+    const int b = col == 0 ? 0 : 1;
+    return 4 * a + b;
+}
+
+int TStreamDati::GetKMapCell(int row, int col) const
+{
+    if (!inRange(row, 0, KMapRows) || !inRange(col, 0, KMapCols - 1) || row > 12 || col > 11)
+        return 0;
+    return Slot("MappaK")[row * kStride + col];
+}
+
+void TStreamDati::SetKMapCell(int row, int col, unsigned raw)
+{
+    if (!inRange(row, 0, KMapRows) || !inRange(col, 0, KMapCols - 1) || row > 12 || col > 11)
+        return;
+    const std::int32_t value = raw <= 255 ? std::int32_t(raw) : 255;
+    if (Proto().WriteCell(Desc(84), row, col, value))
+        Slot("MappaK")[row * kStride + col] = value;
+    MarkChanged();
+}
+
+int TStreamDati::GetKDiffCell(int row, int col) const
+{
+    if (!inRange(row, 0, std::min(KMapRows, 12) - 1) || !inRange(col, 0, std::min(KMapCols, 12) - 1))
+        return 0;
+    return Slot("MappaDifferenzeK")[row * kStride + col];
+}
+
+void TStreamDati::SetKDiffCell(int row, int col, int raw)
+{
+    if (!inRange(row, 0, std::min(KMapRows, 12) - 1) || !inRange(col, 0, std::min(KMapCols, 12) - 1))
+        return;
+    Slot("MappaDifferenzeK")[row * kStride + col] = raw;
+}
+
+int TStreamDati::GetKRefCell(int row, int col) const
+{
+    if (!inRange(row, 0, std::min(KMapRows, 12) - 1) || !inRange(col, 0, std::min(KMapCols, 12) - 1))
+        return 0;
+    return KRefMap[size_t(row * kStride + col)];
+}
+
+void TStreamDati::SetKRefCell(int row, int col, int raw)
+{
+    if (!inRange(row, 0, std::min(KMapRows, 12) - 1) || !inRange(col, 0, std::min(KMapCols, 12) - 1))
+        return;
+    KRefMap[size_t(row * kStride + col)] = raw;
+}
+
+int TStreamDati::GetKMapRpmPoint(int i) const
+{
+    if (!inRange(i, 0, std::min(KMapCols, 12) - 1))
+        return 0;
+    return Slot("RifGiriK")[i];
+}
+
+void TStreamDati::SetKMapRpmPoint(int i, int rpm)
+{
+    if (!inRange(i, 0, std::min(KMapCols, 12) - 1))
+        return;
+    if (Proto().WriteElement(Desc(61, 0x600), i, rpm))
+        Slot("RifGiriK")[i] = rpm;
+    MarkChanged();
+}
+
+double TStreamDati::GetKMapTimePoint(int i) const
+{
+    if (!inRange(i, 0, std::min(KMapRows, 12) - 1))
+        return 0.0;
+    return units::timeFromRaw(std::uint32_t(Slot("RifTempiK")[i]), GetTickPeriod());
+}
+
+void TStreamDati::SetKMapTimePoint(int i, double ms)
+{
+    if (!inRange(i, 0, std::min(KMapRows, 12) - 1))
+        return;
+    const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
+    if (Proto().WriteElement(Desc(55, 0x600), i, raw))
+        Slot("RifTempiK")[i] = raw;
+    MarkChanged();
+}
+
+double TStreamDati::GetPetrolMapCell(int row, int col) const
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return 0.0;
+    return units::timeFromRaw(std::uint32_t(Slot("PetrolMap")[row * kStride + col]), GetTickPeriod());
+}
+
+void TStreamDati::SetPetrolMapCell(int row, int col, double ms)
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return;
+    const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 50.0), GetTickPeriod());
+    if (Proto().WriteCell(Desc(204, 0x200), row, col, raw))
+        Slot("PetrolMap")[row * kStride + col] = raw;
+    MarkChanged();
+}
+
+void TStreamDati::SetPetrolMapCellLocal(int row, int col, double ms)
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return;
+    PetrolMapLocal[size_t(row * kStride + col)] = units::timeToRaw(std::clamp(ms, 0.0, 50.0), GetTickPeriod());
+}
+
+double TStreamDati::GetPetrolMapCellLocal(int row, int col) const
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return 0.0;
+    return units::timeFromRaw(std::uint32_t(PetrolMapLocal[size_t(row * kStride + col)]), GetTickPeriod());
+}
+
+int TStreamDati::GetPetrolMapCount(int row, int col) const
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return 0;
+    return Slot("PetrolMapCounts")[row * kStride + col];
+}
+
+void TStreamDati::ReadPetrolMaps()
+{
+    if (!Proto().IsConnected())
+        return;
+    // The descriptors name 18 elements per row while a row of the image holds 12: each row is
+    // read into a buffer of its own room and its 12 columns copied.
+    auto readRows = [this](int number, int widthBits, std::int32_t *target) {
+        for (int r = 0; r < 18; ++r) {
+            std::int32_t row[18];
+            std::copy_n(target + r * kStride, kStride, row);
+            Proto().ReadParameterRow(Desc(number, 0x100 | widthBits | (18 << 12)), row, r);
+            std::copy_n(row, kStride, target + r * kStride);
+            if (Proto().GetLastStatus() & ~0x04)
+                return false;
+        }
+        return true;
+    };
+    if (readRows(204, 0x200, Slot("PetrolMap")))
+        readRows(205, 0, Slot("PetrolMapCounts"));
+}
+
+double TStreamDati::GetPetrolMapLoad(int i) const
+{
+    if (!inRange(i, 0, 17))
+        return 0.0;
+    return Slot("AutocalPetrolTimes")[i] * 0.001;
+}
+
+int TStreamDati::GetIdleCorrection(int a, int b) const
+{
+    if (!inRange(a, 0, 3) || !inRange(b, 0, 3))
+        return 0;
+    return Slot("MappaCorrAutotaratura")[a * 4 + b];
+}
+
+void TStreamDati::SetIdleCorrection(int a, int b, int raw)
+{
+    if (!inRange(a, 0, 3) || !inRange(b, 0, 3))
+        return;
+    const std::int32_t value = std::clamp(raw, -128, 127);
+    if (Proto().WriteCell(Desc(149, 0x400), a, b, value))
+        Slot("MappaCorrAutotaratura")[a * 4 + b] = value;
+    MarkChanged();
+}
+
+void TStreamDati::ShiftIdleCorrection(int a, int b, int delta)
+{
+    if (!inRange(a, 0, 3) || !inRange(b, 0, 3))
+        return;
+    const int zone = 4 * a + b;
+    for (int r = 0; r <= std::min(KMapRows, 12); ++r)
+        for (int c = 0; c < std::min(KMapCols, 12); ++c) {
+            if (KMapZone(r, c) != zone)
+                continue;
+            const int v = GetKMapCell(r, c) + delta;
+            if (v >= 0 && v <= 255)
+                SetKMapCell(r, c, unsigned(v));
+        }
+    SetIdleCorrection(a, b, GetIdleCorrection(a, b) + delta);
+}
+
+void TStreamDati::GetKMapCellZone(int row, int col, int *a, int *b) const
+{
+    int za = 0, zb = 0;
+    if (inRange(row, 0, std::min(KMapRows, 12)) && inRange(col, 0, std::min(KMapCols, 12) - 1)) {
+        const int z = KMapZone(row, col);
+        za = z / 4;
+        zb = z % 4;
+    }
+    if (a)
+        *a = za;
+    if (b)
+        *b = zb;
+}
+
+int TStreamDati::GetAdaptCell(int row, int col) const
+{
+    if (!inRange(row, 0, 11) || !inRange(col, 0, 5))
+        return 0;
+    return Slot("AdaptationTable")[row * 6 + col];
+}
+
+void TStreamDati::SetAdaptCell(int row, int col, int raw)
+{
+    if (!inRange(row, 0, 11) || !inRange(col, 0, 5))
+        return;
+    const std::int32_t value = std::clamp(raw, -128, 127);
+    if (Proto().WriteCell(Desc(235, 0x400), row, col, value))
+        Slot("AdaptationTable")[row * 6 + col] = value;
+    MarkChanged();
+}
