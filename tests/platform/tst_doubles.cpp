@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
+#include "platform/TestFailHooks.h"
 
 #include <QTest>
 
@@ -79,6 +80,16 @@ private slots:
         QCOMPARE(hooked, 1);
         QCOMPARE(boxes.unexpected().size(), 1);
         QVERIFY(boxes.report().contains(QStringLiteral("UNEXPECTED")));
+    }
+
+    // The hook fails the running test function; here the failure is expected.
+    void failOnUnexpectedFailsTheTest()
+    {
+        ScriptedMessageBoxes boxes;
+        failOnUnexpected(boxes);
+        QEXPECT_FAIL("", "an unscripted box fails the test", Continue);
+        boxes.show(nullptr, QStringLiteral("surprise"), QStringLiteral("Caption"), 0x10);
+        QCOMPARE(boxes.count(), 1);
     }
 
     void scriptedTextMismatchIsUnexpected()
