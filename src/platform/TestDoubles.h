@@ -51,8 +51,9 @@ public:
 
     // An unscripted box does not block: it is recorded as unexpected, answered as closing it
     // would (Cancel when it has Cancel, OK for an OK-only box, else its last button: No for
-    // Yes/No, Ignore for Abort/Retry/Ignore), and the hook, when set, is called with it. A Qt test may QFAIL
-    // from the hook, or use platform::failOnUnexpected(boxes) (platform/TestFailHooks.h).
+    // Yes/No, Ignore for Abort/Retry/Ignore), and the hook, when set, is called with it. A
+    // Qt test may QFAIL from the hook, or call platform::failOnUnexpected(boxes)
+    // (platform/TestFailHooks.h).
     void setOnUnexpected(std::function<void(const Box &)> hook) { m_onUnexpected = std::move(hook); }
 
     int show(QWidget *owner, const QString &text, const QString &caption, unsigned flags) override;
