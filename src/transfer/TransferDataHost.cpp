@@ -11,8 +11,6 @@ namespace transfer {
 
 namespace {
 
-constexpr int kStatusNotSupported = 4;
-
 const char *validityGroup(Validity v)
 {
     switch (v) {
@@ -79,16 +77,51 @@ void TransferDataHost::setNoteText(const QByteArray &text) { m_dati.NoteText = t
 QByteArray TransferDataHost::injectorName() const { return m_dati.InjectorName; }
 void TransferDataHost::setInjectorName(const QByteArray &name) { m_dati.InjectorName = name.left(19); }
 
-bool TransferDataHost::configFlag(int n) const
+FileInfoBlock TransferDataHost::fileInfo() const
 {
-    // The two configuration flags the items need sit at the same bit in both layouts.
-    const std::int32_t *words = m_dati.Slot("ConfigFlags");
-    switch (n) {
-    case 1: return (words[0] >> 1) & 1;  // fuel: CNG
-    case 10: return (words[1] >> 2) & 1; // the reducer curve is the ECU's own
-    default: return false;
-    }
+    const FileInfo &i = m_dati.Info;
+    FileInfoBlock b;
+    b.description = i.description;
+    b.euroClass = i.euroClass;
+    b.engine = i.engine;
+    b.ecu = i.ecu;
+    b.gearbox = i.gearbox;
+    b.displacement = i.displacement;
+    b.valves = i.valves;
+    b.cylinders = i.cylinders;
+    b.modelYear = i.modelYear;
+    b.power = double(i.power);
+    return b;
 }
+
+void TransferDataHost::setFileInfo(const FileInfoBlock &b)
+{
+    FileInfo &i = m_dati.Info;
+    i.description = b.description.left(50);
+    i.euroClass = b.euroClass.left(10);
+    i.engine = b.engine.left(50);
+    i.ecu = b.ecu.left(50);
+    i.gearbox = b.gearbox.left(50);
+    i.displacement = b.displacement;
+    i.valves = b.valves;
+    i.cylinders = b.cylinders;
+    i.modelYear = b.modelYear;
+    i.power = float(b.power);
+}
+
+ProvenanceTexts TransferDataHost::provenance() const
+{
+    return {m_dati.Info.firmwareVersion, m_dati.Info.pcVersion, m_dati.Info.windowsVersion};
+}
+
+void TransferDataHost::setProvenance(const ProvenanceTexts &t)
+{
+    m_dati.Info.firmwareVersion = t.firmware.left(19);
+    m_dati.Info.pcVersion = t.program.left(19);
+    m_dati.Info.windowsVersion = t.windows.left(99);
+}
+
+bool TransferDataHost::configFlag(int n) const { return m_dati.GetConfigFlag(n) != 0; }
 
 // ---- layout, ECU and link ----
 
@@ -99,14 +132,7 @@ ProtocolObject *TransferDataHost::protocol() { return m_dati.HasProtocol() ? &m_
 int TransferDataHost::parameterId(int n) const { return n >= 0 && n < 256 ? ParameterIdTable[n] : n; }
 bool TransferDataHost::waitEcuRestart(int timeoutMs) { return m_dati.WaitEcuRestart(timeoutMs); }
 
-bool TransferDataHost::readTempSensorTypes()
-{
-    ProtocolObject *p = protocol();
-    if (!p)
-        return false;
-    p->ReadParameter((ParameterIdTable[134] & 0xFF) | 0x200, m_dati.Slot("TipoSensoreTemperaturaGas"));
-    return !(p->GetLastStatus() & kStatusNotSupported);
-}
+bool TransferDataHost::readTempSensorTypes() { return m_dati.ReadTempSensorTypes(); }
 
 // ---- run bookkeeping ----
 
@@ -189,16 +215,8 @@ int TransferDataHost::todayDayNumber() const
 int TransferDataHost::gasTempToRaw(double celsius) const { return m_dati.GasTempToRaw(float(celsius)); }
 int TransferDataHost::reducerTempToRaw(double celsius) const { return m_dati.ReducerTempToRaw(float(celsius)); }
 
-void TransferDataHost::buildGasTempCurve(int)
-{
-    // Wired to TStreamDati::BuildGasTempCurve once the data module has its curve builders;
-    // until then the curves stay as the data module holds them.
-}
-
-void TransferDataHost::buildReducerTempCurve(bool)
-{
-    // Wired to TStreamDati::BuildReducerTempCurve (see buildGasTempCurve).
-}
+void TransferDataHost::buildGasTempCurve(int sensorType) { m_dati.BuildGasTempCurve(unsigned(sensorType)); }
+void TransferDataHost::buildReducerTempCurve(bool ecuCurve) { m_dati.BuildReducerTempCurve(ecuCurve); }
 
 // ---- configuration file store ----
 

@@ -33,10 +33,10 @@ public:
     void setNoteText(const QByteArray &text) override;
     QByteArray injectorName() const override;
     void setInjectorName(const QByteArray &name) override;
-    FileInfoBlock fileInfo() const override { return m_fileInfo; }
-    void setFileInfo(const FileInfoBlock &info) override { m_fileInfo = info; }
-    ProvenanceTexts provenance() const override { return m_provenance; }
-    void setProvenance(const ProvenanceTexts &texts) override { m_provenance = texts; }
+    FileInfoBlock fileInfo() const override;
+    void setFileInfo(const FileInfoBlock &info) override;
+    ProvenanceTexts provenance() const override;
+    void setProvenance(const ProvenanceTexts &texts) override;
     bool configFlag(int n) const override;
 
     bool extendedLayout() const override;
@@ -96,10 +96,8 @@ private:
 
     TStreamDati &m_dati;
     ConfigFileStore &m_store;
-    // Kept here until the data module holds them (see the report of the transfer work).
+    // The column resampling mode lives from one geometry exchange to the end of its run.
     int m_kMapColumnMode = 0;
-    FileInfoBlock m_fileInfo;
-    ProvenanceTexts m_provenance{"xxx.xx", "xx.xx.xx.xxxx", "Windows xxxx"};
 };
 
 // The store, the adapter and the engine of one data module.

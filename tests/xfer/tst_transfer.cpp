@@ -517,6 +517,39 @@ private slots:
         QCOMPARE(k[11], 111);
     }
 
+    // The ECU's own reducer curve from a file is built only from a sound header; any other
+    // header keeps the curve in force.
+    void ecuCurveHeaderFromFile_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("built");
+        QTest::newRow("no points") << QByteArray("ParametriTempMotore4=0") << false;
+        QTest::newRow("200 points") << QByteArray("ParametriTempMotore4=200") << false;
+        QTest::newRow("step 0") << QByteArray("ParametriTempMotore2=0") << false;
+        QTest::newRow("sound") << QByteArray("ParametriTempMotore4=30") << true;
+    }
+    void ecuCurveHeaderFromFile()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, built);
+        XferFixture f;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        const TempCurve before = f.dm->ReducerTempCurve;
+        QVERIFY(before.built());
+        writeConfig(f, QStringLiteral("h.cfg"),
+                    "[Generale]\r\nFlag2=5\r\n[Temperatura]\r\n" + header + "\r\n");
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("h.cfg"))));
+        QVERIFY(f.dm->GetConfigFlag(10));
+        const TempCurve &after = f.dm->ReducerTempCurve;
+        if (built) {
+            QCOMPARE(after.count, 30);
+        } else {
+            QCOMPARE(after.count, before.count);
+            QVERIFY(after.raw == before.raw);
+        }
+        (void)f.dm->ReducerTempToRaw(20.0f); // converts without fault either way
+    }
+
 private:
     static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain,
                             const char *pass = "secret")
