@@ -2,10 +2,12 @@
 // resources by type and name, default configurations and the two test variants.
 #include "kit/ResourcesAbi.h"
 #include "transfer/QntxScrambler.h"
+#include "transfer/TransferItems.h"
 
 #include <QFile>
 #include <QImage>
 #include <QLibrary>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +108,53 @@ QByteArray plainConfiguration(Pers &p, int n)
     if (data.isEmpty())
         return {};
     return transfer::unscrambleBody(QByteArray(p.pass()), QByteArrayView(data).sliced(transfer::qntxBodyStart(data)));
+}
+
+// Section -> keys (both lower case, as the INI view matches them) of a plain configuration.
+QHash<QByteArray, QSet<QByteArray>> iniKeys(const QByteArray &plain)
+{
+    QHash<QByteArray, QSet<QByteArray>> out;
+    QByteArray section;
+    for (QByteArray line : plain.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.endsWith(']'))
+            section = line.mid(1, line.size() - 2).toLower();
+        else if (const qsizetype eq = line.indexOf('='); eq > 0 && !section.isEmpty())
+            out[section].insert(line.left(eq).trimmed().toLower());
+    }
+    return out;
+}
+
+// The keys the transfer reads for one item, with the default K-map geometry of 12 x 12.
+QList<QPair<QByteArray, QByteArray>> itemKeys(const transfer::TransferItem &item)
+{
+    using transfer::Count;
+    auto resolve = [](Count c, int fixed) {
+        switch (c) {
+        case Count::KRows: case Count::KCols: return 12;
+        case Count::KRowsPlus1: return 13;
+        default: return fixed;
+        }
+    };
+    QList<QPair<QByteArray, QByteArray>> out;
+    const QByteArray section(item.section);
+    if (item.keys) {
+        for (int i = 0; i < item.count; ++i) {
+            QByteArray k(item.keys[i]);
+            const qsizetype bar = k.indexOf('|');
+            out.append(bar < 0 ? qMakePair(section, k) : qMakePair(k.left(bar), k.mid(bar + 1)));
+        }
+    } else if (item.kind == transfer::ItemKind::Rows) {
+        for (int r = 0; r < resolve(item.rowCount, item.rows); ++r)
+            for (int c = 0; c < item.count; ++c)
+                out.append({section, item.key + QByteArray::number(r) + '_' + QByteArray::number(c)});
+    } else if (item.count == 1) {
+        out.append({section, QByteArray(item.key)});
+    } else {
+        for (int i = 0; i < resolve(item.keyCount, item.count); ++i)
+            out.append({section, item.key + QByteArray::number(i)});
+    }
+    return out;
 }
 
 } // namespace
@@ -382,6 +431,29 @@ private slots:
         QVERIFY(lpg.contains("\r\nPrt00190=1000\r\n"));
         QVERIFY(cng.contains("\r\nPrt00190=1800\r\n"));
         QVERIFY(plainConfiguration(p, 9).contains("\r\nTipoIniettoreSoftware=32\r\n"));
+    }
+
+    // A default configuration is a full one: it holds every key that the transfer's item
+    // table reads from a file.
+    void defaultConfigurationsHoldEveryTransferKey()
+    {
+        Pers &p = *m_pers;
+        p.init();
+        const transfer::TransferItem *items = transfer::transferItems();
+        QStringList missing;
+        for (int n : {100, 133, 9, 769}) {
+            const auto keys = iniKeys(plainConfiguration(p, n));
+            for (int i = 0; i < transfer::kItemCount; ++i) {
+                const transfer::TransferItem &item = items[i];
+                if (!item.section || item.load != transfer::Load::Keys || item.kind == transfer::ItemKind::Custom)
+                    continue;
+                for (const auto &[section, key] : itemKeys(item))
+                    if (!keys.value(section.toLower()).contains(key.toLower()))
+                        missing << QStringLiteral("#%1 item %2: [%3] %4").arg(n).arg(i)
+                                       .arg(QString::fromUtf8(section), QString::fromUtf8(key));
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.mid(0, 40).join(u'\n')));
     }
 };
 
