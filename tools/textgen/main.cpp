@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -103,6 +104,31 @@ QString cString(const QString &text)
     return out + u'"';
 }
 
+// The text in Windows-1252, the code page of language files; fails on a character that the
+// code page cannot hold.
+QByteArray toCp1252(const QString &text, const QString &where)
+{
+    static const struct { char16_t u; unsigned char b; } kHigh[] = {
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        const auto *hit = std::find_if(std::begin(kHigh), std::end(kHigh), [u](const auto &e) { return e.u == u; });
+        if (hit == std::end(kHigh))
+            fail(where + ": character U+" + QString::number(u, 16) + " has no Windows-1252 code");
+        out += char(hit->b);
+    }
+    return out;
+}
+
 void write(const QString &path, const QByteArray &data)
 {
     QSaveFile f(path);
@@ -171,7 +197,8 @@ int main(int argc, char **argv)
     p.flush();
     write(program, inc.toUtf8());
 
-    // The language file of the language-file edition: section MessStrings, 15 keys.
+    // The language file of the language-file edition: section MessStrings, 15 keys, in
+    // Windows-1252 with CR LF line ends.
     static const struct { const char *key; int number; } kMessKeys[] = {
         {"MessErrReadFile", 473},   {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
         {"MessErrEndLoadSave", 476}, {"MessDllErrReply", 468},    {"MessErrInjNotComp0", 530},
@@ -185,7 +212,7 @@ int main(int argc, char **argv)
             fail(fallbackPath + ": text " + QString::number(k.number) + " missing for " + k.key);
         QString v = fallback.texts[k.number];
         v.replace(u'\n', QStringLiteral("\\n"));
-        out += QByteArray(k.key) + '=' + v.toUtf8() + "\r\n";
+        out += QByteArray(k.key) + '=' + toCp1252(v, fallbackPath) + "\r\n";
     }
     write(ini, out);
     return 0;
