@@ -170,6 +170,19 @@ private slots:
             QVERIFY(p->ReadParameter(descr::make(n, wide, e->isSigned, std::min(count, 255)), buf));
             QCOMPARE(p->GetLastStatus(), st::Ok);
             QCOMPARE(p->GetElementSize(n, 0), std::int8_t(wide ? 2 : 1));
+            // Native width and sign: -1 comes back sign-extended, or as the unsigned maximum.
+            const int bits = (wide ? descr::Wide : 0) | (e->isSigned ? descr::Signed : 0);
+            const bool ok = p->WriteElement(n | bits, 0, -1);
+            if (!ok || (e->flags & paramdict::ReadOnly)) {
+                // Read-only in the table, or one of the ECU's own tables (readOnly() lists them).
+                QVERIFY(!ok);
+                QCOMPARE(p->GetLastStatus(), st::Refused);
+                continue;
+            }
+            std::int32_t v = kSentinel;
+            QVERIFY(p->ReadParameterCell(n | bits, &v, 0, 0));
+            QCOMPARE(v, e->isSigned ? -1 : (wide ? 0xFFFF : 0xFF));
+            QCOMPARE(c->peek(n, 0), v);
         }
     }
 
