@@ -35,7 +35,7 @@ double lambdaFromRaw(std::int32_t raw, bool isSigned) { return isSigned ? 127.0 
 std::int32_t lambdaToRaw(double v, bool isSigned)
 {
     if (isSigned)
-        return 127 - std::int32_t(std::trunc(std::clamp(v, -127.0, 127.0)));
+        return std::int32_t(std::trunc(127.0 - std::clamp(v, -127.0, 127.0)));
     return units::voltToRaw(std::clamp(v, 0.0, 5.0));
 }
 } // namespace

@@ -133,11 +133,14 @@ public:
         if (!readable(n))
             return m_status == 4;
         const auto &m = m_mem[n];
-        const int width = (p & descr::Array) ? descr::count(p) : 1;
-        for (int i = 0; i < width; ++i) {
-            const size_t at = size_t(index * width + i);
-            if (at < m.size())
-                values[i] = m[at];
+        const paramdict::Entry *e = paramdict::find(n, m_extended);
+        if (e && e->isMap()) {
+            // A map row: the native row, cut to the count the descriptor names.
+            const int width = (p & descr::Array) ? std::min(descr::count(p), e->cols) : e->cols;
+            for (int i = 0; i < width; ++i)
+                values[i] = m[size_t(index * e->cols + i)];
+        } else if (index >= 0 && size_t(index) < m.size()) {
+            values[0] = m[size_t(index)];
         }
         return true;
     }

@@ -69,7 +69,7 @@ void TstParamDict::shapes_data()
     QTest::newRow("sequence older") << 13 << false << 2 << 8 << 0;
     QTest::newRow("sequence ext") << 160 << true << 2 << 8 << 0;
     QTest::newRow("RifTempiK") << 55 << false << 12 << 1 << 0x600;
-    QTest::newRow("MappaK") << 84 << false << 12 << 12 << 0;
+    QTest::newRow("MappaK") << 84 << false << 13 << 12 << 0;
     QTest::newRow("203 1-D") << 203 << false << 1 << 18 << 0x200;
     QTest::newRow("petrol map") << 204 << true << 18 << 12 << 0x200;
     QTest::newRow("pressure corr") << 124 << false << 1 << 15 << 0x600;

@@ -117,7 +117,7 @@ const Source kSource[] = {
     {81, B, "TempDiagnosi", -1, "8u[4]", Rule::Typed, T, 0, nullptr, "older: 0-1 curve B, 2-3 curve A; extended: 0-1 curve A, 2-3 curve B"},
     {82, B, "TempoChiusuraIniettore", -1, "16u", Rule::Time, T, 0, nullptr, "time"},
     {83, B, "TempoAperturaIniettore", -1, "16u", Rule::Time, T, 0, nullptr, "time"},
-    {84, B, "MappaK", -1, "8u[R][12]", Rule::Raw, T, KMapRows | KMapCols, nullptr, "raw 0-255"},
+    {84, B, "MappaK", -1, "8u[13][12]", Rule::Raw, T, KMapRows | KMapCols, nullptr, "raw 0-255; R + 1 rows in use (the last repeats the one before)"},
     {85, O, "Counter85", -1, "16u", Rule::MinutesX20, GS, Fresh, nullptr, "minutes x20"},
     {86, B, "OperatingSeconds", -1, "16u[3]", Rule::OperatingSecs, GASA, NotMoved, nullptr, "seconds; GA whole minutes fresh; SA writes 0"},
     {88, O, "Counter88", -1, "16u", Rule::Counter88, GS, Fresh, nullptr, "G raw x 20; S trunc(v x 0.05)"},

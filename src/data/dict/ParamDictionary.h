@@ -72,7 +72,8 @@ enum Flags : std::uint8_t {
     TransferOnly = 0x20, // no accessor of its own: moved by the transfer only
 };
 
-// Maximum K-map dimensions in the ECU (the image keeps one extra row of the map itself).
+// Maximum K-map dimensions in the ECU: R time breakpoints and C rpm breakpoints. The K map
+// itself (84) has R + 1 rows.
 constexpr int MaxKMapRows = 12;
 constexpr int MaxKMapCols = 12;
 

@@ -1,0 +1,418 @@
+// Configuration flags and options, the K map and its companions, the auto-calibration
+// commands, and the emission, lambda, level, cut-off and injector accessors.
+#include "DataFixture.h"
+
+#include <QtTest>
+
+class TstDataMaps : public QObject {
+    Q_OBJECT
+private slots:
+    void configFlags_data();
+    void configFlags();
+    void fuelFlagPostsBeforeTheWrite();
+    void featureFlags();
+    void kMapCells();
+    void kMapRanges();
+    void petrolMaps();
+    void idleCorrectionShift();
+    void adaptCells();
+    void autocalCommands_data();
+    void autocalCommands();
+    void autocalReads();
+    void emissionAndLambda();
+    void levelSensor();
+    void changeoverMode();
+    void markPatterns();
+    void extendedLayoutWritesNothing_data();
+    void extendedLayoutWritesNothing();
+};
+
+void TstDataMaps::configFlags_data()
+{
+    QTest::addColumn<bool>("ext");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("bit"); // -1: no bit
+    QTest::newRow("0") << false << 0 << 0 << 8;
+    QTest::newRow("12") << false << 12 << 0 << 3;
+    QTest::newRow("17") << false << 17 << 1 << 10;
+    QTest::newRow("28 older") << false << 28 << 0 << -1;
+    QTest::newRow("28 ext") << true << 28 << 0 << 15;
+    QTest::newRow("33 older") << false << 33 << 1 << 7;
+    QTest::newRow("33 ext") << true << 33 << 1 << 9;
+    QTest::newRow("34 older") << false << 34 << 1 << 8;
+    QTest::newRow("34 ext") << true << 34 << 1 << 10;
+    QTest::newRow("35 older") << false << 35 << 1 << -1;
+    QTest::newRow("36") << true << 36 << 1 << -1;
+}
+
+void TstDataMaps::configFlags()
+{
+    QFETCH(bool, ext);
+    QFETCH(int, n);
+    QFETCH(int, word);
+    QFETCH(int, bit);
+    DataFixture f;
+    TStreamDati &dm = f.make(ext);
+    dm.Slot("ConfigFlags")[0] = 0xFFFF;
+    dm.Slot("ConfigFlags")[1] = 0xFFFF;
+    QCOMPARE(dm.GetConfigFlag(n), bit < 0 ? 0 : 1);
+    dm.SetConfigFlag(n, false);
+    if (bit < 0) {
+        QVERIFY(f.ecu.writes().empty());
+        QVERIFY(!dm.IsModified());
+        return;
+    }
+    QCOMPARE(dm.Slot("ConfigFlags")[word], 0xFFFF & ~(1 << bit));
+    QCOMPARE(dm.Slot("ConfigFlags")[1 - word], 0xFFFF);
+    QCOMPARE(f.ecu.mem(3)[size_t(word)], 0xFFFF & ~(1 << bit));
+    QVERIFY(dm.IsModified());
+    QVERIFY(!dm.GetNameFlag());
+}
+
+void TstDataMaps::fuelFlagPostsBeforeTheWrite()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetConfigFlag(1, false); // already clear: still posted and written
+    QCOMPARE(f.mainForm.wParamsOf(DATI_EVENT_FUEL), QList<std::uintptr_t>{0});
+    QCOMPARE(f.ecu.lastWriteTo(3).op, "WriteParameter");
+    dm.ClearModified();
+    f.ecu.refused.insert({3, -1});
+    dm.SetConfigFlag(1, true);
+    QCOMPARE(f.mainForm.wParamsOf(DATI_EVENT_FUEL), (QList<std::uintptr_t>{0, 0}));
+    QCOMPARE(dm.GetConfigFlag(1), 0);
+    QVERIFY(!dm.IsModified());
+}
+
+void TstDataMaps::featureFlags()
+{
+    for (bool ext : {false, true}) {
+        DataFixture f;
+        TStreamDati &dm = f.make(ext);
+        dm.SetFeatureFlag(19, true);
+        QCOMPARE(dm.Slot("FeatureFlags")[1], 0x08);
+        QCOMPARE(dm.GetFeatureFlag(19), 1);
+        QCOMPARE(dm.GetFeatureFlag(22), 0);
+        QCOMPARE(f.ecu.lastWriteTo(ext ? 193 : 192).op, "WriteParameter");
+        QCOMPARE(f.ecu.lastWriteTo(ext ? 192 : 193).op, "");
+    }
+}
+
+void TstDataMaps::kMapCells()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetKMapCell(1, 2, 300);
+    QCOMPARE(dm.GetKMapCell(1, 2), 255);
+    dm.SetKMapCell(1, 2, unsigned(-5));
+    QCOMPARE(dm.GetKMapCell(1, 2), 255);
+    dm.SetKMapCell(1, 2, 0);
+    QCOMPARE(dm.GetKMapCell(1, 2), 0);
+    QCOMPARE(f.ecu.lastWriteTo(84).index, 102);
+    dm.SetKMapCell(12, 11, 7); // row R is the extra last row
+    QCOMPARE(dm.GetKMapCell(12, 11), 7);
+    // A refused cell still marks the image modified.
+    dm.ClearModified();
+    f.ecu.refused.insert({84, 3});
+    dm.SetKMapCell(3, 0, 9);
+    QCOMPARE(dm.GetKMapCell(3, 0), 0);
+    QVERIFY(dm.IsModified());
+    dm.SetKMapTimePoint(0, 1.0);
+    QCOMPARE(f.ecu.lastWriteTo(55).value, 391);
+    QVERIFY(qAbs(dm.GetKMapTimePoint(0) - 1.00096) < 1e-9);
+    dm.SetKMapRpmPoint(11, 6500);
+    QCOMPARE(dm.GetKMapRpmPoint(11), 6500);
+    // PC-side maps: no ECU write, no modified mark.
+    f.ecu.journal.clear();
+    dm.ClearModified();
+    dm.SetKDiffCell(0, 0, -4);
+    dm.SetKRefCell(11, 11, 9);
+    QCOMPARE(dm.GetKDiffCell(0, 0), -4);
+    QCOMPARE(dm.GetKRefCell(11, 11), 9);
+    QVERIFY(f.ecu.writes().empty());
+    QVERIFY(!dm.IsModified());
+}
+
+void TstDataMaps::kMapRanges()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.KMapRows = 8;
+    dm.KMapCols = 10;
+    QCOMPARE(dm.GetKMapCell(9, 0), 0);
+    QCOMPARE(dm.GetKMapRpmPoint(10), 0);
+    QCOMPARE(dm.GetKMapTimePoint(8), 0.0);
+    dm.SetKMapCell(9, 0, 1);
+    dm.SetKMapCell(0, 10, 1);
+    dm.SetKDiffCell(8, 0, 1);
+    QVERIFY(f.ecu.writes().empty());
+    QVERIFY(!dm.IsModified());
+    int a = 9, b = 9;
+    dm.GetKMapCellZone(9, 0, &a, &b);
+    QCOMPARE(a, 0);
+    dm.GetKMapCellZone(8, 3, &a, &b);
+    QCOMPARE(a, 2);
+    QCOMPARE(b, 1);
+    dm.GetKMapCellZone(7, 0, &a, &b);
+    QCOMPARE(a, 2);
+    QCOMPARE(b, 0);
+    dm.ReadKMapRow(-1);
+    dm.ReadKMapRow(9);
+    QVERIFY(f.ecu.journal.empty());
+    f.ecu.mem(84)[8 * 12 + 3] = 77;
+    dm.ReadKMapRow(8);
+    QCOMPARE(dm.GetKMapCell(8, 3), 77);
+}
+
+void TstDataMaps::petrolMaps()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetPetrolMapCell(0, 0, 60.0);
+    QCOMPARE(f.ecu.lastWriteTo(204).value, 19531); // 50 ms
+    dm.SetPetrolMapCell(0, 1, -1.0);
+    QCOMPARE(f.ecu.lastWriteTo(204).value, 0);
+    dm.SetPetrolMapCellLocal(17, 11, 1.0);
+    QVERIFY(qAbs(dm.GetPetrolMapCellLocal(17, 11) - 1.00096) < 1e-9);
+    QCOMPARE(dm.GetPetrolMapCell(18, 0), 0.0);
+    for (int i = 0; i < 216; ++i) {
+        f.ecu.mem(204)[size_t(i)] = 1000 + i;
+        f.ecu.mem(205)[size_t(i)] = i % 200;
+    }
+    f.ecu.connected = false;
+    dm.ReadPetrolMaps();
+    QCOMPARE(dm.Slot("PetrolMap")[0], 19531);
+    f.ecu.connected = true;
+    dm.ReadPetrolMaps();
+    QCOMPARE(dm.Slot("PetrolMap")[17 * 12 + 11], 1000 + 215);
+    QCOMPARE(dm.GetPetrolMapCount(17, 11), 215 % 200);
+    dm.Slot("AutocalPetrolTimes")[3] = 1500;
+    QCOMPARE(dm.GetPetrolMapLoad(3), 1.5);
+}
+
+void TstDataMaps::idleCorrectionShift()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    std::int32_t *k = dm.Slot("MappaK");
+    for (int i = 0; i < 156; ++i)
+        k[i] = 100;
+    k[4 * 12 + 5] = 250;
+    dm.Slot("MappaCorrAutotaratura")[1 * 4 + 1] = 120;
+    dm.ShiftIdleCorrection(1, 1, 10);
+    for (int r = 0; r <= 12; ++r)
+        for (int c = 0; c < 12; ++c) {
+            const bool zone = r >= 3 && r <= 5 && c >= 1;
+            const int expected = (r == 4 && c == 5) ? 250 : zone ? 110 : 100;
+            QCOMPARE(dm.GetKMapCell(r, c), expected);
+        }
+    QCOMPARE(dm.GetIdleCorrection(1, 1), 127);
+    dm.ShiftIdleCorrection(4, 0, 1);
+    QCOMPARE(dm.GetKMapCell(0, 0), 100);
+}
+
+void TstDataMaps::adaptCells()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetAdaptCell(11, 5, 200);
+    QCOMPARE(f.ecu.lastWriteTo(235).value, 127);
+    dm.SetAdaptCell(0, 0, -200);
+    QCOMPARE(dm.GetAdaptCell(0, 0), -128);
+    QCOMPARE(dm.GetAdaptCell(12, 0), 0);
+}
+
+void TstDataMaps::autocalCommands_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("1") << QByteArray("\x01", 1) << true;
+    QTest::newRow("2") << QByteArray("\x02", 1) << false;
+    QTest::newRow("0") << QByteArray("\x00", 1) << false;
+    QTest::newRow("none") << QByteArray() << false;
+}
+
+void TstDataMaps::autocalCommands()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, result);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    f.ecu.commandReply.assign(reply.begin(), reply.end());
+    QCOMPARE(dm.AutocalEnd(), result);
+    QCOMPARE(f.ecu.journal.back().number, 0x24);
+    QCOMPARE(f.ecu.journal.back().value, 3);
+    f.ecu.connected = false;
+    QVERIFY(!dm.AutocalStart());
+}
+
+void TstDataMaps::autocalReads()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.Slot("AutocalStatus")[9] = 0x0A;
+    dm.Slot("AutocalStatus")[0] = 1;
+    QVERIFY(dm.GetAutocalStatus(1));
+    QVERIFY(!dm.GetAutocalStatus(2));
+    QVERIFY(dm.GetAutocalStatus(3));
+    QVERIFY(dm.GetAutocalStatus(5));
+    QVERIFY(!dm.GetAutocalStatus(0));
+    QVERIFY(!dm.GetAutocalStatus(6));
+    QVERIFY(f.ecu.journal.empty());
+    QVERIFY(dm.IsAutocalAvailable());
+    f.ecu.unsupported.insert(217);
+    QVERIFY(!dm.IsAutocalAvailable());
+    f.ecu.connected = false;
+    dm.EcuInfo.ecuType = 79;
+    QVERIFY(dm.IsAutocalAvailable());
+    dm.EcuInfo.ecuType = 50;
+    QVERIFY(!dm.IsAutocalAvailable());
+    f.ecu.connected = true;
+    f.ecu.unsupported.clear();
+    dm.PetrolMapDiffers = dm.KDiffMapDiffers = true;
+    f.ecu.mem(216)[5 * 12 + 2] = -7;
+    f.ecu.mem(217)[0] = 1;
+    f.ecu.mem(234)[11] = 3;
+    dm.Slot("AutocalAreaCounts")[4] = 9;
+    const qint64 slept = f.clock.sleptMs();
+    dm.ReadAutocalibration();
+    QCOMPARE(f.clock.sleptMs() - slept, 500);
+    QVERIFY(!dm.PetrolMapDiffers && !dm.KDiffMapDiffers);
+    QCOMPARE(dm.GetKDiffCell(5, 2), -7);
+    QVERIFY(dm.GetAutocalStatus(1));
+    QCOMPARE(dm.Slot("AutocalRowFlags")[11], 3);
+    QCOMPARE(f.ecu.mem(233)[4], 9);
+    QVERIFY(dm.IsOscilloscopeEnabled());
+    QVERIFY(dm.AreStatusLedsEnabled());
+}
+
+void TstDataMaps::emissionAndLambda()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetEmissionRpmPoint(0, 10001);
+    QVERIFY(f.ecu.writes().empty());
+    QVERIFY(!dm.IsModified());
+    dm.SetEmissionRpmPoint(0, 10000);
+    QCOMPARE(dm.GetEmissionRpmPoint(0), 10000);
+    dm.Slot("TipoDiLambda")[0] = 40;
+    dm.SetLambdaTarget(3, 2.5);
+    QCOMPARE(f.ecu.lastWriteTo(130).value, 128);
+    QVERIFY(qAbs(dm.GetLambdaTarget(3) - 2.5098) < 1e-4);
+    dm.Slot("TipoDiLambda")[0] = 136;
+    dm.SetLambdaTarget(3, 10.7);
+    QCOMPARE(f.ecu.lastWriteTo(130).value, 116);
+    QCOMPARE(dm.GetLambdaTarget(3), 11.0);
+    dm.SetLambdaTargetRow(2, 11, 200.0);
+    QCOMPARE(f.ecu.lastWriteTo(112).value, 0);
+    dm.SetEmissionMapPoint(0, 3.5);
+    QCOMPARE(f.ecu.lastWriteTo(111).value, 3000);
+    dm.SetEmissionMapPoint(0, 1.2);
+    QCOMPARE(f.ecu.lastWriteTo(111).value, 1200);
+    dm.SetEmissionTimePoint(1, 40.0);
+    QCOMPARE(f.ecu.lastWriteTo(132).value, 11719);
+    dm.SetAdvancePoint(0, 2500);
+    QCOMPARE(f.ecu.lastWriteTo(131).value, 2000);
+    dm.SetLevelMaxDiff(0, 1.0);
+    QCOMPARE(f.ecu.lastWriteTo(177).value, 26);
+    dm.SetCutoffParam(1, 1.0);
+    QCOMPARE(f.ecu.lastWriteTo(50).index, 1);
+    QCOMPARE(f.ecu.lastWriteTo(50).value, 391);
+    f.ecu.mem(148)[1] = 33;
+    QCOMPARE(dm.GetInjectorType(1), 33);
+    QCOMPARE(dm.GetInjectorType(2), 0);
+}
+
+void TstDataMaps::levelSensor()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetLevelSensorType(0);
+    QCOMPARE(f.ecu.mem(36)[0], 129);
+    QCOMPARE(f.ecu.mem(37), (std::vector<std::int32_t>{56, 115, 162, 216}));
+    QCOMPARE(dm.GetLevelThreshold(0), 199);
+    QCOMPARE(dm.GetLevelSensorTypeIndex(), 0);
+    f.ecu.journal.clear();
+    dm.SetLevelSensorType(8);
+    QCOMPARE(int(f.ecu.writes().size()), 1);
+    QCOMPARE(f.ecu.lastWriteTo(36).value, 131);
+    dm.Slot("TipoSensore")[0] = 55;
+    QCOMPARE(dm.GetLevelSensorTypeIndex(), -1);
+    dm.ClearModified();
+    f.ecu.journal.clear();
+    dm.SetLevelThreshold(5, 10);
+    QVERIFY(dm.IsModified());
+    QVERIFY(f.ecu.writes().empty());
+}
+
+void TstDataMaps::changeoverMode()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.Slot("GiriPerCambio")[0] = 1800;
+    QCOMPARE(dm.GetChangeoverMode(), 0);
+    dm.SetChangeoverMode(2);
+    QCOMPARE(f.ecu.mem(16)[0], 0);
+    QCOMPARE(dm.SavedChangeoverRpm, 1800);
+    QCOMPARE(dm.GetChangeoverMode(), 2);
+    dm.SetChangeoverMode(2); // a second "start on gas" keeps the remembered rpm
+    QCOMPARE(dm.SavedChangeoverRpm, 1800);
+    dm.SetChangeoverMode(0);
+    QCOMPARE(f.ecu.mem(16)[0], 1800);
+    dm.SetChangeoverMode(2);
+    dm.SetChangeoverMode(1);
+    QCOMPARE(f.ecu.mem(16)[0], 1801);
+    QCOMPARE(dm.SavedChangeoverRpm, 0);
+    dm.SetChangeoverMode(0);
+    QCOMPARE(f.ecu.mem(16)[0], 1800);
+    dm.Slot("GiriPerCambio")[0] = 0;
+    dm.SetChangeoverMode(0);
+    QCOMPARE(f.ecu.mem(16)[0], 1600);
+    dm.Slot("GiriPerCambio")[0] = 0;
+    dm.SetChangeoverMode(1);
+    QCOMPARE(f.ecu.mem(16)[0], 1601);
+    f.ecu.journal.clear();
+    dm.SetChangeoverMode(3);
+    QVERIFY(f.ecu.writes().empty());
+}
+
+void TstDataMaps::markPatterns()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    f.ecu.refused.insert({148, -1});
+    f.ecu.refused.insert({177, -1});
+    dm.SetLevelMaxDiff(0, 0.2);
+    QVERIFY(!dm.IsModified());
+    dm.SetInjectorType(1, 33);
+    QVERIFY(dm.IsModified());
+    QCOMPARE(dm.Slot("TipoIniettoreSoftware")[1], 0);
+    QVERIFY(dm.GetNameFlag());
+}
+
+void TstDataMaps::extendedLayoutWritesNothing_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("level max diff 177") << 0;
+    QTest::newRow("cut-off 50") << 1;
+    QTest::newRow("emission map 111") << 2;
+    QTest::newRow("lambda target row 112") << 3;
+}
+
+void TstDataMaps::extendedLayoutWritesNothing()
+{
+    QFETCH(int, which);
+    DataFixture f;
+    TStreamDati &dm = f.make(true);
+    switch (which) {
+    case 0: dm.SetLevelMaxDiff(0, 0.2); break;
+    case 1: dm.SetCutoffParam(0, 3000); break;
+    case 2: dm.SetEmissionMapPoint(0, 1.0); break;
+    default: dm.SetLambdaTargetRow(0, 0, 1.0); break;
+    }
+    QVERIFY(f.ecu.writes().empty());
+}
+
+QTEST_GUILESS_MAIN(TstDataMaps)
+#include "tst_datamaps.moc"
