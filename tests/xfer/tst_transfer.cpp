@@ -550,6 +550,207 @@ private slots:
         (void)f.dm->ReducerTempToRaw(20.0f); // converts without fault either way
     }
 
+    // What a load makes of particular keys (and of their absence).
+    void fileLoad_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("expected");
+        const QByteArray g = "[Generale]\r\nFlag1=1044\r\nFlag2=1\r\n";
+        QTest::newRow("no keys: flag word") << false << g << QByteArray("ConfigFlags") << 0 << 1044;
+        QTest::newRow("no keys: lambda ref") << false << g << QByteArray("RifLambda") << 0 << 28;
+        QTest::newRow("no keys: level sensor") << false << g << QByteArray("TipoSensore") << 0 << 129;
+        QTest::newRow("no keys: upper rpm") << false << g << QByteArray("PetrolRangeUpperRpm") << 0 << 9000;
+        QTest::newRow("no keys: cut-off time") << true << g << QByteArray("TempoCutoff") << 0 << 977;
+        QTest::newRow("no keys: opening time") << false << g << QByteArray("TempoAperturaIniettore") << 0 << 586;
+        QTest::newRow("no keys: dead times") << false << g << QByteArray("TempoFuoriStabilizzato") << 0 << 234;
+        QTest::newRow("no keys: advance map ref 3") << true << g << QByteArray("RifMapAnticipo") << 3 << 179;
+        QTest::newRow("no keys: starts limit") << false << g << QByteArray("StartsLimit") << 0 << 255;
+        QTest::newRow("no keys: LPG changeover") << false << g << QByteArray("ChangeoverTable189") << 2 << 1040;
+        QTest::newRow("no keys: CNG changeover")
+            << false << QByteArray("[Generale]\r\nFlag1=1046\r\n") << QByteArray("ChangeoverTable189") << 2 << 1900;
+        QTest::newRow("no keys: corrections x30") << false << g << QByteArray("CoeffPressDiff") << 0 << 114 * 30;
+        QTest::newRow("no keys: area counts") << false << g << QByteArray("AutocalAreaCounts") << 0 << 8;
+        QTest::newRow("no keys: service counters") << false << g << QByteArray("ServiceCounters") << 2 << 255;
+        QTest::newRow("no keys: pressure calibration")
+            << true << g << QByteArray("PressureSensorCalibration") << 4 << -108;
+        QTest::newRow("no keys: heating, injector 0") << false << g << QByteArray("InjectorHeating") << 1 << 2;
+        QTest::newRow("heating, injector 7")
+            << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n" << QByteArray("InjectorHeating") << 1 << 22;
+        QTest::newRow("injector type to both")
+            << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n" << QByteArray("TipoIniettoreSoftware") << 0 << 7;
+        QTest::newRow("safe delay 39 ticks")
+            << false << g + "[Arricchimento]\r\nSafeDelay=39\r\n" << QByteArray("SafeDelay") << 0 << 781;
+        QTest::newRow("safe delay 40 ticks")
+            << false << g + "[Arricchimento]\r\nSafeDelay=40\r\n" << QByteArray("SafeDelay") << 0 << 40;
+        QTest::newRow("instant changeover 2 above 255")
+            << false << g + "[Accensione-Cambio]\r\nPrt00252=300\r\n" << QByteArray("InstantChangeoverValues") << 2 << 0;
+        QTest::newRow("instant changeover 0 above 255")
+            << false << g + "[Accensione-Cambio]\r\nPrt00250=300\r\n" << QByteArray("InstantChangeoverValues") << 0 << 300;
+        QTest::newRow("byte corrections x30")
+            << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=1\r\n"
+            << QByteArray("CoeffPressDiff") << 0 << 90;
+        QTest::newRow("word corrections as they are")
+            << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=0\r\n"
+            << QByteArray("CoeffPressDiff") << 0 << 3;
+        QTest::newRow("mixed sections of one item")
+            << false << g + "[Emulazione]\r\nTempoEmulazioneMagra1=17\r\n" << QByteArray("KFiltro") << 1 << 17;
+        QTest::newRow("petrol sequence key")
+            << true << g + "[Iniezione]\r\nSequenzaInjGas3=9\r\n" << QByteArray("InjectionSequence") << 11 << 9;
+        QTest::newRow("load leaves the service block")
+            << false << g << QByteArray("ServiceBlock") << 0 << 55;
+    }
+    void fileLoad()
+    {
+        QFETCH(bool, extended);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, slot);
+        QFETCH(int, index);
+        QFETCH(int, expected);
+        XferFixture f(profileOf(extended));
+        f.dm->UseExtendedLayout = extended;
+        f.dm->Slot("ServiceBlock")[0] = 55;
+        writeConfig(f, QStringLiteral("l.cfg"), text);
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("l.cfg"))));
+        QCOMPARE(f.boxes.count(), 0);
+        QCOMPARE(f.dm->Slot(slot.constData())[index], expected);
+    }
+
+    // The vehicle description of the file.
+    void fileDescription()
+    {
+        XferFixture f;
+        const QByteArray forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+        writeConfig(f, QStringLiteral("n.cfg"),
+                    "[Generale]\r\nDescrizAuto=" + forty + "\r\nUfficiale=0\r\nPotenza=735\r\nEuro=EURO 5 plus\r\n");
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("n.cfg"))));
+        QCOMPARE(f.dm->GetConfigName(), forty.left(28));
+        QCOMPARE(f.dm->Info.description, forty);
+        QCOMPARE(f.dm->Info.euroClass, QByteArray("EURO 5 plu")); // 10 characters kept
+        QVERIFY(qAbs(f.dm->Info.power - 7.35f) < 1e-4);
+        QVERIFY(!f.dm->GetNameFlag());
+        QCOMPARE(f.dm->Info.firmwareVersion, QByteArray("xxx.xx"));
+        QCOMPARE(f.dm->GetLastDownloadDate(), 36526);
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("n2.cfg"))));
+        const QStringList e = entries(f.plain(QStringLiteral("n2.cfg")));
+        QVERIFY(e.contains(QStringLiteral("Generale/Potenza=735")));
+        QVERIFY(e.contains(QStringLiteral("Generale/Ufficiale=0")));
+        QVERIFY(e.contains(QStringLiteral("Generale/DescrizAuto=") + QString::fromLatin1(forty)));
+        QVERIFY(e.contains(QStringLiteral("Sez0000/Prt0000=0.0")));
+        // Without the keys: "Standard", official.
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QCOMPARE(f.dm->GetConfigName(), QByteArray("Standard"));
+        QCOMPARE(f.dm->Info.description, QByteArray("Standard"));
+        QVERIFY(f.dm->GetNameFlag());
+    }
+
+    // Status rules of single items on an ECU read.
+    void readStatusRules_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ignition temps: not supported and more") << true << 110 << 0x06 << true;
+        QTest::newRow("extra injection times: not supported and more") << false << 155 << 0x05 << true;
+        QTest::newRow("injection table 45: not supported") << false << 45 << 0x04 << true;
+        QTest::newRow("injection table 45: not supported and more") << false << 45 << 0x06 << false;
+        QTest::newRow("tick period not answered") << false << 121 << 0x01 << true;
+        QTest::newRow("split fuel loads refused") << true << 196 << 0x02 << false;
+    }
+    void readStatusRules()
+    {
+        QFETCH(bool, extended);
+        QFETCH(int, number);
+        QFETCH(int, status);
+        QFETCH(bool, ok);
+        XferFixture f(profileOf(extended));
+        QVERIFY(f.connect());
+        sim::Fault fault;
+        fault.op = sim::Op::ReadParameter;
+        fault.number = number;
+        fault.status = status;
+        f.bench->addFault(fault);
+        if (!ok)
+            f.boxes.answer(platform::IdNo, QStringLiteral("Transfer failed"));
+        QCOMPARE(f.run(XFER_FROM_ECU), ok);
+        QCOMPARE(f.boxes.count(), ok ? 0 : 1);
+        if (number == 45)
+            QVERIFY(!f.dm->IsParamValid("InjectionTable45"));
+        if (number == 121)
+            QCOMPARE(f.dm->GetTickPeriod(), 2560u);
+    }
+
+    // Item behaviour when writing to particular ECUs.
+    void writeToType93()
+    {
+        XferFixture f("type93");
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->Slot("ErrorFlags")[1] = 4;
+        f.bench->raiseError(3);
+        QVERIFY(f.run(XFER_TO_ECU));
+        QVERIFY(f.dm->Slot("NumeroCilindri")[0] & 0x80);
+        QVERIFY(f.bench->peek(20, 0) & 0x80);
+        QCOMPARE(f.dm->Slot("ErrorFlags")[1], 0);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(f.bench->peek(29, i), 0);
+    }
+
+    // Notes survive the ECU as 6-bit characters: capitals, digits and punctuation from
+    // space to underscore come back, lower case does not.
+    void notesPacking()
+    {
+        std::uint8_t bytes[48];
+        const QByteArray text = "HELLO_WORLD 0123 [x]a";
+        packNotes(text, bytes);
+        const QByteArray back = unpackNotes(bytes);
+        QCOMPARE(back.size(), 64);
+        QCOMPARE(back.left(18), text.left(18));
+        QCOMPARE(back.at(18), char(0x38)); // 'x' (0x78) comes back as 0x38
+        QCOMPARE(back.at(19), ']');
+        QCOMPARE(back.at(20), char(0x21)); // 'a' comes back as '!'
+        QCOMPARE(back.mid(21), QByteArray(43, ' '));
+    }
+
+    // Column resampling of the K-map-shaped items.
+    void resampling_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("half");
+        QTest::addColumn<QList<int>>("in");
+        QTest::addColumn<QList<int>>("out");
+        const QList<int> six{10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("6 to 12, half first") << 1 << 12 << true << six
+                                             << QList<int>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+        QTest::newRow("6 to 12, copy first") << 1 << 12 << false << six
+                                             << QList<int>{10, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+        const QList<int> twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        QTest::newRow("12 to 6") << 2 << 6 << false << twelve << QList<int>{2, 4, 6, 8, 10, 12, 12, 12, 12, 12, 12, 12};
+        QTest::newRow("10 to 12") << 3 << 12 << false << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}
+                                  << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10, 11};
+        QTest::newRow("12 to 10") << 4 << 10 << false << twelve << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11};
+    }
+    void resampling()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, n);
+        QFETCH(bool, half);
+        QFETCH(QList<int>, in);
+        QFETCH(QList<int>, out);
+        std::int32_t v[12];
+        for (int i = 0; i < 12; ++i)
+            v[i] = in[i];
+        TransferRun::resample(v, mode, n, half);
+        QList<int> got;
+        for (int i = 0; i < 12; ++i)
+            got << v[i];
+        QCOMPARE(got, out);
+    }
+
 private:
     static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain,
                             const char *pass = "secret")
