@@ -15,7 +15,10 @@ class TestTranslator : public QObject {
     }
 
 private slots:
-    void initTestCase() { platform::Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN")); }
+    void initTestCase()
+    {
+        platform::Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN") + QStringLiteral("/kit-test-libs"));
+    }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
 
     void withoutLibraryTheProgramsOwnTextsServe()

@@ -52,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(!qEnvironmentVariable("GW_TEST_BIN").isEmpty());
-        Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN"));
+        Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN") + QStringLiteral("/kit-test-libs"));
         useBoxes = std::make_unique<ScopedService<MessageBoxes>>(&boxes);
     }
     void cleanupTestCase()

@@ -62,7 +62,7 @@ private slots:
 
     void libraryLoadsOnlyFromItsFolder()
     {
-        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
+        const QString bin = qEnvironmentVariable("GW_TEST_BIN") + QStringLiteral("/kit-test-libs");
         QVERIFY(QFileInfo::exists(bin + QStringLiteral("/libFakeProto.so")));
         QTemporaryDir elsewhere;
         Library::setLibraryFolder(elsewhere.path());
