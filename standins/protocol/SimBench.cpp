@@ -705,7 +705,6 @@ void Bench::install(const Profile &p)
 {
     m_profile = p;
     factoryState(p, m_mem);
-    m_subCustomerExt = p.subCustomerCode;
     m_firmwareMajor = p.firmwareMajor;
     m_firmwareMinor = p.firmwareMinor;
     m_hasApplication = p.hasApplication;

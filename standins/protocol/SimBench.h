@@ -178,7 +178,6 @@ private:
     // ECU.
     Profile m_profile;
     Memory m_mem;
-    int m_subCustomerExt = 0;
     int m_firmwareMajor = 0;
     int m_firmwareMinor = 0;
     bool m_attached = true;

@@ -624,7 +624,6 @@ int Bench::program(const std::uint8_t *text, std::size_t length)
     m_mem.set(64, 0, 253);
     if (!m_mem.extended())
         m_mem.set(51, 0, 0);
-    m_subCustomerExt = 0;
     m_mem.set(1, 0, 0);
     m_firmwareMajor = major;
     m_firmwareMinor = minor + 1;

@@ -316,8 +316,7 @@ std::string Bench::serialise() const
         << "profile=" << m_profile.name << '\n'
         << "layout=" << (m_mem.extended() ? 1 : 0) << '\n'
         << "firmware=" << m_firmwareMajor << '.' << m_firmwareMinor << '\n'
-        << "application=" << (m_hasApplication ? 1 : 0) << '\n'
-        << "subcustomer=" << m_subCustomerExt << '\n';
+        << "application=" << (m_hasApplication ? 1 : 0) << '\n';
     for (int n = 0; n < 256; ++n) {
         const auto &vals = m_mem.values(n);
         if (vals.empty())
@@ -374,7 +373,7 @@ void Bench::loadState()
         return reject("is corrupt");
 
     Memory mem = m_mem;
-    int major = m_firmwareMajor, minor = m_firmwareMinor, sub = m_subCustomerExt;
+    int major = m_firmwareMajor, minor = m_firmwareMinor;
     bool app = m_hasApplication;
     std::stringstream ss(text.substr(0, checkAt));
     std::string line;
@@ -401,9 +400,6 @@ void Bench::loadState()
             if (!toInt(value, v))
                 return reject("is corrupt");
             app = v != 0;
-        } else if (key == "subcustomer") {
-            if (!toInt(value, sub))
-                return reject("is corrupt");
         } else if (key.size() > 1 && key[0] == 'p' && toInt(key.substr(1), v) && v >= 0 && v < 256) {
             auto &vals = mem.values(v);
             if (!toInts(value, list) || list.size() != vals.size())
@@ -417,7 +413,6 @@ void Bench::loadState()
     m_mem = mem;
     m_firmwareMajor = major;
     m_firmwareMinor = minor;
-    m_subCustomerExt = sub;
     m_hasApplication = app;
 }
 
