@@ -751,6 +751,158 @@ private slots:
         QCOMPARE(got, out);
     }
 
+    // Default configurations held by the edition: load, and a K-map reload into the ECU that
+    // still runs the end step (provenance, date, restart).
+    void resourceRuns()
+    {
+        XferFixture f;
+        writeConfig(f, QStringLiteral("r5.cfg"),
+                    "[Generale]\r\nFlag1=1044\r\n[Lambda]\r\nRifLambda=77\r\n[MappaCoefficientiK]\r\nMappaK0_0=99\r\n"
+                    "[Sez0000]\r\nPrt0000=9.9\r\n");
+        static QByteArray resource;
+        resource = f.bytes(QStringLiteral("r5.cfg"));
+        PersLib().GetResource = [](const char *type, const char *name, int *size) -> const unsigned char * {
+            if (QByteArray(type) != "#256" || QByteArray(name) != "#5")
+                return nullptr;
+            *size = int(resource.size());
+            return reinterpret_cast<const unsigned char *>(resource.constData());
+        };
+        QVERIFY(f.run(XFER_FROM_FILE, QString(), XFER_ALL_GROUPS, 5));
+        QCOMPARE(f.dm->Slot("RifLambda")[0], 77);
+        QCOMPARE(f.dm->Info.firmwareVersion, QByteArray("9.9"));
+        QVERIFY(!f.service->store().TempIniOpen());
+
+        QVERIFY(f.connect());
+        f.dm->Slot("RifLambda")[0] = 5;
+        f.bench->clearJournal();
+        QVERIFY(f.run(XFER_FROM_FILE | XFER_TO_ECU, QString(), XFER_GROUP_KMAP, 5));
+        QCOMPARE(f.bench->peek(84, 0), 99);
+        QCOMPARE(f.dm->Slot("RifLambda")[0], 5); // outside the mask
+        QCOMPARE(f.bench->peek(30, 0), QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+        bool restarted = false;
+        for (const sim::Call &c : f.bench->journal())
+            restarted |= c.op == sim::Op::Command && c.number == CMD_RESTART;
+        QVERIFY(restarted);
+
+        f.boxes.answer(platform::IdNo, QStringLiteral("Cannot read the resource"));
+        QVERIFY(!f.run(XFER_FROM_FILE, QString(), XFER_ALL_GROUPS, 6));
+        QCOMPARE(f.boxes.count(), 1);
+        PersLib().GetResource = nullptr;
+    }
+
+    // An ECU that waits for a configuration gets it and its mark cleared.
+    void clearMark()
+    {
+        XferFixture f("fresh");
+        QVERIFY(f.connect());
+        QCOMPARE(f.bench->peek(1, 0) & 1, 1);
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_ECU | XFER_CLEAR_MARK));
+        QCOMPARE(f.bench->peek(1, 0) & 1, 0);
+        QVERIFY(!f.dm->IsModified());
+    }
+
+    // A failed item in a run with the injector check asks no retry question.
+    void injectorCheckRunFails()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.bench->poke(148, 1, f.dm->Slot("TipoIniettoreSoftware")[1]);
+        sim::Fault fault;
+        fault.op = sim::Op::WriteParameter;
+        fault.number = 12;
+        fault.status = sim::status::Refused;
+        f.bench->addFault(fault);
+        f.mainForm.messages.clear();
+        QVERIFY(!f.run(XFER_TO_ECU | XFER_CHECK_INJECTOR));
+        QCOMPARE(f.boxes.count(), 0);
+        QCOMPARE(f.mainForm.eventKinds(), QList<int>{DATI_EVENT_RECONNECT});
+        QVERIFY(!f.dm->TransferBusy);
+    }
+
+    // The lambda-type validity also follows the ECU's protocol level.
+    void lambdaTypesValidity_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("level 1") << 1 << false;
+        QTest::newRow("level 2") << 2 << true;
+    }
+    void lambdaTypesValidity()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, valid);
+        XferFixture f;
+        QVERIFY(f.connect());
+        f.dm->EcuInfo.firmwareLevel = std::uint32_t(level);
+        QVERIFY(f.run(XFER_FROM_ECU));
+        QCOMPARE(f.dm->IsParamValid("TipiLambda"), valid);
+    }
+
+    // The edition's K factor limit: after a load and again before the ECU write.
+    void kFactorLimit()
+    {
+        XferFixture f;
+        xferpers::g_code13 = true;
+        writeConfig(f, QStringLiteral("kf.cfg"), "[Generale]\r\nFlag1=1044\r\n[Sez0005]\r\nPrt0002=200\r\n");
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("kf.cfg"))));
+        QCOMPARE(f.dm->Slot("KFactor")[0], 85);
+        QVERIFY(f.connect());
+        f.dm->Slot("KFactor")[0] = 120;
+        QVERIFY(f.run(XFER_TO_ECU));
+        QCOMPARE(f.bench->peek(188, 0), 85);
+        xferpers::g_code13 = false;
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("kf.cfg"))));
+        QCOMPARE(f.dm->Slot("KFactor")[0], 200);
+    }
+
+    // Not-supported answers that end part of an item without failing the run.
+    void notSupportedWrites_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("index");
+        QTest::newRow("petrol map row 2") << false << int(sim::Op::WriteCell) << 204 << 2;
+        QTest::newRow("probe of table 172") << true << int(sim::Op::WriteElement) << 172 << 0;
+    }
+    void notSupportedWrites()
+    {
+        QFETCH(bool, extended);
+        QFETCH(int, op);
+        QFETCH(int, number);
+        QFETCH(int, index);
+        XferFixture f(profileOf(extended));
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        sim::Fault fault;
+        fault.op = sim::Op(op);
+        fault.number = number;
+        fault.index = index;
+        fault.result = true;
+        fault.status = sim::status::NotSupported;
+        f.bench->addFault(fault);
+        f.bench->clearJournal();
+        QVERIFY(f.run(XFER_TO_ECU));
+        int cellsOfRow = 0, rowsWritten = 0, wholeWrites = 0;
+        for (const sim::Call &c : f.bench->journal()) {
+            if (c.number != number)
+                continue;
+            if (c.op == sim::Op::WriteCell) {
+                cellsOfRow += c.a == index;
+                rowsWritten += c.b == 0;
+            }
+            wholeWrites += c.op == sim::Op::WriteParameter;
+        }
+        if (op == int(sim::Op::WriteCell)) {
+            QCOMPARE(cellsOfRow, 1); // the row ended at its first cell
+            QCOMPARE(rowsWritten, 18);
+        } else {
+            QCOMPARE(wholeWrites, 0);
+        }
+    }
+
 private:
     static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain,
                             const char *pass = "secret")
