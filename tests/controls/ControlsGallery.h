@@ -1,0 +1,6 @@
+#pragma once
+// A window with every skinned control in each of its states, for a person to look at.
+
+class QWidget;
+
+QWidget *createControlsGallery();
