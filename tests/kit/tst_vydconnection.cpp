@@ -3,7 +3,9 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 using namespace platform;
@@ -209,6 +211,32 @@ private slots:
         }
         QCOMPARE(fake.journal(), journal);
         QCOMPARE(fake.objects(), 0);
+    }
+
+    // A caller on another thread that holds Lock keeps the object alive until it lets go.
+    void unloadWaitsForTheLock()
+    {
+        FakeControl fake(QStringLiteral("FakeProto.dll"));
+        fake.setVersion(1, 0, 0);
+        TVydConnection conn;
+        conn.SetDllName(QStringLiteral("FakeProto.dll"));
+        QVERIFY(conn.LoadLibrary());
+        fake.clearFn();
+        QSemaphore held;
+        QString seenWhileHeld;
+        std::unique_ptr<QThread> user(QThread::create([&] {
+            conn.Lock.Acquire();
+            held.release();
+            QThread::msleep(50);
+            seenWhileHeld = fake.journal();
+            conn.Lock.Release();
+        }));
+        user->start();
+        held.acquire();
+        conn.Unload();
+        QVERIFY(user->wait(5000));
+        QCOMPARE(seenWhileHeld, QString());
+        QCOMPARE(fake.journal(), QStringLiteral("IsConnected\nShutdown\nDestroyClassInstance\n"));
     }
 };
 
