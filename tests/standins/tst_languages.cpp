@@ -1,5 +1,6 @@
 // The language library stand-in: counts, the numbering rule, the loader's buffer rules, and
 // that every text the program has exists in every language.
+#include "data/LanguageFile.h"
 #include "kit/ItalianTexts.h"
 #include "kit/LanguageAbi.h"
 
@@ -117,6 +118,35 @@ private slots:
             QCOMPARE(text(unsigned(e.number)), QString::fromUtf8(e.text));
             for (int lang = 1; lang < m_maxLanguages(); ++lang)
                 QVERIFY(!text(unsigned(lang * m_maxStrings() + e.number)).isEmpty());
+        }
+    }
+
+    // The language files of the language-file edition hold the 15 message keys, each the
+    // library's text of its number, as the program's own reader reads them.
+    void languageFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("language");
+        QTest::newRow("English.ini") << QStringLiteral("English.ini") << 1;
+        QTest::newRow("Italiano.ini") << QStringLiteral("Italiano.ini") << 0;
+    }
+    void languageFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, language);
+        static const struct { const char *key; int number; } keys[] = {
+            {"MessErrReadFile", 473},    {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
+            {"MessErrEndLoadSave", 476}, {"MessDllErrReply", 468},     {"MessErrInjNotComp0", 530},
+            {"MessErrInjNotComp1", 531}, {"MessErrConn", 31},           {"MessRetray", 63},
+            {"MessContinue", 222},       {"MessDllErrSettings", 467},  {"MessDllErrReconn", 469},
+            {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471},   {"MessDllErrAutoReconn", 472},
+        };
+        LanguageFile lf;
+        QVERIFY(lf.load(qEnvironmentVariable("GW_TEST_BIN") + u'/' + file));
+        for (const auto &k : keys) {
+            const QString value = lf.readString(QStringLiteral("MessStrings"), QLatin1String(k.key));
+            QVERIFY2(!value.isEmpty(), k.key);
+            QCOMPARE(value, text(unsigned(language * m_maxStrings() + k.number)));
         }
     }
 

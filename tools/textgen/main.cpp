@@ -1,12 +1,13 @@
 // gw_textgen: builds the text tables of the language library from the readable tables.
 //
-//   gw_textgen --library <out.cpp> --program <out.inc> --ini <English.ini>
-//              --fallback <english.txt> <language.txt>...
+//   gw_textgen --library <out.cpp> --program <out.inc> --fallback <english.txt>
+//              [--ini <table.txt> <Language.ini>]... <language.txt>...
 //
 // Table format: one text a line, "<number>[+]<TAB><text>"; lines starting with '#' and empty
 // lines are skipped; \n, \t and \\ are escapes. A '+' marks a text that only the language
 // library holds. The first language file also gives the program's own table (texts without
 // '+'). A number a language lacks takes the fallback language's text. Numbers run 0-999.
+// Each --ini writes the language file of one table (section MessStrings, 15 keys).
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -142,8 +143,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString library, program, ini, fallbackPath;
+    QString library, program, fallbackPath;
     QStringList languages;
+    QList<QPair<QString, QString>> inis; // table, language file
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         auto value = [&]() {
@@ -153,12 +155,15 @@ int main(int argc, char **argv)
         };
         if (a == "--library") library = value();
         else if (a == "--program") program = value();
-        else if (a == "--ini") ini = value();
+        else if (a == "--ini") {
+            const QString table = value();
+            inis.append({table, value()});
+        }
         else if (a == "--fallback") fallbackPath = value();
         else languages << a;
     }
-    if (library.isEmpty() || program.isEmpty() || ini.isEmpty() || fallbackPath.isEmpty() || languages.isEmpty())
-        fail("usage: gw_textgen --library <cpp> --program <inc> --ini <ini> --fallback <table> <table>...");
+    if (library.isEmpty() || program.isEmpty() || fallbackPath.isEmpty() || languages.isEmpty())
+        fail("usage: gw_textgen --library <cpp> --program <inc> --fallback <table> [--ini <table> <ini>]... <table>...");
 
     const Table fallback = readTable(fallbackPath);
     QList<Table> tables;
@@ -197,7 +202,7 @@ int main(int argc, char **argv)
     p.flush();
     write(program, inc.toUtf8());
 
-    // The language file of the language-file edition: section MessStrings, 15 keys, in
+    // The language files of the language-file edition: section MessStrings, 15 keys, in
     // Windows-1252 with CR LF line ends.
     static const struct { const char *key; int number; } kMessKeys[] = {
         {"MessErrReadFile", 473},   {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
@@ -206,14 +211,17 @@ int main(int argc, char **argv)
         {"MessContinue", 222},       {"MessDllErrSettings", 467}, {"MessDllErrReconn", 469},
         {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471},  {"MessDllErrAutoReconn", 472},
     };
-    QByteArray out = "[MessStrings]\r\n";
-    for (const auto &k : kMessKeys) {
-        if (!fallback.texts.contains(k.number))
-            fail(fallbackPath + ": text " + QString::number(k.number) + " missing for " + k.key);
-        QString v = fallback.texts[k.number];
-        v.replace(u'\n', QStringLiteral("\\n"));
-        out += QByteArray(k.key) + '=' + toCp1252(v, fallbackPath) + "\r\n";
+    for (const auto &[tablePath, iniPath] : inis) {
+        const Table table = readTable(tablePath);
+        QByteArray out = "[MessStrings]\r\n";
+        for (const auto &k : kMessKeys) {
+            if (!table.texts.contains(k.number))
+                fail(tablePath + ": text " + QString::number(k.number) + " missing for " + k.key);
+            QString v = table.texts[k.number];
+            v.replace(u'\n', QStringLiteral("\\n"));
+            out += QByteArray(k.key) + '=' + toCp1252(v, tablePath) + "\r\n";
+        }
+        write(iniPath, out);
     }
-    write(ini, out);
     return 0;
 }
