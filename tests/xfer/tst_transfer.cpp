@@ -903,6 +903,35 @@ private slots:
         }
     }
 
+    // The program's own defaults saved in each layout, against the files it made before
+    // (run with GW_UPDATE_GOLDEN=1 to make them again after an intended change).
+    void goldenDefaults_data() { layouts_data(); }
+    void goldenDefaults()
+    {
+        QFETCH(bool, extended);
+        XferFixture f(profileOf(extended));
+        f.dm->UseExtendedLayout = extended;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("defaults.cfg"))));
+        const QByteArray plain = f.plain(QStringLiteral("defaults.cfg"));
+        QVERIFY(!plain.isEmpty());
+        const QString golden = QStringLiteral(GW_XFER_GOLDEN_DIR "/defaults-%1.ini")
+                                   .arg(extended ? QStringLiteral("extended") : QStringLiteral("older"));
+        if (qEnvironmentVariableIsSet("GW_UPDATE_GOLDEN")) {
+            QFile out(golden);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(plain);
+            QSKIP("golden file written");
+        }
+        QFile in(golden);
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(golden));
+        const QStringList expected = entries(in.readAll());
+        const QStringList got = entries(plain);
+        for (int i = 0; i < qMin(got.size(), expected.size()); ++i)
+            QCOMPARE(got.at(i), expected.at(i));
+        QCOMPARE(got.size(), expected.size());
+    }
+
 private:
     static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain,
                             const char *pass = "secret")
