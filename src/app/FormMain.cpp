@@ -152,6 +152,9 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
 
 TFormMain::~TFormMain()
 {
+    // Closing detaches the window from the protocol library; a window destroyed without
+    // closing must not stay its notification window either.
+    m_data.setNotifyWindow(nullptr);
     if (m_firstIdlePending || !m_firstShowDone)
         QGuiApplication::restoreOverrideCursor();
     platform::forms::remove(this);
@@ -223,6 +226,12 @@ void TFormMain::buildComponents()
         auto *b = new TButtonImage(central);
         b->setObjectName(QLatin1String(name));
         b->SetCaption(caption);
+        b->SetCaptionCenter(true);
+        b->SetCaptionTop(18);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        b->SetBackColor(skin::fromColorRef(13421772));
         b->setMinimumSize(300, 56);
         return b;
     };
@@ -271,7 +280,7 @@ void TFormMain::buildComponents()
 
     PanelStatusBar = new QWidget(central);
     PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));
-    PanelStatusBar->setFixedHeight(34);
+    PanelStatusBar->setFixedHeight(48);
     auto panel = [this](const char *name) {
         auto *p = new TPanelImage(PanelStatusBar);
         p->setObjectName(QLatin1String(name));
@@ -461,6 +470,12 @@ void TFormMain::applySkin()
     skin::loadButton(ButtonCarica, 50, 51);
     skin::loadButton(ButtonRiprogramma, 52, 53);
     skin::loadButton(ButtonTermina, 54, 55);
+    for (TButtonImage *b : findChildren<TButtonImage *>()) {
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, Qt::white);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        b->setPalette(pal);
+    }
     // The device and service pictures: the first one missing ends the group.
     const QList<QPair<QLabel *, int>> pics = {{ImageBee, 152},           {ImageServiceOff, 153},
                                               {ImageServiceOn, 154},     {ImageServiceOnAlrt, 155},

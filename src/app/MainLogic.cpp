@@ -1,5 +1,7 @@
 #include "app/MainLogic.h"
 
+#include "platform/Paths.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -107,5 +109,17 @@ QString connectionWarning(const QString &t34, const QString &t35, const QString 
 int progressPosition(int low, int high, int percent) { return low + (high - low) * percent / 100; }
 
 int progressPercent(int position, int maximum) { return maximum > 0 ? position * 100 / maximum : 0; }
+
+QString GetSpecialFolderPath(int folderId)
+{
+    if (folderId != kPersonalFolder)
+        return {};
+    QString path = platform::paths::documentsFolder();
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
 
 } // namespace app

@@ -69,4 +69,9 @@ QString connectionWarning(const QString &t34, const QString &t35, const QString 
 int progressPosition(int low, int high, int percent);
 int progressPercent(int position, int maximum);
 
+// The path of a shell special folder with a trailing separator, or an empty text when the
+// platform cannot give it. Only the user's documents folder (kPersonalFolder) is known here.
+constexpr int kPersonalFolder = 5;
+QString GetSpecialFolderPath(int folderId);
+
 } // namespace app

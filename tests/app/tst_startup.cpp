@@ -1,8 +1,204 @@
-// Start-up of the whole program against the stand-in libraries (built into GW_TEST_BIN).
+// Start-up of the whole program against the stand-in libraries (built into GW_TEST_BIN):
+// success, each failure, the optional getters, and the first idle connect.
+#include "app/FormMain.h"
+#include "app/ShellForms.h"
+#include "app/Startup.h"
+#include "data/AppServices.h"
+#include "data/iodata.h"
+#include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
+#include "kit/controls/PanelImage.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+
+using namespace app;
 
 class TstStartup : public QObject {
     Q_OBJECT
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    std::unique_ptr<platform::MemoryRegistry> registry;
+    std::unique_ptr<platform::ScopedService<platform::Clock>> useClock;
+    std::unique_ptr<platform::ScopedService<platform::MessageBoxes>> useBoxes;
+    std::unique_ptr<platform::ScopedService<platform::Registry>> useRegistry;
+    QString bin;
+    QTemporaryDir docs;
+
+    // A folder holding the named libraries: each name maps to a file (absolute path).
+    std::unique_ptr<QTemporaryDir> folderWith(const QMap<QString, QString> &libs)
+    {
+        auto dir = std::make_unique<QTemporaryDir>();
+        for (auto it = libs.begin(); it != libs.end(); ++it)
+            QFile::link(it.value(), dir->filePath(it.key()));
+        platform::Library::setLibraryFolder(dir->path());
+        return dir;
+    }
+    QString lib(const QString &name) const { return QDir(bin).filePath(name); }
+
+    static QList<QObject *> formsNow() { return platform::forms::all(); }
+
+private slots:
+    void initTestCase()
+    {
+        bin = qEnvironmentVariable("GW_TEST_BIN");
+        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
+        useClock = std::make_unique<platform::ScopedService<platform::Clock>>(&clock);
+        useBoxes = std::make_unique<platform::ScopedService<platform::MessageBoxes>>(&boxes);
+        platform::paths::setDocumentsFolder(docs.path());
+        qputenv("GW_EDITION", "standard");
+    }
+    void init()
+    {
+        boxes.clear();
+        useRegistry.reset();
+        registry = std::make_unique<platform::MemoryRegistry>();
+        useRegistry = std::make_unique<platform::ScopedService<platform::Registry>>(registry.get());
+        platform::Library::setLibraryFolder(bin);
+    }
+    void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
+
+    void startsAndCreatesTheWindows()
+    {
+        bool looped = false;
+        {
+            Startup s;
+            QVERIFY(s.start());
+            QVERIFY(s.personalisationBound());
+            QVERIFY(s.data());
+            QVERIFY(s.mainForm());
+            QVERIFY(s.configForm());
+            QVERIFY(s.scopeForm());
+            QCOMPARE(platform::forms::mainForm(), s.mainForm());
+            QCOMPARE(platform::forms::all().first(), s.mainForm());
+            QCOMPARE(s.mainForm()->windowTitle(), QString::fromLatin1(persAppName()));
+            QCOMPARE(ParameterIdTable[200], 200);
+            QVERIFY(!PersCode0().isEmpty());
+            QCOMPARE(boxes.count(), 0);
+        }
+        QVERIFY(formsNow().isEmpty());
+        QVERIFY(!PersLib().GetPersData);
+        Startup s2;
+        bool visible = false;
+        QCOMPARE(s2.run([&] {
+            looped = true;
+            visible = s2.mainForm()->isVisible();
+            return 0;
+        }),
+                 0);
+        QVERIFY(looped);
+        QVERIFY(visible);
+    }
+
+    void missingLibraryOrGetterShowsTheFixedMessage_data()
+    {
+        QTest::addColumn<QString>("resources"); // empty: no library at all
+        QTest::newRow("no library") << QString();
+        QTest::newRow("required getter missing") << QStringLiteral("variants/no-required/libResources.so");
+    }
+    void missingLibraryOrGetterShowsTheFixedMessage()
+    {
+        QFETCH(QString, resources);
+        QMap<QString, QString> libs{{"libZadovUvi.so", lib("libZadovUvi.so")},
+                                    {"libLanguages.so", lib("libLanguages.so")}};
+        if (!resources.isEmpty())
+            libs.insert("libResources.so", lib(resources));
+        auto dir = folderWith(libs);
+        boxes.answer(platform::IdOk,
+                     QStringLiteral("It is not possible to start the program,\n      very important files missing.\n"
+                                    "Reinstall the program and tray again."));
+        bool looped = false;
+        Startup s;
+        QCOMPARE(s.run([&] {
+            looped = true;
+            return 0;
+        }),
+                 0);
+        QVERIFY(!looped);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        QCOMPARE(boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+        QVERIFY(!s.data());
+        QVERIFY(!s.mainForm());
+        QVERIFY(formsNow().isEmpty());
+        QVERIFY(!s.personalisationBound());
+        if (!resources.isEmpty())
+            QVERIFY(s.personalisation().missing().contains(QStringLiteral("_GetCalibratingId")));
+    }
+
+    void optionalGettersMayBeMissing()
+    {
+        auto dir = folderWith({{"libResources.so", lib("variants/no-optional/libResources.so")},
+                               {"libZadovUvi.so", lib("libZadovUvi.so")},
+                               {"libLanguages.so", lib("libLanguages.so")}});
+        Startup s;
+        QVERIFY(s.start());
+        QCOMPARE(persSubCliCode(), 0u);
+        QVERIFY(PersLib().GetDefInterColor);
+        QCOMPARE(PersLib().GetDefInterColor(), 0);
+        QVERIFY(!PersLib().GetInjParam);
+        QVERIFY(s.mainForm());
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void protocolLibraryMissingCreatesNoWindow()
+    {
+        auto dir = folderWith({{"libResources.so", lib("libResources.so")},
+                               {"libLanguages.so", lib("libLanguages.so")}});
+        boxes.answer(platform::IdOk, QStringLiteral("SER dll not found or out of date!"));
+        boxes.answer(platform::IdOk, QStringLiteral("very important communication files missing"));
+        bool looped = false;
+        Startup s;
+        QCOMPARE(s.run([&] {
+            looped = true;
+            return 0;
+        }),
+                 0);
+        QVERIFY(!looped);
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        QVERIFY(!s.mainForm());
+        QVERIFY(!s.configForm());
+        QVERIFY(formsNow().isEmpty());
+    }
+
+    void storedLanguageOutOfRangeIsReplacedAtTheFirstShowing()
+    {
+        registry->setDword(QStringLiteral("Software\\GasWorkshop"), QStringLiteral("Language"), 9);
+        Startup s;
+        QVERIFY(s.start());
+        const int count = s.data()->Translator->MaxLanguages();
+        QVERIFY2(count >= 2, "the language stand-in has several languages");
+        boxes.answer(platform::IdOk); // a connection warning, should the first connect fail
+        s.mainForm()->show();
+        QTest::qWait(1);
+        QCOMPARE(s.data()->VydRegistryData->GetInteger(QStringLiteral("Language")), count - 1);
+        QCOMPARE(s.data()->Translator->Language(), count - 1);
+    }
+
+    void firstIdleConnectsToTheSimulatedEcu()
+    {
+        Startup s;
+        QVERIFY(s.start());
+        s.mainForm()->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(s.data()->Proto().IsConnected());
+        QTRY_COMPARE(TFormMain::panelText(s.mainForm()->PanelEcu), QStringLiteral("Centralina connessa"));
+        QVERIFY(TFormMain::panelText(s.mainForm()->PanelConfig).startsWith(QStringLiteral("Config: ")));
+        QVERIFY(!TFormMain::panelText(s.mainForm()->PanelFirmware).endsWith(QStringLiteral("0.00")));
+        QVERIFY(!s.mainForm()->ActionConnetti->isEnabled());
+    }
 };
 
 QTEST_MAIN(TstStartup)
