@@ -1,6 +1,7 @@
 // Whole-configuration transfers in both layouts against the simulated ECU and the
 // configuration file store.
 #include "XferFixture.h"
+#include "ContainerWriter.h"
 #include "transfer/TransferBehaviours.h"
 
 #include <QRegularExpression>
@@ -930,6 +931,34 @@ private slots:
         for (int i = 0; i < qMin(got.size(), expected.size()); ++i)
             QCOMPARE(got.at(i), expected.at(i));
         QCOMPARE(got.size(), expected.size());
+    }
+
+    // A packed default configuration loads every item but those that only a file loads.
+    void packedResource()
+    {
+        XferFixture f;
+        static QByteArray container;
+        container = containertool::buildContainer(QByteArrayView(
+            "[Generale]\r\nFlag1=1044\r\n[Lambda]\r\nRifLambda=77\r\n[Sez0005]\r\nPrt0001=3\r\n"
+            "[Sez0000]\r\nPrt0000=3.7\r\n"));
+        QVERIFY(!container.isEmpty());
+        PersLib().GetResource = [](const char *type, const char *name, int *size) -> const unsigned char * {
+            if (QByteArray(type) != "#256" || QByteArray(name) != "#9")
+                return nullptr;
+            *size = int(container.size());
+            return reinterpret_cast<const unsigned char *>(container.constData());
+        };
+        f.dm->Slot("ObdType")[0] = 44;          // item 213: a file only
+        f.dm->Slot("StartsLimit")[0] = 12;      // item 249: a file only
+        f.dm->Slot("AutocalRowFlags")[3] = 1;   // item 262: cleared by any load
+        QVERIFY(f.run(XFER_FROM_PACKED_RESOURCE, QString(), XFER_ALL_GROUPS, 9));
+        QCOMPARE(f.dm->Slot("RifLambda")[0], 77);
+        QCOMPARE(f.dm->Slot("ObdType")[0], 44);
+        QCOMPARE(f.dm->Slot("StartsLimit")[0], 12);
+        QCOMPARE(f.dm->Slot("AutocalRowFlags")[3], 0);
+        QCOMPARE(f.dm->Info.firmwareVersion, QByteArray("3.7"));
+        QVERIFY(!f.service->store().TempIniOpen());
+        PersLib().GetResource = nullptr;
     }
 
 private:
