@@ -1,7 +1,6 @@
-// The language library stand-in: counts, the numbering rule, the loader's buffer rules, and
-// that every text the program has exists in every language.
+// The language library stand-in: counts, the numbering rule, the loader's buffer rules, the
+// generated program table and the language files.
 #include "data/LanguageFile.h"
-#include "kit/ItalianTexts.h"
 #include "kit/LanguageAbi.h"
 
 #include <QLibrary>
@@ -99,21 +98,11 @@ private slots:
         QCOMPARE(buf[0], char16_t(0));
     }
 
-    // Every text of the program's own table exists in every language, and the library's
-    // Italian is the program's own wording (one source for both).
-    void everyProgramTextInEveryLanguage()
+    // The program's own Italian table generated from the same source: each of its texts is
+    // the library's Italian and exists in every other language.
+    void generatedProgramTable()
     {
-        int checked = 0;
-        for (int n = 0; n < m_maxStrings(); ++n) {
-            const QString own = italian::text(n);
-            if (own.isEmpty())
-                continue;
-            ++checked;
-            for (int lang = 0; lang < m_maxLanguages(); ++lang)
-                QVERIFY2(!text(unsigned(lang * m_maxStrings() + n)).isEmpty(),
-                         qPrintable(QStringLiteral("language %1 lacks text %2").arg(lang).arg(n)));
-        }
-        QVERIFY(checked > 20);
+        QVERIFY(std::size(kGenerated) > 400);
         for (const Entry &e : kGenerated) {
             QCOMPARE(text(unsigned(e.number)), QString::fromUtf8(e.text));
             for (int lang = 1; lang < m_maxLanguages(); ++lang)
