@@ -347,6 +347,14 @@ void TransferRun::resample(std::int32_t *v, int mode, int n, bool halfFirst)
 
 namespace {
 
+// The descriptor of a plain item's exchange with `count` elements (a value has no array flag).
+ParameterDescriptor exchangeDescriptor(TransferRun &run, const TransferItem &item, int count)
+{
+    return item.ecu == Exchange::Value
+        ? run.scalarDescriptor(item.param, item.width, item.isSigned)
+        : run.arrayDescriptor(item.param, item.width, item.isSigned, count);
+}
+
 void runPlain(TransferRun &run, const TransferItem &item)
 {
     TransferHost &host = run.host();
@@ -372,10 +380,7 @@ void runPlain(TransferRun &run, const TransferItem &item)
     if (exchanges && (run.fromEcu() || (item.readAlsoOnWrite && run.toEcu()))) {
         if (item.zeroBeforeRead)
             std::fill(v, v + n, 0);
-        if (item.ecu == Exchange::Value)
-            run.readParameter(run.scalarDescriptor(item.param, item.width, item.isSigned), v);
-        else
-            run.readParameter(run.arrayDescriptor(item.param, item.width, item.isSigned, e), v);
+        run.readParameter(exchangeDescriptor(run, item, e), v);
         run.validityAfterRead(item);
         run.checkRead(item.status);
         if (item.afterRead)
@@ -397,10 +402,11 @@ void runPlain(TransferRun &run, const TransferItem &item)
         if (item.writeOverride) {
             item.writeOverride(run, item, v, n);
         } else {
+            const ParameterDescriptor d = exchangeDescriptor(run, item, e);
             if (item.ecu == Exchange::Value)
-                run.writeValue(run.scalarDescriptor(item.param, item.width, item.isSigned), v[0]);
+                run.writeValue(d, v[0]);
             else
-                run.writeParameter(run.arrayDescriptor(item.param, item.width, item.isSigned, e), v);
+                run.writeParameter(d, v);
             run.validityAfterWrite(item);
             run.checkWrite(item.status);
         }
@@ -410,8 +416,7 @@ void runPlain(TransferRun &run, const TransferItem &item)
 
     if (item.afterAll)
         item.afterAll(run, item, v, n);
-    run.progress(n > 1 ? run.arrayDescriptor(item.param, item.width, item.isSigned, n)
-                       : run.scalarDescriptor(item.param, item.width, item.isSigned));
+    run.progress(exchangeDescriptor(run, item, n));
 }
 
 void runRows(TransferRun &run, const TransferItem &item)
@@ -481,9 +486,7 @@ void TransferEngine::runItem(TransferRun &run, const TransferItem &item)
     if (!run.groupSelected(item) || !run.layoutSelected(item)) {
         run.skipped[size_t(item.number)] = true;
         if (item.kind == ItemKind::Plain && item.stepsWhenSkipped)
-            run.progress(item.count > 1
-                             ? run.arrayDescriptor(item.param, item.width, item.isSigned, item.count)
-                             : run.scalarDescriptor(item.param, item.width, item.isSigned));
+            run.progress(exchangeDescriptor(run, item, item.count));
         return;
     }
     if (item.kind == ItemKind::Rows)
