@@ -404,7 +404,7 @@ std::vector<TransferItem> build()
             .key("RitardoPassaggioGas").def("15,20,25,30,40,45,50,50").fileOnly());
     add(It(182).g(0x60).older().p(S::PetrolStrategyTimes, 160).u16(4).sec("Sez0004").key("Prt0001")
             .def("t30,0,0,t30"));
-    add(It(183).g(0x01).ext().p(S::InjectionSequence, 160).u8(8).custom(itemInjectionSequenceExt));
+    add(It(183).g(0x01).ext().p(S::InjectionSequence, 160).u8(8).fileOnly().custom(itemInjectionSequenceExt));
     add(It(184).skipOf(183).always());
     add(It(185).g(0x60).older().p(S::PetrolStrategyRpm, 161).u16(2).sec("Sez0004").key("Prt0000")
             .def("0,8500"));
