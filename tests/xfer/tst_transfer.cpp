@@ -62,6 +62,24 @@ private slots:
         QTest::newRow("extended") << true;
     }
 
+    // Every slot group the items move exists in the data module's image with room enough.
+    void slotGroupsFitTheImage()
+    {
+        XferFixture f;
+        for (int i = 0; i < kSlotCount; ++i) {
+            const Slot s = Slot(i);
+            QVERIFY2(f.dm->Image.has(slotName(s)), slotName(s));
+            QVERIFY2(f.dm->Image.capacity(slotName(s)) >= slotSize(s), slotName(s));
+        }
+        const TransferItem *items = transferItems();
+        for (int n = 0; n < kItemCount; ++n) {
+            const TransferItem &it = items[n];
+            QCOMPARE(it.number, n);
+            if (it.slot != Slot::None && (it.kind == ItemKind::Plain || it.kind == ItemKind::Rows))
+                QVERIFY2(slotSize(it.slot) >= it.count * qMax(it.rows, 1), qPrintable(QString::number(n)));
+        }
+    }
+
     // defaults -> file -> image -> file gives the same file, byte for byte.
     void defaultsFileImageFile_data() { layouts_data(); }
     void defaultsFileImageFile()
