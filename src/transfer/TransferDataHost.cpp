@@ -332,7 +332,11 @@ TransferService::TransferService(TStreamDati &dati)
 
 TransferService::~TransferService()
 {
-    m_store->DiscardQntxFile();
+    try {
+        m_store->DiscardQntxFile();
+    } catch (const std::exception &) {
+        // the temporary copy could not be removed; nothing more to do at shutdown
+    }
 }
 
 bool TransferService::TransferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
