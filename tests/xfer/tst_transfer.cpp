@@ -322,6 +322,24 @@ private slots:
                  withoutProvenance(entries(f.plain(QStringLiteral("calm.cfg")))));
     }
 
+    // A retry first waits for the ECU to restart, also in a run that involves no ECU.
+    void retryWaitsForTheEcu()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        f.boxes.answer(platform::IdYes, QStringLiteral("Cannot read the file"));
+        f.boxes.answer(platform::IdNo, QStringLiteral("Cannot read the file"));
+        const qint64 slept = f.clock.sleptMs();
+        QVERIFY(!f.run(XFER_FROM_FILE, f.path(QStringLiteral("missing.cfg"))));
+        QCOMPARE(f.boxes.count(), 2);
+        QVERIFY(f.clock.sleptMs() - slept >= 800);
+        int disconnects = 0;
+        for (const sim::Call &c : f.bench->journal())
+            disconnects += c.op == sim::Op::Disconnect;
+        QVERIFY(disconnects >= 2);
+        QVERIFY(!f.dm->TransferBusy);
+    }
+
     // A save that fails leaves the previous file as it was; its retry writes the whole file.
     void failedSaveKeepsFile()
     {
