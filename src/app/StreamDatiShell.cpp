@@ -1,6 +1,5 @@
 #include "app/StreamDatiShell.h"
 
-#include "app/AppTexts.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/VydConnection.h"
@@ -11,14 +10,7 @@
 
 namespace app {
 
-QString StreamDatiShell::text(int number)
-{
-    QString t = m_data.Translator->GetText(number);
-    // SEAM(kit): the shell's Italian texts that the program's own table does not hold yet.
-    if (t.isEmpty() && !m_data.Translator->DllLoaded())
-        t = shellItalianText(number);
-    return t;
-}
+QString StreamDatiShell::text(int number) { return m_data.Translator->GetText(number); }
 
 int StreamDatiShell::languageCount() { return m_data.Translator->MaxLanguages(); }
 int StreamDatiShell::currentLanguage() { return m_data.Translator->Language(); }
