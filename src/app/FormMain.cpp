@@ -155,7 +155,7 @@ TFormMain::~TFormMain()
     // Closing detaches the window from the protocol library; a window destroyed without
     // closing must not stay its notification window either.
     m_data.setNotifyWindow(nullptr);
-    if (m_firstIdlePending || !m_firstShowDone)
+    if (!m_firstShowDone) // the busy cursor of the construction is still set
         QGuiApplication::restoreOverrideCursor();
     platform::forms::remove(this);
 }

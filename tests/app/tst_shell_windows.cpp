@@ -478,6 +478,40 @@ private slots:
         QCOMPARE(registry.read("Software\\Quillon\\Brastow", "CurrSoftware")->text, QStringLiteral("NYRA"));
     }
 
+    void smallCommands()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        // Manuals: a PDF picked in the dialog is handed to the desktop.
+        platform::ScriptedFileDialogs dialogs;
+        platform::RecordingShell shell;
+        platform::ScopedService<platform::FileDialogs> useDialogs(&dialogs);
+        platform::ScopedService<platform::Shell> useShell(&shell);
+        dialogs.answer(QStringLiteral("/tmp/manual.pdf"));
+        w->MenuManuals->trigger();
+        QCOMPARE(dialogs.dialogs().size(), 1);
+        QCOMPARE(dialogs.dialogs().first().folder, QDir(w->DataFolder).filePath("Documents"));
+        QCOMPARE(shell.documents(), QStringList{QStringLiteral("/tmp/manual.pdf")});
+        w->MenuManuals->trigger(); // cancelled: nothing opened
+        QCOMPARE(shell.documents().size(), 1);
+        // The tray icon toggles the oscilloscope; F12 marks it while it is visible.
+        TFormGraficoScope scope;
+        w->setScopeForm(&scope);
+        w->ActionAddMarker->trigger();
+        QCOMPARE(scope.manualMarkers, 0);
+        scope.show();
+        w->ActionAddMarker->trigger();
+        QCOMPARE(scope.manualMarkers, 1);
+        w->TrayIconClick();
+        QVERIFY(scope.windowState() & Qt::WindowMinimized);
+        w->TrayIconClick();
+        QVERIFY(!(scope.windowState() & Qt::WindowMinimized));
+        // The interface device's own action.
+        w->ImageBeeClick();
+        QCOMPARE(data.deviceActions, 1);
+    }
+
     // ---- about box ----
 
     void aboutBoxVersionLine_data()
