@@ -43,75 +43,20 @@ void StreamDatiShell::setMessageText(const QString &text, int id)
         m_data.Proto().SetMessageText(reinterpret_cast<const char16_t *>(text.utf16()), id);
 }
 
-namespace {
-// SEAM(data): accessors of the data module that may not be there yet; each falls back to the
-// image field or a neutral answer until it is.
-template <class D>
-QString configNameOf(D &d)
-{
-    if constexpr (requires { d.GetConfigName(); })
-        return QString::fromLatin1(d.GetConfigName());
-    else
-        return QString::fromLatin1(d.ConfigName.constData());
-}
-template <class D>
-bool configFlagOf(D &d, int n)
-{
-    if constexpr (requires { d.GetConfigFlag(n); })
-        return d.GetConfigFlag(n);
-    else
-        return false;
-}
-template <class D>
-QString fileInfoText(D &d, int which)
-{
-    if constexpr (requires { d.GetFirmwareVersionText(); d.GetSoftwareVersionText(); d.GetPcVersionText(); }) {
-        const char *t = which == 0 ? d.GetFirmwareVersionText()
-            : which == 1           ? d.GetSoftwareVersionText()
-                                   : d.GetPcVersionText();
-        return t ? QString::fromLatin1(t) : QString();
-    } else {
-        return QString();
-    }
-}
-template <class D>
-int lastDownloadOf(D &d)
-{
-    if constexpr (requires { d.GetLastDownloadDate(); })
-        return d.GetLastDownloadDate();
-    else
-        return 0;
-}
-template <class D>
-bool oscilloscopeOf(D &d)
-{
-    if constexpr (requires { d.IsOscilloscopeEnabled(); })
-        return d.IsOscilloscopeEnabled();
-    else
-        return d.OscilloscopeEnabled;
-}
-template <class D>
-void readIdentityOf(D &d)
-{
-    if constexpr (requires { d.ReadEcuIdentity(); })
-        d.ReadEcuIdentity();
-}
-} // namespace
-
-QString StreamDatiShell::configName() { return configNameOf(m_data); }
+QString StreamDatiShell::configName() { return QString::fromLatin1(m_data.GetConfigName()); }
 int StreamDatiShell::firmwareMajor() { return m_data.EcuInfo.firmwareMajor; }
 int StreamDatiShell::firmwareMinor() { return m_data.EcuInfo.firmwareMinor; }
 int StreamDatiShell::ecuType() { return m_data.EcuInfo.ecuType; }
-bool StreamDatiShell::configFlag(int n) { return configFlagOf(m_data, n); }
+bool StreamDatiShell::configFlag(int n) { return m_data.GetConfigFlag(n) != 0; }
 void StreamDatiShell::loadMessages() { m_data.LoadMessages(); }
-QString StreamDatiShell::firmwareVersionText() { return fileInfoText(m_data, 0); }
-QString StreamDatiShell::softwareVersionText() { return fileInfoText(m_data, 1); }
-QString StreamDatiShell::pcVersionText() { return fileInfoText(m_data, 2); }
-int StreamDatiShell::lastDownloadDate() { return lastDownloadOf(m_data); }
+QString StreamDatiShell::firmwareVersionText() { return QString::fromLatin1(m_data.GetFirmwareVersionText()); }
+QString StreamDatiShell::softwareVersionText() { return QString::fromLatin1(m_data.GetSoftwareVersionText()); }
+QString StreamDatiShell::pcVersionText() { return QString::fromLatin1(m_data.GetPcVersionText()); }
+int StreamDatiShell::lastDownloadDate() { return m_data.GetLastDownloadDate(); }
 double StreamDatiShell::timeParam(int k) { return m_data.GetTimeParam(k); }
 double StreamDatiShell::arrayValue(int n, int i) { return m_data.GetArrayValue(n, i); }
 double StreamDatiShell::value(int n) { return m_data.GetValue(n); }
-bool StreamDatiShell::isOscilloscopeEnabled() { return oscilloscopeOf(m_data); }
+bool StreamDatiShell::isOscilloscopeEnabled() { return m_data.IsOscilloscopeEnabled(); }
 void StreamDatiShell::setQntxPass(const QByteArray &pass) { m_data.SetQntxPass(pass); }
 bool StreamDatiShell::isModified() { return m_data.IsModified(); }
 
@@ -128,7 +73,7 @@ bool StreamDatiShell::openLink()
     if (ok)
         ok = m_data.ReadEcuInfo();
     if (ok)
-        readIdentityOf(m_data);
+        m_data.ReadEcuIdentity();
     if (timerWasOn || ok)
         m_data.TimerIO->start();
     return m_data.Proto().IsConnected();
