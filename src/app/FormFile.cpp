@@ -1,0 +1,516 @@
+#include "app/FormFile.h"
+
+#include "app/Edition.h"
+#include "app/FormAttesa.h"
+#include "app/MainLogic.h"
+#include "app/PersCodes.h"
+#include "app/Skin.h"
+#include "data/iodata.h"
+#include "kit/Settings.h"
+#include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/KeyComboBox.h"
+#include "kit/controls/PanelImage.h"
+#include "platform/Desktop.h"
+#include "platform/Forms.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+#include "platform/WinMessage.h"
+#include "transfer/Cp1252.h"
+#include "transfer/TransferTypes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace app {
+
+// ---- pure rules ----
+
+namespace configfile {
+
+QString extension(const QByteArray &confExt)
+{
+    return QString::fromLatin1(QByteArray(confExt.constData()).left(3));
+}
+
+QString savePath(const QString &folder, const QString &name, const QString &ext)
+{
+    const QString path = folder + name;
+    const QString dotExt = QLatin1Char('.') + ext;
+    return path.endsWith(dotExt, Qt::CaseInsensitive) ? path : path + dotExt;
+}
+
+QString nameWithExtension(const QString &name, const QString &ext)
+{
+    return name.contains(ext, Qt::CaseInsensitive) ? name : name + QLatin1Char('.') + ext;
+}
+
+QString dateText(const QDateTime &local)
+{
+    return local.toString(QStringLiteral("dd/MM/yyyy - hh:mm"));
+}
+
+int ecuFamilyIndex(int ecuType)
+{
+    switch (ecuType) {
+    case 31:
+    case 53:
+    case 56: return 1;
+    case 37: return 2;
+    case 38: return 3;
+    default: return 0;
+    }
+}
+
+int familyExtensionType(int index)
+{
+    static constexpr int types[] = {30, 31, 37, 38};
+    return index >= 0 && index < 4 ? types[index] : 0;
+}
+
+int familyOfflineType(int index)
+{
+    static constexpr int types[] = {55, 56, 37, 38};
+    return index >= 0 && index < 4 ? types[index] : 0;
+}
+
+bool mailCanCarry(const QString &text) { return text.size() <= kMailFieldMax; }
+
+} // namespace configfile
+
+namespace {
+
+constexpr int kListRows = 18, kListCols = 12; // petrol map
+constexpr int kKRows = 12, kKCols = 12;       // K comparison map
+constexpr int kStride = 12;
+
+// The hourglass for the lifetime of the guard.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+template <class W>
+W *named(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, const QString &dataFolder, int mode,
+                     unsigned char *result)
+    : QDialog(owner), m_data(data), m_transfer(std::move(transfer)), m_mode(mode == ModeLoad ? ModeLoad : ModeSave)
+{
+    setObjectName(QStringLiteral("FormFile"));
+    BusyCursor busy;
+    build();
+    if (edition::skinned())
+        applySkin();
+    const int zoom = zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
+    resize(scaledSize(size(), zoom));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const Placement p = placeWindow(screen->availableGeometry(), size());
+        if (p.maximise)
+            setWindowState(Qt::WindowMaximized);
+        else
+            move(p.topLeft);
+    }
+
+    // 2. The ECU family is fixed while an ECU is connected.
+    ComboEcuType->setEnabled(!m_data.Proto().IsConnected());
+    // 3. Folders.
+    m_baseFolder = withSlash(dataFolder);
+    setFuelFolder(m_data.GetConfigFlag(1));
+    // 4. Texts, items, captions.
+    translate();
+    ComboCarburante->setCurrentIndex(m_data.GetConfigFlag(1) ? 1 : 0);
+    // 5. Extension and family from the ECU type of the image (byte 1 of its record).
+    const int type = m_data.EcuInfo.ecuType;
+    m_configExt = configfile::extension(edition::confExt(type));
+    ComboEcuType->setCurrentIndex(configfile::ecuFamilyIndex(type));
+    // 6. Mode.
+    if (m_mode == ModeLoad) {
+        setWindowTitle(text(264));
+        LabelFile->setText(text(270));
+        ImageCarica->show();
+        if (result)
+            *result = 1;
+        EditName->setEnabled(false);
+    } else {
+        setWindowTitle(text(263));
+        LabelFile->setText(text(269));
+        ImageSalva->show();
+        ComboCarburante->setEnabled(false);
+        QString name = transfer::cp1252::toUnicode(m_data.GetConfigName());
+        name.remove(QRegularExpression(QStringLiteral("[./\\\\\",;]")));
+        EditName->setText(name);
+    }
+
+    connect(ListFile, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            EditName->setText(item->text(0));
+    });
+    connect(ListFile, &QTreeWidget::itemDoubleClicked, this, [this] { ButtonOkClick(); });
+    connect(ComboCarburante, &QComboBox::activated, this, [this] { ComboCarburanteChange(); });
+    connect(ComboEcuType, &QComboBox::activated, this, [this] { ComboEcuTypeChange(); });
+    connect(ButtonOk, &QPushButton::clicked, this, &TFormFile::ButtonOkClick);
+    connect(ButtonAnnulla, &QPushButton::clicked, this, &TFormFile::ButtonExitClick);
+    connect(ButtonExit, &QPushButton::clicked, this, &TFormFile::ButtonExitClick);
+    connect(ButtonSend, &QPushButton::clicked, this, &TFormFile::ButtonSendClick);
+    connect(ActionAddMarker, &QAction::triggered, this, &TFormFile::addMarkerRequested);
+}
+
+TFormFile::~TFormFile() = default;
+
+void TFormFile::build()
+{
+    resize(560, 470);
+    PanelFile = named<kit::TPanelImage>(this, "PanelFile", {10, 10, 540, 270});
+    ListFile = named<QTreeWidget>(PanelFile, "ListFile", {2, 2, 536, 242});
+    ListFile->setColumnCount(2);
+    ListFile->setRootIsDecorated(false);
+    ListFile->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListFile->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListFile->setSortingEnabled(true);
+    ListFile->sortByColumn(0, Qt::AscendingOrder);
+
+    PanelFilename = named<kit::TPanelImage>(this, "PanelFilename", {10, 290, 540, 60});
+    LabelFile = named<QLabel>(PanelFilename, "LabelFile", {10, 6, 300, 18});
+    EditName = named<QLineEdit>(PanelFilename, "EditName", {10, 28, 520, 24});
+    EditName->setMaxLength(50);
+
+    PanelType = named<kit::TPanelImage>(this, "PanelType", {10, 360, 540, 56});
+    LabelEcuType = named<QLabel>(PanelType, "LabelEcuType", {10, 6, 250, 18});
+    ComboEcuType = named<QComboBox>(PanelType, "ComboEcuType", {10, 26, 250, 24});
+    LabelCarburante = named<QLabel>(PanelType, "LabelCarburante", {280, 6, 250, 18});
+    ComboCarburante = named<kit::TKeyComboBox>(PanelType, "ComboCarburante", {280, 26, 250, 24});
+
+    ImageSalva = named<QLabel>(this, "ImageSalva", {10, 424, 40, 40});
+    ImageCarica = named<QLabel>(this, "ImageCarica", {10, 424, 40, 40});
+    ImageSalva->hide();
+    ImageCarica->hide();
+    ButtonSend = named<kit::TButtonImage>(this, "ButtonSend", {60, 426, 150, 36});
+    ButtonOk = named<kit::TButtonImage>(this, "ButtonOk", {230, 426, 100, 36});
+    ButtonAnnulla = named<kit::TButtonImage>(this, "ButtonAnnulla", {340, 426, 100, 36});
+    ButtonExit = named<kit::TButtonImage>(this, "ButtonExit", {450, 426, 100, 36});
+
+    ActionAddMarker = new QAction(this);
+    ActionAddMarker->setObjectName(QStringLiteral("ActionAddMarker"));
+    ActionAddMarker->setShortcut(QKeySequence(Qt::Key_F12));
+    ActionAddMarker->setShortcutContext(Qt::WindowShortcut);
+    addAction(ActionAddMarker);
+}
+
+void TFormFile::applySkin()
+{
+    skin::loadFrame(PanelFile, skin::kStandardFrame);
+    skin::copyFrame(PanelFile, PanelFilename);
+    skin::copyFrame(PanelFile, PanelType);
+    ImageSalva->setPixmap(QPixmap::fromImage(edition::picture(120)));
+    ImageCarica->setPixmap(QPixmap::fromImage(edition::picture(121)));
+    skin::loadButton(ButtonExit, 122, 123);
+    skin::loadButton(ButtonOk, 124, 125);
+    skin::loadButton(ButtonAnnulla, 126, 127);
+    skin::loadButton(ButtonSend, 128, 129);
+}
+
+QString TFormFile::text(int n) const { return m_data.Translator->GetText(n); }
+
+void TFormFile::translate()
+{
+    ListFile->setHeaderLabels({text(265), text(266)});
+    ComboEcuType->addItems({text(406), text(407)});
+    if (IsThirdEcuFamilyEnabled())
+        ComboEcuType->addItem(text(494));
+    LabelEcuType->setText(text(498));
+    ComboCarburante->addItems({text(297), text(298)});
+    LabelCarburante->setText(text(131));
+    ButtonOk->SetCaption(text(80));
+    ButtonAnnulla->SetCaption(text(81));
+    ButtonExit->SetCaption(text(233));
+    ButtonSend->SetCaption(text(567));
+}
+
+void TFormFile::setFuelFolder(bool cng)
+{
+    m_fuelFolder = m_baseFolder + (cng ? QStringLiteral("ConfigCNG/") : QStringLiteral("ConfigLPG/"));
+    QDir().mkpath(m_fuelFolder);
+    QDir::setCurrent(m_fuelFolder);
+}
+
+int TFormFile::box(int textNumber, unsigned flags)
+{
+    return platform::messageBoxes().show(this, text(textNumber), windowTitle(), flags);
+}
+
+void TFormFile::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TFormFile::changeEvent(QEvent *e)
+{
+    // Minimising the dialog minimises the whole application.
+    if (e->type() == QEvent::WindowStateChange && isMinimized()) {
+        if (auto *main = qobject_cast<QWidget *>(platform::forms::mainForm()))
+            main->showMinimized();
+    }
+    QDialog::changeEvent(e);
+}
+
+void TFormFile::FormActivate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    ListFile->setGeometry(2, 2, PanelFile->width() - 4, PanelFile->height() - 28);
+    refillAndSelect();
+}
+
+void TFormFile::FillFileList()
+{
+    BusyCursor busy;
+    ListFile->clear();
+    const QDir dir(m_fuelFolder);
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.") + m_configExt}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &f : files) {
+        auto *item = new QTreeWidgetItem(ListFile);
+        item->setText(0, f.fileName().chopped(qMin<qsizetype>(f.fileName().size(), m_configExt.size() + 1)));
+        item->setText(1, configfile::dateText(f.lastModified().toLocalTime()));
+    }
+    const int w = ListFile->viewport()->width();
+    ListFile->setColumnWidth(0, w * 70 / 100);
+    ListFile->setColumnWidth(1, w - w * 70 / 100);
+}
+
+void TFormFile::refillAndSelect()
+{
+    FillFileList();
+    if (m_mode != ModeLoad)
+        return;
+    if (QTreeWidgetItem *first = ListFile->topLevelItem(0)) {
+        ListFile->setCurrentItem(first);
+        ListFile->setFocus();
+    } else {
+        EditName->clear();
+    }
+}
+
+void TFormFile::ComboCarburanteChange()
+{
+    setFuelFolder(ComboCarburante->currentIndex() == 1);
+    refillAndSelect();
+}
+
+void TFormFile::ComboEcuTypeChange()
+{
+    m_configExt = configfile::extension(edition::confExt(configfile::familyExtensionType(ComboEcuType->currentIndex())));
+    refillAndSelect();
+}
+
+void TFormFile::ButtonOkClick()
+{
+    if (m_mode == ModeSave)
+        SaveConfiguration();
+    else
+        LoadConfiguration();
+}
+
+void TFormFile::ButtonExitClick() { done(QDialog::Rejected); }
+
+TFormAttesa *TFormFile::showWait(int clip, int caption, int label)
+{
+    auto *w = new TFormAttesa(nullptr);
+    w->Animate->setResourceId(clip);
+    w->Animate->setActive(true);
+    w->setWindowTitle(text(caption));
+    w->Label->setText(text(label));
+    w->setSuffix(text(52) + QLatin1Char(' '));
+    w->showAtWorkArea();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void TFormFile::bringMainToFront()
+{
+    if (auto *main = qobject_cast<QWidget *>(platform::forms::mainForm())) {
+        main->raise();
+        main->activateWindow();
+    }
+}
+
+void TFormFile::SaveConfiguration()
+{
+    const QString name = EditName->text();
+    if (name.isEmpty())
+        return;
+    const QString path = configfile::savePath(m_fuelFolder, name, m_configExt);
+    if (QFileInfo::exists(path)
+        && box(272, platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2) == platform::IdNo)
+        return;
+    TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 44, 47);
+    {
+        BusyCursor busy;
+        m_data.SetConfigName(transfer::cp1252::fromUnicode(name));
+        m_data.SetNameFlag(false);
+        m_data.SetFileInfoText(1, transfer::cp1252::fromUnicode(QFileInfo(name).fileName()));
+        m_transfer(transfer::XFER_TO_FILE, QFile::encodeName(path), 0, transfer::XFER_ALL_GROUPS, true);
+        delete wait;
+    }
+    bringMainToFront();
+    done(QDialog::Accepted);
+}
+
+void TFormFile::LoadConfiguration()
+{
+    if (EditName->text().isEmpty())
+        return;
+    if (m_data.IsModified()) {
+        const int answer = box(273, platform::mb::YesNoCancel | platform::mb::IconWarning);
+        if (answer == platform::IdCancel)
+            return;
+        if (answer == platform::IdYes)
+            platform::sendMessage(platform::forms::mainForm(), platform::WM_DATI_EVENT, 0, DATI_EVENT_SAVE);
+    }
+    TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 42, 45);
+    EditName->setText(configfile::nameWithExtension(EditName->text(), m_configExt));
+    const QString path = m_fuelFolder + EditName->text();
+    if (!QFileInfo::exists(path)) {
+        box(271, platform::mb::IconError);
+        delete wait;
+        bringMainToFront();
+        return;
+    }
+    {
+        BusyCursor busy;
+        SaveKDiffMap();
+        SavePetrolMap();
+        const bool loaded =
+            m_transfer(transfer::XFER_FROM_FILE, QFile::encodeName(path), 0, transfer::XFER_ALL_GROUPS, true);
+        repaint();
+        RestoreKDiffMap();
+        RestorePetrolMap();
+        delete wait;
+        wait = nullptr;
+        // A file that did not load whole is not written into the ECU, nor given an ECU type.
+        if (loaded) {
+            if (m_data.Proto().IsConnected()) {
+                wait = showWait(TAnimate::kClipConnect, 43, 46);
+                m_transfer(transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR, QByteArray(), 0,
+                           transfer::XFER_ALL_GROUPS, true);
+            } else if (const int type = configfile::familyOfflineType(ComboEcuType->currentIndex())) {
+                m_data.InitOfflineImage(std::uint8_t(type));
+            }
+        }
+        delete wait;
+    }
+    bringMainToFront();
+    done(QDialog::Accepted);
+}
+
+void TFormFile::ButtonSendClick()
+{
+    if (EditName->text().isEmpty())
+        return;
+    EditName->setText(configfile::nameWithExtension(EditName->text(), m_configExt));
+    const QString subject = EditName->text();
+    const QString path = m_fuelFolder + subject;
+    if (!QFileInfo::exists(path)) {
+        box(271, platform::mb::IconError);
+        return;
+    }
+    // The path and the subject go to the mail program whole, or not at all.
+    if (!configfile::mailCanCarry(path) || !configfile::mailCanCarry(subject)) {
+        platform::messageBoxes().show(
+            this, QStringLiteral("The file name is too long for the mail program. No message was sent."),
+            windowTitle(), platform::mb::IconError);
+        return;
+    }
+    if (!platform::mailer().sendFile(path, subject, QString()))
+        platform::messageBoxes().show(this,
+                                      QStringLiteral("One or more unspecified errors occurred. No message was sent."),
+                                      windowTitle(), platform::mb::IconError);
+}
+
+// ---- maps kept across a load ----
+
+void TFormFile::SaveKDiffMap()
+{
+    for (int r = 0; r < kKRows; ++r)
+        for (int c = 0; c < kKCols; ++c)
+            m_kDiff[size_t(r * kStride + c)] = m_data.GetKDiffCell(r, c);
+}
+
+void TFormFile::SavePetrolMap()
+{
+    // Kept as the ECU holds them (not cut to whole milliseconds), so that writing them back
+    // leaves the ECU's map unchanged.
+    for (int r = 0; r < kListRows; ++r)
+        for (int c = 0; c < kListCols; ++c)
+            m_petrolMs[size_t(r * kStride + c)] = m_data.GetPetrolMapCell(r, c);
+}
+
+void TFormFile::RestoreKDiffMap()
+{
+    m_data.KDiffMapDiffers = false;
+    for (int r = 0; r < kKRows; ++r)
+        for (int c = 0; c < kKCols; ++c) {
+            const int loaded = m_data.GetKDiffCell(r, c);
+            const int kept = m_kDiff[size_t(r * kStride + c)];
+            m_data.SetKRefCell(r, c, loaded);
+            m_data.SetKDiffCell(r, c, kept);
+            if (loaded != kept)
+                m_data.KDiffMapDiffers = true;
+        }
+}
+
+void TFormFile::RestorePetrolMap()
+{
+    m_data.PetrolMapDiffers = false;
+    for (int r = 0; r < kListRows; ++r)
+        for (int c = 0; c < kListCols; ++c) {
+            const int loadedMs = int(m_data.GetPetrolMapCell(r, c));
+            const double kept = m_petrolMs[size_t(r * kStride + c)];
+            m_data.SetPetrolMapCellLocal(r, c, loadedMs);
+            m_data.SetPetrolMapCell(r, c, kept);
+            if (loadedMs != int(kept))
+                m_data.PetrolMapDiffers = true;
+        }
+}
+
+void TFormFile::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        QDir::setCurrent(m_baseFolder);
+        m_data.SetQntxPass(edition::pass());
+        emit closedInMode(m_mode);
+    }
+    QDialog::done(result);
+}
+
+} // namespace app

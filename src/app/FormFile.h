@@ -1,0 +1,135 @@
+#pragma once
+// The configuration file dialog: saves the image as a configuration file, loads a
+// configuration file into the image (and into the connected ECU), or sends a configuration
+// file by e-mail. It lists the configuration files of one fuel folder of the data folder
+// ("ConfigLPG" or "ConfigCNG") with their dates; the process's current folder is that fuel
+// folder while the dialog is open and the data folder after it closes.
+//
+// Use (main window): one instance per use, shown modeless while the main window is disabled;
+// closedInMode() tells the main window to refresh and re-enable itself (mode 0 after a save,
+// 1 after a load); addMarkerRequested() is F12 for the oscilloscope's manual marker.
+//
+// Thread: GUI thread only. The data module outlives the dialog.
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QDateTime;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TStreamDati;
+namespace kit {
+class TButtonImage;
+class TKeyComboBox;
+class TPanelImage;
+} // namespace kit
+
+namespace app {
+
+class TFormAttesa;
+
+// Pure rules of the dialog (no widgets).
+namespace configfile {
+// The extension of configuration files from the edition's text for an ECU type: at most
+// three characters, up to the first zero.
+QString extension(const QByteArray &confExt);
+// Save: folder + name, with "." + ext appended unless the name already ends in it (any case).
+QString savePath(const QString &folder, const QString &name, const QString &ext);
+// Load and send: the name with "." + ext appended unless it holds ext anywhere (any case).
+QString nameWithExtension(const QString &name, const QString &ext);
+// The list's date column: day/month/year - hour:minute, two digits each, the year in full.
+QString dateText(const QDateTime &local);
+// Index of the ECU-family list for an ECU type: 31, 53, 56: 1; 37: 2; 38: 3; else 0.
+int ecuFamilyIndex(int ecuType);
+// The ECU type whose extension a family item lists (30, 31, 37, 38) and the offline type a
+// load without ECU gives the image (55, 56, 37, 38); 0 for no item.
+int familyExtensionType(int index);
+int familyOfflineType(int index);
+// The most characters a path or a subject may have for the mail program; longer ones are
+// refused whole, never cut.
+constexpr int kMailFieldMax = 255;
+bool mailCanCarry(const QString &text);
+} // namespace configfile
+
+class TFormFile : public QDialog {
+    Q_OBJECT
+public:
+    enum Mode { ModeSave = 0, ModeLoad = 1 };
+    // One whole-configuration run: flags, file name (8-bit, empty for none), resource number,
+    // group mask, progress messages. true = completed.
+    using TransferFn = std::function<bool(unsigned flags, const QByteArray &fileName, int resource,
+                                          unsigned groupMask, bool progress)>;
+
+    // Builds the dialog for dataFolder; in load mode sets *result (when given) to 1.
+    TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, const QString &dataFolder, int mode,
+              unsigned char *result = nullptr);
+    ~TFormFile() override;
+
+    // ---- components (named as their objectName) ----
+    kit::TPanelImage *PanelFile = nullptr, *PanelFilename = nullptr, *PanelType = nullptr;
+    QTreeWidget *ListFile = nullptr;
+    QLineEdit *EditName = nullptr;
+    QLabel *LabelFile = nullptr, *LabelEcuType = nullptr, *LabelCarburante = nullptr;
+    QComboBox *ComboEcuType = nullptr;
+    kit::TKeyComboBox *ComboCarburante = nullptr;
+    kit::TButtonImage *ButtonOk = nullptr, *ButtonAnnulla = nullptr, *ButtonExit = nullptr, *ButtonSend = nullptr;
+    QLabel *ImageSalva = nullptr, *ImageCarica = nullptr;
+    QAction *ActionAddMarker = nullptr;
+
+    // ---- handlers ----
+    void FormActivate(); // runs once, at the first showing
+    void FillFileList();
+    void ButtonOkClick();
+    void ButtonExitClick();
+    void ButtonSendClick();
+    void ComboCarburanteChange();
+    void ComboEcuTypeChange();
+    void SaveConfiguration();
+    void LoadConfiguration();
+
+    int mode() const { return m_mode; }
+    QString baseFolder() const { return m_baseFolder; }
+    QString fuelFolder() const { return m_fuelFolder; }
+    QString configExt() const { return m_configExt; }
+
+    void done(int result) override;
+
+signals:
+    void closedInMode(int mode);
+    void addMarkerRequested();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void build();
+    void applySkin();
+    void translate();
+    void setFuelFolder(bool cng);
+    void refillAndSelect();
+    TFormAttesa *showWait(int clip, int caption, int label);
+    void bringMainToFront();
+    void SaveKDiffMap();
+    void SavePetrolMap();
+    void RestoreKDiffMap();
+    void RestorePetrolMap();
+    QString text(int n) const;
+    int box(int textNumber, unsigned flags);
+
+    TStreamDati &m_data;
+    TransferFn m_transfer;
+    int m_mode = ModeSave;
+    QString m_baseFolder, m_fuelFolder, m_configExt;
+    bool m_activated = false;
+    bool m_closed = false;
+    std::array<int, 144> m_kDiff{};        // 12 x 12
+    std::array<double, 216> m_petrolMs{};  // 18 x 12, as the ECU holds them
+};
+
+} // namespace app

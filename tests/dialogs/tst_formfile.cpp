@@ -1,0 +1,316 @@
+// The configuration file dialog: names and extensions, save, load (with and without an ECU,
+// both fuels), the maps kept across a load, and sending by e-mail.
+#include "DialogFixture.h"
+#include "app/FormFile.h"
+#include "kit/controls/KeyComboBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+using app::TFormFile;
+namespace cf = app::configfile;
+
+class TestFormFile : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<DialogFixture> fx;
+    std::unique_ptr<QTemporaryDir> dataDir;
+
+    std::unique_ptr<TFormFile> open(int mode, unsigned char *result = nullptr)
+    {
+        auto f = std::make_unique<TFormFile>(*fx->dm, fx->transferFn(), nullptr, dataDir->path(), mode, result);
+        f->FormActivate();
+        return f;
+    }
+    QString saved(const QString &name, TFormFile::Mode mode = TFormFile::ModeSave)
+    {
+        auto f = open(mode);
+        f->EditName->setText(name);
+        f->ButtonOkClick();
+        fx->dm->ClearModified();
+        return f->fuelFolder();
+    }
+
+private slots:
+    void init()
+    {
+        dataDir = std::make_unique<QTemporaryDir>();
+        fx = std::make_unique<DialogFixture>();
+    }
+    void cleanup() { fx.reset(); }
+
+    void namesAndExtensions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("load");
+        QTest::newRow("plain") << "Golf" << "/d/Golf.gca" << "Golf.gca";
+        QTest::newRow("own extension, other case") << "Golf.GCA" << "/d/Golf.GCA" << "Golf.GCA";
+        QTest::newRow("other extension") << "Golf.txt" << "/d/Golf.txt.gca" << "Golf.txt.gca";
+        QTest::newRow("extension inside the name") << "gcaGolf" << "/d/gcaGolf.gca" << "gcaGolf";
+    }
+    void namesAndExtensions()
+    {
+        QFETCH(QString, name);
+        QTEST(cf::savePath(QStringLiteral("/d/"), name, QStringLiteral("gca")), "save");
+        QTEST(cf::nameWithExtension(name, QStringLiteral("gca")), "load");
+    }
+
+    void extensionAndFamilies()
+    {
+        QCOMPARE(cf::extension("abcd"), QStringLiteral("abc"));
+        QCOMPARE(cf::extension(QByteArray("ab\0cd", 5)), QStringLiteral("ab"));
+        const QList<QPair<int, int>> family = {{55, 0}, {31, 1}, {53, 1}, {56, 1}, {37, 2}, {38, 3}, {3, 0}};
+        for (auto [type, index] : family)
+            QCOMPARE(cf::ecuFamilyIndex(type), index);
+        QCOMPARE(cf::familyOfflineType(1), 56);
+        QCOMPARE(cf::familyOfflineType(-1), 0);
+        QCOMPARE(cf::dateText(QDateTime(QDate(2024, 3, 7), QTime(9, 5))), QStringLiteral("07/03/2024 - 09:05"));
+    }
+
+    // Save, list and load back into the connected ECU, with each fuel.
+    void saveAndLoadWithEcu_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("LPG") << QByteArray("type55") << "ConfigLPG";
+        QTest::newRow("CNG") << QByteArray("type55cng") << "ConfigCNG";
+    }
+    void saveAndLoadWithEcu()
+    {
+        QFETCH(QByteArray, profile);
+        QFETCH(QString, folder);
+        fx.reset();
+        fx = std::make_unique<DialogFixture>(profile.constData());
+        QVERIFY(fx->connectAndRead());
+        const int cold = int(fx->bench->peek(15));
+
+        auto save = open(TFormFile::ModeSave);
+        QSignalSpy closed(save.get(), &TFormFile::closedInMode);
+        QCOMPARE(save->fuelFolder(), dataDir->path() + QLatin1Char('/') + folder + QLatin1Char('/'));
+        QCOMPARE(QDir::currentPath() + QLatin1Char('/'), save->fuelFolder());
+        QCOMPARE(save->ComboCarburante->currentIndex(), folder == QLatin1String("ConfigCNG") ? 1 : 0);
+        QVERIFY(!save->ComboCarburante->isEnabled());
+        save->EditName->setText(QStringLiteral("Golf GTI"));
+        save->ButtonOkClick();
+        QVERIFY(QFileInfo::exists(save->fuelFolder() + QStringLiteral("Golf GTI.gca")));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.at(0).at(0).toInt(), int(TFormFile::ModeSave));
+        QCOMPARE(fx->dm->GetConfigName(), QByteArray("Golf GTI"));
+        QCOMPARE(QDir::currentPath() + QLatin1Char('/'), save->baseFolder());
+
+        fx->bench->poke(15, 0, cold + 7); // the ECU drifts from the saved file
+        fx->dm->ClearModified();
+        fx->bench->clearJournal();
+        unsigned char result = 0;
+        auto load = open(TFormFile::ModeLoad, &result);
+        QCOMPARE(result, 1);
+        QVERIFY(!load->EditName->isEnabled());
+        QCOMPARE(load->ListFile->topLevelItemCount(), 1);
+        QCOMPARE(load->EditName->text(), QStringLiteral("Golf GTI")); // the first item is selected
+        load->ButtonOkClick();
+        QCOMPARE(int(fx->bench->peek(15)), cold);
+        QVERIFY(fx->writtenNumbers().contains(15));
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+    }
+
+    void saveOverExisting_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No keeps the file") << int(platform::IdNo);
+        QTest::newRow("Yes overwrites") << int(platform::IdYes);
+    }
+    void saveOverExisting()
+    {
+        QFETCH(int, answer);
+        auto f = open(TFormFile::ModeSave);
+        const QString path = f->fuelFolder() + QStringLiteral("Old.gca");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        fx->boxes.answer(answer, QStringLiteral("Il file esiste"));
+        f->EditName->setText(QStringLiteral("Old"));
+        f->ButtonOkClick();
+        QCOMPARE(fx->boxes.last().flags, 0x134u);
+        QCOMPARE(closed.count(), answer == platform::IdYes ? 1 : 0);
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll() == "old", answer == platform::IdNo);
+    }
+
+    // A load without an ECU gives the image the offline type of the chosen family; an image of
+    // type 38 has no family item and keeps its type.
+    void loadOffline_data()
+    {
+        QTest::addColumn<int>("imageType");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("3-4 cylinders") << 55 << 0 << 55;
+        QTest::newRow("5-8 cylinders") << 55 << 1 << 56;
+        QTest::newRow("type 38, no item") << 38 << -1 << 38;
+    }
+    void loadOffline()
+    {
+        QFETCH(int, imageType);
+        QFETCH(int, family);
+        fx->dm->EcuInfo.ecuType = std::uint8_t(imageType);
+        const QString ext = QString::fromLatin1(dialogpers::confExt(imageType));
+        saved(QStringLiteral("Car"));
+        QVERIFY(QFileInfo::exists(dataDir->filePath(QStringLiteral("ConfigLPG/Car.") + ext)));
+        fx->dm->EcuInfo.ecuType = std::uint8_t(imageType);
+        auto f = open(TFormFile::ModeLoad);
+        QVERIFY(f->ComboEcuType->isEnabled());
+        QCOMPARE(f->configExt(), ext);
+        if (family >= 0)
+            f->ComboEcuType->setCurrentIndex(family);
+        else
+            QCOMPARE(f->ComboEcuType->currentIndex(), -1);
+        f->EditName->setText(QStringLiteral("Car"));
+        f->ButtonOkClick();
+        QTEST(int(fx->dm->EcuInfo.ecuType), "expected");
+    }
+
+    void loadAsksToSaveModifiedImage_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveAsked");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("Yes") << int(platform::IdYes) << true << true;
+        QTest::newRow("No") << int(platform::IdNo) << false << true;
+        QTest::newRow("Cancel") << int(platform::IdCancel) << false << false;
+    }
+    void loadAsksToSaveModifiedImage()
+    {
+        QFETCH(int, answer);
+        saved(QStringLiteral("Car"));
+        fx->dm->SetModified();
+        auto f = open(TFormFile::ModeLoad);
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        fx->boxes.answer(answer, QStringLiteral("Salvare i dati"));
+        f->ButtonOkClick();
+        QCOMPARE(fx->boxes.boxes().first().flags, 0x33u);
+        QTEST(fx->mainForm.eventKinds().contains(DATI_EVENT_SAVE), "saveAsked");
+        QTEST(closed.count() == 1, "loaded");
+    }
+
+    void missingFileKeepsDialogOpen()
+    {
+        auto f = open(TFormFile::ModeLoad);
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        f->EditName->setEnabled(true);
+        f->EditName->setText(QStringLiteral("Nothing"));
+        fx->boxes.answer(platform::IdOk, QStringLiteral("problemi nell'apertura"));
+        f->ButtonOkClick();
+        QCOMPARE(fx->boxes.last().flags, 0x10u);
+        QCOMPARE(f->EditName->text(), QStringLiteral("Nothing.gca"));
+        QCOMPARE(closed.count(), 0);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+    }
+
+    // Changing the fuel lists the other folder; an empty folder empties the name.
+    void fuelChangeInLoadMode()
+    {
+        saved(QStringLiteral("Car"));
+        auto f = open(TFormFile::ModeLoad);
+        QCOMPARE(f->EditName->text(), QStringLiteral("Car"));
+        f->ComboCarburante->setCurrentIndex(1);
+        f->ComboCarburanteChange();
+        QVERIFY(f->fuelFolder().endsWith(QStringLiteral("/ConfigCNG/")));
+        QCOMPARE(f->ListFile->topLevelItemCount(), 0);
+        QVERIFY(f->EditName->text().isEmpty());
+    }
+
+    // The petrol map kept across a load keeps its full precision in the ECU and the image, and
+    // the K comparison map equal to the loaded one leaves the mark clear.
+    void loadKeepsMapsExact()
+    {
+        QVERIFY(fx->connectAndRead());
+        saved(QStringLiteral("Car"));
+        fx->bench->poke(204, 5 * 12 + 3, 1000); // 2.56 ms
+        fx->dm->ReadPetrolMaps();
+        QCOMPARE(fx->dm->Slot("PetrolMap")[5 * 12 + 3], 1000);
+        auto f = open(TFormFile::ModeLoad);
+        f->ButtonOkClick();
+        QCOMPARE(int(fx->bench->peek(204, 5 * 12 + 3)), 1000);
+        QCOMPARE(fx->dm->Slot("PetrolMap")[5 * 12 + 3], 1000);
+        QVERIFY(!fx->dm->KDiffMapDiffers);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+    }
+
+    // A file that does not load is never written into the connected ECU.
+    void failedLoadWritesNothingToEcu()
+    {
+        QVERIFY(fx->connectAndRead());
+        auto f = open(TFormFile::ModeLoad);
+        QFile bad(f->fuelFolder() + QStringLiteral("Broken.gca"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(300, '\x7f'));
+        bad.close();
+        f->FillFileList();
+        f->EditName->setText(QStringLiteral("Broken"));
+        fx->boxes.setOnUnexpected({});
+        fx->dm->ClearModified();
+        fx->bench->clearJournal();
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        f->ButtonOkClick();
+        QVERIFY(fx->boxes.count() >= 1); // the engine's own error
+        for (int n : fx->writtenNumbers())
+            QCOMPARE(n, 204); // only the kept petrol map goes back
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void send_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("folderDepth"); // 250-character folders under the data folder
+        QTest::addColumn<bool>("mailerOk");
+        QTest::addColumn<QString>("boxText");
+        QTest::newRow("sent") << QStringLiteral("Prüfung ü") << true << 0 << true << QString();
+        QTest::newRow("missing file") << QStringLiteral("None") << false << 0 << true
+                                      << QStringLiteral("problemi nell'apertura");
+        QTest::newRow("path over 255 characters") << QStringLiteral("Car") << true << 1 << true
+                                                  << QStringLiteral("too long");
+        QTest::newRow("mail program fails") << QStringLiteral("Car") << true << 0 << false
+                                            << QStringLiteral("No message was sent");
+    }
+    void send()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(int, folderDepth);
+        QFETCH(QString, boxText);
+        QString base = dataDir->path();
+        for (int i = 0; i < folderDepth; ++i)
+            base += QLatin1Char('/') + QString(250, QLatin1Char('d'));
+        auto f = std::make_unique<TFormFile>(*fx->dm, fx->transferFn(), nullptr, base, TFormFile::ModeSave);
+        f->FormActivate();
+        const QString path = f->fuelFolder() + name + QStringLiteral(".gca");
+        if (exists) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFETCH(bool, mailerOk);
+        fx->mailer.setResult(mailerOk);
+        if (!boxText.isEmpty())
+            fx->boxes.answer(platform::IdOk, boxText);
+        f->EditName->setText(name);
+        f->ButtonSendClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.count(), boxText.isEmpty() ? 0 : 1);
+        const bool handed = exists && folderDepth == 0;
+        QCOMPARE(fx->mailer.mails().size(), handed ? 1 : 0);
+        if (handed) {
+            QCOMPARE(fx->mailer.mails().first().filePath, path);
+            QCOMPARE(fx->mailer.mails().first().subject, name + QStringLiteral(".gca"));
+        }
+    }
+};
+
+QTEST_MAIN(TestFormFile)
+#include "tst_formfile.moc"
