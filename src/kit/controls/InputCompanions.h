@@ -167,4 +167,41 @@ private:
     QRect m_known; // the input's geometry when the companions were last placed
 };
 
+// The companion properties as the two input classes publish them (their Q_PROPERTY lines
+// name these accessors). The input passes itself to the constructor.
+class CompanionProperties {
+public:
+    QWidget *PrevControl() const { return m_companions.prevControl(); }
+    void SetPrevControl(QWidget *c) { m_companions.setPrevControl(c); }
+    QWidget *NextControl() const { return m_companions.nextControl(); }
+    void SetNextControl(QWidget *c) { m_companions.setNextControl(c); }
+    QWidget *NextFocusable() const { return m_companions.nextFocusable(); }
+    QWidget *PrevFocusable() const { return m_companions.prevFocusable(); }
+    TSkinStyle SkinStyle() const { return m_companions.skinStyle(); }
+    void SetSkinStyle(TSkinStyle s) { m_companions.setSkinStyle(s); }
+    TBackShape *BackShape() const { return m_companions.backShape(); }
+    TBackImage *BackImage() const { return m_companions.backImage(); }
+    bool FixedShape() const { return m_companions.fixedShape(); }
+    void SetFixedShape(bool on) { m_companions.setFixedShape(on); }
+    int ShapeLeftSpacing() const { return m_companions.shapeLeftSpacing(); }
+    void SetShapeLeftSpacing(int v) { m_companions.setShapeLeftSpacing(v); }
+    int ShapePenWidth() const { return m_companions.shapePenWidth(); }
+    void SetShapePenWidth(int v) { m_companions.setShapePenWidth(v); }
+    bool UseUnitLabel() const { return m_companions.useUnitLabel(); }
+    void SetUseUnitLabel(bool on) { m_companions.setUseUnitLabel(on); }
+    TUnitLabel *UnitLabel() const { return m_companions.unitLabel(); }
+    bool Visible() const { return m_companions.inputVisibleFlag(); }
+
+    // A window zoom: scales the input's bounds by m/d and places the companions again.
+    void changeScale(int m, int d) { m_companions.changeScale(m, d); }
+
+    const InputCompanions &companions() const { return m_companions; }
+
+protected:
+    explicit CompanionProperties(QWidget *input) : m_companions(input) {}
+    ~CompanionProperties() = default;
+
+    InputCompanions m_companions;
+};
+
 } // namespace kit

@@ -11,7 +11,7 @@
 
 namespace kit {
 
-TKeyComboBox::TKeyComboBox(QWidget *parent) : QComboBox(parent)
+TKeyComboBox::TKeyComboBox(QWidget *parent) : QComboBox(parent), CompanionProperties(this)
 {
     setEditable(false);
     // The wheel changes the choice of the focused input only; it does not take the focus.

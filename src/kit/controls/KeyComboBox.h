@@ -22,7 +22,7 @@
 
 namespace kit {
 
-class TKeyComboBox : public QComboBox {
+class TKeyComboBox : public QComboBox, public CompanionProperties {
     Q_OBJECT
     Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)
     Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)
@@ -57,33 +57,8 @@ public:
     bool MoveFocus() const { return m_moveFocus; }
     void SetMoveFocus(bool on) { m_moveFocus = on; }
 
-    QWidget *PrevControl() const { return m_companions.prevControl(); }
-    void SetPrevControl(QWidget *c) { m_companions.setPrevControl(c); }
-    QWidget *NextControl() const { return m_companions.nextControl(); }
-    void SetNextControl(QWidget *c) { m_companions.setNextControl(c); }
-    QWidget *NextFocusable() const { return m_companions.nextFocusable(); }
-    QWidget *PrevFocusable() const { return m_companions.prevFocusable(); }
-    TSkinStyle SkinStyle() const { return m_companions.skinStyle(); }
-    void SetSkinStyle(TSkinStyle s) { m_companions.setSkinStyle(s); }
-    TBackShape *BackShape() const { return m_companions.backShape(); }
-    TBackImage *BackImage() const { return m_companions.backImage(); }
-    bool FixedShape() const { return m_companions.fixedShape(); }
-    void SetFixedShape(bool on) { m_companions.setFixedShape(on); }
-    int ShapeLeftSpacing() const { return m_companions.shapeLeftSpacing(); }
-    void SetShapeLeftSpacing(int v) { m_companions.setShapeLeftSpacing(v); }
-    int ShapePenWidth() const { return m_companions.shapePenWidth(); }
-    void SetShapePenWidth(int v) { m_companions.setShapePenWidth(v); }
-    bool UseUnitLabel() const { return m_companions.useUnitLabel(); }
-    void SetUseUnitLabel(bool on) { m_companions.setUseUnitLabel(on); }
-    TUnitLabel *UnitLabel() const { return m_companions.unitLabel(); }
-    bool Visible() const { return m_companions.inputVisibleFlag(); }
     void SetVisible(bool on) { setVisible(on); }
     void setVisible(bool visible) override;
-
-    // A window zoom: scales the input's bounds by m/d and places the companions again.
-    void changeScale(int m, int d) { m_companions.changeScale(m, d); }
-
-    const InputCompanions &companions() const { return m_companions; }
 
     void showPopup() override;
     void hidePopup() override;
@@ -116,7 +91,6 @@ private:
     void choose(int index);
     void watchList();
 
-    InputCompanions m_companions{this};
     int m_dataCode = -1;
     int m_dataIndex = -1;
     bool m_moveFocus = true;

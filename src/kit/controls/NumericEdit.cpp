@@ -10,7 +10,7 @@ namespace kit {
 
 namespace nt = numbertext;
 
-TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent)
+TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent), CompanionProperties(this)
 {
     setText(QStringLiteral("0"));
 }

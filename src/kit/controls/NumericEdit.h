@@ -26,7 +26,7 @@
 
 namespace kit {
 
-class TNumericEdit : public QLineEdit {
+class TNumericEdit : public QLineEdit, public CompanionProperties {
     Q_OBJECT
     Q_PROPERTY(double Precision READ Precision WRITE SetPrecision)
     Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
@@ -81,33 +81,8 @@ public:
     int DataIndex() const { return m_dataIndex; }
     void SetDataIndex(int index) { m_dataIndex = index; }
 
-    QWidget *PrevControl() const { return m_companions.prevControl(); }
-    void SetPrevControl(QWidget *c) { m_companions.setPrevControl(c); }
-    QWidget *NextControl() const { return m_companions.nextControl(); }
-    void SetNextControl(QWidget *c) { m_companions.setNextControl(c); }
-    QWidget *NextFocusable() const { return m_companions.nextFocusable(); }
-    QWidget *PrevFocusable() const { return m_companions.prevFocusable(); }
-    TSkinStyle SkinStyle() const { return m_companions.skinStyle(); }
-    void SetSkinStyle(TSkinStyle s) { m_companions.setSkinStyle(s); }
-    TBackShape *BackShape() const { return m_companions.backShape(); }
-    TBackImage *BackImage() const { return m_companions.backImage(); }
-    bool FixedShape() const { return m_companions.fixedShape(); }
-    void SetFixedShape(bool on) { m_companions.setFixedShape(on); }
-    int ShapeLeftSpacing() const { return m_companions.shapeLeftSpacing(); }
-    void SetShapeLeftSpacing(int v) { m_companions.setShapeLeftSpacing(v); }
-    int ShapePenWidth() const { return m_companions.shapePenWidth(); }
-    void SetShapePenWidth(int v) { m_companions.setShapePenWidth(v); }
-    bool UseUnitLabel() const { return m_companions.useUnitLabel(); }
-    void SetUseUnitLabel(bool on) { m_companions.setUseUnitLabel(on); }
-    TUnitLabel *UnitLabel() const { return m_companions.unitLabel(); }
-    bool Visible() const { return m_companions.inputVisibleFlag(); }
     void SetVisible(bool on) { setVisible(on); }
     void setVisible(bool visible) override;
-
-    // A window zoom: scales the input's bounds by m/d and places the companions again.
-    void changeScale(int m, int d) { m_companions.changeScale(m, d); }
-
-    const InputCompanions &companions() const { return m_companions; }
 
 signals:
     // A key that got through the filter, after the input handled it (Enter: after validation).
@@ -131,7 +106,6 @@ private:
     void confirm();
     void display(double v);
 
-    InputCompanions m_companions{this};
     double m_precision = 0.0;
     double m_max = 0.0;
     double m_min = 0.0;

@@ -105,13 +105,6 @@ void TPanelImage::paintEvent(QPaintEvent *)
                 p.drawImage(rect(), m_pictures[TopCenter].image());
             return;
         }
-        for (Place place : order) {
-            const Picture &picture = m_pictures[place];
-            const QRect r = placeOf(place);
-            if (!picture.isEmpty() && r.isValid())
-                p.drawImage(r, picture.image());
-        }
-        return;
     }
     for (Place place : order) {
         const Picture &picture = m_pictures[place];
