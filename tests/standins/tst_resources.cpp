@@ -430,7 +430,10 @@ private slots:
         QVERIFY(full.contains("\r\nFlag1=1108\r\n")); // full group: flag 18 (word 0 bit 6)
         QVERIFY(lpg.contains("\r\nPrt00190=1000\r\n"));
         QVERIFY(cng.contains("\r\nPrt00190=1800\r\n"));
-        QVERIFY(plainConfiguration(p, 9).contains("\r\nTipoIniettoreSoftware=32\r\n"));
+        const QByteArray zeroMap = plainConfiguration(p, 9); // injector 32, reducer 1.60 bar
+        QVERIFY(zeroMap.contains("\r\nTipoIniettoreSoftware=32\r\n"));
+        QVERIFY(zeroMap.contains("\r\nRifPressDiff11=1600\r\n"));
+        QVERIFY(zeroMap.contains("\r\nMappaK5_5=0\r\n"));
     }
 
     // A default configuration is a full one: it holds every key that the transfer's item
