@@ -126,8 +126,11 @@ private slots:
         e->SetShapeLeftSpacing(spacing);
         e->SetSkinStyle(kit::skin::asShape);
         QCOMPARE(e->BackShape()->geometry(), shape);
-        if (label)
+        if (label) {
             QCOMPARE(e->UnitLabel()->pos(), QPoint(670, 93));
+            QCOMPARE(e->UnitLabel()->objectName(), QStringLiteral("UnitLabel"));
+            QCOMPARE(e->UnitLabel()->property("FontColor").value<QColor>(), QColor(Qt::white));
+        }
         QVERIFY(e->BackShape()->isVisible());
     }
 

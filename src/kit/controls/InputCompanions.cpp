@@ -85,8 +85,13 @@ TUnitLabel::TUnitLabel(QWidget *parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("UnitLabel"));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setFontColor(Qt::white);
+}
+
+void TUnitLabel::setFontColor(const QColor &c)
+{
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, c);
     setPalette(pal);
 }
 

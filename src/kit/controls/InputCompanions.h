@@ -85,8 +85,12 @@ class TUnitLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(QColor FontColor READ fontColor WRITE setFontColor)
 public:
     explicit TUnitLabel(QWidget *parent = nullptr);
+
+    QColor fontColor() const { return palette().color(QPalette::WindowText); }
+    void setFontColor(const QColor &c);
 
     QString caption() const { return text(); }
     void setCaption(const QString &caption);
