@@ -1,6 +1,290 @@
+// The maintenance-service dialog against the simulated ECU: the PIN entry, the interval and
+// text, the check boxes, the default PIN setting, the PIN change, refused writes and the
+// switch-over counters.
+#include "DialogFixture.h"
+#include "app/FormService.h"
+#include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/NumericEdit.h"
+#include "kit/controls/PanelImage.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+
+using app::TFormService;
+
 class TestFormService : public QObject {
     Q_OBJECT
+private:
+    std::unique_ptr<DialogFixture> fx;
+
+    // The same service block in the ECU and in the image.
+    void setService(int flags, int hours, int pin, const QByteArray &text = QByteArray())
+    {
+        const int raw = hours * 3;
+        std::int32_t v[25] = {flags, raw & 0xFF, raw >> 8, pin & 0xFF, pin >> 8};
+        for (int i = 0; i < text.size() && i < 20; ++i)
+            v[5 + i] = std::uint8_t(text[i]);
+        for (int i = 0; i < 25; ++i) {
+            fx->bench->poke(227, i, v[i]);
+            fx->dm->Slot("ServiceBlock")[i] = v[i];
+        }
+    }
+    int ecuPin() const { return int(fx->bench->peek(227, 4) * 256 + fx->bench->peek(227, 3)); }
+    int ecuFlags() const { return int(fx->bench->peek(227, 0)); }
+    int ecuHours() const { return int(fx->bench->peek(227, 2) * 256 + fx->bench->peek(227, 1)) / 3; }
+    QByteArray ecuText() const
+    {
+        QByteArray t;
+        for (int i = 5; i < 25 && fx->bench->peek(227, i); ++i)
+            t.append(char(fx->bench->peek(227, i)));
+        return t;
+    }
+    std::unique_ptr<TFormService> open() { return std::make_unique<TFormService>(*fx->dm); }
+    static void type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(w, c.toLatin1());
+    }
+    QString refusalText() const
+    {
+        return fx->dm->Translator->GetText(31) + QLatin1Char('\n') + fx->dm->Translator->GetText(33);
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<DialogFixture>();
+        QVERIFY(fx->connect());
+    }
+    void cleanup() { fx.reset(); }
+
+    void pinEntry_data()
+    {
+        QTest::addColumn<int>("pin");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("ECU without PIN") << 0 << QStringList() << true << false;
+        QTest::newRow("right PIN") << 0x4321 << QStringList{"4321"} << true << false;
+        QTest::newRow("three wrong") << 0x4321 << QStringList{"1111", "2222", "3333"} << false << true;
+        QTest::newRow("right on the third") << 0x4321 << QStringList{"1111", "2222", "4321"} << true << true;
+        QTest::newRow("letter in the ECU's PIN") << 0x12AB << QStringList{"1200"} << false << false;
+    }
+    void pinEntry()
+    {
+        QFETCH(int, pin);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, accepted);
+        LogCapture log;
+        setService(0x03, 100, pin, "Officina");
+        auto f = open();
+        QSignalSpy finished(f.get(), &QDialog::finished);
+        QCOMPARE(f->EditInsPin->echoMode(), QLineEdit::Password);
+        QCOMPARE(f->PanelService->isHidden(), pin != 0);
+        QCOMPARE(f->LabelCurrHours->text(), QStringLiteral("100"));
+        for (const QString &e : entries)
+            type(f->EditInsPin, e);
+        QCOMPARE(f->pinAccepted(), accepted);
+        QCOMPARE(f->PanelService->isHidden(), !accepted);
+        QTEST(finished.count() == 1, "closed");
+        if (accepted) {
+            QVERIFY(f->CheckEnableService->isChecked());
+            QVERIFY(f->CheckDisableGas->isChecked());
+            QCOMPARE(f->CheckServicePin->isChecked(), pin != 0);
+            QCOMPARE(f->EditCurrHours->GetAsInteger(), 100);
+            QCOMPARE(f->MemoData->toPlainText(), QStringLiteral("Officina"));
+        }
+        f.reset();
+        // Nothing changed: nothing written. And the ECU's PIN is in no log line.
+        QCOMPARE(ecuPin(), pin);
+        for (const QString &line : LogCapture::lines())
+            QVERIFY2(!line.contains(QString::fromLatin1(app::pinDigits(pin))) || pin == 0, qPrintable(line));
+    }
+
+    // Hours and text: the first change sets "entered once", each later one counts a service.
+    void intervalAndText()
+    {
+        setService(0x01, 100, 0);
+        for (int round = 1; round <= 2; ++round) {
+            auto f = open();
+            f->show();
+            f->EditCurrHours->selectAll();
+            type(f->EditCurrHours, QString::number(150 * round));
+            QTest::keyClick(f->EditCurrHours, Qt::Key_Return);
+            type(f->MemoData, QStringLiteral("Officina Rossi Bologna 123")); // 20 characters kept
+            f->ButtonExit->click();
+            QCOMPARE(ecuHours(), 150 * round);
+            QCOMPARE(ecuText(), QByteArray("Officina Rossi Bolog"));
+            QVERIFY(ecuFlags() & 0x04);
+            QCOMPARE(int(fx->bench->peek(237, 0)), round - 1);
+            QCOMPARE(fx->dm->GetServiceInterval(), 150 * round);
+        }
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+    }
+
+    // The inhibition is written at its click; a setting box alone then writes the whole block at
+    // close but neither counts a service nor sets flag 2.
+    void checkBoxesOnly()
+    {
+        setService(0x01, 100, 0);
+        auto f = open();
+        f->show();
+        QVERIFY(f->LabelPartenzeGasConsentite->isHidden());
+        f->CheckDisableGas->click();
+        QVERIFY(f->CheckDisableGas->isChecked());
+        QVERIFY(!f->LabelPartenzeGasConsentite->isHidden());
+        QCOMPARE(ecuFlags(), 0x03);
+        QVERIFY(!f->changed());
+        f->CheckServicePin->click();
+        fx->bench->clearJournal();
+        f->ButtonExit->click();
+        QCOMPARE(fx->writtenNumbers(), QList<int>{227});
+        QCOMPARE(ecuFlags(), 0x03);
+        QCOMPARE(ecuPin(), 0x1234);
+        QCOMPARE(int(fx->bench->peek(237, 0)), 0);
+        QCOMPARE(ecuHours(), 100);
+    }
+
+    void disablingServiceClearsInhibitionAndPin()
+    {
+        setService(0x03, 100, 0x4321);
+        auto f = open();
+        type(f->EditInsPin, QStringLiteral("4321"));
+        QVERIFY(f->CheckServicePin->isChecked());
+        QVERIFY(f->ButtonModifyPin->isEnabled());
+        f->CheckEnableService->click();
+        QVERIFY(!f->CheckDisableGas->isChecked());
+        QVERIFY(!f->CheckServicePin->isChecked());
+        QVERIFY(!f->ButtonModifyPin->isEnabled());
+        QVERIFY(!f->EditCurrHours->isEnabled());
+        QCOMPARE(f->EditInsPin->text(), QStringLiteral("0000"));
+        f->ButtonExit->click();
+        QCOMPARE(ecuFlags() & 0x03, 0);
+        QCOMPARE(ecuPin(), 0);
+    }
+
+    // The PIN proposed when protection is switched on comes from the edition's setting.
+    void defaultPinFromSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("setting") << "5678" << 0x5678;
+        QTest::newRow("no setting") << QString() << 0x1234;
+        QTest::newRow("0000 is no PIN") << "0000" << 0x1234;
+        QTest::newRow("not four digits") << "12a4" << 0x1234;
+    }
+    void defaultPinFromSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, expected);
+        if (!setting.isNull())
+            fx->registry.setText(fx->dm->VydRegistryData->KeyName, QLatin1String(app::kServicePinSetting), setting);
+        setService(0x01, 100, 0);
+        LogCapture log;
+        auto f = open();
+        f->CheckServicePin->click();
+        QCOMPARE(f->EditInsPin->text(), QString::fromLatin1(app::pinDigits(expected)));
+        f->ButtonExit->click();
+        QCOMPARE(ecuPin(), expected);
+        for (const QString &line : LogCapture::lines())
+            QVERIFY2(!line.contains(QString::fromLatin1(app::pinDigits(expected))), qPrintable(line));
+    }
+
+    void changePin()
+    {
+        setService(0x01, 100, 0);
+        auto f = open();
+        f->show();
+        f->CheckServicePin->click();
+        f->ButtonModifyPin->click();
+        QVERIFY(!f->PanelNewPin->isHidden());
+        QVERIFY(f->PanelService->isHidden());
+        f->EditPin->setText(QStringLiteral("1111"));
+        f->EditPin2->setText(QStringLiteral("2222"));
+        fx->boxes.answer(platform::IdOk);
+        QTest::keyClick(f.get(), Qt::Key_Return); // Enter presses ButtonNewPin
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->boxes.last().flags, unsigned(platform::mb::IconError));
+        QVERIFY(!f->PanelNewPin->isHidden());
+        f->EditPin2->setText(QStringLiteral("1111"));
+        f->ButtonNewPin->click();
+        QVERIFY(f->PanelNewPin->isHidden());
+        QCOMPARE(f->EditInsPin->text(), QStringLiteral("1111"));
+        QTest::keyClick(f.get(), Qt::Key_Escape); // Esc presses ButtonExit
+        QCOMPARE(ecuPin(), 0x1111);
+    }
+
+    // Writes the ECU refuses are reported; an ECU without switch-over counters unticks the box.
+    void refusedWrites_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<bool>("atClick"); // the flag at the inhibition's click, else the block at close
+        QTest::newRow("block refused at close") << int(sim::Op::WriteParameter) << false;
+        QTest::newRow("flag refused at click") << int(sim::Op::WriteElement) << true;
+    }
+    void refusedWrites()
+    {
+        QFETCH(int, op);
+        QFETCH(bool, atClick);
+        setService(0x01, 100, 0);
+        fx->bench->addFault({sim::Op(op), 227, -1, 0, -1, false, sim::status::Refused});
+        auto f = open();
+        fx->boxes.answer(platform::IdOk, refusalText());
+        (atClick ? f->CheckDisableGas : f->CheckServicePin)->click();
+        QCOMPARE(fx->boxes.count(), atClick ? 1 : 0);
+        f->ButtonExit->click();
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->boxes.last().flags, unsigned(platform::mb::IconError));
+        QCOMPARE(fx->boxes.last().caption, f->windowTitle());
+    }
+
+    void switchOverCounters_data()
+    {
+        QTest::addColumn<int>("ecu"); // 0 normal, 1 read times out, 2 not supported
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("read") << 0 << true;
+        QTest::newRow("read times out") << 1 << false;
+        QTest::newRow("not supported") << 2 << false;
+    }
+    void switchOverCounters()
+    {
+        QFETCH(int, ecu);
+        QFETCH(bool, shown);
+        setService(0x01, 100, 0);
+        fx->bench->poke(237, 0, 4);
+        fx->bench->poke(237, 1, 7);
+        if (ecu == 1)
+            fx->bench->addFault({sim::Op::ReadParameter, 237, -1, 0, -1, false, sim::status::Timeout});
+        if (ecu == 2)
+            fx->bench->setSupported(237, false);
+        auto f = open();
+        f->show();
+        for (QLabel *l : {f->LabelTagliandiEffettuatiData, f->LabelNumTagliandiEffettuatiData,
+                          f->LabelTagliandiEffettuatiService, f->LabelNumTagliandiEffettuatiService})
+            QCOMPARE(l->isHidden(), !shown);
+        f->CheckDisableGas->click();
+        QCOMPARE(f->CheckDisableGas->isChecked(), shown);
+        QCOMPARE(f->EditPartenzeEmergenza->isHidden(), !shown);
+        if (!shown)
+            return;
+        QCOMPARE(f->LabelNumTagliandiEffettuatiService->text(), QStringLiteral("4"));
+        QCOMPARE(f->LabelPartenzeGasEffettuate->text(), QStringLiteral("7/"));
+        QCOMPARE(f->EditPartenzeEmergenza->GetAsInteger(), 10);
+        f->EditPartenzeEmergenza->selectAll();
+        type(f->EditPartenzeEmergenza, QStringLiteral("25"));
+        QTest::keyClick(f->EditPartenzeEmergenza, Qt::Key_Return);
+        QCOMPARE(int(fx->bench->peek(237, 2)), 25);
+        QCOMPARE(f->EditPartenzeEmergenza->GetAsInteger(), 25);
+    }
 };
+
 QTEST_MAIN(TestFormService)
 #include "tst_formservice.moc"
