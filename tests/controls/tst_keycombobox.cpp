@@ -132,6 +132,20 @@ private slots:
         QVERIFY(w.combo->hasFocus() || w.combo->view()->hasFocus());
     }
 
+    void escClosingTheListGoesNoFurther()
+    {
+        Window w;
+        QSignalSpy keys(w.combo, &TKeyComboBox::keyPressed);
+        w.press("Enter");
+        keys.clear();
+        w.press("Esc");
+        QVERIFY(!w.combo->DroppedDown());
+        QCOMPARE(keys.size(), 0);
+        w.press("Esc");
+        QCOMPARE(keys.size(), 1);
+        QCOMPARE(keys.at(0).at(0).value<QChar>(), kit::KeyEscape);
+    }
+
     void aChangeWhileClosedTakesTheNewSavedIndex()
     {
         Window w;

@@ -144,6 +144,8 @@ void TKeyComboBox::handleKey(QKeyEvent *e)
     const bool alt = e->modifiers() & Qt::AltModifier;
     switch (e->key()) {
     case Qt::Key_Escape:
+        // Closing the list consumes Esc; otherwise it goes on, to the window's handler and to
+        // a dialog that may close on it.
         if (m_popupShown) {
             hidePopup();
             m_listOpen = false;
@@ -151,9 +153,9 @@ void TKeyComboBox::handleKey(QKeyEvent *e)
             setCurrentIndex(m_savedIndex);
             e->accept();
         } else {
-            e->ignore(); // goes on: a dialog may close on it
+            e->ignore();
+            doKeyPress(KeyEscape, nullptr);
         }
-        doKeyPress(KeyEscape, nullptr);
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:

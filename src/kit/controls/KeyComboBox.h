@@ -6,7 +6,8 @@
 // is closed (DroppedDown() false), so it runs once per confirmed choice. A choice that the person
 // changes while the list is closed (type-ahead, Home, End, the mouse wheel over the focused
 // input, a click in the list, which closes it first) raises changed() and then the same Enter by
-// itself. Esc while the list is open closes it and returns to the item chosen before. While the
+// itself. Esc while the list is open closes it and returns to the item chosen before (and goes no
+// further); while the list is closed Esc goes on to the window. While the
 // list is open Up and Down move the choice and wrap around its ends; while it is closed they move
 // the focus along the chain of inputs. Left and Right never change the choice; Page Up and Page
 // Down do nothing while the list is closed.
