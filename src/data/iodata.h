@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // TStreamDati: the program's one data module. It owns the link timer, the protocol library
 // connection, the per-user settings and the text translator; holds the image of every ECU
 // parameter in both layouts with typed and generic accessors in physical units (write-through
@@ -20,9 +21,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,13 +149,16 @@ public:
     ParamImage Image;
     std::int32_t *Slot(std::string_view group) { return Image.slot(group); }
     const std::int32_t *Slot(std::string_view group) const { return Image.slot(group); }
-    std::array<std::int32_t, 20> Identity{};
+    // The ECU identity (parameter 0): a view of its slot group, which the poll and the transfer
+    // both fill.
+    std::span<std::int32_t, 20> Identity{Image.slot("EcuIdentity"), 20};
     std::array<std::int32_t, 20> PreviousIdentity{};
     EcuInfoRecord EcuInfo{};
     std::array<std::uint8_t, PollBufferSize> PollBuffer{};
     std::int32_t PollTarget = IdentityDescriptor;
     std::int32_t LastPollTarget = 0;
     bool IdentityChanged = false;
+    bool IdentityEqualsPrevious() const { return std::equal(Identity.begin(), Identity.end(), PreviousIdentity.begin()); }
     int PollSize = PollBufferSize;
     // Validity flags: whether the ECU has the parameter of a slot group (set by the transfer).
     bool IsParamValid(std::string_view group) const;
@@ -203,6 +209,19 @@ public:
     static std::uint32_t DescriptorBytes(std::int32_t descriptor);
     // The transfer total for a K map of R time breakpoints: 3307 + 24 x (R + 1).
     static std::uint32_t ComputeTransferTotal(int rows);
+
+    // ---- whole-configuration transfer ----
+    // The transfer engine lives a layer above the data module; the application installs it
+    // here at start-up. flags: XFER_* source/destination bits; fileName: the configuration
+    // file (8-bit, may be empty); resourceId: default configuration "#n"; groupMask:
+    // XFER_GROUP_* bits; notify: send progress to every form. false when no engine is set.
+    std::function<bool(unsigned flags, const QByteArray &fileName, int resourceId, unsigned groupMask, bool notify)>
+        TransferHandler;
+    bool TransferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId, unsigned groupMask,
+                               bool notify)
+    {
+        return TransferHandler ? TransferHandler(flags, fileName, resourceId, groupMask, notify) : false;
+    }
 
     // ---- identification and offline image ----
     bool ReadEcuInfo();
