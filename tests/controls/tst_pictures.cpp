@@ -211,6 +211,28 @@ private slots:
         QVERIFY2(disabledInk > enabledInk + 40, qPrintable(QString::number(disabledInk)));
     }
 
+    // Transparent: the parent shows around the picture and through a bitmap's transparent
+    // colour (its bottom-left pixel).
+    void transparentButton()
+    {
+        ButtonWindow w;
+        QPalette pal = w.window.palette();
+        pal.setColor(QPalette::Window, Qt::blue);
+        w.window.setPalette(pal);
+        w.window.setAutoFillBackground(true);
+        QImage bitmap = solid(8, 8, Qt::red, QImage::Format_RGB32);
+        bitmap.setPixelColor(0, 7, Qt::green); // the transparent colour
+        bitmap.setPixelColor(4, 4, Qt::green);
+        w.button->SetPictureNotSelected(Picture::bitmap(bitmap));
+        w.button->SetBackColor(Qt::white);
+        const auto at = [&w](QPoint p) { return w.window.grab().toImage().pixelColor(w.button->mapTo(&w.window, p)); };
+        QCOMPARE(at(QPoint(2, 38)), QColor(Qt::green));
+        w.button->SetTransparent(true);
+        QCOMPARE(at(QPoint(2, 38)), QColor(Qt::blue));
+        QCOMPARE(at(QPoint(45, 22)), QColor(Qt::blue));
+        QCOMPARE(at(QPoint(20, 10)), QColor(Qt::red));
+    }
+
     // ---- picture panel ---------------------------------------------------------------------
     void panelLaysOutTheFrame()
     {
@@ -267,18 +289,21 @@ private slots:
     // A blue parent behind the panel shows what blending lets through.
     void panelBlending_data()
     {
+        QTest::addColumn<bool>("transparent");
         QTest::addColumn<bool>("alphaBlend");
         QTest::addColumn<bool>("singleImage");
         QTest::addColumn<int>("alpha");
         QTest::addColumn<QColor>("middle");
         QTest::addColumn<QColor>("edge");
-        QTest::newRow("SingleImage alone: the frame") << false << true << 255 << QColor(Qt::white) << QColor(Qt::red);
-        QTest::newRow("blended frame") << true << false << 255 << QColor(Qt::blue) << QColor(Qt::red);
-        QTest::newRow("half blended frame") << true << false << 128 << QColor(Qt::blue) << QColor(128, 0, 127);
-        QTest::newRow("single blended picture") << true << true << 255 << QColor(Qt::red) << QColor(Qt::red);
+        QTest::newRow("SingleImage alone: the frame") << false << false << true << 255 << QColor(Qt::white) << QColor(Qt::red);
+        QTest::newRow("Transparent: the parent shows") << true << false << false << 255 << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("blended frame") << false << true << false << 255 << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("half blended frame") << false << true << false << 128 << QColor(Qt::blue) << QColor(128, 0, 127);
+        QTest::newRow("single blended picture") << false << true << true << 255 << QColor(Qt::red) << QColor(Qt::red);
     }
     void panelBlending()
     {
+        QFETCH(bool, transparent);
         QFETCH(bool, alphaBlend);
         QFETCH(bool, singleImage);
         QFETCH(int, alpha);
@@ -294,6 +319,7 @@ private slots:
         panel->setGeometry(10, 10, 200, 100);
         for (int p = 0; p < 8; ++p)
             panel->setPicture(TPanelImage::Place(p), solid(10, 10, Qt::red)); // PNG kind
+        panel->SetTransparent(transparent);
         panel->SetAlphaBlend(alphaBlend);
         panel->SetSingleImage(singleImage);
         panel->SetAlphaValue(alpha);
