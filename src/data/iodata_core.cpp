@@ -206,8 +206,8 @@ std::uint32_t TStreamDati::ComputeTransferTotal(int rows)
 void TStreamDati::SetImageDefaults()
 {
     Image.clear();
-    Identity = builtInIdentity();
-    PreviousIdentity = Identity;
+    PreviousIdentity = builtInIdentity();
+    std::copy(PreviousIdentity.begin(), PreviousIdentity.end(), Identity.begin());
     std::int32_t *descr = Slot("DescrizAuto");
     descr[0] = 128;
     descr[1] = 0;

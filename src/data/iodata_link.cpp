@@ -97,7 +97,7 @@ void TStreamDati::TimerIOTimer()
     }
     const bool identityPoll = PollTarget == IdentityDescriptor;
     if (identityPoll)
-        PreviousIdentity = Identity;
+        std::copy(Identity.begin(), Identity.end(), PreviousIdentity.begin());
     if (!ReadTarget()) {
         if (!Reconnect(kReconnectMs)) {
             ShowLinkMessage(platform::mb::IconError);
@@ -107,7 +107,7 @@ void TStreamDati::TimerIOTimer()
         ReadTarget();
     }
     if (identityPoll) {
-        IdentityChanged = Identity != PreviousIdentity;
+        IdentityChanged = !IdentityEqualsPrevious();
         if (LastPollTarget == IdentityDescriptor && IdentityChanged) {
             // Another ECU: report it once and leave the rest of this tick's exchanges.
             Proto().Disconnect();

@@ -55,7 +55,7 @@ void TstDataCore::defaultsAfterConstruction()
     QCOMPARE(dm.PollTarget, 0x14100);
     QCOMPARE(dm.LastPollTarget, 0);
     QCOMPARE(dm.PollSize, 50);
-    QVERIFY(dm.Identity == dm.PreviousIdentity);
+    QVERIFY(dm.IdentityEqualsPrevious());
     QVERIFY(!dm.IsModified());
     QVERIFY(dm.WriteThrough);
     QVERIFY(!dm.UseExtendedLayout || true);

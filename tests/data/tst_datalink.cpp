@@ -37,7 +37,7 @@ void TstDataLink::busyTickTouchesNothing()
     QVERIFY(f.ecu.journal.empty());
     QCOMPARE(dm.PollBuffer[3], 9);
     QCOMPARE(dm.LastPollTarget, 0);
-    QVERIFY(dm.Identity == dm.PreviousIdentity);
+    QVERIFY(dm.IdentityEqualsPrevious());
 }
 
 void TstDataLink::closedLinkZeroesThePollBuffer()
