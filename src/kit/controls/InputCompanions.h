@@ -35,7 +35,7 @@ class TBackShape : public QWidget {
     Q_PROPERTY(QColor PenColor READ penColor WRITE setPenColor)
     Q_PROPERTY(int PenWidth READ penWidth WRITE setPenWidth)
 public:
-    // The skin's red, 0x261FE1 as a Windows colour value.
+    // The skin's red: red 225, green 31, blue 38.
     static constexpr QRgb DefaultColour = 0xFFE11F26;
 
     explicit TBackShape(QWidget *parent = nullptr);
