@@ -109,7 +109,8 @@ int TempCurve::toRaw(float degrees) const
 {
     if (!built())
         return 0;
-    const float f = (degrees - float(t0)) / float(step);
+    // Far outside any sensor's range the result is limited anyway; keep the index finite.
+    const float f = std::clamp((degrees - float(t0)) / float(step), -1000.0f, 1000.0f);
     const int j = static_cast<int>(std::trunc(f));
     float c;
     if (j < 0)

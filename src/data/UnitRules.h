@@ -9,6 +9,8 @@
 
 namespace units {
 
+// trunc(x) as a 32-bit integer, saturated at the type's limits (NaN gives 0).
+std::int32_t toInt32(long double x);
 // trunc(x) after nudging x away from zero by |x| x 1e-9.
 std::int32_t truncExact(long double x);
 // ceil(x) after nudging x down by |x| x 1e-9 (an exact decimal stays itself).

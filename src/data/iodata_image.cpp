@@ -108,7 +108,7 @@ namespace {
 bool rawOf(Rule rule, double v, std::uint32_t tick, const TStreamDati &dm, std::int32_t *raw)
 {
     switch (rule) {
-    case Rule::Raw: *raw = std::int32_t(std::trunc(v)); return true;
+    case Rule::Raw: *raw = units::toInt32(v); return true;
     case Rule::Time: *raw = units::timeToRaw(v, tick); return true;
     case Rule::Volt: *raw = units::voltToRaw(v); return true;
     case Rule::X002: *raw = units::x002ToRaw(v); return true;
@@ -119,7 +119,7 @@ bool rawOf(Rule rule, double v, std::uint32_t tick, const TStreamDati &dm, std::
     case Rule::CurveA: *raw = dm.GasTempToRaw(float(v)); return true;
     case Rule::CurveB: *raw = dm.ReducerTempToRaw(float(v)); return true;
     case Rule::MinutesX20: *raw = units::minutesX20ToRaw(v); return true;
-    case Rule::ExclusionMask: *raw = std::int32_t(std::trunc(v)); return true;
+    case Rule::ExclusionMask: *raw = units::toInt32(v); return true;
     default: return false;
     }
 }
@@ -138,24 +138,24 @@ int TStreamDati::SetValue(int n, double v)
     std::int32_t raw = 0;
     switch (e->rule) {
     case Rule::LambdaTypeIndex: {
-        const int idx = int(std::trunc(v));
+        const int idx = units::toInt32(v);
         if (idx < 0 || idx > 5)
             return 0;
         raw = kLambdaCodes[idx];
         break;
     }
-    case Rule::EvenRpm: raw = (std::int32_t(std::trunc(v)) & 0xFFFE) | (s[0] & 1); break;
+    case Rule::EvenRpm: raw = (units::toInt32(v) & 0xFFFE) | (s[0] & 1); break;
     case Rule::PulseCountIndex: {
-        const int idx = int(std::trunc(v));
+        const int idx = units::toInt32(v);
         if (idx < 0 || idx > 7)
             return 0;
         raw = kPulseCounts[idx] | (s[0] & 0xC0);
         break;
     }
-    case Rule::PlusOne: raw = std::int32_t(std::trunc(v - 1.0)); break;
-    case Rule::RoundRaw: raw = std::int32_t(std::trunc(v + 0.5)); break;
-    case Rule::Minus100: raw = std::int32_t(std::trunc(v + 100.0)); break;
-    case Rule::Counter88: raw = std::int32_t(std::trunc(v * 0.05)); break;
+    case Rule::PlusOne: raw = units::toInt32(v - 1.0); break;
+    case Rule::RoundRaw: raw = units::toInt32(v + 0.5); break;
+    case Rule::Minus100: raw = units::toInt32(v + 100.0); break;
+    case Rule::Counter88: raw = units::toInt32(v * 0.05); break;
     default:
         if (!rawOf(e->rule, v, GetTickPeriod(), *this, &raw))
             return 0;
@@ -186,7 +186,7 @@ int TStreamDati::SetArrayValue(int n, int i, double v)
     switch (e->rule) {
     case Rule::OperatingSecs: raw = 0; break;
     case Rule::MonofuelMixed:
-        raw = i < 2 ? std::int32_t(std::trunc(v)) : units::timeToRaw(v, tick);
+        raw = i < 2 ? units::toInt32(v) : units::timeToRaw(v, tick);
         break;
     case Rule::KFactorMixed:
         if (i % 2 == 0)

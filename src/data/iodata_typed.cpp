@@ -35,7 +35,7 @@ double lambdaFromRaw(std::int32_t raw, bool isSigned) { return isSigned ? 127.0 
 std::int32_t lambdaToRaw(double v, bool isSigned)
 {
     if (isSigned)
-        return std::int32_t(std::trunc(127.0 - std::clamp(v, -127.0, 127.0)));
+        return units::toInt32(127.0 - std::clamp(v, -127.0, 127.0));
     return units::voltToRaw(std::clamp(v, 0.0, 5.0));
 }
 } // namespace
@@ -84,7 +84,7 @@ void TStreamDati::SetEmissionMapPoint(int i, double v)
 {
     if (UseExtendedLayout || !inRange(i, 0, 3))
         return;
-    const std::int32_t raw = std::int32_t(std::trunc((std::min(v, 3.0) + 0.0005) * 1000.0));
+    const std::int32_t raw = units::toInt32((std::min(v, 3.0) + 0.0005) * 1000.0);
     if (!Proto().WriteElement(Desc(111, 0x200), i, raw))
         return;
     Slot("EmissionMapPoints")[i] = raw;
@@ -149,7 +149,7 @@ void TStreamDati::SetCutoffParam(int i, double v)
 {
     if (UseExtendedLayout || !inRange(i, 0, 1))
         return;
-    const std::int32_t raw = i == 0 ? std::int32_t(std::trunc(v)) : units::timeToRaw(v, GetTickPeriod());
+    const std::int32_t raw = i == 0 ? units::toInt32(v) : units::timeToRaw(v, GetTickPeriod());
     if (!Proto().WriteElement(Desc(50, 0x200), i, raw))
         return;
     Slot("CutoffParams")[i] = raw;
