@@ -146,6 +146,29 @@ private slots:
         QCOMPARE(keys.at(0).at(0).value<QChar>(), kit::KeyEscape);
     }
 
+    // A window may close, and free the input (deleteLater), from its Enter handler.
+    void enterHandlerMayFreeTheInput()
+    {
+        Window w;
+        QPointer<TKeyComboBox> combo(w.combo);
+        connect(w.combo, &TKeyComboBox::keyPressed, w.combo, [&combo](QChar key) {
+            if (key == kit::KeyEnter && !combo->DroppedDown())
+                combo->deleteLater();
+        });
+        w.press("C"); // a change while closed hands on Enter
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(combo.isNull());
+    }
+
+    void anEmptyListOpensNothing()
+    {
+        Window w;
+        w.combo->clear();
+        w.press("Enter Down Enter Esc");
+        QVERIFY(!w.combo->DroppedDown());
+        QCOMPARE(w.combo->currentIndex(), -1);
+    }
+
     void aChangeWhileClosedTakesTheNewSavedIndex()
     {
         Window w;

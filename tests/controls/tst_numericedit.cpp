@@ -277,6 +277,21 @@ private slots:
         QCOMPARE(w.next->selectedText(), QStringLiteral("0"));
     }
 
+    // A window may close, and free the input, from its Enter handler.
+    void enterHandlerMayFreeTheInput()
+    {
+        Window w;
+        w.edit->SetNextControl(w.next);
+        QPointer<TNumericEdit> edit(w.edit);
+        connect(w.edit, &TNumericEdit::keyPressed, w.edit, [&edit](QChar key) {
+            if (key == kit::KeyEnter)
+                delete edit.data();
+        });
+        w.focus();
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QVERIFY(edit.isNull());
+    }
+
     void escRestoresTheLastConfirmedNumber()
     {
         Window w;

@@ -12,6 +12,9 @@
 // the focus along the chain of inputs. Left and Right never change the choice; Page Up and Page
 // Down do nothing while the list is closed.
 //
+// Enter from a change may arrive while the platform's own key, wheel or list handling is still
+// running: a handler that frees the input must use deleteLater().
+//
 // Changes made by code (setCurrentIndex) raise neither changed() nor Enter. Each item may carry
 // an integer code as its item data. DataCode and DataIndex (-1 = none) are for the window's use;
 // MoveFocus is kept only. GUI thread only.
