@@ -1,0 +1,365 @@
+#include "app/ConnectRoad.h"
+
+#include "app/ConnectRoadParts.h"
+#include "app/Edition.h"
+#include "app/FormAttesa.h"
+#include "app/PersCodes.h"
+#include "app/ReprogramFile.h"
+#include "data/AppServices.h"
+#include "data/iodata.h"
+#include "kit/Settings.h"
+#include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+#include "transfer/TransferTypes.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace app::roads {
+
+// ------------------------------------------------------------------------------------------
+// Shared pieces
+
+void RoadCursor::set(Qt::CursorShape shape)
+{
+    if (m_set)
+        QGuiApplication::changeOverrideCursor(shape);
+    else
+        QGuiApplication::setOverrideCursor(shape);
+    m_set = true;
+}
+
+void RoadCursor::reset()
+{
+    if (m_set)
+        QGuiApplication::restoreOverrideCursor();
+    m_set = false;
+}
+
+TFormAttesa *RoadWait::open(int clip, const QString &label, const QString &suffix)
+{
+    close();
+    m_window = m_c.makeWaitWindow ? m_c.makeWaitWindow(m_c.owner) : new TFormAttesa(m_c.owner);
+    m_window->Animate->setResourceId(clip);
+    m_window->Animate->setActive(true);
+    m_window->Label->setText(label);
+    m_window->setSuffix(suffix);
+    m_window->showAtWorkArea();
+    m_window->repaint();
+    return m_window;
+}
+
+void RoadWait::close()
+{
+    if (!m_window)
+        return;
+    m_window->close();
+    delete m_window;
+    m_window = nullptr;
+}
+
+void RoadWait::setLabel(const QString &label)
+{
+    if (!m_window)
+        return;
+    m_window->Label->setText(label);
+    m_window->repaint();
+}
+
+void bringToFront(const RoadContext &c)
+{
+    if (!c.owner)
+        return;
+    c.owner->raise();
+    c.owner->activateWindow();
+}
+
+int persProfile() { return PersLib().GetPersProg ? PersLib().GetPersProg(-1) : 0; }
+int persDefaultFuel() { return PersLib().GetDefFuelType ? PersLib().GetDefFuelType(persProfile()) : 0; }
+int persDefaultInjector() { return PersLib().GetDefInjType ? PersLib().GetDefInjType(persProfile(), 0) : 0; }
+
+int persResourceId(int ecuType, int fuel, int flag, int injectorType)
+{
+    if (!PersLib().GetResourceId)
+        return 0;
+    return PersLib().GetResourceId(ecuType, fuel, flag, injectorType, persCliCode(), int(persSubCliCode()));
+}
+
+QByteArray persProgExt(int type)
+{
+    const char *e = PersLib().GetProgExt ? PersLib().GetProgExt(type) : nullptr;
+    return e ? QByteArray(e) : QByteArray();
+}
+
+QByteArray persEcuCode(int customerCode)
+{
+    const char *e = PersLib().GetPersEcu ? PersLib().GetPersEcu(static_cast<unsigned char>(customerCode)) : nullptr;
+    return e ? QByteArray(e) : QByteArray();
+}
+
+QString text(const RoadContext &c, int n)
+{
+    return c.data && c.data->Translator ? c.data->Translator->GetText(n) : QString();
+}
+
+int box(const RoadContext &c, const QString &text, unsigned flags, const QString &caption)
+{
+    QString cap = caption;
+    if (cap.isEmpty())
+        cap = c.owner ? c.owner->windowTitle() : edition::appName();
+    return platform::messageBoxes().show(c.owner, text, cap, flags);
+}
+
+int programVersionNumber() { return progfile::versionNumber(exeFileVersionText()); }
+
+// ------------------------------------------------------------------------------------------
+// Edition checks
+
+std::uint8_t IsEcuSupported(const EcuInfoRecord &info)
+{
+    if (!persGetPersData(persEcuCode(info.customerCode)))
+        return 0;
+    const unsigned sub = persSubCliCode();
+    const std::uint32_t s = info.subCustomerCode;
+    if (s != 0 && s < 0x10000 && (s & 0xFFFF) != sub && !(sub == 11 && s == 4))
+        return 0;
+    const int t = info.ecuType == 3 ? info.typeExt : info.ecuType;
+    if (persGetPersData(PersCode13()) && sub == 6)
+        return t == 50 ? 50 : 0;
+    switch (t) {
+    case 30:
+    case 31:
+    case 50:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 79:
+    case 80:
+    case 88:
+    case 93: return std::uint8_t(t);
+    case 37:
+    case 38: return IsThirdEcuFamilyEnabled() ? std::uint8_t(t) : 0;
+    default: return 0;
+    }
+}
+
+bool IsPcProgramRecentEnough(const RoadContext &c)
+{
+    ProtocolObject &p = c.data->Proto();
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    p.ReadParameter(TStreamDati::Desc(76, 0x200), &a);
+    p.ReadParameter(TStreamDati::Desc(91, 0x200), &b);
+    const int v = programVersionNumber();
+    if (v >= a && v >= b)
+        return true;
+    if (v < a)
+        return false;
+    box(c, text(c, 50) + QLatin1Char('\n') + text(c, 49), platform::mb::Ok | platform::mb::IconWarning);
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Connect
+
+namespace {
+
+constexpr unsigned kAllGroups = transfer::XFER_ALL_GROUPS;
+
+bool runTransfer(const RoadContext &c, unsigned flags, int resource, bool progress)
+{
+    return c.transfer ? c.transfer(flags, QByteArray(), resource, kAllGroups, progress) : false;
+}
+
+// The offline image of the failure roads: ECU type 55 with the edition's defaults.
+void prepareOfflineImage(const RoadContext &c)
+{
+    c.data->InitOfflineImage(55);
+    const int n = persResourceId(55, persDefaultFuel(), 0, persDefaultInjector());
+    runTransfer(c, transfer::XFER_FROM_FILE, n, false);
+    if (c.showConfigStatus)
+        c.showConfigStatus();
+}
+
+enum class Failure { C01, C03, C04, C05 };
+
+void failureRoad(const RoadContext &c, RoadCursor &cursor, Failure f)
+{
+    TStreamDati &d = *c.data;
+    if (f != Failure::C01)
+        d.Proto().Disconnect();
+    prepareOfflineImage(c);
+    QString message;
+    switch (f) {
+    case Failure::C01:
+        if (c.updateServiceIcon)
+            c.updateServiceIcon();
+        message = text(c, 31) + QLatin1Char('\n') + text(c, 33) + progfile::codeSuffix(QStringLiteral("C01"));
+        break;
+    case Failure::C05:
+        message = text(c, 31) + QLatin1Char('\n') + text(c, 568) + progfile::codeSuffix(QStringLiteral("C05"));
+        break;
+    case Failure::C03:
+        message = text(c, 48) + QLatin1Char('\n') + text(c, 31) + progfile::codeSuffix(QStringLiteral("C03"));
+        break;
+    case Failure::C04:
+        message = text(c, 31) + QLatin1Char('\n') + text(c, 49) + progfile::codeSuffix(QStringLiteral("C04"));
+        break;
+    }
+    cursor.reset();
+    box(c, message, platform::mb::Ok | platform::mb::IconError);
+    d.TimerIO->start();
+    if (f == Failure::C05 && c.reprogram)
+        c.reprogram();
+}
+
+QString linkFailedText(const RoadContext &c)
+{
+    return text(c, 31) + QLatin1Char('\n') + text(c, 33) + progfile::codeSuffix(QStringLiteral("C01"));
+}
+
+// Differential-pressure preset of an ECU that waits for its configuration (points in bar,
+// corrections in percent).
+constexpr double kPresetPoints[15] = {0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1};
+constexpr double kPresetCorrections[15] = {44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7,
+                                           11.0, 7.4,  3.7,  0.0,  -3.43, -6.75, -10.0};
+
+// Injector count, pressure preset and sensor preset of an ECU that waits for a configuration.
+void presetWaitingEcu(TStreamDati &d, int ecuType, std::int32_t flagWord0)
+{
+    if (ecuType == 53) {
+        d.SetValue(52, 10);
+    } else if (ecuType == 31 || ecuType == 38 || ecuType == 56) {
+        d.SetValue(52, 6);
+        if (persGetPersData(PersCode15()))
+            for (int i = 0; i < 15; ++i) {
+                d.SetPressurePoint(i, kPresetPoints[i]);
+                d.SetPressureCorrection(i, kPresetCorrections[i]);
+            }
+    } else {
+        d.SetValue(52, 4);
+    }
+    if (flagWord0 & 0x10) {
+        d.SetPressureSensorCalibration(2, 100);
+        d.SetPressureSensorCalibration(3, 500);
+        d.SetPressureSensorCalibration(4, -108);
+        d.SetPressureSensorCalibration(5, 542);
+        d.SetConfigFlag(14, true);
+        d.SetConfigFlag(13, false);
+    }
+}
+
+} // namespace
+
+void connectEcu(const RoadContext &c)
+{
+    if (c.askSaveConfiguration && c.askSaveConfiguration() == platform::IdCancel)
+        return;
+    TStreamDati &d = *c.data;
+    ProtocolObject &p = d.Proto();
+    RoadCursor cursor;
+    cursor.set(Qt::BusyCursor);
+    d.TimerIO->stop();
+    p.Disconnect();
+    EcuIdRecord id{};
+    if (!p.OpenAndIdentify(&id))
+        return failureRoad(c, cursor, Failure::C01);
+    if (!p.CheckApplication())
+        return failureRoad(c, cursor, Failure::C05);
+    d.ReadEcuInfo();
+
+    // Customer code of an ECU that has none.
+    if (d.EcuInfo.customerCode == 253)
+        d.WriteCustomerCode(persCliCode());
+    if (d.EcuInfo.ecuType == 50 && persGetPersData(PersCode13()) && persSubCliCode() == 6
+        && d.EcuInfo.customerCode == 5)
+        d.WriteCustomerCode(2);
+
+    if (IsEcuSupported(d.EcuInfo) == 0)
+        return failureRoad(c, cursor, Failure::C03);
+    if (!IsPcProgramRecentEnough(c))
+        return failureRoad(c, cursor, Failure::C04);
+    if (d.EcuInfo.subCustomerCode == 0 && persSubCliCode() != 0)
+        d.WriteSubCustomerCode(persSubCliCode());
+
+    RoadWait wait(c);
+    wait.open(TAnimate::kClipConnect, text(c, 67), QLatin1Char(' ') + text(c, 52) + QLatin1Char(' '));
+
+    std::int32_t mark = 0;
+    p.ReadParameter(TStreamDati::Desc(1), &mark);
+    d.ReadEcuIdentity();
+    std::int32_t flagWords[2] = {0, 0};
+    p.ReadParameter(TStreamDati::Desc(3, 0x2300), flagWords);
+    std::int32_t marker = 0;
+    p.ReadParameter(TStreamDati::Desc(21), &marker);
+
+    int injector = persDefaultInjector() & 0xFF;
+    if (marker != 0 && c.resetFromPcPending && c.resetFromPcPending()) {
+        std::int32_t ecuInjector = injector;
+        if (p.ReadParameterRow(TStreamDati::Desc(148, 0x2100), &ecuInjector, 1))
+            injector = ecuInjector;
+    }
+
+    const int ecuType = d.EcuInfo.ecuType; // byte 1, as the edition's defaults are numbered
+    const int n = persResourceId(ecuType, persDefaultFuel(), d.GetConfigFlag(18) ? 1 : 0, injector);
+    runTransfer(c, transfer::XFER_FROM_FILE, n, false);
+
+    if (mark & 1) {
+        wait.setLabel(QLatin1Char('!') + text(c, 45));
+        presetWaitingEcu(d, ecuType, flagWords[0]);
+        if (!runTransfer(c, transfer::XFER_TO_ECU | transfer::XFER_CLEAR_MARK, 0, true))
+            box(c, linkFailedText(c), platform::mb::Ok | platform::mb::IconError);
+    } else {
+        wait.setLabel(text(c, 45));
+        if (!runTransfer(c, transfer::XFER_FROM_ECU, 0, true)) {
+            // The user gave the read up: the image is a mixture of the defaults and what was
+            // read, so it must not stand as the ECU's. End as the link failure does.
+            wait.close();
+            p.Disconnect();
+            bringToFront(c);
+            cursor.reset();
+            box(c, linkFailedText(c), platform::mb::Ok | platform::mb::IconError);
+            prepareOfflineImage(c);
+            if (c.updateServiceIcon)
+                c.updateServiceIcon();
+            d.TimerIO->start();
+            return;
+        }
+    }
+
+    if (d.VydRegistryData)
+        d.VydRegistryData->SetInteger(settings::ComPort, p.GetComPort());
+    if (c.showConfigStatus)
+        c.showConfigStatus();
+    if (c.showEcuMenus)
+        c.showEcuMenus();
+    if (c.updateServiceIcon)
+        c.updateServiceIcon();
+    wait.close();
+    bringToFront(c);
+    cursor.reset();
+    if (persGetPersData(PersCode8()) && ecuType == 56)
+        d.SetLambdaProbeCount(2);
+    d.KDiffMapDiffers = false;
+    d.PetrolMapDiffers = false;
+    d.TimerIO->start();
+}
+
+void disconnectEcu(const RoadContext &c)
+{
+    TStreamDati &d = *c.data;
+    d.Proto().Disconnect();
+    d.SetValue(59, 0);
+    d.SetValue(60, 0);
+    d.KDiffMapDiffers = false;
+    d.PetrolMapDiffers = false;
+    if (c.updateServiceIcon)
+        c.updateServiceIcon();
+}
+
+} // namespace app::roads
