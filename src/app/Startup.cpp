@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "transfer/TransferDataHost.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +34,9 @@ void Startup::teardown()
     delete m_config.data();
     delete m_main.data();
     m_shell.reset();
+    if (m_data)
+        m_data->TransferHandler = nullptr;
+    m_transfer.reset();
     m_data.reset();
     // The getters point into the library: forget them before it goes.
     PersLib() = PersonalisationLib();
@@ -71,6 +75,11 @@ bool Startup::start()
             teardown();
             return false;
         }
+        m_transfer = std::make_unique<transfer::TransferService>(*m_data);
+        m_data->TransferHandler = [svc = m_transfer.get()](unsigned flags, const QByteArray &fileName,
+                                                           int resourceId, unsigned groupMask, bool notify) {
+            return svc->TransferConfiguration(flags, fileName, resourceId, groupMask, notify);
+        };
         m_shell = std::make_unique<StreamDatiShell>(*m_data);
         m_main = new TFormMain(*m_shell);
         platform::forms::setMainForm(m_main);

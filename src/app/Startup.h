@@ -3,8 +3,12 @@
 // codes, gives the application its icon and title, creates the data module and the windows
 // that live for the whole run, and runs the message loop when start-up succeeded.
 //
-// Teardown (destructor): the windows, then the data module (settings saved, protocol and
-// language libraries unloaded), then the personalisation library.
+// The data module's whole-configuration transfers run through one transfer service, created
+// with the data module and installed as its TransferHandler.
+//
+// Teardown (destructor): the windows, then the transfer service (uninstalled first), then
+// the data module (settings saved, protocol and language libraries unloaded), then the
+// personalisation library.
 #include "app/PersLibrary.h"
 
 #include <QPointer>
@@ -12,6 +16,9 @@
 #include <memory>
 
 class TStreamDati;
+namespace transfer {
+class TransferService;
+} // namespace transfer
 
 namespace app {
 
@@ -37,6 +44,7 @@ public:
     int run(const std::function<int()> &loop = {});
 
     TStreamDati *data() const { return m_data.get(); }
+    transfer::TransferService *transferService() const { return m_transfer.get(); }
     TFormMain *mainForm() const;
     TFormConfig *configForm() const;
     TFormGraficoScope *scopeForm() const;
@@ -49,6 +57,7 @@ private:
 
     PersLibrary m_pers;
     std::unique_ptr<TStreamDati> m_data;
+    std::unique_ptr<transfer::TransferService> m_transfer;
     std::unique_ptr<StreamDatiShell> m_shell;
     QPointer<TFormMain> m_main;
     QPointer<TFormConfig> m_config;

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
+#include "transfer/TransferTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,6 +199,26 @@ private slots:
         QVERIFY(TFormMain::panelText(s.mainForm()->PanelConfig).startsWith(QStringLiteral("Config: ")));
         QVERIFY(!TFormMain::panelText(s.mainForm()->PanelFirmware).endsWith(QStringLiteral("0.00")));
         QVERIFY(!s.mainForm()->ActionConnetti->isEnabled());
+    }
+
+    void dataModuleTransfersThroughTheInstalledEngine()
+    {
+        QTemporaryDir out;
+        const QByteArray file = QFile::encodeName(out.filePath(QStringLiteral("roundtrip.cfg")));
+        {
+            Startup s;
+            QVERIFY(s.start());
+            QVERIFY(s.transferService());
+            QVERIFY(s.data()->TransferHandler);
+            s.data()->SetConfigName("Round trip");
+            s.data()->SetFileInfoText(1, "Round trip");
+            QVERIFY(s.data()->TransferConfiguration(transfer::XFER_TO_FILE, file, 0, transfer::XFER_ALL_GROUPS, false));
+            s.data()->SetConfigName("Changed");
+            QVERIFY(s.data()->TransferConfiguration(transfer::XFER_FROM_FILE, file, 0, transfer::XFER_ALL_GROUPS, false));
+            QCOMPARE(s.data()->GetConfigName(), QByteArray("Round trip"));
+            QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        }
+        QVERIFY(QFile::exists(QString::fromLocal8Bit(file)));
     }
 };
 
