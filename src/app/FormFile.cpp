@@ -1,6 +1,7 @@
 #include "app/FormFile.h"
 
 #include "app/Edition.h"
+#include "app/FormFileControls.h"
 #include "app/FormAttesa.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
@@ -102,15 +103,6 @@ struct BusyCursor {
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-template <class W>
-W *named(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
 QString withSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -186,8 +178,8 @@ TFormFile::~TFormFile() = default;
 void TFormFile::build()
 {
     resize(560, 470);
-    PanelFile = named<kit::TPanelImage>(this, "PanelFile", {10, 10, 540, 270});
-    ListFile = named<QTreeWidget>(PanelFile, "ListFile", {2, 2, 536, 242});
+    PanelFile = placed<kit::TPanelImage>(this, "PanelFile", {10, 10, 540, 270});
+    ListFile = placed<QTreeWidget>(PanelFile, "ListFile", {2, 2, 536, 242});
     ListFile->setColumnCount(2);
     ListFile->setRootIsDecorated(false);
     ListFile->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -196,25 +188,27 @@ void TFormFile::build()
     ListFile->setSortingEnabled(true);
     ListFile->sortByColumn(0, Qt::AscendingOrder);
 
-    PanelFilename = named<kit::TPanelImage>(this, "PanelFilename", {10, 290, 540, 60});
-    LabelFile = named<QLabel>(PanelFilename, "LabelFile", {10, 6, 300, 18});
-    EditName = named<QLineEdit>(PanelFilename, "EditName", {10, 28, 520, 24});
+    PanelFilename = placed<kit::TPanelImage>(this, "PanelFilename", {10, 290, 540, 60});
+    LabelFile = placed<QLabel>(PanelFilename, "LabelFile", {10, 6, 300, 18});
+    EditName = placed<QLineEdit>(PanelFilename, "EditName", {10, 28, 520, 24});
     EditName->setMaxLength(50);
 
-    PanelType = named<kit::TPanelImage>(this, "PanelType", {10, 360, 540, 56});
-    LabelEcuType = named<QLabel>(PanelType, "LabelEcuType", {10, 6, 250, 18});
-    ComboEcuType = named<QComboBox>(PanelType, "ComboEcuType", {10, 26, 250, 24});
-    LabelCarburante = named<QLabel>(PanelType, "LabelCarburante", {280, 6, 250, 18});
-    ComboCarburante = named<kit::TKeyComboBox>(PanelType, "ComboCarburante", {280, 26, 250, 24});
+    PanelType = placed<kit::TPanelImage>(this, "PanelType", {10, 360, 540, 56});
+    LabelEcuType = placed<QLabel>(PanelType, "LabelEcuType", {10, 6, 250, 18});
+    ComboEcuType = placed<QComboBox>(PanelType, "ComboEcuType", {10, 26, 250, 24});
+    LabelCarburante = placed<QLabel>(PanelType, "LabelCarburante", {280, 6, 250, 18});
+    ComboCarburante = placed<kit::TKeyComboBox>(PanelType, "ComboCarburante", {280, 26, 250, 24});
 
-    ImageSalva = named<QLabel>(this, "ImageSalva", {10, 424, 40, 40});
-    ImageCarica = named<QLabel>(this, "ImageCarica", {10, 424, 40, 40});
+    ImageSalva = placed<QLabel>(this, "ImageSalva", {10, 424, 40, 40});
+    ImageCarica = placed<QLabel>(this, "ImageCarica", {10, 424, 40, 40});
     ImageSalva->hide();
     ImageCarica->hide();
-    ButtonSend = named<kit::TButtonImage>(this, "ButtonSend", {60, 426, 150, 36});
-    ButtonOk = named<kit::TButtonImage>(this, "ButtonOk", {230, 426, 100, 36});
-    ButtonAnnulla = named<kit::TButtonImage>(this, "ButtonAnnulla", {340, 426, 100, 36});
-    ButtonExit = named<kit::TButtonImage>(this, "ButtonExit", {450, 426, 100, 36});
+    ButtonSend = placed<kit::TButtonImage>(this, "ButtonSend", {60, 426, 150, 36});
+    ButtonOk = placed<kit::TButtonImage>(this, "ButtonOk", {230, 426, 100, 36});
+    ButtonAnnulla = placed<kit::TButtonImage>(this, "ButtonAnnulla", {340, 426, 100, 36});
+    ButtonExit = placed<kit::TButtonImage>(this, "ButtonExit", {450, 426, 100, 36});
+    for (QPushButton *b : {ButtonSend, ButtonOk, ButtonAnnulla, ButtonExit})
+        b->setAutoDefault(false); // Enter in the name does not press a button
 
     ActionAddMarker = new QAction(this);
     ActionAddMarker->setObjectName(QStringLiteral("ActionAddMarker"));

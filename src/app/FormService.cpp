@@ -1,6 +1,7 @@
 #include "app/FormService.h"
 
 #include "app/Edition.h"
+#include "app/FormFileControls.h"
 #include "app/Skin.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
@@ -26,18 +27,9 @@ namespace app {
 namespace {
 constexpr int kServiceText = 20; // characters of the installer text
 
-template <class W>
-W *named(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
 QLineEdit *pinInput(QWidget *parent, const char *name, QRect geometry)
 {
-    auto *e = named<QLineEdit>(parent, name, geometry);
+    auto *e = placed<QLineEdit>(parent, name, geometry);
     e->setMaxLength(4);
     e->setEchoMode(QLineEdit::Password);
     // Digits and Backspace only.
@@ -98,60 +90,62 @@ TFormService::~TFormService() = default;
 void TFormService::build()
 {
     setFixedSize(420, 330);
-    PanelPin = named<kit::TPanelImage>(this, "PanelPin", {10, 10, 400, 70});
-    LabelInsPin = named<QLabel>(PanelPin, "LabelInsPin", {15, 25, 200, 20});
+    PanelPin = placed<kit::TPanelImage>(this, "PanelPin", {10, 10, 400, 70});
+    LabelInsPin = placed<QLabel>(PanelPin, "LabelInsPin", {15, 25, 200, 20});
     EditInsPin = pinInput(PanelPin, "EditInsPin", {230, 22, 70, 24});
     EditInsPin->setText(QStringLiteral("0000"));
-    ButtonResetPin = named<QPushButton>(PanelPin, "ButtonResetPin", {310, 22, 70, 24});
+    ButtonResetPin = placed<QPushButton>(PanelPin, "ButtonResetPin", {310, 22, 70, 24});
     ButtonResetPin->hide();
 
-    PanelData = named<kit::TPanelImage>(this, "PanelData", {10, 90, 400, 180});
-    LabelData = named<QLabel>(PanelData, "LabelData", {15, 15, 200, 20});
-    LabelCurrData = named<QLabel>(PanelData, "LabelCurrData", {15, 40, 370, 20});
-    LabelHours = named<QLabel>(PanelData, "LabelHours", {15, 75, 250, 20});
-    LabelCurrHours = named<QLabel>(PanelData, "LabelCurrHours", {270, 75, 70, 20});
-    LabCurrHours = named<QLabel>(PanelData, "LabCurrHours", {345, 75, 30, 20});
-    LabelTagliandiEffettuatiData = named<QLabel>(PanelData, "LabelTagliandiEffettuatiData", {15, 110, 250, 20});
-    LabelNumTagliandiEffettuatiData = named<QLabel>(PanelData, "LabelNumTagliandiEffettuatiData", {270, 110, 70, 20});
+    PanelData = placed<kit::TPanelImage>(this, "PanelData", {10, 90, 400, 180});
+    LabelData = placed<QLabel>(PanelData, "LabelData", {15, 15, 200, 20});
+    LabelCurrData = placed<QLabel>(PanelData, "LabelCurrData", {15, 40, 370, 20});
+    LabelHours = placed<QLabel>(PanelData, "LabelHours", {15, 75, 250, 20});
+    LabelCurrHours = placed<QLabel>(PanelData, "LabelCurrHours", {270, 75, 70, 20});
+    LabCurrHours = placed<QLabel>(PanelData, "LabCurrHours", {345, 75, 30, 20});
+    LabelTagliandiEffettuatiData = placed<QLabel>(PanelData, "LabelTagliandiEffettuatiData", {15, 110, 250, 20});
+    LabelNumTagliandiEffettuatiData = placed<QLabel>(PanelData, "LabelNumTagliandiEffettuatiData", {270, 110, 70, 20});
 
-    PanelService = named<kit::TPanelImage>(this, "PanelService", {10, 10, 400, 260});
+    PanelService = placed<kit::TPanelImage>(this, "PanelService", {10, 10, 400, 260});
     PanelService->hide();
-    LabelMemoData = named<QLabel>(PanelService, "LabelMemoData", {15, 10, 200, 20});
-    MemoData = named<QPlainTextEdit>(PanelService, "MemoData", {15, 30, 370, 40});
+    LabelMemoData = placed<QLabel>(PanelService, "LabelMemoData", {15, 10, 200, 20});
+    MemoData = placed<QPlainTextEdit>(PanelService, "MemoData", {15, 30, 370, 40});
     MemoData->installEventFilter(this);
-    LabelEditHours = named<QLabel>(PanelService, "LabelEditHours", {15, 80, 250, 20});
-    EditCurrHours = named<kit::TNumericEdit>(PanelService, "EditCurrHours", {270, 78, 80, 24});
+    LabelEditHours = placed<QLabel>(PanelService, "LabelEditHours", {15, 80, 250, 20});
+    EditCurrHours = placed<kit::TNumericEdit>(PanelService, "EditCurrHours", {270, 78, 80, 24});
     EditCurrHours->SetMaxValue(20000);
     EditCurrHours->SetMinValue(0);
     EditCurrHours->SetPrecision(1);
-    CheckEnableService = named<QCheckBox>(PanelService, "CheckEnableService", {15, 110, 370, 20});
-    CheckDisableGas = named<QCheckBox>(PanelService, "CheckDisableGas", {15, 135, 250, 20});
-    LabelPartenzeGasConsentite = named<QLabel>(PanelService, "LabelPartenzeGasConsentite", {15, 160, 200, 20});
-    LabelPartenzeGasEffettuate = named<QLabel>(PanelService, "LabelPartenzeGasEffettuate", {250, 160, 40, 20});
-    EditPartenzeEmergenza = named<kit::TNumericEdit>(PanelService, "EditPartenzeEmergenza", {300, 158, 60, 24});
+    CheckEnableService = placed<QCheckBox>(PanelService, "CheckEnableService", {15, 110, 370, 20});
+    CheckDisableGas = placed<QCheckBox>(PanelService, "CheckDisableGas", {15, 135, 250, 20});
+    LabelPartenzeGasConsentite = placed<QLabel>(PanelService, "LabelPartenzeGasConsentite", {15, 160, 200, 20});
+    LabelPartenzeGasEffettuate = placed<QLabel>(PanelService, "LabelPartenzeGasEffettuate", {250, 160, 40, 20});
+    EditPartenzeEmergenza = placed<kit::TNumericEdit>(PanelService, "EditPartenzeEmergenza", {300, 158, 60, 24});
     EditPartenzeEmergenza->SetMaxValue(255);
     EditPartenzeEmergenza->SetMinValue(0);
     EditPartenzeEmergenza->SetPrecision(1);
-    CheckServicePin = named<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 250, 20});
-    ButtonModifyPin = named<QPushButton>(PanelService, "ButtonModifyPin", {270, 186, 115, 26});
+    CheckServicePin = placed<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 250, 20});
+    ButtonModifyPin = placed<QPushButton>(PanelService, "ButtonModifyPin", {270, 186, 115, 26});
     ButtonModifyPin->setEnabled(false);
-    LabelTagliandiEffettuatiService = named<QLabel>(PanelService, "LabelTagliandiEffettuatiService", {15, 225, 200, 20});
+    LabelTagliandiEffettuatiService = placed<QLabel>(PanelService, "LabelTagliandiEffettuatiService", {15, 225, 200, 20});
     LabelNumTagliandiEffettuatiService =
-        named<QLabel>(PanelService, "LabelNumTagliandiEffettuatiService", {220, 225, 50, 20});
+        placed<QLabel>(PanelService, "LabelNumTagliandiEffettuatiService", {220, 225, 50, 20});
     ButtonAzzeraNumeroTagliandiEffettuati =
-        named<QPushButton>(PanelService, "ButtonAzzeraNumeroTagliandiEffettuati", {280, 221, 105, 26});
+        placed<QPushButton>(PanelService, "ButtonAzzeraNumeroTagliandiEffettuati", {280, 221, 105, 26});
     ButtonAzzeraNumeroTagliandiEffettuati->hide();
 
-    PanelNewPin = named<kit::TPanelImage>(this, "PanelNewPin", PanelData->geometry());
+    PanelNewPin = placed<kit::TPanelImage>(this, "PanelNewPin", PanelData->geometry());
     PanelNewPin->hide();
-    LabelPin = named<QLabel>(PanelNewPin, "LabelPin", {15, 20, 200, 20});
+    LabelPin = placed<QLabel>(PanelNewPin, "LabelPin", {15, 20, 200, 20});
     EditPin = pinInput(PanelNewPin, "EditPin", {230, 18, 70, 24});
-    LabelPin2 = named<QLabel>(PanelNewPin, "LabelPin2", {15, 55, 200, 20});
+    LabelPin2 = placed<QLabel>(PanelNewPin, "LabelPin2", {15, 55, 200, 20});
     EditPin2 = pinInput(PanelNewPin, "EditPin2", {230, 53, 70, 24});
-    ButtonNewPin = named<QPushButton>(PanelNewPin, "ButtonNewPin", {110, 120, 90, 28});
-    ButtonOldPin = named<QPushButton>(PanelNewPin, "ButtonOldPin", {210, 120, 90, 28});
+    ButtonNewPin = placed<QPushButton>(PanelNewPin, "ButtonNewPin", {110, 120, 90, 28});
+    ButtonOldPin = placed<QPushButton>(PanelNewPin, "ButtonOldPin", {210, 120, 90, 28});
 
-    ButtonExit = named<kit::TButtonImage>(this, "ButtonExit", {160, 285, 100, 34});
+    ButtonExit = placed<kit::TButtonImage>(this, "ButtonExit", {160, 285, 100, 34});
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false); // Enter is handled by the dialog's own key rule
 
     // Fixed wiring; the service view's handlers are bound when the PIN is accepted.
     m_insPinChange = connect(EditInsPin, &QLineEdit::textChanged, this, &TFormService::EditInsPinChange);
