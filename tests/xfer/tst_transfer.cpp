@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <set>
+#include <sys/stat.h>
 
 using namespace transfer;
 
@@ -363,6 +364,43 @@ private slots:
         f.boxes.answer(platform::IdYes, QStringLiteral("End failed Retry?"));
         QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("s.cfg"))));
         QVERIFY(entries(f.plain(QStringLiteral("s.cfg"))).contains(QStringLiteral("RiferimentiGiri/RifGiri0=777")));
+    }
+
+    // The plain copy of a configuration is readable by its owner only while a run uses it,
+    // and gone when the run ends, also after a failure.
+    void plainCopyIsPrivate_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("completed save") << false;
+        QTest::newRow("failed save") << true;
+    }
+    void plainCopyIsPrivate()
+    {
+        QFETCH(bool, fail);
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QString copy;
+        uint mode = 0;
+        f.tap->before = [&](const char *op, int number, int) {
+            if (copy.isEmpty() && QByteArray(op) == "Command" && number == CMD_INIT_LOAD_SAVE) {
+                copy = f.service->store().tempCopyPath();
+                struct stat st {};
+                if (::stat(QFile::encodeName(copy).constData(), &st) == 0)
+                    mode = st.st_mode & 0777;
+            }
+        };
+        if (fail) {
+            sim::Fault fault;
+            fault.op = sim::Op::Command;
+            fault.number = CMD_RESTART;
+            f.bench->addFault(fault);
+            f.boxes.answer(platform::IdNo, QStringLiteral("End failed Retry?"));
+        }
+        QCOMPARE(f.run(XFER_TO_FILE, f.path(QStringLiteral("p.cfg"))), !fail);
+        QVERIFY(QFileInfo(copy).fileName().startsWith(QLatin1String("_mt")));
+        QCOMPARE(mode, 0600u);
+        QVERIFY(!QFile::exists(copy));
     }
 
     // The column resampling mode of an earlier run is not applied when this run's geometry
