@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace app {
 
@@ -161,6 +162,14 @@ void TFormService::build()
     connect(ButtonOldPin, &QPushButton::clicked, this, &TFormService::ButtonOldPinClick);
     connect(ButtonExit, &QPushButton::clicked, this, &TFormService::ButtonExitClick);
     connect(EditPartenzeEmergenza, &kit::TNumericEdit::keyPressed, this, &TFormService::EditStandardKeyPress);
+    // The range hint while the input has the focus.
+    connect(EditPartenzeEmergenza, &kit::TNumericEdit::entered, this, [this] {
+        const auto *e = EditPartenzeEmergenza;
+        QToolTip::showText(e->mapToGlobal(QPoint(0, 0)),
+                           QStringLiteral("[%1 - %2]").arg(e->MinValue()).arg(e->MaxValue()), EditPartenzeEmergenza,
+                           e->rect(), 2000);
+    });
+    connect(EditPartenzeEmergenza, &kit::TNumericEdit::exited, this, [] { QToolTip::hideText(); });
 }
 
 void TFormService::applySkin()
