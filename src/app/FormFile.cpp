@@ -164,7 +164,7 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
             EditName->setText(item->text(0));
     });
     connect(ListFile, &QTreeWidget::itemDoubleClicked, this, [this] { ButtonOkClick(); });
-    connect(ComboCarburante, &QComboBox::activated, this, [this] { ComboCarburanteChange(); });
+    connect(ComboCarburante, &kit::TKeyComboBox::changed, this, [this] { ComboCarburanteChange(); });
     connect(ComboEcuType, &QComboBox::activated, this, [this] { ComboEcuTypeChange(); });
     connect(ButtonOk, &QPushButton::clicked, this, &TFormFile::ButtonOkClick);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &TFormFile::ButtonExitClick);
