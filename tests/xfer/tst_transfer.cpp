@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <set>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace transfer;
@@ -364,6 +366,40 @@ private slots:
         f.boxes.answer(platform::IdYes, QStringLiteral("End failed Retry?"));
         QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("s.cfg"))));
         QVERIFY(entries(f.plain(QStringLiteral("s.cfg"))).contains(QStringLiteral("RiferimentiGiri/RifGiri0=777")));
+    }
+
+    // A save whose file cannot be written to its end shows the error and keeps the previous
+    // file as it was.
+    void saveWriteFailureKeepsFile()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("w.cfg"))));
+        const QByteArray before = f.bytes(QStringLiteral("w.cfg"));
+        f.dm->Slot("RifGiri")[0] = 777;
+        // The plain copy still fits under the limit; the scrambled file, longer by its marker
+        // line and the repeated line ends, is cut part way.
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        f.tap->before = [&](const char *op, int number, int) {
+            if (QByteArray(op) == "Command" && number == CMD_RESTART) {
+                rlimit lim = old;
+                lim.rlim_cur = rlim_t(before.size() - 1);
+                ::setrlimit(RLIMIT_FSIZE, &lim);
+            }
+        };
+        std::signal(SIGXFSZ, SIG_IGN);
+        f.boxes.answer(platform::IdNo, QStringLiteral("End failed"));
+        const bool ok = f.run(XFER_TO_FILE, f.path(QStringLiteral("w.cfg")));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+        QVERIFY(!ok);
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.last().text, QStringLiteral("End failed"));
+        QCOMPARE(f.bytes(QStringLiteral("w.cfg")), before);
+        QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("w.cfg*")}, QDir::Files).size(), 1);
+        QVERIFY(!f.service->store().TempIniOpen());
     }
 
     // The plain copy of a configuration is readable by its owner only while a run uses it,
