@@ -49,6 +49,53 @@ enum DatiEventKind : int {
     DATI_EVENT_LINK_LOST = 10,
 };
 
+// Configuration flag numbers of GetConfigFlag / SetConfigFlag (the numbers without a name have
+// no role of their own; 28-35 reach other bits by layout).
+enum ConfigFlagNumber : int {
+    CONFIG_FLAG_MONOFUEL = 0,
+    CONFIG_FLAG_FUEL_CNG = 1,
+    CONFIG_FLAG_EXTRA_INJECTION_SENSITIVITY_OFF = 2,
+    CONFIG_FLAG_FUEL_SWITCH_REQUEST = 4,
+    CONFIG_FLAG_FUEL_SWITCH_TOGGLE = 5,
+    CONFIG_FLAG_HIDE_IGNITION_AND_RPM_SIGNAL = 6,
+    CONFIG_FLAG_ECU_REDUCER_TEMP_CURVE = 10,
+    CONFIG_FLAG_DIAGNOSIS_ENABLED = 11,
+    CONFIG_FLAG_MAP_FIXED_SCALE = 12,
+    CONFIG_FLAG_MAP_AVAILABLE = 13,
+    CONFIG_FLAG_PRESSURE_SENSOR_VYD101 = 14,
+    CONFIG_FLAG_SWITCH_BUTTON_ONLY = 17,
+    CONFIG_FLAG_FULL_GROUP = 18,
+    CONFIG_FLAG_EARLY_GAS_VALVES = 19,
+    CONFIG_FLAG_PETROL_AT_HIGH_RPM = 20,
+    CONFIG_FLAG_PETROL_AT_IDLE = 21,
+    CONFIG_FLAG_NON_SEQUENTIAL_CHANGEOVER = 22,
+    CONFIG_FLAG_NO_HIGH_RPM_PARTIALISATION = 23,
+    CONFIG_FLAG_SEQUENTIAL_MJ = 24,
+    CONFIG_FLAG_ADAPTIVITY = 25,
+    CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE = 27,
+};
+
+// Option bit numbers of GetFeatureFlag / SetFeatureFlag (the same in both layouts).
+enum OptionBitNumber : int {
+    OPTION_EXTRA_INJECTION_CUT = 0,
+    OPTION_HOT_START_ON_GAS = 1,
+    OPTION_VALVETRONIK = 2,
+    OPTION_MULTIAIR = 3,
+    OPTION_FULL_OBD_ERROR_CLEARING = 4,
+    OPTION_INJECTOR_HEATING = 6,
+    OPTION_SELECTIVE_OBD_ERROR_CLEARING = 7,
+    OPTION_SPLIT_FUEL = 9,
+    OPTION_START_AND_STOP = 12,
+    OPTION_DIAGNOSIS_AT_START_UP = 13,
+    OPTION_PETROL_AT_MIN_GAS_TIME = 15,
+    OPTION_GREATER_TANK_EMPTYING = 19,
+    OPTION_ADAPTIVITY_LOCK_AT_IDLE = 21,
+};
+
+// The entry of the idle-fuel correction table (4a + b) that each K-map cell belongs to:
+// a = row div 3 for rows 0-8 and 3 for rows 9-12; b = 0 for column 0, 1 for columns 1-11.
+extern const std::uint8_t KMapZoneTable[13][12];
+
 // The identity poll target: parameter 0 as 20 unsigned bytes.
 constexpr std::int32_t IdentityDescriptor = 0x14100;
 // The live data frame (packet 1).
@@ -139,9 +186,9 @@ public:
     bool PetrolMapDiffers = false; // the petrol map was loaded from a file
     int KMapRows = 12;             // time breakpoints (the map has KMapRows + 1 rows)
     int KMapCols = 12;
-    void SetModified() { m_modified = true; }
-    bool IsModified() const { return m_modified; }
-    void ClearModified() { m_modified = false; }
+    void SetModified() { Modified = true; }
+    bool IsModified() const { return Modified; }
+    void ClearModified() { Modified = false; }
     // An empty hook called at the end of construction.
     void AfterCreate() {}
 
@@ -446,7 +493,7 @@ private:
     bool CheckCapability(int element, int mask) const;
     const int *SequencePattern() const;
 
-    bool m_modified = false;
+    bool Modified = false; // the image differs from what was last saved or read
     bool m_tickRunning = false;
     int m_editionCache = -1; // -1 not asked yet, else the answer for the oscilloscope and LEDs
     std::unique_ptr<LanguageFile> m_languageFile;

@@ -235,7 +235,7 @@ void TStreamDati::SetImageDefaults()
     PollTarget = IdentityDescriptor;
     LastPollTarget = 0;
     TransferBusy = false;
-    m_modified = false;
+    Modified = false;
 }
 
 bool TStreamDati::IsParamValid(std::string_view group) const

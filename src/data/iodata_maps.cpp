@@ -110,11 +110,27 @@ bool TStreamDati::AreStatusLedsEnabled()
 
 // ---- K map ----
 
+// clang-format off
+const std::uint8_t KMapZoneTable[13][12] = {
+    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    {8, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+    {8, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+    {8, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+    {12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13},
+    {12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13},
+    {12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13},
+    {12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13},
+};
+// clang-format on
+
 int TStreamDati::KMapZone(int row, int col)
 {
-    const int a = row <= 8 ? row / 3 : 3;
-    const int b = col == 0 ? 0 : 1;
-    return 4 * a + b;
+    return (inRange(row, 0, 12) && inRange(col, 0, 11)) ? KMapZoneTable[row][col] : 0;
 }
 
 int TStreamDati::GetKMapCell(int row, int col) const
