@@ -43,6 +43,44 @@ QByteArray pass()
     return t ? QByteArray(t) : QByteArray();
 }
 
+int persProg()
+{
+    const auto &g = PersLib();
+    return g.GetPersProg ? g.GetPersProg(-1) : 0;
+}
+
+int defInjType()
+{
+    const auto &g = PersLib();
+    return g.GetDefInjType ? (g.GetDefInjType(persProg(), 0) & 0xFF) : 0;
+}
+
+int defFuelType()
+{
+    const auto &g = PersLib();
+    return g.GetDefFuelType ? g.GetDefFuelType(persProg()) : 0;
+}
+
+int cliCode()
+{
+    const auto &g = PersLib();
+    return g.GetCliCode ? g.GetCliCode("") : 0;
+}
+
+int resourceId(int ecuType, int fuel, int flag, int injectorType, int customerCode, int subCustomerCode)
+{
+    const auto &g = PersLib();
+    return g.GetResourceId ? g.GetResourceId(ecuType, fuel, flag, injectorType, customerCode, subCustomerCode) : 0;
+}
+
+QByteArray loginData()
+{
+    constexpr int kLoginDataSize = 80;
+    const auto &g = PersLib();
+    const unsigned char *d = g.GetLoginData ? g.GetLoginData() : nullptr;
+    return d ? QByteArray(reinterpret_cast<const char *>(d), kLoginDataSize) : QByteArray();
+}
+
 namespace {
 QImage resourceImage(const char *type, int id)
 {

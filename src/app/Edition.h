@@ -20,6 +20,18 @@ unsigned subCliCode();
 // _GetConfExt(ecuType) and _GetPass().
 QByteArray confExt(int ecuType);
 QByteArray pass();
+// _GetPersProg(-1): the profile of the default getters.
+int persProg();
+// Low byte of _GetDefInjType(persProg(), 0): the edition's default injector type.
+int defInjType();
+// _GetDefFuelType(persProg()): the default fuel of the offline image.
+int defFuelType();
+// _GetCliCode(""): the edition's customer code.
+int cliCode();
+// _GetResourceId: the number n of the default configuration "#n" (0 when the getter is absent).
+int resourceId(int ecuType, int fuel, int flag, int injectorType, int customerCode, int subCustomerCode);
+// _GetLoginData: the 80-byte block of the updater's argument (empty when absent).
+QByteArray loginData();
 // A picture resource by number ("PNG", "<id>"); a null image when missing or undecodable.
 QImage picture(int id);
 // The application icon (resource "ICON" 10); a null image when missing.

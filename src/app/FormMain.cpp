@@ -2,12 +2,16 @@
 
 #include "app/AboutBox.h"
 #include "app/Edition.h"
+#include "app/FormAttesa.h"
+#include "app/FormFile.h"
+#include "app/FormService.h"
 #include "app/FormSplash.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
 #include "app/ShellForms.h"
 #include "app/Skin.h"
 #include "data/AppServices.h"
+#include "data/iodata.h"
 #include "kit/Settings.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
@@ -19,12 +23,16 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/WinMessage.h"
+#include "transfer/Cp1252.h"
+#include "transfer/TransferTypes.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -37,6 +45,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cerrno>
 
 namespace app {
 
@@ -143,6 +152,10 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     MenuConnessioneVirtuale->menuAction()->setVisible(false);
     MenuConnessioneVirtuale->menuAction()->setEnabled(false);
 
+    // The live view and the diagnosis window open once their factories are set.
+    setLiveViewFactory({});
+    setDiagnosisFactory({});
+
     // 15. Manuals.
     if (persGetPersData(PersCode8())) {
         MenuManuals->setVisible(false);
@@ -208,6 +221,14 @@ void TFormMain::buildActions()
     connect(ActionConf, &QAction::triggered, this, [this] { ActionConfExecute(); });
     connect(ActionEsci, &QAction::triggered, this, [this] { ActionEsciExecute(); });
     connect(ActionAddMarker, &QAction::triggered, this, [this] { ActionAddMarkerExecute(); });
+    connect(ActionProgramma, &QAction::triggered, this, [this] { ActionProgrammaExecute(); });
+    connect(ActionVisualizza, &QAction::triggered, this, [this] { ActionVisualizzaExecute(); });
+    connect(ActionTara, &QAction::triggered, this, [this] { ActionTaraExecute(); });
+    connect(ActionDiagnosi, &QAction::triggered, this, [this] { ActionDiagnosiExecute(); });
+    connect(ActionSalvaConf, &QAction::triggered, this, [this] { ActionSalvaConfExecute(); });
+    connect(ActionApriConf, &QAction::triggered, this, [this] { ActionApriConfExecute(); });
+    connect(ActionSalva, &QAction::triggered, this, [this] { ActionSalvaExecute(); });
+    connect(ActionResetDaPc, &QAction::triggered, this, [this] { ActionResetDaPcExecute(); });
 }
 
 void TFormMain::buildComponents()
@@ -264,6 +285,8 @@ void TFormMain::buildComponents()
     ImageServiceOnPswdAlrt = newPicture(PanelScroll, "ImageServiceOnPswdAlrt");
     ImageBee = newPicture(PanelScroll, "ImageBee");
     ImageBee->installEventFilter(this);
+    for (QLabel *p : {ImageServiceOff, ImageServiceOn, ImageServiceOnAlrt, ImageServiceOnPswd, ImageServiceOnPswdAlrt})
+        p->installEventFilter(this);
     LabelEsclusioneInjGas = new QLabel(QStringLiteral("Attenzione: uno o più iniettori gas esclusi"), PanelScroll);
     LabelEsclusioneInjGas->setObjectName(QStringLiteral("LabelEsclusioneInjGas"));
     QFont bold = LabelEsclusioneInjGas->font();
@@ -452,6 +475,7 @@ void TFormMain::buildMenus()
     MenuAggiornaFiles = newAction("MenuAggiornaFiles", QStringLiteral("Aggiorna su &Internet"));
     MenuAggiornaFiles->setVisible(false);
     MainMenu->addAction(MenuAggiornaFiles);
+    connect(MenuAggiornaFiles, &QAction::triggered, this, [this] { MenuAggiornaFilesClick(); });
 
     FormPopupMenu = new QMenu(this);
     FormPopupMenu->setObjectName(QStringLiteral("FormPopupMenu"));
@@ -566,14 +590,34 @@ void TFormMain::OnFirstIdle()
 
 void TFormMain::closeEvent(QCloseEvent *e)
 {
-    // FormCloseQuery: the save question of the file roads (Cancel keeps the window open)
-    // comes with them; nothing of the image can be lost before they exist.
+    // FormCloseQuery: Cancel in the save question keeps the window open (and connected).
+    if (!m_closeWithoutQuestion && AskSaveConfiguration() == platform::IdCancel) {
+        e->ignore();
+        return;
+    }
     // FormClose:
     m_data.setNotifyWindow(nullptr);
     if (m_data.isConnected())
         ActionDisconnettiExecute();
+    freeChildWindows();
     e->accept();
     QMainWindow::closeEvent(e);
+}
+
+void TFormMain::freeChildWindows()
+{
+    if (LiveViewOpen) {
+        LiveViewOpen = false;
+        delete LiveViewForm.data();
+    }
+    if (DiagnosisOpen) {
+        DiagnosisOpen = false;
+        delete DiagnosisForm.data();
+    }
+    if (FileDialogOpen) {
+        FileDialogOpen = false;
+        delete FileDialogForm.data();
+    }
 }
 
 bool TFormMain::event(QEvent *e)
@@ -603,6 +647,12 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == ImageBee && e->type() == QEvent::MouseButtonRelease) {
         ImageBeeClick();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease
+        && (watched == ImageServiceOff || watched == ImageServiceOn || watched == ImageServiceOnAlrt
+            || watched == ImageServiceOnPswd || watched == ImageServiceOnPswdAlrt)) {
+        ImageServiceClick();
         return true;
     }
     return QMainWindow::eventFilter(watched, e);
@@ -726,6 +776,7 @@ void TFormMain::ApplyLanguage()
     TextResetFailed = t(72);
     TextCng = t(298);
     TextLpg = t(297);
+    TextAskUpdateFiles = t(542);
 
     // 3. The data module's messages.
     m_data.loadMessages();
@@ -838,14 +889,23 @@ void TFormMain::WMDeviceChange(std::uintptr_t eventCode)
 
 void TFormMain::ActionConnettiExecute()
 {
-    // The first step of the connect road: open the link and read the ECU's information. The
-    // link events (kinds 0 and 1) come from the protocol library.
+    if (AskSaveConfiguration() == platform::IdCancel)
+        return;
+    // Open the link and read the ECU's information. The link events (kinds 0 and 1) come
+    // from the protocol library.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_data.openLink();
+    UpdateServiceIcon();
     QGuiApplication::restoreOverrideCursor();
 }
 
-void TFormMain::ActionDisconnettiExecute() { m_data.closeLink(); }
+void TFormMain::ActionDisconnettiExecute()
+{
+    m_data.closeLink();
+    UpdateServiceIcon();
+}
+
+void TFormMain::ActionProgrammaExecute() {}
 
 void TFormMain::ActionConfExecute()
 {
@@ -942,5 +1002,282 @@ void TFormMain::TrayIconClick()
 }
 
 void TFormMain::ImageBeeClick() { m_data.deviceAction(); }
+
+// ------------------------------------------------------------------------------------------
+// Child windows
+
+void TFormMain::setLiveViewFactory(ChildFactory factory)
+{
+    m_liveViewFactory = std::move(factory);
+    const bool on = bool(m_liveViewFactory);
+    for (QAction *a : {ActionVisualizza, ActionTara})
+        a->setEnabled(on);
+    ButtonVisualizza->setEnabled(on);
+    ButtonTara->setEnabled(on);
+}
+
+void TFormMain::setDiagnosisFactory(ChildFactory factory)
+{
+    m_diagnosisFactory = std::move(factory);
+    ActionDiagnosi->setEnabled(bool(m_diagnosisFactory));
+    ButtonDiagnosi->setEnabled(bool(m_diagnosisFactory));
+}
+
+void TFormMain::openLiveView(int mode)
+{
+    if (!m_liveViewFactory)
+        return;
+    if (LiveViewOpen) {
+        LiveViewOpen = false;
+        delete LiveViewForm.data();
+    }
+    QWidget *w = m_liveViewFactory(*this, mode);
+    if (!w)
+        return;
+    w->setWindowTitle(m_data.text(mode == 1 ? 428 : 229) + QStringLiteral(" - ") + m_data.text(27)
+                      + QStringLiteral(": ") + m_data.configName());
+    LiveViewForm = w;
+    LiveViewOpen = true;
+    setEnabled(false);
+    w->setEnabled(true); // a window of its own, not disabled with its owner
+    w->show();
+}
+
+void TFormMain::ActionVisualizzaExecute() { openLiveView(0); }
+void TFormMain::ActionTaraExecute() { openLiveView(1); }
+
+void TFormMain::ActionDiagnosiExecute()
+{
+    if (!m_diagnosisFactory)
+        return;
+    if (DiagnosisOpen) {
+        DiagnosisOpen = false;
+        delete DiagnosisForm.data();
+    }
+    QWidget *w = m_diagnosisFactory(*this, 0);
+    if (!w)
+        return;
+    const bool injectorCheck = persGetPersData(PersCode14() + PersCode17()) && m_data.ecuType() == 50;
+    w->setWindowTitle(m_data.text(injectorCheck ? 629 : 232) + QStringLiteral(" - ") + m_data.text(27)
+                      + QStringLiteral(": ") + m_data.configName());
+    DiagnosisForm = w;
+    DiagnosisOpen = true;
+    setEnabled(false);
+    w->setEnabled(true);
+    w->show();
+}
+
+void TFormMain::openFileDialog(int mode)
+{
+    TStreamDati *dm = m_data.dataModule();
+    if (!dm)
+        return;
+    if (FileDialogOpen) {
+        FileDialogOpen = false;
+        delete FileDialogForm.data();
+    }
+    auto transferRun = [dm](unsigned flags, const QByteArray &file, int resource, unsigned mask, bool progress) {
+        return dm->TransferConfiguration(flags, file, resource, mask, progress);
+    };
+    auto *dialog = new TFormFile(*dm, transferRun, this, DataFolder, mode,
+                                 mode == TFormFile::ModeLoad ? &m_fileDialogResult : nullptr);
+    connect(dialog, &TFormFile::closedInMode, this, [this](int closedMode) {
+        if (closedMode == TFormFile::ModeLoad)
+            RefreshStatusAfterLoad();
+        else
+            RefreshStatusAfterSave();
+    });
+    connect(dialog, &TFormFile::addMarkerRequested, this, [this] { ActionAddMarkerExecute(); });
+    FileDialogForm = dialog;
+    FileDialogOpen = true;
+    setEnabled(false);
+    dialog->setEnabled(true);
+    dialog->show();
+}
+
+void TFormMain::ActionSalvaConfExecute() { openFileDialog(TFormFile::ModeSave); }
+void TFormMain::ActionApriConfExecute() { openFileDialog(TFormFile::ModeLoad); }
+
+void TFormMain::EnableAfterLiveView() { setEnabled(true); }
+void TFormMain::EnableAfterDiagnosis() { setEnabled(true); }
+
+void TFormMain::refreshConfigAndFuel()
+{
+    setPanel(PanelConfig, TextConfig + QStringLiteral(": ") + m_data.configName());
+    setPanel(PanelGplCng, fuelWord());
+}
+
+void TFormMain::RefreshStatusAfterSave()
+{
+    refreshInfoMenus();
+    refreshConfigAndFuel();
+    PanelStatusBar->repaint();
+    setEnabled(true);
+}
+
+void TFormMain::RefreshStatusAfterLoad() { RefreshStatusAfterSave(); }
+
+void TFormMain::RefreshConfigurationStatus()
+{
+    refreshConfigAndFuel();
+    PanelStatusBar->repaint();
+    MenuIniettore->setText(injectorCaption(m_data.timeParam(1), m_data.arrayValue(74, 0), m_data.value(56)));
+    setEnabled(true);
+}
+
+// ------------------------------------------------------------------------------------------
+// Service indicator
+
+void TFormMain::UpdateServiceIcon()
+{
+    for (QLabel *p : {ImageServiceOff, ImageServiceOn, ImageServiceOnAlrt, ImageServiceOnPswd, ImageServiceOnPswdAlrt})
+        p->setVisible(false);
+    if (!m_data.isConnected()) {
+        ButtonRiprogramma->setEnabled(true);
+        return;
+    }
+    if (!m_data.serviceBlockAvailable())
+        return;
+    if (m_data.serviceFlag(0)) {
+        // The service function locks the reprogramming.
+        ButtonRiprogramma->setEnabled(false);
+        const bool hoursLeft = m_data.serviceInterval() > 0;
+        const bool pin = m_data.serviceValue() > 0;
+        QLabel *shown = hoursLeft ? (pin ? ImageServiceOnPswd : ImageServiceOn)
+                                  : (pin ? ImageServiceOnPswdAlrt : ImageServiceOnAlrt);
+        shown->setVisible(true);
+    } else {
+        ImageServiceOff->setVisible(true);
+        ButtonRiprogramma->setEnabled(true);
+    }
+}
+
+void TFormMain::ImageServiceClick()
+{
+    TStreamDati *dm = m_data.dataModule();
+    if (!dm)
+        return;
+    {
+        TFormService dialog(*dm, this);
+        dialog.exec();
+    }
+    UpdateServiceIcon();
+}
+
+// ------------------------------------------------------------------------------------------
+// Saving, reset from the PC, updater
+
+int TFormMain::box(const QString &text, unsigned flags)
+{
+    return platform::messageBoxes().show(this, text, windowTitle(), flags);
+}
+
+int TFormMain::AskSaveConfiguration()
+{
+    if (!m_data.isModified())
+        return platform::IdNo;
+    const int answer = box(TextAskSave, platform::mb::YesNoCancel | platform::mb::IconWarning);
+    if (answer == platform::IdYes && !SaveImageToFile())
+        return platform::IdCancel;
+    return answer == platform::IdYes || answer == platform::IdNo ? answer : platform::IdCancel;
+}
+
+void TFormMain::ActionSalvaExecute() { SaveImageToFile(); }
+
+bool TFormMain::SaveImageToFile()
+{
+    // 1. Start folder by fuel; filter, default extension and pass for the ECU type.
+    const QString folder = DataFolder
+        + (m_data.configFlag(1) ? QStringLiteral("/ConfigCNG/") : QStringLiteral("/ConfigLPG/"));
+    SaveDialogFolder = folder;
+    SetConfigFileFilter();
+    QString path =
+        platform::fileDialogs().saveFile(this, SaveDialogTitle, SaveDialogFolder, qtFileFilter(ConfigFilter));
+    bool saved = false;
+    if (!path.isEmpty()) {
+        // The dialog adds the default extension to a name typed without one.
+        if (QFileInfo(path).suffix().isEmpty() && !ConfigDefaultExt.isEmpty())
+            path += QLatin1Char('.') + ConfigDefaultExt;
+        // 2.1 Wait window.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        auto *wait = new TFormAttesa(this);
+        wait->Animate->setResourceId(TAnimate::kClipTransfer);
+        wait->Animate->setActive(true);
+        wait->Label->setText(TextSaving);
+        wait->setSuffix(TextCompleted);
+        wait->showAtWorkArea();
+        // 2.2 The configuration name is the file's name less its last four characters.
+        const QByteArray name = transfer::cp1252::fromUnicode(configNameFromSavePath(path));
+        m_data.setConfigName(name);
+        m_data.setFileInfoText(1, name);
+        // 2.3 The whole image into the file.
+        saved = m_data.transferConfiguration(transfer::XFER_TO_FILE, QFile::encodeName(path), 0,
+                                             transfer::XFER_ALL_GROUPS, true);
+        // 2.4
+        delete wait;
+        raise();
+        activateWindow();
+        QGuiApplication::restoreOverrideCursor();
+        // 2.5
+        refreshConfigAndFuel();
+        setPanel(PanelFirmware,
+                 TextFirmware + QStringLiteral(": ") + firmwareNumber(m_data.firmwareMajor(), m_data.firmwareMinor()));
+        refreshInfoMenus();
+    }
+    // 3.
+    SaveDialogFolder = DataFolder;
+    return saved;
+}
+
+void TFormMain::ActionResetDaPcExecute()
+{
+    if (box(TextAskReset, platform::mb::YesNo | platform::mb::IconQuestion) != platform::IdYes)
+        return;
+    if (m_data.isConnected()) {
+        if (!m_data.markEcuForReset()) {
+            box(TextResetFailed + QLatin1Char('\n') + TextCheckLink, platform::mb::Ok | platform::mb::IconError);
+            return;
+        }
+        // The connect finds the mark set and writes the edition's defaults into the ECU.
+        ResetFromPcPending = true;
+        m_data.clearModified();
+        ActionDisconnettiExecute();
+        QCoreApplication::processEvents();
+        ActionConnettiExecute();
+        ResetFromPcPending = false;
+        return;
+    }
+    // Offline: the edition's defaults for type 55 with the image's own fuel.
+    repaint();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    constexpr int kOfflineType = 55;
+    m_data.initOfflineImage(kOfflineType);
+    const int n = edition::resourceId(kOfflineType, m_data.configFlag(1) ? 1 : 0, m_data.configFlag(18) ? 1 : 0,
+                                      edition::defInjType(), edition::cliCode(), int(edition::subCliCode()));
+    m_data.transferConfiguration(transfer::XFER_FROM_FILE, QByteArray(), n, transfer::XFER_ALL_GROUPS, false);
+    refreshConfigAndFuel();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TFormMain::MenuAggiornaFilesClick()
+{
+    if (AskSaveConfiguration() == platform::IdCancel)
+        return;
+    if (box(TextAskUpdateFiles, platform::mb::YesNo | platform::mb::IconQuestion) != platform::IdYes)
+        return;
+    const QString argument = updaterArgument(edition::loginData(), PersRawCode(),
+                                             unsigned(QDateTime::currentSecsSinceEpoch()));
+    // The program and its one argument go to the process API as they are: no command line
+    // is composed and no shell reads them.
+    const QString program = updaterProgram(platform::paths::programFolder());
+    if (!argument.isEmpty() && platform::shell().startProcess(program, {argument})) {
+        m_closeWithoutQuestion = true;
+        close();
+        return;
+    }
+    const int reason = QFileInfo::exists(program) ? EACCES : ENOENT;
+    box(qt_error_string(reason) + QStringLiteral("\n") + QDir::toNativeSeparators(program),
+        platform::mb::Ok | platform::mb::IconError);
+}
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -26,6 +27,7 @@ class TPanelImage;
 namespace app {
 
 class TFormConfig;
+class TFormFile;
 class TFormGraficoScope;
 class TFormSplash;
 
@@ -89,7 +91,24 @@ public:
     // ---- texts kept for the actions (ApplyLanguage) ----
     QString TextConfig, TextFirmware, TextConnected, TextNotConnected, TextCheckLink, TextWarning,
         TextVersion, TextLoading, TextEcuInit, TextSaving, TextCompleted, TextAskUpdate, TextLoadErrors,
-        TextAskSave, TextProgramming, TextNoFile, TextAskReset, TextResetFailed, TextCng, TextLpg;
+        TextAskSave, TextProgramming, TextNoFile, TextAskReset, TextResetFailed, TextCng, TextLpg,
+        TextAskUpdateFiles;
+
+    // ---- state of the actions ----
+    // True only while the reset from the PC runs its disconnect and connect.
+    bool ResetFromPcPending = false;
+    // The last live view, diagnosis window and file dialog created, and whether one was
+    // created (each new opening frees the previous one; closing the main window frees them).
+    QPointer<QWidget> LiveViewForm, DiagnosisForm;
+    QPointer<TFormFile> FileDialogForm;
+    bool LiveViewOpen = false, DiagnosisOpen = false, FileDialogOpen = false;
+
+    // The live view and the diagnosis window live in libraries above this one: a factory
+    // makes a new one owned by `owner` (mode 0 live view, 1 auto-calibration; the diagnosis
+    // window ignores it). While no factory is set, the actions that open it stay disabled.
+    using ChildFactory = std::function<QWidget *(TFormMain &owner, int mode)>;
+    void setLiveViewFactory(ChildFactory factory);
+    void setDiagnosisFactory(ChildFactory factory);
 
     // ---- handlers ----
     void FormShow();
@@ -113,6 +132,31 @@ public:
     void TrayIconClick();
     void ImageBeeClick();
     void OpenConfigurationForm();
+    void ActionProgrammaExecute();
+    void ActionVisualizzaExecute();
+    void ActionTaraExecute();
+    void ActionDiagnosiExecute();
+    void ActionSalvaConfExecute();
+    void ActionApriConfExecute();
+    void ActionSalvaExecute();
+    void ActionResetDaPcExecute();
+    void MenuAggiornaFilesClick();
+    void ImageServiceClick();
+
+    // The save question: 7 (No) at once when the image has no changes; else Yes, No or
+    // Cancel (6, 7, 2), Yes saving through the save dialog first. A Yes whose save did not
+    // complete (dialog cancelled, file not written) answers Cancel, so nothing is lost.
+    int AskSaveConfiguration();
+    // Saves the image through the save dialog; true when a file was written whole.
+    bool SaveImageToFile();
+    // The service picture and the reprogramming button's lock from the service block.
+    void UpdateServiceIcon();
+    // What the child windows call when they close: refresh and enable the main window.
+    void EnableAfterLiveView();
+    void EnableAfterDiagnosis();
+    void RefreshStatusAfterSave();
+    void RefreshStatusAfterLoad();
+    void RefreshConfigurationStatus();
 
     // The zoom the window was built with (the setting read through the range rule).
     int builtZoom() const { return m_zoom; }
@@ -137,6 +181,11 @@ private:
     void applySkin();
     void buildLanguageMenus();
     void refreshInfoMenus();
+    void refreshConfigAndFuel();
+    void openLiveView(int mode);
+    void openFileDialog(int mode);
+    void freeChildWindows();
+    int box(const QString &text, unsigned flags);
     void setPanel(kit::TPanelImage *panel, const QString &text, const QColor &colour = QColor());
     QString fuelWord();
     QAction *newAction(const char *name, const QString &caption);
@@ -150,6 +199,9 @@ private:
     bool m_firstIdlePending = false;
     QList<QAction *> m_popupItems;
     QList<QAction *> m_menuItems;
+    ChildFactory m_liveViewFactory, m_diagnosisFactory;
+    unsigned char m_fileDialogResult = 0;
+    bool m_closeWithoutQuestion = false;
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -120,6 +121,48 @@ QString GetSpecialFolderPath(int folderId)
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
+}
+
+QString qtFileFilter(const QString &windowsFilter)
+{
+    const int bar = windowsFilter.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return windowsFilter;
+    const QString description = windowsFilter.left(bar).trimmed();
+    const QString pattern = windowsFilter.mid(bar + 1).trimmed();
+    return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+QString configNameFromSavePath(const QString &path)
+{
+    QString name = path;
+    const int slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    return name.size() > 4 ? name.left(name.size() - 4) : QString();
+}
+
+QString updaterArgument(const QByteArray &login, const QByteArray &storedCode, unsigned seed)
+{
+    constexpr int kBlock = 64;
+    if (login.size() < 80 || storedCode.size() != 16)
+        return QString();
+    QByteArray block = login.left(16) + login.mid(48, 32) + storedCode;
+    // The standard generator of the C library the updater's peers were built with.
+    const unsigned state = seed * 214013u + 2531011u;
+    const int random = int((state >> 16) & 0x7fff);
+    block[0] = char(quint8(block[0]) ^ quint8(random & 0xFF));
+    for (int i = 1; i < kBlock; ++i)
+        block[i] = char(quint8(block[i]) ^ quint8(block[i - 1]));
+    return QString::fromLatin1(block.toHex().toUpper());
+}
+
+QString updaterProgram(const QString &programFolder)
+{
+    QString folder = programFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("LiveUpdate.exe");
 }
 
 } // namespace app

@@ -69,6 +69,21 @@ QString connectionWarning(const QString &t34, const QString &t35, const QString 
 int progressPosition(int low, int high, int percent);
 int progressPercent(int position, int maximum);
 
+// A filter in the form "description |*.ext" as Qt's "description (*.ext)".
+QString qtFileFilter(const QString &windowsFilter);
+// The configuration name that saving through the save dialog gives the image: the chosen
+// file's name (without folder) less its last four characters.
+QString configNameFromSavePath(const QString &path);
+
+// The updater's argument: a 64-byte block written as 128 upper-case hexadecimal digits. The
+// block is login bytes 0-15, login bytes 48-79 and the 16 bytes of the stored code; byte 0 is
+// XORed with the low byte of the first number of the pseudo-random generator seeded with
+// `seed`, and each further byte i with byte i - 1 as already changed. An empty text when the
+// login block is shorter than 80 bytes or the code is not 16 bytes.
+QString updaterArgument(const QByteArray &login, const QByteArray &storedCode, unsigned seed);
+// The updater's program file in the program's folder.
+QString updaterProgram(const QString &programFolder);
+
 // The path of a shell special folder with a trailing separator, or an empty text when the
 // platform cannot give it. Only the user's documents folder (kPersonalFolder) is known here.
 constexpr int kPersonalFolder = 5;

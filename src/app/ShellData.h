@@ -10,6 +10,7 @@
 #include <QString>
 
 class QObject;
+class TStreamDati;
 
 namespace app {
 
@@ -55,6 +56,33 @@ public:
     virtual bool isOscilloscopeEnabled() = 0;
     virtual void setQntxPass(const QByteArray &pass) = 0;
     virtual bool isModified() = 0;
+
+    virtual void clearModified() = 0;
+    // The configuration name and file information text k, 8-bit as the image keeps them.
+    virtual void setConfigName(const QByteArray &name) = 0;
+    virtual void setFileInfoText(int k, const QByteArray &text) = 0;
+    // The offline image of an ECU type (no link needed).
+    virtual void initOfflineImage(int ecuType) = 0;
+    // One whole-configuration run (TStreamDati::TransferConfiguration): flags XFER_*, file
+    // name (8-bit, empty for none), default configuration number, group mask, progress
+    // messages. true = completed.
+    virtual bool transferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
+                                       unsigned groupMask, bool progress) = 0;
+    // Marks the connected ECU as waiting for a configuration from the PC: reads its reset
+    // mark (parameter 1; 0 when the read fails) and writes it back with bit 0 set. false when
+    // the write is refused or no link is open.
+    virtual bool markEcuForReset() = 0;
+
+    // Service block: whether the ECU answered for it at the last whole read, flag bit n, the
+    // hours to service and the PIN (0 = none; never logged or shown).
+    virtual bool serviceBlockAvailable() = 0;
+    virtual bool serviceFlag(int n) = 0;
+    virtual int serviceInterval() = 0;
+    virtual int serviceValue() = 0;
+
+    // The data module itself, for the dialogs that work on it directly; null when the shell
+    // has none (they then stay closed).
+    virtual TStreamDati *dataModule() { return nullptr; }
 
     // Opens the link to the ECU and reads its information record (the first step of the
     // connect road). true when the link is open afterwards.

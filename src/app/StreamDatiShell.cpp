@@ -60,6 +60,34 @@ bool StreamDatiShell::isOscilloscopeEnabled() { return m_data.IsOscilloscopeEnab
 void StreamDatiShell::setQntxPass(const QByteArray &pass) { m_data.SetQntxPass(pass); }
 bool StreamDatiShell::isModified() { return m_data.IsModified(); }
 
+void StreamDatiShell::clearModified() { m_data.ClearModified(); }
+void StreamDatiShell::setConfigName(const QByteArray &name) { m_data.SetConfigName(name); }
+void StreamDatiShell::setFileInfoText(int k, const QByteArray &text) { m_data.SetFileInfoText(k, text); }
+void StreamDatiShell::initOfflineImage(int ecuType) { m_data.InitOfflineImage(std::uint8_t(ecuType)); }
+bool StreamDatiShell::transferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
+                                            unsigned groupMask, bool progress)
+{
+    return m_data.TransferConfiguration(flags, fileName, resourceId, groupMask, progress);
+}
+
+bool StreamDatiShell::markEcuForReset()
+{
+    if (!isConnected())
+        return false;
+    constexpr int kEcuResetMark = 1;
+    ProtocolObject &p = m_data.Proto();
+    const std::int32_t desc = TStreamDati::Desc(kEcuResetMark);
+    std::int32_t mark = 0;
+    if (!p.ReadParameter(desc, &mark))
+        mark = 0;
+    return p.WriteValue(desc, mark | 1);
+}
+
+bool StreamDatiShell::serviceBlockAvailable() { return m_data.IsParamValid("ServiceBlock"); }
+bool StreamDatiShell::serviceFlag(int n) { return m_data.GetServiceFlag(n); }
+int StreamDatiShell::serviceInterval() { return m_data.GetServiceInterval(); }
+int StreamDatiShell::serviceValue() { return m_data.GetServiceValue(); }
+
 bool StreamDatiShell::openLink()
 {
     if (!m_data.HasProtocol())

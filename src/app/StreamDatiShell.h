@@ -40,6 +40,18 @@ public:
     bool isOscilloscopeEnabled() override;
     void setQntxPass(const QByteArray &pass) override;
     bool isModified() override;
+    void clearModified() override;
+    void setConfigName(const QByteArray &name) override;
+    void setFileInfoText(int k, const QByteArray &text) override;
+    void initOfflineImage(int ecuType) override;
+    bool transferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId, unsigned groupMask,
+                               bool progress) override;
+    bool markEcuForReset() override;
+    bool serviceBlockAvailable() override;
+    bool serviceFlag(int n) override;
+    int serviceInterval() override;
+    int serviceValue() override;
+    TStreamDati *dataModule() override { return &m_data; }
     bool openLink() override;
     void closeLink() override;
 

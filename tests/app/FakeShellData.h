@@ -1,5 +1,6 @@
 #pragma once
 // A data module, translator, settings store and protocol object in one, for the shell windows.
+#include "app/FormMain.h"
 #include "app/ShellData.h"
 
 #include <QHash>
@@ -7,6 +8,9 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QTest>
+#include <functional>
+#include <memory>
 
 class FakeShellData : public app::ShellData {
 public:
@@ -67,9 +71,52 @@ public:
     bool isOscilloscopeEnabled() override { return oscilloscope; }
     void setQntxPass(const QByteArray &p) override { qntxPass = p; }
     bool isModified() override { return modified; }
+    void clearModified() override { modified = false; }
+    QByteArray fileInfo1;
+    int offlineType = -1;
+    struct Transfer {
+        unsigned flags;
+        QByteArray file;
+        int resource;
+        unsigned mask;
+        bool progress;
+    };
+    QList<Transfer> transfers;
+    bool transferResult = true;
+    bool resetMarkWritten = false;
+    bool resetMarkAccepted = true;
+    bool serviceBlock = true;
+    int serviceFlags = 0; // bit n = flag n
+    int hours = 100, pin = 0;
+    void setConfigName(const QByteArray &n) override { name = QString::fromLatin1(n); }
+    void setFileInfoText(int k, const QByteArray &t) override
+    {
+        if (k == 1)
+            fileInfo1 = t;
+    }
+    void initOfflineImage(int t) override { offlineType = t; }
+    bool transferConfiguration(unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) override
+    {
+        transfers.append({flags, file, res, mask, progress});
+        return transferResult;
+    }
+    bool markEcuForReset() override
+    {
+        if (!isConnected())
+            return false;
+        resetMarkWritten = resetMarkAccepted;
+        return resetMarkAccepted;
+    }
+    bool serviceBlockAvailable() override { return serviceBlock; }
+    bool serviceFlag(int n) override { return (serviceFlags >> n) & 1; }
+    int serviceInterval() override { return hours; }
+    int serviceValue() override { return pin; }
+    std::function<void()> onOpenLink;
     bool openLink() override
     {
         ++openLinkCalls;
+        if (onOpenLink)
+            onOpenLink();
         connected = connectSucceeds;
         return connected;
     }
@@ -79,3 +126,13 @@ public:
         connected = false;
     }
 };
+
+// A main window built on data and shown: first showing done, first idle run.
+inline std::unique_ptr<app::TFormMain> shownMainWindow(FakeShellData &data)
+{
+    auto w = std::make_unique<app::TFormMain>(data);
+    w->show();
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+    return w;
+}

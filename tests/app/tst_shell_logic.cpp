@@ -163,6 +163,41 @@ private slots:
         QCOMPARE(progressPercent(45, 100), 45);
         QCOMPARE(progressPercent(1, 3), 33);
     }
+
+    void updaterArgumentChainsEveryByteOnTheRandomFirst()
+    {
+        QByteArray login(80, '\0'), code(16, '\0');
+        for (int i = 0; i < 80; ++i)
+            login[i] = char(i * 7 + 1);
+        for (int i = 0; i < 16; ++i)
+            code[i] = char(0xF0 - i);
+        const QByteArray block = login.left(16) + login.mid(48, 32) + code;
+        for (unsigned seed : {0u, 1u, 1765000000u}) {
+            const QString arg = updaterArgument(login, code, seed);
+            QCOMPARE(arg.size(), 128);
+            QCOMPARE(arg, arg.toUpper());
+            const QByteArray out = QByteArray::fromHex(arg.toLatin1());
+            QCOMPARE(out.size(), 64);
+            // Byte 0 carries the generator's first number; each further byte is the block's
+            // byte XOR the previous output byte.
+            const unsigned first = ((seed * 214013u + 2531011u) >> 16) & 0x7fff;
+            QCOMPARE(quint8(out[0]), quint8(quint8(block[0]) ^ (first & 0xFF)));
+            for (int i = 1; i < 64; ++i)
+                QCOMPARE(quint8(out[i] ^ out[i - 1]), quint8(block[i]));
+        }
+        QVERIFY(updaterArgument(login.left(79), code, 1).isEmpty());
+        QCOMPARE(updaterProgram(QStringLiteral("/opt/gas workshop")), QStringLiteral("/opt/gas workshop/LiveUpdate.exe"));
+        QCOMPARE(updaterProgram(QStringLiteral("/opt/gw/")), QStringLiteral("/opt/gw/LiveUpdate.exe"));
+    }
+
+    void saveDialogHelpers()
+    {
+        QCOMPARE(qtFileFilter(QStringLiteral("Configurazione 3-4 cilindri |*.gca")),
+                 QStringLiteral("Configurazione 3-4 cilindri (*.gca)"));
+        QCOMPARE(configNameFromSavePath(QStringLiteral("/data/ConfigLPG/Panda.gca")), QStringLiteral("Panda"));
+        QCOMPARE(configNameFromSavePath(QStringLiteral("C:\\data\\Abcdefgh")), QStringLiteral("Abcd"));
+        QCOMPARE(configNameFromSavePath(QStringLiteral("/data/a.b")), QString());
+    }
 };
 
 QTEST_APPLESS_MAIN(TstShellLogic)

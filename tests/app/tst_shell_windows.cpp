@@ -1,6 +1,7 @@
 // The shell windows on the offscreen platform, with a fake data module, a personalisation
 // library made of test functions, scripted message boxes and the virtual clock.
 #include "FakeShellData.h"
+#include "TestEdition.h"
 #include "app/AboutBox.h"
 #include "app/FormAttesa.h"
 #include "app/FormMain.h"
@@ -27,64 +28,6 @@
 
 using namespace app;
 
-namespace {
-// The test edition: feature bit b has the code "B<b>-" and is on when set in `bits`.
-struct TestEdition {
-    static inline quint32 bits = 0;
-    static inline unsigned short sub = 0;
-    static inline int colour = 0;
-    static void code(char *out, int bitValue)
-    {
-        for (int b = 0; b < 27; ++b)
-            if (bitValue == (1 << b)) {
-                std::snprintf(out, 12, "B%02d-", b);
-                return;
-            }
-    }
-    static bool data(const char *codes)
-    {
-        for (int b = 0; b < 27; ++b) {
-            char c[12];
-            std::snprintf(c, 12, "B%02d-", b);
-            if ((bits & (1u << b)) && std::strstr(codes, c))
-                return true;
-        }
-        return false;
-    }
-    static const char *appName() { return "Test Workshop"; }
-    static unsigned short subCli() { return sub; }
-    static int interColor() { return colour; }
-    static const char *ext(int) { return "cfg"; }
-    static const char *pass() { return "pass-text"; }
-    static void init() {}
-};
-
-void installEdition(quint32 bits, unsigned short sub = 0)
-{
-    TestEdition::bits = bits;
-    TestEdition::sub = sub;
-    PersonalisationLib lib;
-    lib.InitPers = &TestEdition::init;
-    lib.GetPersData = &TestEdition::data;
-    lib.GetPersCode = &TestEdition::code;
-    lib.GetAppName = &TestEdition::appName;
-    lib.GetSubCliCode = &TestEdition::subCli;
-    lib.GetDefInterColor = &TestEdition::interColor;
-    lib.GetConfExt = &TestEdition::ext;
-    lib.GetPass = &TestEdition::pass;
-    PersLib() = lib;
-    initShellPersCodes();
-}
-
-QAction *findAction(QObject *root, const QString &name)
-{
-    for (QAction *a : root->findChildren<QAction *>())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-} // namespace
-
 class TstShellWindows : public QObject {
     Q_OBJECT
     platform::VirtualClock clock;
@@ -98,14 +41,7 @@ class TstShellWindows : public QObject {
     QTemporaryDir docs;
 
     // A main window built and shown (first showing done, first idle run).
-    std::unique_ptr<TFormMain> shownMain(FakeShellData &data)
-    {
-        auto w = std::make_unique<TFormMain>(data);
-        w->show();
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
-        return w;
-    }
+    std::unique_ptr<TFormMain> shownMain(FakeShellData &data) { return shownMainWindow(data); }
 
 private slots:
     void initTestCase()
