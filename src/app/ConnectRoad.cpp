@@ -114,6 +114,13 @@ int box(const RoadContext &c, const QString &text, unsigned flags, const QString
     return platform::messageBoxes().show(c.owner, text, cap, flags);
 }
 
+bool transferRun(const RoadContext &c, unsigned flags, int resource, bool progress)
+{
+    if (c.transfer)
+        return c.transfer(flags, QByteArray(), resource, transfer::XFER_ALL_GROUPS, progress);
+    return c.data->TransferConfiguration(flags, QByteArray(), resource, transfer::XFER_ALL_GROUPS, progress);
+}
+
 int programVersionNumber() { return progfile::versionNumber(exeFileVersionText()); }
 
 // ------------------------------------------------------------------------------------------
@@ -169,11 +176,9 @@ bool IsPcProgramRecentEnough(const RoadContext &c)
 
 namespace {
 
-constexpr unsigned kAllGroups = transfer::XFER_ALL_GROUPS;
-
 bool runTransfer(const RoadContext &c, unsigned flags, int resource, bool progress)
 {
-    return c.transfer ? c.transfer(flags, QByteArray(), resource, kAllGroups, progress) : false;
+    return transferRun(c, flags, resource, progress);
 }
 
 // The offline image of the failure roads: ECU type 55 with the edition's defaults.

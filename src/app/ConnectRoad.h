@@ -30,7 +30,8 @@ struct RoadContext {
     // end; its title is the boxes' caption (the application title without one).
     QWidget *owner = nullptr;
     // One whole-configuration run: flags, file name (8-bit, empty for none), resource number,
-    // group mask, progress messages. true = completed.
+    // group mask, progress messages. true = completed. Null: the data module's
+    // TransferConfiguration.
     std::function<bool(unsigned flags, const QByteArray &fileName, int resource, unsigned groupMask,
                        bool progress)>
         transfer;

@@ -44,6 +44,10 @@ private:
     TFormAttesa *m_window = nullptr;
 };
 
+// One whole-configuration run of every group without a file: through the context's transfer,
+// else the data module's.
+bool transferRun(const RoadContext &c, unsigned flags, int resource, bool progress);
+
 // The main window to the front.
 void bringToFront(const RoadContext &c);
 

@@ -261,8 +261,7 @@ void reprogramEcu(const RoadContext &c)
     if (d.EcuInfo.subCustomerCode == 0 && persSubCliCode() != 0)
         d.WriteSubCustomerCode(persSubCliCode());
     d.ReadEcuIdentity();
-    if (c.transfer)
-        c.transfer(transfer::XFER_TO_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS, true);
+    transferRun(c, transfer::XFER_TO_ECU, 0, true);
     if (c.updateServiceIcon)
         c.updateServiceIcon();
     if (seconds.ok)

@@ -6,6 +6,7 @@
 // files made from S-record text the test generates.
 #include "XferFixture.h"
 #include "ContainerWriter.h"
+#include "SampleFirmware.h"
 #include "app/ConnectRoad.h"
 #include "app/FormAttesa.h"
 #include "app/PersLibrary.h"
@@ -44,52 +45,24 @@ inline int resourceId(int type, int fuel, int flag, int injector, int customer, 
 }
 } // namespace roadpers
 
-// One S-record line: type, address and data bytes; count and checksum computed.
-inline QByteArray sRecord(int type, const QByteArray &addressAndData)
+// The header fields of a programming file that fits the simulated type-55 ECU of the standard
+// edition (customer 1, hardware variant 0, program 1.0 or later).
+inline samplefw::ProgramHeader fittingHeader()
 {
-    const int count = int(addressAndData.size()) + 1;
-    unsigned sum = unsigned(count);
-    for (char b : addressAndData)
-        sum += std::uint8_t(b);
-    QByteArray bytes;
-    bytes.append(char(count));
-    bytes.append(addressAndData);
-    bytes.append(char(~sum & 0xFF));
-    return "S" + QByteArray::number(type) + bytes.toHex().toUpper() + "\r\n";
+    samplefw::ProgramHeader h;
+    h.hardwareMask = 0x01;
+    return h;
 }
 
-// The header fields of a programming file, in progfile::HeaderField order.
-struct HeaderSpec {
-    int hwHigh = 0, hwLow = 0, customer = 1, ecuType = 55, hwMask = 0x01, progMajor = 1, progMinor = 0;
-};
-
-// Programming text: `headers` S0 records (the second carries the fields), data records, end.
-inline QByteArray programmingText(const HeaderSpec &h, int headers = 3)
+// Programming text with `headers` S0 records (the second carries the fields) over a small image.
+inline QByteArray programmingText(const samplefw::ProgramHeader &h = fittingHeader(), int headers = 3)
 {
-    using namespace app::progfile;
-    const int f[FieldCount] = {h.hwHigh, h.hwLow, h.customer, h.ecuType, h.hwMask, h.progMajor, h.progMinor};
-    // Record bytes d0..d9 after "S0": d0 is the count, so the rest follows from the fields.
-    QByteArray keyRecord(14, '\0'); // address (2) + data (12): count 15
-    std::uint8_t d[10] = {15};
-    for (int i = 0; i < FieldCount; ++i)
-        d[i + 1] = std::uint8_t(d[i] ^ kHeaderKeys[i] ^ f[i]);
-    d[8] = 0x47;
-    d[9] = 0x57;
-    for (int i = 1; i < 10; ++i)
-        keyRecord[i - 1] = char(d[i]);
-    QByteArray text;
-    for (int r = 0; r < headers; ++r)
-        text += r == 1 ? sRecord(0, keyRecord) : sRecord(0, QByteArray("\0\0GW-SAMPLE-FW", 14));
-    for (int a = 0; a < 4; ++a) {
-        QByteArray rec;
-        rec.append(char(0x10 + a));
-        rec.append(char(0));
-        for (int i = 0; i < 16; ++i)
-            rec.append(char((a * 16 + i) * 7));
-        text += sRecord(1, rec);
-    }
-    text += sRecord(9, QByteArray(2, '\0'));
-    return text;
+    samplefw::TextOptions o;
+    o.headerRecords = headers;
+    QByteArray image(256, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+    return samplefw::programText(h, "GW-TEST", image, o);
 }
 
 struct RoadFixture : XferFixture {

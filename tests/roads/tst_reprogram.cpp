@@ -54,34 +54,32 @@ private slots:
         QTest::addColumn<int>("byte4");
         QTest::addColumn<int>("variant");
         QTest::addColumn<int>("reason");
-        const HeaderSpec ok;
+        const samplefw::ProgramHeader ok = fittingHeader();
         auto with = [](auto change) {
-            HeaderSpec h;
+            samplefw::ProgramHeader h = fittingHeader();
             change(h);
             return programmingText(h);
         };
         QTest::newRow("fits") << programmingText(ok) << 55 << 0 << 0 << 0;
-        QTest::newRow("customer") << with([](HeaderSpec &h) { h.customer = 9; }) << 55 << 0 << 0 << 1;
-        QTest::newRow("type") << with([](HeaderSpec &h) { h.ecuType = 54; }) << 55 << 0 << 0 << 2;
+        QTest::newRow("customer") << with([](samplefw::ProgramHeader &h) { h.customerCode = 9; }) << 55 << 0 << 0 << 1;
+        QTest::newRow("type") << with([](samplefw::ProgramHeader &h) { h.ecuType = 54; }) << 55 << 0 << 0 << 2;
         QTest::newRow("variant not in mask") << programmingText(ok) << 55 << 0 << 1 << 3;
-        QTest::newRow("variant 33 is bit 1") << with([](HeaderSpec &h) { h.hwMask = 0x02; }) << 54 << 0 << 33 << 2;
-        QTest::newRow("hardware level too low") << with([](HeaderSpec &h) {
-            h.hwMask = 0x02;
-            h.hwHigh = 0x04;
-            h.hwLow = 0x02;
+        QTest::newRow("variant 33 is bit 1") << with([](samplefw::ProgramHeader &h) { h.hardwareMask = 0x02; }) << 54 << 0 << 33 << 2;
+        QTest::newRow("hardware level too low") << with([](samplefw::ProgramHeader &h) {
+            h.hardwareMask = 0x02;
+            h.minHardwareLevel = 0x0402;
         }) << 55 << 0 << 1 << 4;
-        QTest::newRow("hardware level enough") << with([](HeaderSpec &h) {
-            h.hwMask = 0x02;
-            h.hwHigh = 0x04;
-            h.hwLow = 0x03;
+        QTest::newRow("hardware level enough") << with([](samplefw::ProgramHeader &h) {
+            h.hardwareMask = 0x02;
+            h.minHardwareLevel = 0x0403;
         }) << 55 << 0 << 1 << 0;
-        QTest::newRow("program too old") << with([](HeaderSpec &h) { h.progMajor = 2; }) << 55 << 0 << 0 << 5;
+        QTest::newRow("program too old") << with([](samplefw::ProgramHeader &h) { h.minProgramMajor = 2; }) << 55 << 0 << 0 << 5;
         QTest::newRow("two headers, variant 0") << programmingText(ok, 2) << 55 << 0 << 0 << 0;
         QTest::newRow("four headers, variant 1") << programmingText(ok, 4) << 55 << 0 << 1 << 4;
         QTest::newRow("no header, type 3") << programmingText(ok, 0) << 3 << 88 << 0 << 6;
         QTest::newRow("no header, type 50") << programmingText(ok, 0) << 50 << 0 << 0 << 7;
-        QTest::newRow("type 3 uses byte 4") << with([](HeaderSpec &h) { h.ecuType = 88; }) << 3 << 88 << 5 << 0;
-        QTest::newRow("type 3, byte 4 differs") << with([](HeaderSpec &h) { h.ecuType = 3; }) << 3 << 88 << 0 << 2;
+        QTest::newRow("type 3 uses byte 4") << with([](samplefw::ProgramHeader &h) { h.ecuType = 88; }) << 3 << 88 << 5 << 0;
+        QTest::newRow("type 3, byte 4 differs") << with([](samplefw::ProgramHeader &h) { h.ecuType = 3; }) << 3 << 88 << 0 << 2;
     }
     void headerCheck()
     {
@@ -104,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("valid");
-        const QByteArray good = programmingText(HeaderSpec());
+        const QByteArray good = programmingText(fittingHeader());
         QByteArray badSum = good;
         badSum[badSum.indexOf("S1") + 8] = badSum[badSum.indexOf("S1") + 8] == '0' ? '1' : '0';
         QTest::newRow("generated") << good << true;
@@ -167,6 +165,36 @@ private slots:
     }
 
     // ---- the road ----
+    // The build's sample firmware of each simulated ECU goes through every check and programs.
+    void sampleFirmwareOfEachEcu_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<int>("byte1");
+        QTest::addColumn<int>("byte4");
+        QTest::newRow("type55") << QByteArray("type55") << 55 << 0;
+        QTest::newRow("type50") << QByteArray("type50") << 50 << 0;
+        QTest::newRow("type93") << QByteArray("type93") << 93 << 0;
+        QTest::newRow("type3") << QByteArray("type3") << 3 << 88;
+    }
+    void sampleFirmwareOfEachEcu()
+    {
+        QFETCH(QByteArray, profile);
+        QFETCH(int, byte1);
+        QFETCH(int, byte4);
+        RoadFixture f(profile.constData());
+        connectEcu(f.ctx);
+        QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
+        samplefw::EcuIdentity ecu;
+        ecu.ecuType = byte1;
+        ecu.typeExt = byte4;
+        const QByteArray text = samplefw::sampleProgramText(ecu, 1, 1, 0);
+        f.dialogs.answer(f.programmingFile(text, samplefw::extensionType(ecu.fileType())));
+        reprogramEcu(f.ctx);
+        QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
+        QCOMPARE(f.calls(sim::Op::ProgramFromMemory), 1);
+        QVERIFY(f.linkOpen());
+    }
+
     void programsAndWritesTheImageBack()
     {
         RoadFixture f("type55");
@@ -177,7 +205,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             f.bench->poke(86, i, 1000 + i);
         const int icons = f.serviceIcons;
-        f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         f.bench->clearJournal();
         reprogramEcu(f.ctx);
         QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
@@ -236,21 +264,21 @@ private slots:
         QFETCH(int, linkAfter);
         RoadFixture f("type55");
         f.bench->poke(64, 0, 1);
-        HeaderSpec h;
+        samplefw::ProgramHeader h = fittingHeader();
         int headers = 3;
         QByteArray plain;
         if (setup == QLatin1String("customer"))
-            h.customer = 9;
+            h.customerCode = 9;
         else if (setup == QLatin1String("type"))
             h.ecuType = 54;
         else if (setup == QLatin1String("mask"))
-            h.hwMask = 0x02;
+            h.hardwareMask = 0x02;
         else if (setup == QLatin1String("version"))
-            h.progMajor = 2;
+            h.minProgramMajor = 2;
         else if (setup == QLatin1String("headers")) {
             headers = 2;
             f.bench->poke(21, 0, 1);
-            h.hwMask = 0x02;
+            h.hardwareMask = 0x02;
         }
         plain = programmingText(h, headers);
         QString file;
@@ -325,7 +353,7 @@ private slots:
         RoadFixture f("type55");
         connectEcu(f.ctx);
         f.bench->setProgrammingResults(std::vector<int>(results.begin(), results.end()));
-        f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         for (const QString &c : between)
             f.boxes.answer(platform::IdOk, c);
         if (!endCode.isEmpty())
@@ -365,7 +393,7 @@ private slots:
         connectEcu(f.ctx);
         // Connect calls of the road: the checks, the restart wait, then the reconnection.
         f.bench->addFault({sim::Op::Connect, -1, -1, 2, linkAfter ? 1 : -1, false, sim::status::Timeout});
-        f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         for (int a : answers)
             f.boxes.answer(a, QStringLiteral("C01"));
         reprogramEcu(f.ctx);
@@ -384,7 +412,7 @@ private slots:
         RoadFixture f("type55");
         connectEcu(f.ctx);
         f.bench->addFault({sim::Op::ReadEcuInfo, -1, -1, 0, -1, false, sim::status::Timeout});
-        f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         f.boxes.answer(platform::IdOk, QStringLiteral("C02"));
         reprogramEcu(f.ctx);
         QCOMPARE(f.boxes.count(), 1);
@@ -414,7 +442,7 @@ private slots:
         f.bench->poke(64, 0, 1);
         if (faultOp != int(sim::Op::Count))
             f.bench->addFault({sim::Op(faultOp), faultNumber, -1, 0, 1, false, sim::status::Timeout});
-        f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         reprogramEcu(f.ctx);
         QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
         QCOMPARE(f.calls(sim::Op::ProgramFromMemory), 1);
@@ -448,7 +476,7 @@ private slots:
         RoadFixture f("type55");
         connectEcu(f.ctx);
         f.scopeRecording = true;
-        f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         f.boxes.answer(platform::IdOk);
         reprogramEcu(f.ctx);
         QCOMPARE(f.scopeStops, 1);
@@ -477,7 +505,7 @@ private slots:
         RoadFixture f("boot");
         f.bench->poke(64, 0, 1);
         f.ctx.reprogram = [&f] {
-            f.dialogs.answer(f.programmingFile(programmingText(HeaderSpec())));
+            f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
             reprogramEcu(f.ctx);
         };
         f.boxes.answer(platform::IdOk, QStringLiteral("C05"));
