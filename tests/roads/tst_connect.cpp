@@ -146,6 +146,12 @@ private slots:
         connectEcu(f.ctx);
         QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
         QCOMPARE(f.bench->peek(1) & 1, 0);
+        // The ECU holds the edition's defaults now, the name among them.
+        QByteArray name;
+        for (int i = 2; i < 30 && f.bench->peek(53, i); ++i)
+            name.append(char(f.bench->peek(53, i)));
+        QVERIFY(name != "FACTORY");
+        QCOMPARE(name, f.dm->GetConfigName());
         QCOMPARE(f.waitLabels.value(1), QLatin1Char('!') + app::roads::text(f.ctx, 45));
         QCOMPARE(f.bench->peek(52) & 0x0F, cylinderCode);
         QCOMPARE(f.dm->GetValue(52), double(cylinderCode + 1));
