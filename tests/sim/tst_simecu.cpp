@@ -573,6 +573,28 @@ private slots:
         std::memset(buf, 0xAB, sizeof buf);
         QVERIFY(!p->ReadPacket(8, buf, &len));
         QCOMPARE(int(buf[0]), 0xAB);
+
+        // By descriptor (bit 0x800): the low byte names the packet; another number gives the
+        // parameter's bytes, little-endian, within the room; one the ECU lacks answers 4 alone.
+        c->setPacketLength(1, -1);
+        len = 64;
+        QVERIFY(p->ReadPacket(descr::RawPacket | 1, buf, &len));
+        QCOMPARE(len, 50);
+        c->poke(12, 1, 0x1234);
+        len = 3;
+        QVERIFY(p->ReadPacket(descr::RawPacket | descr::Wide | 12, buf, &len));
+        QCOMPARE(len, 3);
+        QCOMPARE(int(buf[2]), 0x34);
+        c->setSupported(217, false);
+        std::memset(buf, 0xAB, sizeof buf);
+        len = 64;
+        QVERIFY(p->ReadPacket(descr::RawPacket | 217, buf, &len));
+        QCOMPARE(p->GetLastStatus(), st::NotSupported);
+        QCOMPARE(int(buf[0]), 0xAB);
+        // A plain number that names no packet is refused.
+        QVERIFY(!p->ReadPacket(2, buf, &len));
+        QCOMPARE(p->GetLastStatus(), st::Refused);
+        QCOMPARE(int(buf[0]), 0xAB);
     }
 
     void fuelSwitch()
