@@ -661,6 +661,10 @@ void TransferEngine::endStep(TransferRun &run)
         t.windows = m_host.windowsVersionText().left(80);
         t.firmware.truncate(19);
         m_host.setProvenance(t);
+        // A load refuses a file without [Generale]; a save whose mask left out every item
+        // that writes there still gets the section, so the program can load what it saved.
+        if (!m_host.qntxHasSection(QStringLiteral("Generale")))
+            m_host.qntxWriteInteger(1, QStringLiteral("VersioneFile"), QStringLiteral("Generale"));
         m_host.qntxWriteString(t.firmware, QStringLiteral("Prt0000"), sez);
         m_host.qntxWriteString(t.program, QStringLiteral("Prt0001"), sez);
         m_host.qntxWriteString(t.windows, QStringLiteral("Prt0002"), sez);

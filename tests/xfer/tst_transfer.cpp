@@ -552,6 +552,22 @@ private slots:
         QCOMPARE(f.dm->Slot("RifLambda")[0], 99);
     }
 
+    // A save of the K-map group alone still has [Generale], so the program loads it again.
+    void partialSaveLoadsAgain()
+    {
+        XferFixture f;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->Slot("MappaK")[0] = 77;
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("k.cfg")), XFER_GROUP_KMAP));
+        const QStringList e = entries(f.plain(QStringLiteral("k.cfg")));
+        QVERIFY(e.contains(QStringLiteral("Generale/VersioneFile=1")));
+        QVERIFY(!e.contains(QStringLiteral("Generale/Flag1=1044")));
+        f.dm->Slot("MappaK")[0] = 5;
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("k.cfg")), XFER_GROUP_KMAP));
+        QCOMPARE(f.boxes.count(), 0);
+        QCOMPARE(f.dm->Slot("MappaK")[0], 77);
+    }
+
     // The injector check: No closes the link and asks the main window to connect again,
     // without the retry question.
     void injectorCheck_data()
