@@ -1,0 +1,169 @@
+// The whole program against the stand-in libraries and the simulated ECU, driven through the
+// main window as an installer would: the first idle connect, a configuration saved through
+// the configuration file dialog, changed, loaded back into the image and the ECU; the save
+// asked first by a load; the service dialog opened from its picture.
+#include "app/FormFile.h"
+#include "app/FormMain.h"
+#include "app/FormService.h"
+#include "app/Startup.h"
+#include "data/iodata.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
+#include "platform/Clock.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+#include "SimHost.h"
+#include "transfer/TransferTypes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace app;
+
+class TstMainE2e : public QObject {
+    Q_OBJECT
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::MemoryRegistry registry;
+    platform::ScopedService<platform::Clock> useClock{&clock};
+    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
+    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
+    platform::ScopedService<platform::Registry> useRegistry{&registry};
+    QTemporaryDir docs;
+    QString simLibrary;
+    std::unique_ptr<Startup> program;
+
+    TFormMain *main() const { return program->mainForm(); }
+    TStreamDati *data() const { return program->data(); }
+    void expectNoUnexpectedBoxes() { QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report())); }
+
+    // The file dialog that a main-window button opened, shown and activated.
+    TFormFile *openedFileDialog(kit::TButtonImage *button)
+    {
+        button->click();
+        QCoreApplication::processEvents();
+        return main()->FileDialogForm;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
+        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
+        platform::Library::setLibraryFolder(bin);
+        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
+        platform::paths::setDocumentsFolder(docs.path());
+        qputenv("GW_EDITION", "standard");
+    }
+    void init()
+    {
+        boxes.clear();
+        program = std::make_unique<Startup>();
+        QVERIFY(program->start());
+        // The simulated ECU follows the test's virtual clock and starts from its factory state.
+        sim::SimControl *bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
+        QVERIFY(bench);
+        bench->reset("type55");
+        main()->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(data()->Proto().IsConnected());
+        QVERIFY(data()->TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS, false));
+    }
+    void cleanup() { program.reset(); }
+    void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
+
+    void saveThroughTheFileDialogAndLoadItBack()
+    {
+        // Save the image under a name of the installer's.
+        TFormFile *save = openedFileDialog(main()->ButtonSalva);
+        QVERIFY(save);
+        QCOMPARE(save->mode(), int(TFormFile::ModeSave));
+        QVERIFY(!main()->isEnabled());
+        QVERIFY(save->isEnabled());
+        save->EditName->setText(QStringLiteral("Bench test"));
+        save->ButtonOkClick();
+        QVERIFY(main()->isEnabled());
+        QVERIFY(!save->isVisible());
+        const QString file = save->fuelFolder() + QStringLiteral("Bench test.") + save->configExt();
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(TFormMain::panelText(main()->PanelConfig), main()->TextConfig + QStringLiteral(": Bench test"));
+
+        // Change the name (the setter writes the ECU too), then load the file back: the image
+        // and the ECU take it again.
+        data()->SetConfigName("Changed");
+        QVERIFY(data()->TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS,
+                                              false));
+        QCOMPARE(data()->GetConfigName(), QByteArray("Changed"));
+        data()->ClearModified();
+        QPointer<TFormFile> first = save;
+        TFormFile *load = openedFileDialog(main()->ButtonCarica);
+        QVERIFY(load);
+        QVERIFY(!first); // the previous dialog was freed
+        QCOMPARE(load->mode(), int(TFormFile::ModeLoad));
+        QCOMPARE(load->ListFile->topLevelItemCount(), 1);
+        QCOMPARE(load->EditName->text(), QStringLiteral("Bench test"));
+        load->ButtonOkClick();
+        QVERIFY(main()->isEnabled());
+        QCOMPARE(data()->GetConfigName(), QByteArray("Bench test"));
+        QCOMPARE(TFormMain::panelText(main()->PanelConfig), main()->TextConfig + QStringLiteral(": Bench test"));
+
+        // What the ECU holds now is the loaded configuration.
+        QVERIFY(data()->TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS,
+                                              false));
+        QCOMPARE(data()->GetConfigName(), QByteArray("Bench test"));
+        expectNoUnexpectedBoxes();
+    }
+
+    void loadAsksToSaveFirstThroughTheMainWindow()
+    {
+        TFormFile *save = openedFileDialog(main()->ButtonSalva);
+        save->EditName->setText(QStringLiteral("First"));
+        save->ButtonOkClick();
+
+        data()->SetConfigName("Unsaved");
+        data()->SetModified();
+        TFormFile *load = openedFileDialog(main()->ButtonCarica);
+        QVERIFY(load);
+        const QString copy = QDir(main()->DataFolder).filePath(QStringLiteral("ConfigLPG/Unsaved copy.") + load->configExt());
+        boxes.answer(platform::IdYes); // save first: through the main window's save dialog
+        dialogs.answer(copy);
+        load->EditName->setText(QStringLiteral("First"));
+        load->ButtonOkClick();
+        QVERIFY2(QFile::exists(copy), qPrintable(copy));
+        QCOMPARE(dialogs.dialogs().size(), 1);
+        QCOMPARE(data()->GetConfigName(), QByteArray("First"));
+        QVERIFY(main()->isEnabled());
+        expectNoUnexpectedBoxes();
+    }
+
+    void serviceDialogOpensFromItsPicture()
+    {
+        bool opened = false;
+        QTimer::singleShot(0, this, [&opened] {
+            if (auto *dialog = qobject_cast<TFormService *>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->ButtonExitClick();
+            }
+        });
+        main()->ImageServiceClick();
+        QVERIFY(opened);
+        QVERIFY(main()->isEnabled());
+        expectNoUnexpectedBoxes();
+    }
+};
+
+QTEST_MAIN(TstMainE2e)
+#include "tst_main_e2e.moc"
