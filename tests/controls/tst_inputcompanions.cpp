@@ -167,6 +167,41 @@ private slots:
         QCOMPARE(e->UnitLabel()->pos(), QPoint(590, 198));
     }
 
+    // A window places its inputs before it is shown: the companions are where the rules put them
+    // once it shows, whatever the order of the settings.
+    void placedBeforeTheWindowShows_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("style, bounds, pen width") << "style bounds pen";
+        QTest::newRow("style, bounds, spacing") << "style bounds spacing";
+        QTest::newRow("bounds, style") << "bounds style pen";
+        QTest::newRow("style, pen width, bounds") << "style pen bounds";
+    }
+    void placedBeforeTheWindowShows()
+    {
+        QFETCH(QString, order);
+        QWidget window;
+        window.resize(800, 300);
+        auto *e = new TNumericEdit(&window);
+        e->SetUseUnitLabel(true);
+        e->UnitLabel()->setAutoSize(false);
+        e->UnitLabel()->resize(28, 23);
+        for (const QString &step : order.split(QLatin1Char(' '))) {
+            if (step == "style")
+                e->SetSkinStyle(kit::skin::asShape);
+            else if (step == "bounds")
+                e->setGeometry(600, 89, 60, 31);
+            else if (step == "pen")
+                e->SetShapePenWidth(2);
+            else if (step == "spacing")
+                e->SetShapeLeftSpacing(0);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(e->BackShape()->geometry(), QRect(598, 87, 114, 35));
+        QCOMPARE(e->UnitLabel()->pos(), QPoint(670, 93));
+    }
+
     void switchesShapeForPicture()
     {
         Window w;

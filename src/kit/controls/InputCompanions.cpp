@@ -194,6 +194,7 @@ void InputCompanions::applyShapeRule()
     const int p = m_penWidth;
     const int w = m_label ? s + g.width() + m_label->width() + 24 : s + g.width() + p;
     m_shape->setGeometry(g.left() - s, g.top() - p, w, g.height() + 2 * p);
+    m_known = g;
 }
 
 void InputCompanions::applyImageRule()
@@ -203,6 +204,7 @@ void InputCompanions::applyImageRule()
     const QRect g = m_input->geometry();
     const int w = m_label ? g.width() + m_label->width() + 24 : g.width() + 4;
     m_image->setGeometry(g.left() - 2, g.top() - 2, w, g.height() + 4);
+    m_known = g;
 }
 
 void InputCompanions::setSkinStyle(TSkinStyle style)
@@ -237,7 +239,6 @@ void InputCompanions::setSkinStyle(TSkinStyle style)
         break;
     }
     m_style = style;
-    m_known = m_input->geometry();
 }
 
 void InputCompanions::setUseUnitLabel(bool use)
@@ -258,7 +259,6 @@ void InputCompanions::setUseUnitLabel(bool use)
         applyShapeRule();
     }
     m_useLabel = use;
-    m_known = m_input->geometry();
 }
 
 void InputCompanions::setShapeLeftSpacing(int spacing)
@@ -281,9 +281,12 @@ void InputCompanions::setShapePenWidth(int width)
 
 void InputCompanions::geometryChanged()
 {
-    const QRect g = m_input->geometry();
-    if (m_scaling || g == m_known)
+    // A hidden input gets its move and resize events only when it is shown, so the input may
+    // have moved more than once since the companions were placed: positions are placed again
+    // every time, widths change by what the input's width changed since they were last set.
+    if (m_scaling)
         return;
+    const QRect g = m_input->geometry();
     const int dw = g.width() - m_known.width();
     m_known = g;
     applyLabelRule();

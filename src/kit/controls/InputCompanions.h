@@ -168,7 +168,7 @@ private:
     int m_penWidth = 2;
     bool m_useLabel = false;
     bool m_scaling = false;
-    QRect m_known; // the input's geometry when the companions were last placed
+    QRect m_known; // the input's geometry when the backdrop's width was last set
 };
 
 // The companion properties as the two input classes publish them (their Q_PROPERTY lines
