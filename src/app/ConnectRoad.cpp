@@ -157,11 +157,11 @@ std::uint8_t IsEcuSupported(const EcuInfoRecord &info)
 
 bool IsPcProgramRecentEnough(const RoadContext &c)
 {
-    ProtocolObject &p = c.data->Proto();
+    auto p = [&c]() -> ProtocolObject & { return c.data->Proto(); };
     std::int32_t a = 0;
     std::int32_t b = 0;
-    p.ReadParameter(TStreamDati::Desc(76, 0x200), &a);
-    p.ReadParameter(TStreamDati::Desc(91, 0x200), &b);
+    p().ReadParameter(TStreamDati::Desc(76, 0x200), &a);
+    p().ReadParameter(TStreamDati::Desc(91, 0x200), &b);
     const int v = programVersionNumber();
     if (v >= a && v >= b)
         return true;
@@ -266,15 +266,16 @@ void connectEcu(const RoadContext &c)
     if (c.askSaveConfiguration && c.askSaveConfiguration() == platform::IdCancel)
         return;
     TStreamDati &d = *c.data;
-    ProtocolObject &p = d.Proto();
+    // The protocol object is taken afresh at every call.
+    auto p = [&d]() -> ProtocolObject & { return d.Proto(); };
     RoadCursor cursor;
     cursor.set(Qt::BusyCursor);
     d.TimerIO->stop();
-    p.Disconnect();
+    p().Disconnect();
     EcuIdRecord id{};
-    if (!p.OpenAndIdentify(&id))
+    if (!p().OpenAndIdentify(&id))
         return failureRoad(c, cursor, Failure::C01);
-    if (!p.CheckApplication())
+    if (!p().CheckApplication())
         return failureRoad(c, cursor, Failure::C05);
     d.ReadEcuInfo();
 
@@ -296,17 +297,17 @@ void connectEcu(const RoadContext &c)
     wait.open(TAnimate::kClipConnect, text(c, 67), QLatin1Char(' ') + text(c, 52) + QLatin1Char(' '));
 
     std::int32_t mark = 0;
-    p.ReadParameter(TStreamDati::Desc(1), &mark);
+    p().ReadParameter(TStreamDati::Desc(1), &mark);
     d.ReadEcuIdentity();
     std::int32_t flagWords[2] = {0, 0};
-    p.ReadParameter(TStreamDati::Desc(3, 0x2300), flagWords);
+    p().ReadParameter(TStreamDati::Desc(3, 0x2300), flagWords);
     std::int32_t marker = 0;
-    p.ReadParameter(TStreamDati::Desc(21), &marker);
+    p().ReadParameter(TStreamDati::Desc(21), &marker);
 
     int injector = persDefaultInjector() & 0xFF;
     if (marker != 0 && c.resetFromPcPending && c.resetFromPcPending()) {
         std::int32_t ecuInjector = injector;
-        if (p.ReadParameterRow(TStreamDati::Desc(148, 0x2100), &ecuInjector, 1))
+        if (p().ReadParameterRow(TStreamDati::Desc(148, 0x2100), &ecuInjector, 1))
             injector = ecuInjector;
     }
 
@@ -325,7 +326,7 @@ void connectEcu(const RoadContext &c)
             // The user gave the read up: the image is a mixture of the defaults and what was
             // read, so it must not stand as the ECU's. End as the link failure does.
             wait.close();
-            p.Disconnect();
+            p().Disconnect();
             bringToFront(c);
             cursor.reset();
             box(c, linkFailedText(c), platform::mb::Ok | platform::mb::IconError);
@@ -338,7 +339,7 @@ void connectEcu(const RoadContext &c)
     }
 
     if (d.VydRegistryData)
-        d.VydRegistryData->SetInteger(settings::ComPort, p.GetComPort());
+        d.VydRegistryData->SetInteger(settings::ComPort, p().GetComPort());
     if (c.showConfigStatus)
         c.showConfigStatus();
     if (c.showEcuMenus)

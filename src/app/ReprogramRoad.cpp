@@ -55,9 +55,9 @@ struct Saved {
     std::int32_t v[3] = {0, 0, 0};
 };
 
-bool readOk(ProtocolObject &p, ParameterDescriptor desc, std::int32_t *values)
+bool readOk(TStreamDati &d, ParameterDescriptor desc, std::int32_t *values)
 {
-    return p.ReadParameter(desc, values) && p.GetLastStatus() == 0;
+    return d.Proto().ReadParameter(desc, values) && d.Proto().GetLastStatus() == 0;
 }
 
 } // namespace
@@ -88,11 +88,12 @@ int CheckProgramFileHeader(const RoadContext &c, QByteArrayView block, const std
 void reprogramEcu(const RoadContext &c)
 {
     TStreamDati &d = *c.data;
-    ProtocolObject &p = d.Proto();
+    // The protocol object is taken afresh at every call.
+    auto p = [&d]() -> ProtocolObject & { return d.Proto(); };
 
     // The file dialog.
     const progfile::DialogFilter filter = progfile::dialogFilter(
-        p.IsConnected(), d.EcuInfo.ecuType, IsThirdEcuFamilyEnabled(), [&c](int n) { return text(c, n); },
+        p().IsConnected(), d.EcuInfo.ecuType, IsThirdEcuFamilyEnabled(), [&c](int n) { return text(c, n); },
         [](int type) { return QString::fromLatin1(persProgExt(type)); });
     if (d.IsParamValid("ServiceBlock") && d.GetServiceFlag(0))
         return;
@@ -106,7 +107,7 @@ void reprogramEcu(const RoadContext &c)
     if (c.owner)
         c.owner->repaint();
     EcuIdRecord id{};
-    if (!p.OpenAndIdentify(&id)) {
+    if (!p().OpenAndIdentify(&id)) {
         box(c, failedText(c, QStringLiteral("P01")), platform::mb::Ok | platform::mb::IconError);
         return;
     }
@@ -119,37 +120,37 @@ void reprogramEcu(const RoadContext &c)
     const std::uint8_t customer = id.bytes[0];
     std::uint32_t savedSub = 0;
     Saved gas, petrol, seconds;
-    if (p.Connect()) {
+    if (p().Connect()) {
         std::int32_t sub = 0;
-        p.ReadParameter(TStreamDati::Desc(51, 0x200), &sub);
+        p().ReadParameter(TStreamDati::Desc(51, 0x200), &sub);
         savedSub = std::uint32_t(sub);
-        if (p.GetLastStatus() & 0x04)
+        if (p().GetLastStatus() & 0x04)
             savedSub = 0x10000;
         if (savedSub != 0 && savedSub < 0x10000 && (savedSub & 0xFFFF) != persSubCliCode()) {
-            p.Disconnect();
+            p().Disconnect();
             box(c, failedText(c, QStringLiteral("P03")), platform::mb::Ok | platform::mb::IconError,
                 edition::appName());
             return;
         }
         std::int32_t service[25] = {};
-        p.ReadParameter(TStreamDati::Desc(227, 0x19100), service);
-        const int status = p.GetLastStatus();
+        p().ReadParameter(TStreamDati::Desc(227, 0x19100), service);
+        const int status = p().GetLastStatus();
         if (!(status & 0x04)) {
             if (status & ~0x04) {
-                p.Disconnect();
+                p().Disconnect();
                 box(c, failedText(c, QStringLiteral("P16")), platform::mb::Ok | platform::mb::IconError);
                 return;
             }
             if (service[0] & 0x03) {
-                p.Disconnect();
+                p().Disconnect();
                 box(c, failedText(c, QStringLiteral("P17")), platform::mb::Ok | platform::mb::IconError);
                 return;
             }
         }
         // Operating times carried over the reflash; only what was read is written back.
-        gas.ok = readOk(p, TStreamDati::Desc(59, 0x200), gas.v);
-        petrol.ok = readOk(p, TStreamDati::Desc(60, 0x200), petrol.v);
-        seconds.ok = readOk(p, TStreamDati::Desc(86, 0x3300), seconds.v);
+        gas.ok = readOk(d, TStreamDati::Desc(59, 0x200), gas.v);
+        petrol.ok = readOk(d, TStreamDati::Desc(60, 0x200), petrol.v);
+        seconds.ok = readOk(d, TStreamDati::Desc(86, 0x3300), seconds.v);
         if (gas.ok)
             d.SetValue(59, double(gas.v[0]) * 20);
         if (petrol.ok)
@@ -188,9 +189,9 @@ void reprogramEcu(const RoadContext &c)
 
     // Programming.
     d.TimerIO->stop();
-    p.InitLink();
-    p.SetTimeout(3000);
-    p.SetNotifyWindow(platform::handleOf(w));
+    p().InitLink();
+    p().SetTimeout(3000);
+    p().SetNotifyWindow(platform::handleOf(w));
     int attempts = 0;
     int result = 0;
     do {
@@ -202,21 +203,21 @@ void reprogramEcu(const RoadContext &c)
             attempts = 1;
         }
         w->repaint();
-        result = p.ProgramFromMemory(reinterpret_cast<const std::uint8_t *>(block.constData()), ParameterIdTable[2],
+        result = p().ProgramFromMemory(reinterpret_cast<const std::uint8_t *>(block.constData()), ParameterIdTable[2],
                                      0, 1);
     } while (result != 0 && attempts < kMaxAttempts);
 
     platform::clock().sleep(2000);
     if (seconds.ok)
-        p.WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
-    p.SetNotifyWindow(platform::handleOf(c.owner));
-    p.SetTimeout(1200);
+        p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
+    p().SetNotifyWindow(platform::handleOf(c.owner));
+    p().SetTimeout(1200);
     d.TimerIO->start();
     block.clear();
     if (result != 0) {
         fail(failedText(c, progfile::resultCode(result)));
-        p.Disconnect();
-        p.InitLink();
+        p().Disconnect();
+        p().InitLink();
         return;
     }
 
@@ -229,25 +230,25 @@ void reprogramEcu(const RoadContext &c)
     w->repaint();
     platform::clock().sleep(3000);
     d.WaitEcuRestart(20000);
-    while (!p.Connect()) {
+    while (!p().Connect()) {
         const int answer = box(c, text(c, 379) + progfile::codeSuffix(QStringLiteral("C01")),
                                platform::mb::YesNo | platform::mb::IconError);
         if (answer != platform::IdYes) {
-            p.Disconnect();
+            p().Disconnect();
             wait.close();
             bringToFront(c);
             cursor.reset();
-            p.InitLink();
+            p().InitLink();
             return;
         }
     }
     if (!d.ReadEcuInfo()) {
         cursor.reset();
         box(c, text(c, 32) + progfile::codeSuffix(QStringLiteral("C02")), platform::mb::Ok | platform::mb::IconError);
-        p.Disconnect();
+        p().Disconnect();
         wait.close();
         bringToFront(c);
-        p.InitLink();
+        p().InitLink();
         return;
     }
     w->LabelCompleted->show();
@@ -265,11 +266,11 @@ void reprogramEcu(const RoadContext &c)
     if (c.updateServiceIcon)
         c.updateServiceIcon();
     if (seconds.ok)
-        p.WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
+        p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
     wait.close();
     bringToFront(c);
     cursor.reset();
-    p.InitLink();
+    p().InitLink();
 }
 
 } // namespace app::roads
