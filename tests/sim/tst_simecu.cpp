@@ -776,6 +776,18 @@ private slots:
         QCOMPARE(attempt(), 2);
         QCOMPARE(attempt(), -3);
         QCOMPARE(attempt(), 0);
+        // From a file: the same text, the same results; a file that cannot be read is a bad block.
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("fw.s19");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(block.mid(4));
+        file.close();
+        c->advance(4500); // the new application has started
+        c->setProgrammingResults({1});
+        QCOMPARE(p->ProgramFromFile(qPrintable(path), 2, 0, 1), 1);
+        QCOMPARE(p->ProgramFromFile(qPrintable(path), 2, 0, 1), 0);
+        QCOMPARE(p->ProgramFromFile(qPrintable(path + ".none"), 2, 0, 1), -1);
         // The C05 road: a boot loader whose Connect failed (link closed) is still programmed.
         c->reset("boot");
         EcuIdRecord id{};
