@@ -1,5 +1,6 @@
 #include "transfer/TransferBehaviours.h"
 
+#include "transfer/Cp1252.h"
 #include "transfer/TransferEngine.h"
 
 #include <algorithm>
@@ -444,7 +445,8 @@ void itemConfigName(TransferRun &run, const TransferItem &item)
         const FileInfoBlock fi = h.fileInfo();
         QByteArray fileName = run.request().fileName;
         const int cut = std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\'));
-        fileName = fileName.mid(cut + 1);
+        // The request holds the path in the platform's 8-bit encoding, the file its own.
+        fileName = cp1252::fromUnicode(QString::fromLocal8Bit(fileName.mid(cut + 1)));
         h.qntxWriteBool((v[0] & 0x80) != 0, QStringLiteral("Ufficiale"), sec);
         h.qntxWriteString(fileName, QStringLiteral("NomeConfigurazione"), sec);
         h.qntxWriteString(fi.description, QStringLiteral("DescrizAuto"), sec);

@@ -552,6 +552,15 @@ private slots:
         QCOMPARE(f.dm->Slot("RifLambda")[0], 99);
     }
 
+    // The saved file's own name is kept in the file's code page.
+    void savedFileNameInFileCodePage()
+    {
+        XferFixture f;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("M\u00fcller \u20ac.cfg"))));
+        QVERIFY(f.plain(QStringLiteral("M\u00fcller \u20ac.cfg")).contains("NomeConfigurazione=M\xfcller \x80.cfg\r\n"));
+    }
+
     // A save of the K-map group alone still has [Generale], so the program loads it again.
     void partialSaveLoadsAgain()
     {
