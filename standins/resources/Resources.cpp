@@ -75,22 +75,24 @@ const pers::Edition &edition()
     return *g_edition;
 }
 
-// Injector types of the editions: type code, display name and parameter record
-// (field 0 the type, fields 1-11 values x 100: opening time offset in ms at 8, 10, 12, 14 and
-// 16 V, closing time in ms, resistance in ohm, flow factor, peak current in A, hold current
-// in A, nominal pressure in bar).
+// Injector types of the editions: type code, display name and parameter record. Record
+// fields: 0 the type; 1-11 values x 100, in the order the editor writes them: 1 peak-current
+// time (ms), 2 peak-current time at cut-off (ms), 3 second peak-current time (ms), 4 injector
+// time 79 (ms), 5 holding current and 6 holding-current frequency (as the editor shows them),
+// 7 opening time (ms), 8 third extra-injection time (ms), 9 closing time (ms), 10 default
+// injection time (ms), 11 gas injector dead time (ms).
 struct Injector {
     int type;
     const char *name;
     uint32_t params[12];
 };
 constexpr Injector kInjectors[] = {
-    {10, "GW Rail 2 ohm", {10, 290, 230, 190, 165, 150, 120, 200, 100, 400, 100, 100}},
-    {12, "GW Rail 3 ohm", {12, 310, 245, 200, 175, 160, 125, 300, 95, 350, 90, 100}},
-    {20, "GW Single 1.9 ohm", {20, 250, 205, 175, 150, 140, 110, 190, 110, 420, 110, 120}},
-    {23, "GW Fast 1.2 ohm", {23, 200, 165, 140, 125, 115, 90, 120, 120, 500, 130, 120}},
-    {32, "GW High Flow 1 ohm", {32, 230, 190, 160, 140, 130, 105, 100, 140, 550, 150, 160}},
-    {33, "GW MultiAir", {33, 260, 210, 180, 160, 145, 115, 150, 105, 450, 120, 120}},
+    {10, "GW Rail 2 ohm", {10, 300, 550, 0, 0, 100, 500, 150, 0, 0, 280, 110}},
+    {12, "GW Rail 3 ohm", {12, 280, 550, 0, 0, 90, 500, 160, 0, 0, 290, 120}},
+    {20, "GW Single 1.9 ohm", {20, 320, 550, 0, 0, 110, 500, 140, 0, 0, 260, 100}},
+    {23, "GW Fast 1.2 ohm", {23, 250, 500, 0, 0, 120, 600, 120, 0, 0, 240, 90}},
+    {32, "GW High Flow 1 ohm", {32, 350, 600, 0, 0, 130, 600, 180, 0, 0, 300, 130}},
+    {33, "GW MultiAir", {33, 300, 550, 0, 0, 100, 500, 170, 0, 0, 270, 115}},
 };
 // The injector lists by profile (_GetPersProg), index 0 the default, 255 the end.
 constexpr int kInjectorLists[][8] = {

@@ -110,6 +110,18 @@ private slots:
         }
     }
 
+    // Every language holds a text for every number the Italian holds, library-only texts
+    // included.
+    void sameNumbersInEveryLanguage()
+    {
+        for (int n = 0; n < m_maxStrings(); ++n) {
+            const bool italian = !text(unsigned(n)).isEmpty();
+            for (int lang = 1; lang < m_maxLanguages(); ++lang)
+                QVERIFY2(!text(unsigned(lang * m_maxStrings() + n)).isEmpty() || !italian,
+                         qPrintable(QStringLiteral("language %1 lacks text %2").arg(lang).arg(n)));
+        }
+    }
+
     // The language files of the language-file edition hold the 15 message keys, each the
     // library's text of its number, as the program's own reader reads them.
     void languageFiles_data()

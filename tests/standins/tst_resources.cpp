@@ -211,10 +211,14 @@ private slots:
         QTest::newRow("no-oscilloscope") << QByteArray("no-oscilloscope") << QList<int>{7, 20} << 1 << 0 << 0 << 0;
         QTest::newRow("third-family") << QByteArray("third-family") << QList<int>{0, 2, 3, 4, 8, 9} << 1 << 0 << 0 << 0;
         QTest::newRow("pc13sub6") << QByteArray("pc13sub6") << QList<int>{13} << 2 << 6 << 0 << 1;
+        QTest::newRow("sub4") << QByteArray("sub4") << QList<int>{23} << 2 << 4 << 0 << 0;
         QTest::newRow("sub5") << QByteArray("sub5") << QList<int>{23} << 2 << 5 << 0 << 1;
+        QTest::newRow("sub6") << QByteArray("sub6") << QList<int>{23} << 2 << 6 << 0 << 1;
+        QTest::newRow("sub11") << QByteArray("sub11") << QList<int>{23} << 2 << 11 << 0 << 0;
         QTest::newRow("sub15") << QByteArray("sub15") << QList<int>{23} << 2 << 15 << 0 << 0;
         QTest::newRow("sub17") << QByteArray("sub17") << QList<int>{23, 17} << 2 << 17 << 11758126 << 0;
         QTest::newRow("sub19") << QByteArray("sub19") << QList<int>{23, 19} << 2 << 19 << 0 << 0;
+        QTest::newRow("sub21") << QByteArray("sub21") << QList<int>{23} << 2 << 21 << 0 << 0;
         QTest::newRow("injector-check") << QByteArray("injector-check") << QList<int>{14, 17} << 1 << 0 << 0 << 0;
     }
     void gettersPerEdition()
@@ -384,6 +388,33 @@ private slots:
         for (int n : {72, 73, 76, 77, 78, 79, 81, 82, 83, 84, 85, 86, 87, 88, 151})
             QVERIFY2(!QImage::fromData(m_pers->res("BITMAP", QByteArray::number(n).constData())).isNull(),
                      qPrintable(QString::number(n)));
+    }
+
+    // The editor's grid cells: headers carry white text (dark pictures), the K map's ordinary
+    // cells hold the key colour (red 255, green 254, blue 254) that the editor replaces by the
+    // cell's tint, a selected cell's centre gives the brush.
+    void gridCells_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("role"); // 0 header, 1 key-coloured cell, 2 other cell
+        for (const char *n : {"76", "77", "82", "83", "86"})
+            QTest::newRow(n) << QByteArray(n) << 0;
+        for (const char *n : {"78", "79"})
+            QTest::newRow(n) << QByteArray(n) << 1;
+        for (const char *n : {"72", "73", "81", "84", "85", "87", "88"})
+            QTest::newRow(n) << QByteArray(n) << 2;
+    }
+    void gridCells()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, role);
+        const QImage img = QImage::fromData(m_pers->res("BITMAP", name.constData()));
+        QVERIFY(!img.isNull());
+        const QColor centre = img.pixelColor(img.width() / 2, img.height() / 2);
+        constexpr QRgb kKey = qRgb(255, 254, 254);
+        QCOMPARE(centre.rgb() == kKey, role == 1);
+        if (role == 0)
+            QVERIFY(centre.lightness() < 160);
     }
 
     void missingResources_data()

@@ -154,12 +154,14 @@ QImage light(int size, const QColor &colour)
     return img;
 }
 
+// A grid cell: the fill with a one-pixel border (a darker shade of the fill; grey around a
+// white or key-coloured fill, so that the fill colour stays only inside).
 QImage cell(int w, int h, const QColor &fill)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(fill);
     QPainter p(&img);
-    p.setPen(fill.darker(150));
+    p.setPen(fill.lightness() > 240 ? QColor(0xB0, 0xB8, 0xC0) : fill.darker(150));
     p.drawRect(0, 0, w - 1, h - 1);
     return img;
 }
@@ -271,11 +273,17 @@ QList<Picture> drawPictures()
     for (int n = 60; n <= 70; n += 2) // editor pictures and buttons
         pair(n, 150, 34);
 
-    // Grid cells of the editor: normal, fixed, selected, and the map/sequence/temperature sets.
-    const QColor cells[] = {Qt::white, kLight, kAmber.lighter(140), kMid.lighter(170)};
-    const int cellIds[] = {72, 73, 76, 77, 78, 79, 81, 82, 83, 84, 85, 86, 87, 88};
-    for (int i = 0; i < int(std::size(cellIds)); ++i)
-        bmp(cellIds[i], cell(64, 22, cells[i % 4]));
+    // Grid cells of the editor. Header cells carry white text, so they are dark; the K-map's
+    // ordinary cells (78, 79) are filled with the key colour red 255, green 254, blue 254 that
+    // the editor replaces by a cell's tint; a selected cell's centre pixel gives the brush.
+    const QColor header = kMid, plain = Qt::white, selected = kAmber.lighter(140);
+    const QColor key(255, 254, 254);
+    const struct { int id; QColor fill; } cellPictures[] = {
+        {76, header}, {77, header}, {78, key}, {79, key}, {72, selected}, {73, selected}, {81, selected},
+        {83, header}, {82, header}, {85, plain}, {84, QColor(192, 192, 192)},
+        {86, header}, {87, plain}, {88, selected}};
+    for (const auto &c : cellPictures)
+        bmp(c.id, cell(64, 22, c.fill));
 
     png(100, device(32)); // diagnosis window
     png(101, light(24, kMid));
