@@ -417,6 +417,18 @@ private slots:
             QVERIFY(centre.lightness() < 160);
     }
 
+    // The live view draws the rpm needle around (157, 159), up to 91 pixels long, and wipes
+    // it in white: the dial is plain white there.
+    void rpmDialUnderTheNeedle()
+    {
+        const QImage dial = QImage::fromData(m_pers->res("BITMAP", "151"));
+        QVERIFY(dial.width() >= 314 && dial.height() >= 318);
+        for (int y = 159 - 97; y <= 159 + 97; ++y)
+            for (int x = 157 - 97; x <= 157 + 97; ++x)
+                if ((x - 157) * (x - 157) + (y - 159) * (y - 159) <= 97 * 97)
+                    QVERIFY2(dial.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
     void missingResources_data()
     {
         QTest::addColumn<QByteArray>("type");

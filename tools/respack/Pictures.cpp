@@ -213,31 +213,42 @@ QImage serviceState(int size, const QColor &disc, bool padlock)
     return img;
 }
 
-QImage dial(int size)
+// The live view's rpm dial (a BMP). The live view draws its needle around the point
+// (157, 159), at most 91 pixels long, and wipes it in white; so everything within 100 pixels
+// of that point is plain white. The scale runs like the needle: 0 to 7000 rpm, angle 0 straight
+// down and growing clockwise, 0 rpm at 24 degrees and 7000 rpm at 336; numbers in hundreds of
+// rpm every 1000, the last 1000 in red.
+QImage dial()
 {
-    QImage img(size, size, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    constexpr int kWidth = 314, kHeight = 318;
+    const QPointF c(157, 159);
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    img.fill(kLight);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(size / 2.0, size / 2.0);
-    const double r = size * 0.46;
     p.setPen(QPen(kDeep, 3));
-    p.setBrush(kLight);
-    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, 152.0, 152.0);
+    const double theta0 = qDegreesToRadians(24.0);
+    auto at = [&](double rpm, double r) {
+        const double a = rpm / 7000.0 * (2 * M_PI - 2 * theta0) + theta0;
+        return c + QPointF(-r * std::sin(a), r * std::cos(a));
+    };
     QFont f;
-    f.setPixelSize(size / 14);
+    f.setPixelSize(16);
+    f.setBold(true);
     p.setFont(f);
-    // 0 to 8000 rpm over 270 degrees, from lower left clockwise.
-    for (int k = 0; k <= 8; ++k) {
-        const double a = qDegreesToRadians(225.0 - k * 270.0 / 8);
-        const QPointF dir(std::cos(a), -std::sin(a));
-        p.setPen(QPen(k >= 6 ? QColor(0xC0, 0x20, 0x20) : kDeep, 3));
-        p.drawLine(c + dir * r * 0.82, c + dir * r * 0.97);
-        p.drawText(QRectF(c + dir * r * 0.66 - QPointF(size / 12.0, size / 24.0), QSizeF(size / 6.0, size / 12.0)),
-                   Qt::AlignCenter, QString::number(k));
+    for (int rpm = 0; rpm <= 7000; rpm += 250) {
+        const bool major = rpm % 1000 == 0, half = rpm % 500 == 0;
+        const QColor colour = rpm > 6000 ? QColor(0xC0, 0x20, 0x20) : kDeep;
+        p.setPen(QPen(colour, major ? 4 : half ? 2.5 : 1.5));
+        p.drawLine(at(rpm, major ? 108 : half ? 116 : 122), at(rpm, 132));
+        if (major) {
+            p.setPen(colour);
+            p.drawText(QRectF(at(rpm, 142) - QPointF(14, 10), QSizeF(28, 20)), Qt::AlignCenter,
+                       QString::number(rpm / 100));
+        }
     }
-    p.setPen(kDeep);
-    p.drawText(QRectF(0, size * 0.74, size, size / 10.0), Qt::AlignCenter, QStringLiteral("x1000 rpm"));
     return img;
 }
 
@@ -306,14 +317,14 @@ QList<Picture> drawPictures()
     png(148, light(16, QColor(0x90, 0x90, 0x90)));
     png(149, light(16, kAmber));
     png(150, light(16, QColor(0xD0, 0x30, 0x30)));
-    bmp(151, dial(220));
+    bmp(151, dial());
 
     png(152, device(48)); // interface device, then the five service states
     png(153, serviceState(32, QColor(0x90, 0x90, 0x90), false));
     png(154, serviceState(32, QColor(0x30, 0xB0, 0x40), false));
     png(155, serviceState(32, QColor(0xD0, 0x30, 0x30), false));
     png(156, serviceState(32, QColor(0x30, 0xB0, 0x40), true));
-    png(157, serviceState(32, kAmber, false));
+    png(157, serviceState(32, QColor(0xD0, 0x30, 0x30), true));
     pair(158, 130, 34); // oscilloscope button
     for (int n = 160; n <= 166; n += 2) // auto-calibration buttons
         pair(n, 130, 34);
