@@ -166,6 +166,22 @@ QImage cell(int w, int h, const QColor &fill)
     return img;
 }
 
+// A warning sign: an amber triangle with an exclamation mark.
+QImage warning(int size)
+{
+    QImage img = blank(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF triangle({QPointF(size / 2.0, 2), QPointF(size - 2, size - 3), QPointF(2, size - 3)});
+    p.setPen(QPen(kDeep, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(kAmber);
+    p.drawPolygon(triangle);
+    p.setPen(QPen(kDeep, size / 10.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(size / 2.0, size * 0.35), QPointF(size / 2.0, size * 0.65));
+    p.drawPoint(QPointF(size / 2.0, size * 0.8));
+    return img;
+}
+
 QImage injector(int w, int h)
 {
     QImage img = blank(w, h);
@@ -281,7 +297,15 @@ QList<Picture> drawPictures()
 
     for (int n = 40; n <= 54; n += 2) // main-window buttons
         pair(n, 220, 44);
-    for (int n = 60; n <= 70; n += 2) // editor pictures and buttons
+    // Editor: 60 and 61 the read-out pictures, 62-64 the page buttons (focused, not selected,
+    // selected), 65 the attention sign, then three button pairs.
+    png(60, light(24, kMid));
+    png(61, light(24, kLight));
+    png(62, button(150, 34, true));
+    png(63, button(150, 34, false));
+    png(64, button(150, 34, true));
+    png(65, warning(40));
+    for (int n = 66; n <= 70; n += 2)
         pair(n, 150, 34);
 
     // Grid cells of the editor. Header cells carry white text, so they are dark; the K-map's
