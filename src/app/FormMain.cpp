@@ -1,6 +1,7 @@
 #include "app/FormMain.h"
 
 #include "app/AboutBox.h"
+#include "app/ConnectRoad.h"
 #include "app/Edition.h"
 #include "app/FormAttesa.h"
 #include "app/FormFile.h"
@@ -887,25 +888,24 @@ void TFormMain::WMDeviceChange(std::uintptr_t eventCode)
 // ------------------------------------------------------------------------------------------
 // Actions
 
-void TFormMain::ActionConnettiExecute()
+RoadContext TFormMain::roadContext()
 {
-    if (AskSaveConfiguration() == platform::IdCancel)
-        return;
-    // Open the link and read the ECU's information. The link events (kinds 0 and 1) come
-    // from the protocol library.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_data.openLink();
-    UpdateServiceIcon();
-    QGuiApplication::restoreOverrideCursor();
+    RoadContext c;
+    c.data = m_data.dataModule();
+    c.owner = this;
+    c.askSaveConfiguration = [this] { return AskSaveConfiguration(); };
+    c.showConfigStatus = [this] { refreshConfigAndFuel(); };
+    c.showEcuMenus = [this] { refreshInfoMenus(); };
+    c.updateServiceIcon = [this] { UpdateServiceIcon(); };
+    c.resetFromPcPending = [this] { return ResetFromPcPending; };
+    c.reprogram = [this] { ActionProgrammaExecute(); };
+    c.firmwareFolder = OpenDialogFileFolder;
+    return c;
 }
 
-void TFormMain::ActionDisconnettiExecute()
-{
-    m_data.closeLink();
-    UpdateServiceIcon();
-}
-
-void TFormMain::ActionProgrammaExecute() {}
+void TFormMain::ActionConnettiExecute() { m_data.connectEcu(roadContext()); }
+void TFormMain::ActionDisconnettiExecute() { m_data.disconnectEcu(roadContext()); }
+void TFormMain::ActionProgrammaExecute() { m_data.reprogramEcu(roadContext()); }
 
 void TFormMain::ActionConfExecute()
 {

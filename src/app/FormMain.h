@@ -26,6 +26,7 @@ class TPanelImage;
 
 namespace app {
 
+struct RoadContext;
 class TFormConfig;
 class TFormFile;
 class TFormGraficoScope;
@@ -181,6 +182,8 @@ private:
     void applySkin();
     void buildLanguageMenus();
     void refreshInfoMenus();
+    // The main window's pieces for the connect, disconnect and reprogram roads.
+    RoadContext roadContext();
     void refreshConfigAndFuel();
     void openLiveView(int mode);
     void openFileDialog(int mode);

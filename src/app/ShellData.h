@@ -14,6 +14,8 @@ class TStreamDati;
 
 namespace app {
 
+struct RoadContext;
+
 class ShellData {
 public:
     virtual ~ShellData() = default;
@@ -84,11 +86,11 @@ public:
     // has none (they then stay closed).
     virtual TStreamDati *dataModule() { return nullptr; }
 
-    // Opens the link to the ECU and reads its information record (the first step of the
-    // connect road). true when the link is open afterwards.
-    virtual bool openLink() = 0;
-    // Closes the link.
-    virtual void closeLink() = 0;
+    // The connect, disconnect and reprogram roads (app/ConnectRoad.h, app/ReprogramRoad.h),
+    // run with the main window's pieces in c.
+    virtual void connectEcu(const RoadContext &c) = 0;
+    virtual void disconnectEcu(const RoadContext &c) = 0;
+    virtual void reprogramEcu(const RoadContext &c) = 0;
 };
 
 } // namespace app

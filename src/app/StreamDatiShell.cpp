@@ -1,12 +1,11 @@
 #include "app/StreamDatiShell.h"
 
+#include "app/ConnectRoad.h"
+#include "app/ReprogramRoad.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
-#include "kit/VydConnection.h"
 #include "kit/VydRegistryData.h"
 #include "platform/WinMessage.h"
-
-#include <QTimer>
 
 namespace app {
 
@@ -88,29 +87,8 @@ bool StreamDatiShell::serviceFlag(int n) { return m_data.GetServiceFlag(n); }
 int StreamDatiShell::serviceInterval() { return m_data.GetServiceInterval(); }
 int StreamDatiShell::serviceValue() { return m_data.GetServiceValue(); }
 
-bool StreamDatiShell::openLink()
-{
-    if (!m_data.HasProtocol())
-        return false;
-    ProtocolObject &p = m_data.Proto();
-    const bool timerWasOn = m_data.TimerIO->isActive();
-    m_data.TimerIO->stop();
-    p.Disconnect();
-    EcuIdRecord id{};
-    bool ok = p.OpenAndIdentify(&id) && p.CheckApplication() && p.IsConnected();
-    if (ok)
-        ok = m_data.ReadEcuInfo();
-    if (ok)
-        m_data.ReadEcuIdentity();
-    if (timerWasOn || ok)
-        m_data.TimerIO->start();
-    return m_data.Proto().IsConnected();
-}
-
-void StreamDatiShell::closeLink()
-{
-    if (m_data.HasProtocol())
-        m_data.Proto().Disconnect();
-}
+void StreamDatiShell::connectEcu(const RoadContext &c) { roads::connectEcu(c); }
+void StreamDatiShell::disconnectEcu(const RoadContext &c) { roads::disconnectEcu(c); }
+void StreamDatiShell::reprogramEcu(const RoadContext &c) { roads::reprogramEcu(c); }
 
 } // namespace app

@@ -52,8 +52,9 @@ public:
     int serviceInterval() override;
     int serviceValue() override;
     TStreamDati *dataModule() override { return &m_data; }
-    bool openLink() override;
-    void closeLink() override;
+    void connectEcu(const RoadContext &c) override;
+    void disconnectEcu(const RoadContext &c) override;
+    void reprogramEcu(const RoadContext &c) override;
 
 private:
     TStreamDati &m_data;

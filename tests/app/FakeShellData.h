@@ -1,5 +1,6 @@
 #pragma once
 // A data module, translator, settings store and protocol object in one, for the shell windows.
+#include "app/ConnectRoad.h"
 #include "app/FormMain.h"
 #include "app/ShellData.h"
 
@@ -112,19 +113,28 @@ public:
     int serviceInterval() override { return hours; }
     int serviceValue() override { return pin; }
     std::function<void()> onOpenLink;
-    bool openLink() override
+    int reprograms = 0;
+    // The roads as far as the main window sees them: the save question first (Cancel stops),
+    // the link opened or closed, the service indicator refreshed.
+    void connectEcu(const app::RoadContext &c) override
     {
+        if (c.askSaveConfiguration && c.askSaveConfiguration() == 2)
+            return;
         ++openLinkCalls;
         if (onOpenLink)
             onOpenLink();
         connected = connectSucceeds;
-        return connected;
+        if (c.updateServiceIcon)
+            c.updateServiceIcon();
     }
-    void closeLink() override
+    void disconnectEcu(const app::RoadContext &c) override
     {
         ++closeLinkCalls;
         connected = false;
+        if (c.updateServiceIcon)
+            c.updateServiceIcon();
     }
+    void reprogramEcu(const app::RoadContext &) override { ++reprograms; }
 };
 
 // A main window built on data and shown: first showing done, first idle run.

@@ -363,6 +363,16 @@ private slots:
         QVERIFY(w->ButtonRiprogramma->isEnabled());
     }
 
+    void reprogramButtonRunsTheReprogramRoad()
+    {
+        FakeShellData data;
+        auto w = shownMain(data);
+        w->ButtonRiprogramma->click();
+        QCOMPARE(data.reprograms, 1);
+        w->ActionProgramma->trigger();
+        QCOMPARE(data.reprograms, 2);
+    }
+
     // ---- child windows ----
 
     void liveViewAndDiagnosisWaitForTheirWindows()

@@ -80,7 +80,6 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
         QVERIFY(data()->Proto().IsConnected());
-        QVERIFY(data()->TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS, false));
     }
     void cleanup() { program.reset(); }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
