@@ -240,7 +240,7 @@ void TransferDataHost::syncPass()
 
 void TransferDataHost::setQntxFileName(const QByteArray &path)
 {
-    m_dati.CurrentFileName = path.left(249);
+    m_dati.CurrentFileName = path;
     m_store.SetQntxFileName(QString::fromLocal8Bit(path));
 }
 
