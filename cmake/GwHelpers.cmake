@@ -31,6 +31,10 @@ function(gw_add_test name)
     list(APPEND _env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
+  if(T_NEEDS_GL AND GW_XVFB_RUN)
+    # xvfb-run -a picks a free display number racily: one virtual display at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK gw_xvfb)
+  endif()
 endfunction()
 
 # gw_library(<name> <folder> [WIDGETS] LIBS <targets...>)
