@@ -87,6 +87,7 @@ bool PersLibrary::bind(const QString &dllName)
         g.GetDefInterColor = &DefaultInterColor;
     g.GetInjParam = reinterpret_cast<GetInjParamFn>(get("_GetInjParam"));
     g.GetResource = reinterpret_cast<GetResourceFn>(get(kGetResourceExport));
+    g.GetDefServicePin = reinterpret_cast<GetDefServicePinFn>(get(kGetDefServicePinExport));
     m_bound = true;
     return true;
 }

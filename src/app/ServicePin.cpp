@@ -1,5 +1,6 @@
 #include "app/ServicePin.h"
 
+#include "data/AppServices.h"
 #include "platform/Crypto.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -11,7 +12,6 @@ namespace app {
 
 namespace {
 constexpr int kBlock = 32;
-constexpr const char *kEditionDefaultPin = "1234";
 
 bool isProposablePin(const QString &t)
 {
@@ -29,7 +29,13 @@ QString defaultServicePin(const QString &registryKey)
     const auto v = platform::registry().read(registryKey, QLatin1String(kServicePinSetting));
     if (v && v->type == platform::Registry::Type::Text && isProposablePin(v->text))
         return v->text;
-    return QLatin1String(kEditionDefaultPin);
+    if (const GetDefServicePinFn edition = PersLib().GetDefServicePin) {
+        const char *pin = edition();
+        const QString t = pin ? QString::fromLatin1(pin, qsizetype(qstrnlen(pin, 5))) : QString();
+        if (isProposablePin(t))
+            return t;
+    }
+    return QString();
 }
 
 QByteArray pinDigits(int ecuPin)

@@ -13,9 +13,10 @@ class Crypto;
 
 namespace app {
 
-// The PIN proposed when protection is switched on: the text setting "ServicePin" under the
-// edition's settings key (registryKey, e.g. "\Software\<edition>"), when it holds four
-// decimal digits other than "0000"; otherwise the edition default "1234".
+// The PIN proposed when protection is switched on, four decimal digits other than "0000":
+// the text setting "ServicePin" under the edition's settings key (registryKey, e.g.
+// "\Software\<edition>") when it holds such a PIN, else the personalisation library's
+// _GetDefServicePin (PersLib()) when it answers one, else an empty text (no PIN proposed).
 inline constexpr const char *kServicePinSetting = "ServicePin";
 QString defaultServicePin(const QString &registryKey);
 

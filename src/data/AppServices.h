@@ -38,6 +38,7 @@ struct PersonalisationLib {
     GetDefInterColorFn GetDefInterColor = nullptr; // optional: 0 when missing
     GetInjParamFn GetInjParam = nullptr;           // optional
     GetResourceFn GetResource = nullptr;
+    GetDefServicePinFn GetDefServicePin = nullptr; // optional: no proposed service PIN when missing
 };
 
 // The getters in force (process-wide, filled by start-up or by a test).

@@ -35,6 +35,12 @@ typedef const void *(*GetInjParamFn)(int injectorType); // optional
 // '#'; the Windows type names "RCDATA"/"#10", "#2" and "#3"/"#14"/"GROUP_ICON" are taken as
 // "PNG", "BITMAP" and "ICON". Default configurations keep the '#' in their name.
 typedef const unsigned char *(*GetResourceFn)(const char *type, const char *name, int *size);
+
+// Our own addition, optional: the PIN the maintenance-service dialog proposes when PIN
+// protection is switched on, four decimal digits other than "0000". An empty or malformed
+// text, or a library without the export, means the edition proposes no PIN.
+typedef const char *(*GetDefServicePinFn)();
 }
 
 constexpr const char *kGetResourceExport = "_GetResource";
+constexpr const char *kGetDefServicePinExport = "_GetDefServicePin";

@@ -1,7 +1,7 @@
 // Stand-in for the personalisation library ("Resources.dll" -> libResources.so): the getters
 // of the edition in force (Editions.h) and, in place of resource sections, _GetResource.
 //
-// Build variants (compile definitions): GW_RESOURCES_NO_OPTIONAL leaves out the three
+// Build variants (compile definitions): GW_RESOURCES_NO_OPTIONAL leaves out the four
 // optional getters; GW_RESOURCES_NO_REQUIRED leaves out the required _GetCalibratingId.
 #include "Editions.h"
 #include "ResourceTable.h"
@@ -52,6 +52,7 @@ GW_EXPORT void GetCalibratingId() __asm__("_GetCalibratingId");
 GW_EXPORT unsigned short GetSubCliCode() __asm__("_GetSubCliCode");
 GW_EXPORT int GetDefInterColor() __asm__("_GetDefInterColor");
 GW_EXPORT const void *GetInjParam(int injectorType) __asm__("_GetInjParam");
+GW_EXPORT const char *GetDefServicePin() __asm__("_GetDefServicePin");
 #endif
 GW_EXPORT const unsigned char *GetResource(const char *type, const char *name, int *size) __asm__("_GetResource");
 }
@@ -242,6 +243,8 @@ const void *GetInjParam(int injectorType)
     const Injector *i = findInjector(injectorType);
     return i ? i->params : nullptr;
 }
+// Every edition proposes the same service PIN.
+const char *GetDefServicePin() { return "1234"; }
 #endif
 
 const unsigned char *GetResource(const char *type, const char *name, int *size)
@@ -272,3 +275,6 @@ static_assert(std::is_same_v<decltype(&GetPersCode), GetPersCodeFn>);
 static_assert(std::is_same_v<decltype(&GetResourceId), GetResourceIdFn>);
 static_assert(std::is_same_v<decltype(&GetResource), GetResourceFn>);
 static_assert(std::is_same_v<decltype(&GetDefRowKMap), GetDefKMapFn>);
+#ifndef GW_RESOURCES_NO_OPTIONAL
+static_assert(std::is_same_v<decltype(&GetDefServicePin), GetDefServicePinFn>);
+#endif

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs' set-up: the whole-configuration fixture (platform doubles in virtual time, data
-// module on the simulated ECU, transfer service) plus the edition's configuration extensions,
-// the mail double and a capture of every log line.
+// module on the simulated ECU, transfer service) plus the edition's configuration extensions
+// and proposed service PIN, the mail double and a capture of every log line.
 #include "XferFixture.h"
 #include "app/FormFile.h"
 #include "transfer/TransferTypes.h"
@@ -23,6 +23,9 @@ inline const char *confExt(int type)
     default: return "gca";
     }
 }
+// The edition's proposed service PIN; a test may change the text or unbind the getter.
+inline QByteArray g_servicePin;
+inline const char *servicePin() { return g_servicePin.constData(); }
 } // namespace dialogpers
 
 // Every log line written while an instance exists.
@@ -45,6 +48,8 @@ struct DialogFixture : XferFixture {
     explicit DialogFixture(const char *profile = "type55") : XferFixture(profile)
     {
         PersLib().GetConfExt = dialogpers::confExt;
+        dialogpers::g_servicePin = "1234";
+        PersLib().GetDefServicePin = dialogpers::servicePin;
     }
     // Link open and the whole image read from the ECU.
     bool connectAndRead()

@@ -1,19 +1,22 @@
 // The maintenance-service dialog against the simulated ECU: the PIN entry, the interval and
-// text, the check boxes, the default PIN setting, the PIN change, refused writes and the
-// switch-over counters.
+// text, the check boxes, the proposed PIN (setting, edition data, none), the PIN change, refused
+// writes and the switch-over counters.
 #include "DialogFixture.h"
 #include "app/FormService.h"
+#include "app/PersLibrary.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
+#include "platform/Library.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -170,31 +173,70 @@ private slots:
         QCOMPARE(ecuPin(), 0);
     }
 
-    // The PIN proposed when protection is switched on comes from the edition's setting.
-    void defaultPinFromSetting_data()
+    // The PIN proposed when protection is switched on: a valid setting, else the edition's
+    // getter, else none (the field stays empty and the ECU gets no PIN). No log line holds it.
+    void defaultPin_data()
     {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("setting") << "5678" << 0x5678;
-        QTest::newRow("no setting") << QString() << 0x1234;
-        QTest::newRow("0000 is no PIN") << "0000" << 0x1234;
-        QTest::newRow("not four digits") << "12a4" << 0x1234;
+        QTest::addColumn<QString>("setting");    // null: no setting
+        QTest::addColumn<QByteArray>("edition"); // null: the library has no getter
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("setting") << "5678" << QByteArray("1234") << "5678";
+        QTest::newRow("setting, no getter") << "5678" << QByteArray() << "5678";
+        QTest::newRow("edition data") << QString() << QByteArray("9876") << "9876";
+        QTest::newRow("0000 setting: edition data") << "0000" << QByteArray("1234") << "1234";
+        QTest::newRow("malformed setting: edition data") << "12a4" << QByteArray("1234") << "1234";
+        QTest::newRow("no getter: no PIN") << QString() << QByteArray() << "";
+        QTest::newRow("edition 0000: no PIN") << QString() << QByteArray("0000") << "";
+        QTest::newRow("edition too long: no PIN") << QString() << QByteArray("12345") << "";
     }
-    void defaultPinFromSetting()
+    void defaultPin()
     {
         QFETCH(QString, setting);
-        QFETCH(int, expected);
+        QFETCH(QByteArray, edition);
+        QFETCH(QString, proposed);
         if (!setting.isNull())
             fx->registry.setText(fx->dm->VydRegistryData->KeyName, QLatin1String(app::kServicePinSetting), setting);
+        if (edition.isNull())
+            PersLib().GetDefServicePin = nullptr;
+        else
+            dialogpers::g_servicePin = edition;
         setService(0x01, 100, 0);
         LogCapture log;
         auto f = open();
         f->CheckServicePin->click();
-        QCOMPARE(f->EditInsPin->text(), QString::fromLatin1(app::pinDigits(expected)));
+        QCOMPARE(f->EditInsPin->text(), proposed);
+        QCOMPARE(f->EditInsPin->echoMode(), QLineEdit::Password);
         f->ButtonExit->click();
-        QCOMPARE(ecuPin(), expected);
+        QCOMPARE(ecuPin(), proposed.isEmpty() ? 0 : proposed.toInt(nullptr, 16));
         for (const QString &line : LogCapture::lines())
-            QVERIFY2(!line.contains(QString::fromLatin1(app::pinDigits(expected))), qPrintable(line));
+            QVERIFY2(proposed.isEmpty() || !line.contains(proposed), qPrintable(line));
+    }
+
+    // The personalisation library as start-up binds it: the full build proposes its PIN, the
+    // build without the optional getters proposes none.
+    void defaultPinFromLibrary_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("full") << "" << "1234";
+        QTest::newRow("no optional getters") << "variants/no-optional" << "";
+    }
+    void defaultPinFromLibrary()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, proposed);
+        const QString previous = platform::Library::libraryFolder();
+        platform::Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN") + QLatin1Char('/') + folder);
+        app::PersLibrary lib;
+        const bool bound = lib.bind();
+        platform::Library::setLibraryFolder(previous);
+        QVERIFY2(bound, qPrintable(lib.missing().join(QLatin1Char(' '))));
+        PersLib().GetDefServicePin = lib.getters().GetDefServicePin;
+        const auto unbind = qScopeGuard([] { PersLib().GetDefServicePin = nullptr; });
+        setService(0x01, 100, 0);
+        auto f = open();
+        f->CheckServicePin->click();
+        QCOMPARE(f->EditInsPin->text(), proposed);
     }
 
     void changePin()

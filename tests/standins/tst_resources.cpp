@@ -28,7 +28,7 @@ const char *const kRequired[] = {
     "_GetInjName", "_GetInjCode", "_GetDefRowKMap", "_GetDefColKMap", "_GetRegKey", "_GetAppName",
     "_GetResourceId", "_GetPersIndex", "_GetStringCliCode", "_GetMaxPers", "_GetVydPass",
     "_GetPassIndex", "_GetConfExtIndex", "_GetCalibratingId"};
-const char *const kOptional[] = {"_GetSubCliCode", "_GetDefInterColor", "_GetInjParam"};
+const char *const kOptional[] = {"_GetSubCliCode", "_GetDefInterColor", "_GetInjParam", kGetDefServicePinExport};
 
 // Bit value of the accessor PersCode<n>.
 constexpr int bitOf(int n) { return 1 << n; }
@@ -63,6 +63,7 @@ struct Pers {
         colour = fn<GetDefInterColorFn>("_GetDefInterColor");
         injParam = fn<GetInjParamFn>("_GetInjParam");
         resource = fn<GetResourceFn>(kGetResourceExport);
+        servicePin = fn<GetDefServicePinFn>(kGetDefServicePinExport);
     }
     template <typename F> F fn(const char *name) { return reinterpret_cast<F>(lib.resolve(name)); }
     QByteArray codeOf(int bit)
@@ -100,6 +101,7 @@ struct Pers {
     GetDefInterColorFn colour = nullptr;
     GetInjParamFn injParam = nullptr;
     GetResourceFn resource = nullptr;
+    GetDefServicePinFn servicePin = nullptr;
 };
 
 QByteArray plainConfiguration(Pers &p, int n)
@@ -251,6 +253,7 @@ private slots:
         QCOMPARE(int(p.cli("")), customer);
         QCOMPARE(int(p.sub()), sub);
         QCOMPARE(p.colour(), colour);
+        QCOMPARE(QByteArray(p.servicePin()), QByteArray("1234"));
         QCOMPARE(p.fuel(p.prog(-1)), fuel);
         QCOMPARE(int(p.rows()), 12);
         QCOMPARE(int(p.cols()), 12);
