@@ -3,6 +3,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
+#include <QtDebug>
+
 TVydConnection::TVydConnection(QObject *owner) : QObject(owner) {}
 
 TVydConnection::~TVydConnection()
@@ -35,12 +37,19 @@ bool TVydConnection::LoadLibrary()
     if (m_dllName.isEmpty())
         return false;
 
-    if (m_dllHandle.load(m_dllName)) {
+    QString reason;
+    if (!m_dllHandle.load(m_dllName)) {
+        reason = m_dllHandle.errorString();
+    } else {
         m_createClassInstance = reinterpret_cast<CreateClassInstanceFn>(m_dllHandle.resolve(kCreateClassInstanceExport));
         m_destroyClassInstance =
             reinterpret_cast<DestroyClassInstanceFn>(m_dllHandle.resolve(kDestroyClassInstanceExport));
         m_getDllVersion = reinterpret_cast<GetDLLVersionFn>(m_dllHandle.resolve(kGetDLLVersionExport));
-        if (m_createClassInstance && m_destroyClassInstance && m_getDllVersion && CheckDllVersion()) {
+        if (!m_createClassInstance || !m_destroyClassInstance || !m_getDllVersion) {
+            reason = QStringLiteral("an export is missing");
+        } else if (!CheckDllVersion()) {
+            reason = QStringLiteral("version rejected");
+        } else {
             Protocol = m_createClassInstance();
             // A library that makes no object is a failed load: a null object would only be
             // called later.
@@ -48,9 +57,11 @@ bool TVydConnection::LoadLibrary()
                 m_dllLoaded = true;
                 return true;
             }
+            reason = QStringLiteral("no protocol object made");
         }
         m_dllHandle.unload();
     }
+    qWarning().noquote() << "protocol library" << m_dllName << "not loaded:" << reason;
 
     m_createClassInstance = nullptr;
     m_destroyClassInstance = nullptr;
