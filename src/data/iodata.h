@@ -169,8 +169,11 @@ public:
     // ---- configuration file store fields ----
     QByteArray CurrentFileName = "default";
     bool TempIniOpen = false;
-    QByteArray QntxPass; // at most 49 characters
-    void SetQntxPass(const QByteArray &pass);
+    static constexpr int QntxPassMax = 49;
+    QByteArray QntxPass; // 1 to QntxPassMax characters once set; empty until a pass was accepted
+    // Makes pass the pass text of the scrambled configuration files. An empty text, or one
+    // longer than QntxPassMax, is refused (false) and the previous pass text stays.
+    bool SetQntxPass(const QByteArray &pass);
 
     // ---- state ----
     bool TransferBusy = false;

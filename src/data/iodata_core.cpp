@@ -194,7 +194,15 @@ TStreamDati::~TStreamDati()
 
 bool TStreamDati::IsLanguageFileEdition() const { return persGetPersData(PersCode26()); }
 
-void TStreamDati::SetQntxPass(const QByteArray &pass) { QntxPass = pass.left(49); }
+bool TStreamDati::SetQntxPass(const QByteArray &pass)
+{
+    // The scrambler cycles through the pass text: it cannot use an empty one, and a longer one
+    // cut short would scramble with another pass than the one asked for.
+    if (pass.isEmpty() || pass.size() > QntxPassMax)
+        return false;
+    QntxPass = pass;
+    return true;
+}
 
 std::uint32_t TStreamDati::ComputeTransferTotal(int rows)
 {

@@ -23,6 +23,8 @@ private slots:
     void messagesFromLanguageFile();
     void messagesFromTranslator();
     void persCodes();
+    void qntxPass_data();
+    void qntxPass();
 };
 
 void TstDataCore::missingProtocolLibrary()
@@ -188,6 +190,29 @@ void TstDataCore::persCodes()
     v.setProgramVersion(QString());
     GetExeFileVersion(untouched);
     QCOMPARE(untouched[0], u'x');
+}
+
+void TstDataCore::qntxPass_data()
+{
+    QTest::addColumn<QByteArray>("pass");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("one character") << QByteArray("x") << true;
+    QTest::newRow("49 characters") << QByteArray(49, 'a') << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("50 characters") << QByteArray(50, 'b') << false;
+    QTest::newRow("200 characters") << QByteArray(200, 'c') << false;
+}
+
+// A pass text the scrambler cannot use whole is refused, and the previous one stays.
+void TstDataCore::qntxPass()
+{
+    QFETCH(QByteArray, pass);
+    QFETCH(bool, taken);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    QCOMPARE(dm.QntxPass, QByteArray("secret"));
+    QCOMPARE(dm.SetQntxPass(pass), taken);
+    QCOMPARE(dm.QntxPass, taken ? pass : QByteArray("secret"));
 }
 
 QTEST_GUILESS_MAIN(TstDataCore)
