@@ -420,11 +420,18 @@ public:
 
     // ---- maintenance-service block and gas-switch counters ----
     bool GetServiceFlag(int k) const;
-    void SetServiceFlag(int k, bool on);
+    // Sets or clears flag k (0-2) of the block: writes element 0 of parameter 227 and stores it
+    // in the image when the write succeeds. False when the write failed (the image is unchanged)
+    // or k is outside 0-2 (nothing is written). With the link closed the protocol object's
+    // answer to the write decides.
+    bool SetServiceFlag(int k, bool on);
     int GetServiceInterval() const;
     int GetServiceValue() const;
     QByteArray GetServiceText();
-    void WriteServiceBlock(int hours, int code, const QByteArray &text);
+    // Writes the whole block (hours limited to 0-20000, a code outside 0-0x9999 sent as 0, at
+    // most 20 characters of text, the flags as the image holds them) and stores elements 1-24
+    // when the write succeeds. False when the write failed; the image is then unchanged.
+    bool WriteServiceBlock(int hours, int code, const QByteArray &text);
     bool ReadGasDisableInfo();
 
     // ---- lambda probes and lambda type ----

@@ -545,14 +545,16 @@ void TStreamDati::SetSplitFuelLoad(int i, double load)
 
 bool TStreamDati::GetServiceFlag(int k) const { return inRange(k, 0, 2) && ((Slot("ServiceBlock")[0] >> k) & 1); }
 
-void TStreamDati::SetServiceFlag(int k, bool on)
+bool TStreamDati::SetServiceFlag(int k, bool on)
 {
     if (!inRange(k, 0, 2))
-        return;
+        return false;
     std::int32_t *s = Slot("ServiceBlock");
     const std::int32_t value = on ? (s[0] | (1 << k)) : (s[0] & ~(1 << k));
-    if (Proto().WriteElement(Desc(227), 0, value))
-        s[0] = value;
+    if (!Proto().WriteElement(Desc(227), 0, value))
+        return false;
+    s[0] = value;
+    return true;
 }
 
 int TStreamDati::GetServiceInterval() const
@@ -577,7 +579,7 @@ QByteArray TStreamDati::GetServiceText()
     return ServiceText;
 }
 
-void TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
+bool TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
 {
     hours = std::clamp(hours, 0, 20000);
     if (code < 0 || code > 0x9999)
@@ -593,8 +595,9 @@ void TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
     for (int i = 0; i < 20 && i < text.size() && text[i] != '\0'; ++i)
         v[5 + i] = std::int8_t(text[i]);
     if (!Proto().WriteParameter(Desc(227, 0x19100), v))
-        return;
+        return false;
     std::copy(v + 1, v + 25, s + 1);
+    return true;
 }
 
 bool TStreamDati::ReadGasDisableInfo()

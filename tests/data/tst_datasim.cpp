@@ -58,6 +58,8 @@ private slots:
     void bothLayouts_data();
     void bothLayouts();
     void refusedWrite();
+    void serviceWritesReportRefusal_data();
+    void serviceWritesReportRefusal();
     void liveFrame();
 };
 
@@ -180,6 +182,77 @@ void TstDataSim::refusedWrite()
     QCOMPARE(f.dm->Slot("RifLambda")[0], before);
     QVERIFY(!f.dm->IsModified());
     QCOMPARE(f.writesTo(5), 1);
+}
+
+namespace {
+enum ServiceBench { Accepting, Refusing, Without227, ClosedAnswersTrue, ClosedAnswersFalse };
+} // namespace
+
+void TstDataSim::serviceWritesReportRefusal_data()
+{
+    QTest::addColumn<bool>("block"); // WriteServiceBlock, else SetServiceFlag
+    QTest::addColumn<int>("bench");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("stored"); // the image holds what was asked
+    QTest::addColumn<bool>("inEcu");
+    for (const bool block : {false, true}) {
+        const char *what = block ? "block" : "flag";
+        QTest::addRow("%s accepted", what) << block << int(Accepting) << true << true << true;
+        QTest::addRow("%s refused", what) << block << int(Refusing) << false << false << false;
+        QTest::addRow("%s, ECU without 227", what) << block << int(Without227) << false << false << false;
+        // With the link closed nothing reaches the ECU; the protocol object's answer decides.
+        QTest::addRow("%s, link closed, writes answered true", what)
+            << block << int(ClosedAnswersTrue) << true << true << false;
+        QTest::addRow("%s, link closed, writes answered false", what)
+            << block << int(ClosedAnswersFalse) << false << false << false;
+    }
+}
+
+void TstDataSim::serviceWritesReportRefusal()
+{
+    QFETCH(bool, block);
+    QFETCH(int, bench);
+    QFETCH(bool, result);
+    QFETCH(bool, stored);
+    QFETCH(bool, inEcu);
+    SimFixture f;
+    QVERIFY(f.bench);
+    TStreamDati &dm = *f.dm;
+    dm.Slot("ServiceBlock")[0] = 0x01;
+    f.bench->poke(227, 0, 0x01);
+    switch (ServiceBench(bench)) {
+    case Accepting: break;
+    case Refusing: {
+        sim::Fault fault;
+        fault.op = block ? sim::Op::WriteParameter : sim::Op::WriteElement;
+        fault.number = 227;
+        fault.times = -1;
+        fault.status = sim::status::Refused;
+        f.bench->addFault(fault);
+        break;
+    }
+    case Without227: f.bench->setSupported(227, false); break;
+    case ClosedAnswersTrue:
+    case ClosedAnswersFalse:
+        f.bench->setClosedWritesSucceed(bench == ClosedAnswersTrue);
+        dm.Proto().Disconnect();
+        break;
+    }
+    if (block) {
+        QCOMPARE(dm.WriteServiceBlock(100, 0x1234, "abc"), result);
+        QCOMPARE(dm.GetServiceInterval() == 100 && dm.GetServiceValue() == 0x1234 && dm.GetServiceText() == "abc",
+                 stored);
+        QCOMPARE(dm.GetServiceFlag(0), true); // the flags are not the block's to change
+        if (f.bench->isSupported(227))
+            QCOMPARE(f.bench->peek(227, 3) == 0x34, inEcu);
+    } else {
+        QCOMPARE(dm.SetServiceFlag(1, true), result);
+        QCOMPARE(dm.GetServiceFlag(1), stored);
+        QCOMPARE(dm.Slot("ServiceBlock")[0], stored ? 0x03 : 0x01);
+        if (f.bench->isSupported(227))
+            QCOMPARE(f.bench->peek(227, 0) == 0x03, inEcu);
+    }
+    QVERIFY(!dm.IsModified());
 }
 
 void TstDataSim::liveFrame()

@@ -351,6 +351,9 @@ void TstDataTables::serviceBlock()
     QVERIFY(dm.GetServiceFlag(1));
     QVERIFY(!dm.IsModified());
     QVERIFY(!dm.GetServiceFlag(3));
+    const size_t writes = f.ecu.writes().size();
+    QVERIFY(!dm.SetServiceFlag(3, true)); // no such flag: nothing is written
+    QCOMPARE(f.ecu.writes().size(), writes);
 }
 
 void TstDataTables::serviceTextKeepsTheNextGroup()
