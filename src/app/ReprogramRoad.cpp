@@ -97,7 +97,7 @@ void reprogramEcu(const RoadContext &c)
         [](int type) { return QString::fromLatin1(persProgExt(type)); });
     if (d.IsParamValid("ServiceBlock") && d.GetServiceFlag(0))
         return;
-    int selected = filter.index;
+    int selected = filter.index - 1; // the dialog counts its entries from 0
     const QString file =
         platform::fileDialogs().openFile(c.owner, text(c, 405), c.firmwareFolder, filter.filter, &selected);
     if (file.isEmpty())

@@ -26,7 +26,8 @@ public:
 };
 
 // File dialogs. filter uses Qt's "Text (*.ext);;All (*)" form. An empty result is Cancel.
-// selectedFilter receives the index of the filter chosen (may be null).
+// selectedFilter (may be null): on entry the 0-based index of the filter to show first (ignored
+// when out of range), on return the index of the filter chosen.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;

@@ -140,6 +140,8 @@ QString ScriptedFileDialogs::next(bool save, const QString &caption, const QStri
     d.caption = caption;
     d.folder = folder;
     d.filter = filter;
+    if (selected)
+        d.shownFilter = *selected;
     if (m_script.isEmpty()) {
         d.expected = false;
     } else {

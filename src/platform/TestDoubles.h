@@ -171,6 +171,7 @@ public:
         bool save = false;
         QString caption, folder, filter;
         QString answer;
+        int shownFilter = -1; // the filter index asked to be shown first (-1: none given)
         bool expected = true;
     };
     // The next dialog returns path (empty = Cancel) and reports filter index filterIndex.

@@ -3,6 +3,7 @@
 // counters, and the pure rules of programming files (header, S-record check, filter, codes).
 #include "RoadFixture.h"
 #include "app/ReprogramRoad.h"
+#include "transfer/EncryptedContainer.h"
 
 #include <QRandomGenerator>
 
@@ -247,6 +248,8 @@ private slots:
         QTest::newRow("P04 plain file") << "plainfile" << "P04" << QList<int>{58} << 1;
         QTest::newRow("P04 random bytes") << "random" << "P04" << QList<int>{58} << 1;
         QTest::newRow("P04 checksum") << "checksum" << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P04 signature, short") << "short" << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P04 header, no text") << "empty" << "P04" << QList<int>{58} << 1;
         QTest::newRow("P13/1 customer") << "customer" << "P13/1" << QList<int>{539} << 1;
         QTest::newRow("P13/2 type") << "type" << "P13/2" << QList<int>{539} << 1;
         QTest::newRow("P13/3 variant") << "mask" << "P13/3" << QList<int>{539} << 1;
@@ -288,6 +291,14 @@ private slots:
             for (char &c : noise)
                 c = char(gen.bounded(256));
             file = f.programmingFile(noise);
+        } else if (setup == QLatin1String("short") || setup == QLatin1String("empty")) {
+            // A container cut short after its signature, and a whole header with nothing after it.
+            QByteArray cut = containertool::buildContainer(QByteArray());
+            cut.truncate(setup == QLatin1String("short") ? transfer::kContainerSignature.size() + 10 : cut.size());
+            file = f.folder.filePath(QStringLiteral("cut.s55"));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(cut);
         } else if (setup == QLatin1String("checksum")) {
             const qsizetype at = plain.lastIndexOf("S1") + 10;
             plain[at] = plain[at] == '0' ? '1' : '0';
@@ -497,6 +508,7 @@ private slots:
         const QStringList entries = f.dialogs.dialogs().first().filter.split(QStringLiteral(";;"));
         QCOMPARE(entries.size(), 4);
         QCOMPARE(entries.last(), app::roads::text(f.ctx, 497) + QStringLiteral(" (*.s38)"));
+        QCOMPARE(f.dialogs.dialogs().first().shownFilter, 3);
     }
 
     // An ECU without application (C05 on connect) is programmed through the plain road.

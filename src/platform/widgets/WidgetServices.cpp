@@ -44,6 +44,12 @@ int filterIndex(const QString &filters, const QString &chosen)
     const qsizetype i = list.indexOf(chosen);
     return i < 0 ? 0 : int(i);
 }
+
+// The filter entry to show first: the one *selected names, when it is in range.
+QString initialFilter(const QString &filters, const int *selected)
+{
+    return selected ? filters.split(QStringLiteral(";;")).value(*selected) : QString();
+}
 } // namespace
 
 int WidgetMessageBoxes::show(QWidget *owner, const QString &text, const QString &caption, unsigned flags)
@@ -69,7 +75,7 @@ int WidgetMessageBoxes::show(QWidget *owner, const QString &text, const QString 
 QString WidgetFileDialogs::openFile(QWidget *owner, const QString &caption, const QString &folder,
                                     const QString &filter, int *selectedFilter)
 {
-    QString chosen;
+    QString chosen = initialFilter(filter, selectedFilter);
     const QString path = QFileDialog::getOpenFileName(owner, caption, folder, filter, &chosen);
     if (selectedFilter)
         *selectedFilter = filterIndex(filter, chosen);
@@ -79,7 +85,7 @@ QString WidgetFileDialogs::openFile(QWidget *owner, const QString &caption, cons
 QString WidgetFileDialogs::saveFile(QWidget *owner, const QString &caption, const QString &folder,
                                     const QString &filter, int *selectedFilter)
 {
-    QString chosen;
+    QString chosen = initialFilter(filter, selectedFilter);
     const QString path = QFileDialog::getSaveFileName(owner, caption, folder, filter, &chosen);
     if (selectedFilter)
         *selectedFilter = filterIndex(filter, chosen);
