@@ -58,12 +58,14 @@ constexpr unsigned kWmDeviceChange = 0x219;
 constexpr unsigned kDbtDevNodesChanged = 7;
 constexpr unsigned kErrorRed = 0x261FE1; // Windows colour value
 
-QLabel *newPicture(QWidget *parent, const char *name)
+// A picture of the window, with its own picture of the plain look (the skinned look replaces it).
+QLabel *newPicture(QWidget *parent, const char *name, skin::FormPicture own)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setFixedSize(48, 48);
     l->setScaledContents(true);
+    l->setPixmap(skin::formPicture(own));
     l->hide();
     return l;
 }
@@ -279,12 +281,13 @@ void TFormMain::buildComponents()
     PanelScroll = new QWidget(central);
     PanelScroll->setObjectName(QStringLiteral("PanelScroll"));
     auto *scrollLay = new QHBoxLayout(PanelScroll);
-    ImageServiceOff = newPicture(PanelScroll, "ImageServiceOff");
-    ImageServiceOn = newPicture(PanelScroll, "ImageServiceOn");
-    ImageServiceOnAlrt = newPicture(PanelScroll, "ImageServiceOnAlrt");
-    ImageServiceOnPswd = newPicture(PanelScroll, "ImageServiceOnPswd");
-    ImageServiceOnPswdAlrt = newPicture(PanelScroll, "ImageServiceOnPswdAlrt");
-    ImageBee = newPicture(PanelScroll, "ImageBee");
+    using skin::FormPicture;
+    ImageServiceOff = newPicture(PanelScroll, "ImageServiceOff", FormPicture::ServiceOff);
+    ImageServiceOn = newPicture(PanelScroll, "ImageServiceOn", FormPicture::ServiceOn);
+    ImageServiceOnAlrt = newPicture(PanelScroll, "ImageServiceOnAlrt", FormPicture::ServiceOnAlert);
+    ImageServiceOnPswd = newPicture(PanelScroll, "ImageServiceOnPswd", FormPicture::ServiceOnPin);
+    ImageServiceOnPswdAlrt = newPicture(PanelScroll, "ImageServiceOnPswdAlrt", FormPicture::ServiceOnPinAlert);
+    ImageBee = newPicture(PanelScroll, "ImageBee", FormPicture::Device);
     ImageBee->installEventFilter(this);
     for (QLabel *p : {ImageServiceOff, ImageServiceOn, ImageServiceOnAlrt, ImageServiceOnPswd, ImageServiceOnPswdAlrt})
         p->installEventFilter(this);

@@ -4,6 +4,8 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 
+#include <QPainter>
+
 namespace app::skin {
 
 using kit::TPanelImage;
@@ -47,6 +49,48 @@ void loadButton(kit::TButtonImage *button, int notSelected, int selected)
         button->SetPictureSelected(kit::Picture(b));
         button->SetPictureFocused(kit::Picture(b));
     }
+}
+
+QPixmap formPicture(FormPicture which, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    const QColor ink(0x30, 0x30, 0x30);
+    if (which == FormPicture::Device) {
+        // A small box with an aerial and a lamp.
+        p.setPen(QPen(ink, s / 24));
+        p.setBrush(QColor(0xF4, 0xF4, 0xF4));
+        p.drawRoundedRect(QRectF(s * 0.15, s * 0.35, s * 0.7, s * 0.45), s / 10, s / 10);
+        p.drawLine(QPointF(s * 0.7, s * 0.35), QPointF(s * 0.7, s * 0.12));
+        p.setBrush(QColor(0x30, 0xA0, 0x40));
+        p.drawEllipse(QRectF(s * 0.25, s * 0.5, s * 0.14, s * 0.14));
+        return pm;
+    }
+    // The service states: a spanner on a disc, grey when the function is off, green while
+    // hours are left, red when the service is due; a padlock when a PIN protects the data.
+    QColor disc(0x90, 0x90, 0x90);
+    if (which == FormPicture::ServiceOn || which == FormPicture::ServiceOnPin)
+        disc = QColor(0x30, 0xA0, 0x40);
+    else if (which == FormPicture::ServiceOnAlert || which == FormPicture::ServiceOnPinAlert)
+        disc = QColor(0xD0, 0x30, 0x30);
+    p.setPen(QPen(disc.darker(150), s / 24));
+    p.setBrush(disc);
+    p.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
+    p.setPen(QPen(Qt::white, s / 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.3, s * 0.7), QPointF(s * 0.6, s * 0.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(s * 0.52, s * 0.2, s * 0.28, s * 0.28), 200 * 16, 260 * 16);
+    if (which == FormPicture::ServiceOnPin || which == FormPicture::ServiceOnPinAlert) {
+        p.setPen(QPen(ink, s / 32));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(s * 0.6, s * 0.5, s * 0.2, s * 0.2), 0, 180 * 16);
+        p.setBrush(QColor(0xF0, 0xB0, 0x30));
+        p.drawRect(QRectF(s * 0.56, s * 0.6, s * 0.28, s * 0.24));
+    }
+    return pm;
 }
 
 QColor fromColorRef(unsigned value)

@@ -2,6 +2,7 @@
 // The skinned look of the shell windows: frame pictures of picture panels and the pictures of
 // picture buttons, read from the personalisation library by number.
 #include <QColor>
+#include <QPixmap>
 #include <array>
 
 namespace kit {
@@ -23,6 +24,11 @@ void copyFrame(const kit::TPanelImage *from, kit::TPanelImage *to);
 // PictureNotSelected = picture notSelected, PictureSelected = PictureFocused = picture
 // selected.
 void loadButton(kit::TButtonImage *button, int notSelected, int selected);
+
+// The main window's own pictures, shown in the plain look and wherever the edition lacks the
+// skin picture: the interface device and the five service states. size: edge in pixels.
+enum class FormPicture { Device, ServiceOff, ServiceOn, ServiceOnAlert, ServiceOnPin, ServiceOnPinAlert };
+QPixmap formPicture(FormPicture which, int size = 48);
 
 // The colour of labels and shapes: the edition's interface colour (0x00BBGGRR) when it has
 // one, else 0x261FE1.

@@ -77,6 +77,10 @@ private slots:
         QCOMPARE(w.DataFolder, QDir(docs.path()).filePath("Quillon"));
         QVERIFY(QDir(w.DataFolder).exists());
         QVERIFY(!w.ImageBee->isHidden());
+        // The plain look shows the window's own pictures: a picture shown is never blank.
+        for (QLabel *p : {w.ImageBee, w.ImageServiceOff, w.ImageServiceOn, w.ImageServiceOnAlrt,
+                          w.ImageServiceOnPswd, w.ImageServiceOnPswdAlrt})
+            QVERIFY2(!p->pixmap().isNull(), qPrintable(p->objectName()));
         QVERIFY(!w.ButtonConfig->isHidden());
         QVERIFY(w.splash());
         QCOMPARE(w.splash()->alphaBlendValue(), 0);
