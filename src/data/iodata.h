@@ -319,6 +319,13 @@ public:
     void SetKMapTimePoint(int i, double ms);
     double GetPetrolMapCell(int row, int col) const;
     void SetPetrolMapCell(int row, int col, double ms);
+    // The petrol map cell (row 0-17, column 0-11) in ECU timer ticks, as the image holds it; 0
+    // outside the map. The setter writes the ticks (limited to 0-65535) into the ECU's cell and
+    // stores them when the write succeeds, then marks the image modified, as the milliseconds
+    // setter does; unlike it, the value does not depend on the tick period in force, so a cell
+    // kept across a change of the tick period goes back unchanged.
+    int GetPetrolMapCellRaw(int row, int col) const;
+    void SetPetrolMapCellRaw(int row, int col, int ticks);
     void SetPetrolMapCellLocal(int row, int col, double ms);
     double GetPetrolMapCellLocal(int row, int col) const;
     int GetPetrolMapCount(int row, int col) const;

@@ -228,6 +228,23 @@ void TStreamDati::SetPetrolMapCell(int row, int col, double ms)
     MarkChanged();
 }
 
+int TStreamDati::GetPetrolMapCellRaw(int row, int col) const
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return 0;
+    return Slot("PetrolMap")[row * kStride + col];
+}
+
+void TStreamDati::SetPetrolMapCellRaw(int row, int col, int ticks)
+{
+    if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
+        return;
+    const std::int32_t raw = std::clamp(ticks, 0, 0xFFFF);
+    if (Proto().WriteCell(Desc(204, 0x200), row, col, raw))
+        Slot("PetrolMap")[row * kStride + col] = raw;
+    MarkChanged();
+}
+
 void TStreamDati::SetPetrolMapCellLocal(int row, int col, double ms)
 {
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))

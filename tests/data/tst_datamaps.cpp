@@ -14,6 +14,7 @@ private slots:
     void kMapCells();
     void kMapRanges();
     void petrolMaps();
+    void petrolMapCellInTicks();
     void idleCorrectionShift();
     void adaptCells();
     void autocalCommands_data();
@@ -189,6 +190,44 @@ void TstDataMaps::petrolMaps()
     QCOMPARE(dm.GetPetrolMapCount(17, 11), 215 % 200);
     dm.Slot("AutocalPetrolTimes")[3] = 1500;
     QCOMPARE(dm.GetPetrolMapLoad(3), 1.5);
+}
+
+// A cell kept in ticks goes back unchanged after the tick period changed; through
+// milliseconds it would come back rescaled.
+void TstDataMaps::petrolMapCellInTicks()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.Slot("TickPeriod")[0] = 4000;
+    dm.Slot("PetrolMap")[5 * 12 + 3] = 1000; // 4.0 ms
+    const int ticks = dm.GetPetrolMapCellRaw(5, 3);
+    const double ms = dm.GetPetrolMapCell(5, 3);
+    QCOMPARE(ticks, 1000);
+    dm.Slot("TickPeriod")[0] = 2560;
+    dm.SetPetrolMapCell(5, 3, ms);
+    QCOMPARE(f.ecu.mem(204)[5 * 12 + 3], 1563);
+    dm.ClearModified();
+    dm.SetPetrolMapCellRaw(5, 3, ticks);
+    QCOMPARE(f.ecu.lastWriteTo(204).index, 5 * 100 + 3);
+    QCOMPARE(f.ecu.mem(204)[5 * 12 + 3], 1000);
+    QCOMPARE(dm.GetPetrolMapCellRaw(5, 3), 1000);
+    QVERIFY(dm.IsModified());
+    // Beyond the 50 ms that the milliseconds setter allows, within the 16-bit cell.
+    dm.SetPetrolMapCellRaw(0, 0, 30000);
+    QCOMPARE(dm.GetPetrolMapCellRaw(0, 0), 30000);
+    dm.SetPetrolMapCellRaw(0, 1, 70000);
+    QCOMPARE(f.ecu.lastWriteTo(204).value, 0xFFFF);
+    dm.SetPetrolMapCellRaw(0, 2, -5);
+    QCOMPARE(f.ecu.lastWriteTo(204).value, 0);
+    // Refused: the image keeps its cell. Outside the map: nothing is written.
+    f.ecu.refused.insert({204, 0});
+    dm.SetPetrolMapCellRaw(0, 0, 1234);
+    QCOMPARE(dm.GetPetrolMapCellRaw(0, 0), 30000);
+    const size_t writes = f.ecu.writes().size();
+    dm.SetPetrolMapCellRaw(18, 0, 1);
+    dm.SetPetrolMapCellRaw(0, 12, 1);
+    QCOMPARE(f.ecu.writes().size(), writes);
+    QCOMPARE(dm.GetPetrolMapCellRaw(-1, 0), 0);
 }
 
 void TstDataMaps::idleCorrectionShift()
