@@ -927,6 +927,8 @@ void TFormMain::OpenConfigurationForm()
 {
     if (!m_config)
         return;
+    if (LiveViewOpen && LiveViewForm)
+        LiveViewForm->close();
     m_config->OpenOnAutocalPage = true;
     ActionConfExecute();
 }

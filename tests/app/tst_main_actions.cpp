@@ -6,6 +6,7 @@
 #include "TestEdition.h"
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
+#include "app/ShellForms.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
@@ -426,6 +427,23 @@ private slots:
         QVERIFY(w->close());
         QVERIFY(!live && !diagnosis);
         QVERIFY(!w->LiveViewOpen && !w->DiagnosisOpen);
+    }
+
+    void autocalibrationOpensTheEditorInPlaceOfTheLiveView()
+    {
+        FakeShellData data;
+        auto w = shownMain(data);
+        TFormConfig editor;
+        w->setConfigForm(&editor);
+        w->setLiveViewFactory([](TFormMain &owner, int) { return new QWidget(&owner, Qt::Window); });
+        w->ActionTaraExecute();
+        QPointer<QWidget> live = w->LiveViewForm;
+        QVERIFY(live && live->isVisible());
+        w->OpenConfigurationForm();
+        QVERIFY(!live->isVisible());
+        QVERIFY(editor.isVisible());
+        QVERIFY(editor.OpenOnAutocalPage);
+        QVERIFY(!w->isEnabled());
     }
 
     // ---- updater ----
