@@ -203,6 +203,10 @@ private slots:
 
     void dataModuleTransfersThroughTheInstalledEngine()
     {
+        // A program version longer than the file information block's 20-byte field.
+        const QString version = QStringLiteral("1.2.3.4-build-0123456789x");
+        platform::FixedVersionInfo longVersion(version);
+        platform::ScopedService<platform::VersionInfo> useVersion(&longVersion);
         QTemporaryDir out;
         const QByteArray file = QFile::encodeName(out.filePath(QStringLiteral("roundtrip.cfg")));
         {
@@ -216,6 +220,8 @@ private slots:
             s.data()->SetConfigName("Changed");
             QVERIFY(s.data()->TransferConfiguration(transfer::XFER_FROM_FILE, file, 0, transfer::XFER_ALL_GROUPS, false));
             QCOMPARE(s.data()->GetConfigName(), QByteArray("Round trip"));
+            // The stored PC version keeps 19 characters and its terminator.
+            QCOMPARE(s.data()->GetSoftwareVersionText(), version.left(19).toLatin1());
             QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
         }
         QVERIFY(QFile::exists(QString::fromLocal8Bit(file)));
