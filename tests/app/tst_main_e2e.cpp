@@ -150,6 +150,9 @@ private slots:
 
     void serviceDialogOpensFromItsPicture()
     {
+        // The connected ECU's service function is off: its picture stands and reprogramming is open.
+        QVERIFY(main()->ImageServiceOff->isVisible());
+        QVERIFY(main()->ButtonRiprogramma->isEnabled());
         bool opened = false;
         QTimer::singleShot(0, this, [&opened] {
             if (auto *dialog = qobject_cast<TFormService *>(QApplication::activeModalWidget())) {
