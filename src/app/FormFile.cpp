@@ -461,11 +461,14 @@ void TFormFile::SaveKDiffMap()
 
 void TFormFile::SavePetrolMap()
 {
-    // Kept as the ECU holds them (not cut to whole milliseconds), so that writing them back
-    // leaves the ECU's map unchanged.
+    // Kept in the ECU's own timer ticks, so that writing them back leaves the ECU's map unchanged
+    // (also when the load changes the tick period); the whole milliseconds only for the
+    // comparison with the loaded map.
     for (int r = 0; r < kListRows; ++r)
-        for (int c = 0; c < kListCols; ++c)
-            m_petrolMs[size_t(r * kStride + c)] = m_data.GetPetrolMapCell(r, c);
+        for (int c = 0; c < kListCols; ++c) {
+            m_petrolTicks[size_t(r * kStride + c)] = m_data.GetPetrolMapCellRaw(r, c);
+            m_petrolMs[size_t(r * kStride + c)] = int(m_data.GetPetrolMapCell(r, c));
+        }
 }
 
 void TFormFile::RestoreKDiffMap()
@@ -488,10 +491,10 @@ void TFormFile::RestorePetrolMap()
     for (int r = 0; r < kListRows; ++r)
         for (int c = 0; c < kListCols; ++c) {
             const int loadedMs = int(m_data.GetPetrolMapCell(r, c));
-            const double kept = m_petrolMs[size_t(r * kStride + c)];
+            const size_t i = size_t(r * kStride + c);
             m_data.SetPetrolMapCellLocal(r, c, loadedMs);
-            m_data.SetPetrolMapCell(r, c, kept);
-            if (loadedMs != int(kept))
+            m_data.SetPetrolMapCellRaw(r, c, m_petrolTicks[i]);
+            if (loadedMs != m_petrolMs[i])
                 m_data.PetrolMapDiffers = true;
         }
 }

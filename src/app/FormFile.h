@@ -129,7 +129,8 @@ private:
     bool m_activated = false;
     bool m_closed = false;
     std::array<int, 144> m_kDiff{};        // 12 x 12
-    std::array<double, 216> m_petrolMs{};  // 18 x 12, as the ECU holds them
+    std::array<int, 216> m_petrolTicks{};  // 18 x 12, ECU timer ticks as the ECU holds them
+    std::array<int, 216> m_petrolMs{};     // the same cells in whole milliseconds
 };
 
 } // namespace app

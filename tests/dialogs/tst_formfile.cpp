@@ -225,13 +225,23 @@ private slots:
         QVERIFY(f->EditName->text().isEmpty());
     }
 
-    // The petrol map kept across a load keeps its full precision in the ECU and the image, and
-    // the K comparison map equal to the loaded one leaves the mark clear.
+    // The petrol map kept across a load keeps its full precision in the ECU and the image, also
+    // when the load changes the tick period, and the K comparison map equal to the loaded one
+    // leaves the mark clear.
+    void loadKeepsMapsExact_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::newRow("2.56 us ticks") << QByteArray("type55"); // 1000 ticks: 2.56 ms
+        QTest::newRow("4 us ticks, reset by the load") << QByteArray("type93");
+    }
     void loadKeepsMapsExact()
     {
+        QFETCH(QByteArray, profile);
+        fx.reset(); // one fixture at a time: each installs the platform's doubles
+        fx = std::make_unique<DialogFixture>(profile.constData());
         QVERIFY(fx->connectAndRead());
         saved(QStringLiteral("Car"));
-        fx->bench->poke(204, 5 * 12 + 3, 1000); // 2.56 ms
+        fx->bench->poke(204, 5 * 12 + 3, 1000);
         fx->dm->ReadPetrolMaps();
         QCOMPARE(fx->dm->Slot("PetrolMap")[5 * 12 + 3], 1000);
         auto f = open(TFormFile::ModeLoad);
