@@ -76,8 +76,25 @@ TFormAttesa::TFormAttesa(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Frame
         }
     }
 
-    if (edition::skinned())
+    // Disabled so that nothing in it can be used, but painted as when enabled: the message and
+    // the progress are there to be read.
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Window,
+                                     QPalette::Base, QPalette::Button, QPalette::Highlight})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    setPalette(pal);
+
+    if (edition::skinned()) {
         skin::loadFrame(PanelAttesa, kAttesaFrame);
+    } else {
+        // The plain look: a thin dark border, so the borderless window stands out.
+        outer->setContentsMargins(1, 1, 1, 1);
+        setAutoFillBackground(true);
+        QPalette border = palette();
+        border.setColor(QPalette::Window, QColor(0x60, 0x60, 0x60));
+        setPalette(border);
+        PanelAttesa->setPalette(pal); // its contents keep the window's own colours
+    }
     instance() = this;
 }
 

@@ -490,6 +490,11 @@ private slots:
     void waitWindowProgress()
     {
         TFormAttesa w;
+        // Nothing in it can be used, yet its message reads as plainly as in an enabled window.
+        QVERIFY(!w.Label->isEnabled());
+        for (QWidget *part : {static_cast<QWidget *>(w.Label), static_cast<QWidget *>(w.LabelCompleted)})
+            QCOMPARE(part->palette().color(QPalette::Disabled, QPalette::WindowText),
+                     part->palette().color(QPalette::Active, QPalette::WindowText));
         w.setSuffix(QStringLiteral(" Completato "));
         platform::sendMessage(&w, platform::WM_DATI_PROGRESS, 40, 0);
         QCOMPARE(w.ProgressBar->value(), 40);
