@@ -218,6 +218,11 @@ void TFormMain::buildActions()
     ActionResetCentralina = make("ActionResetCentralina", QStringLiteral("Reset centralina"));
     ActionEsci = make("ActionEsci", QStringLiteral("Esci"));
     ActionAddMarker = make("ActionAddMarker", QStringLiteral("Marker"), QKeySequence(Qt::Key_F12));
+    ActionFileHcf = make("ActionFileHcf", QStringLiteral("Salva HCF"));
+    ActionFileEhcf = make("ActionFileEhcf", QStringLiteral("Salva EHCF"));
+    ActionBloccoNote = make("ActionBloccoNote", QStringLiteral("Blocco note"));
+    ActionSalvaNote = make("ActionSalvaNote", QStringLiteral("Salva note"));
+    ActionProgrammaCliente = make("ActionProgrammaCliente", QStringLiteral("Programma cliente"));
 
     connect(ActionConnetti, &QAction::triggered, this, [this] { ActionConnettiExecute(); });
     connect(ActionDisconnetti, &QAction::triggered, this, [this] { ActionDisconnettiExecute(); });

@@ -78,6 +78,9 @@ public:
             *ActionSalvaConf = nullptr, *ActionApriConf = nullptr, *ActionSalva = nullptr, *ActionApri = nullptr,
             *ActionResetDaPc = nullptr, *ActionResetCentralina = nullptr, *ActionEsci = nullptr,
             *ActionAddMarker = nullptr;
+    // Actions that do nothing in this program; their menu items are hidden.
+    QAction *ActionFileHcf = nullptr, *ActionFileEhcf = nullptr, *ActionBloccoNote = nullptr,
+            *ActionSalvaNote = nullptr, *ActionProgrammaCliente = nullptr;
 
     QMenu *FormPopupMenu = nullptr;
     QSystemTrayIcon *TrayIcon = nullptr;
