@@ -359,6 +359,7 @@ void TFormMain::buildComponents()
 
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setIcon(QApplication::windowIcon()); // the application's icon, set before the window
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
             TrayIconClick();
