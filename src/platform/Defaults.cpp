@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <limits>
+
 #ifndef GW_VERSION_TEXT
 #define GW_VERSION_TEXT "1.0.0.0"
 #endif
@@ -88,8 +90,13 @@ void FileRegistry::loadFile()
             const QJsonObject o = v.value().toObject();
             Value val;
             if (o.value(QLatin1String("t")).toString() == QLatin1String("dword")) {
+                // A hand-edited number that no 32-bit value can hold (or no number at all) is
+                // left out, as if the value were missing; a negative one keeps its bits.
+                const qint64 n = o.value(QLatin1String("v")).toInteger(std::numeric_limits<qint64>::min());
+                if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<quint32>::max())
+                    continue;
                 val.type = Type::Dword;
-                val.dword = quint32(o.value(QLatin1String("v")).toDouble());
+                val.dword = quint32(n);
             } else {
                 val.type = Type::Text;
                 val.text = o.value(QLatin1String("v")).toString();

@@ -49,7 +49,7 @@ public:
     QString systemVersion() override;
 };
 
-// Registry kept in one file (default: <XDG config>/<organisation>/registry.dat), written
+// Registry kept in one file (default: <XDG config>/gasworkshop/registry.json), written
 // atomically after every change.
 class FileRegistry : public Registry {
 public:

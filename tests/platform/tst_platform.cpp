@@ -136,6 +136,26 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("{ not json"));
     }
 
+    // Hand-edited numbers: a negative one keeps its 32 bits; one no 32-bit value holds, or
+    // a text under a dword tag, is left out as missing.
+    void fileRegistryReadsHandEditedNumbers()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"Software\\A": {"Neg": {"t": "dword", "v": -1}, "Max": {"t": "dword", "v": 4294967295},
+                    "Big": {"t": "dword", "v": 1e20}, "Over": {"t": "dword", "v": 4294967296},
+                    "Frac": {"t": "dword", "v": 1.5}, "Text": {"t": "dword", "v": "7"}}})");
+        f.close();
+        FileRegistry reg(path);
+        QVERIFY(reg.keyExists(QStringLiteral("Software\\A")));
+        QCOMPARE(reg.read(QStringLiteral("Software\\A"), QStringLiteral("Neg"))->dword, 0xFFFFFFFFu);
+        QCOMPARE(reg.read(QStringLiteral("Software\\A"), QStringLiteral("Max"))->dword, 0xFFFFFFFFu);
+        for (const char *name : {"Big", "Over", "Frac", "Text"})
+            QVERIFY2(!reg.valueExists(QStringLiteral("Software\\A"), QLatin1String(name)), name);
+    }
+
     void messagesPostedAndSent()
     {
         FakeForm a, b;
