@@ -22,8 +22,14 @@ if [ -n "$SHOT" ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     build/bin/gasworkshop & pid=$!
     sleep "${GW_SHOT_DELAY:-6}"
-    import -window root "$0"
-    kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' "$SHOT_ABS"
+    if ! kill -0 $pid 2>/dev/null; then
+      echo "The program stopped before the screenshot was taken." >&2
+      exit 1
+    fi
+    import -window root "$0"; rc=$?
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
+    exit $rc' "$SHOT_ABS"
+  echo "Screenshot saved to $SHOT."
   exit 0
 fi
 exec build/bin/gasworkshop
