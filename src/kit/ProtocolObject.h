@@ -128,11 +128,12 @@ constexpr const char *kCreateClassInstanceExport = "_CreateClassInstance";
 constexpr const char *kDestroyClassInstanceExport = "_DestroyClassInstance";
 constexpr const char *kGetDLLVersionExport = "_GetDLLVersion";
 
-// Optional fourth export of our own, which a library built for this program may offer: the
-// loader calls it right after loading (before _CreateClassInstance) with the program's clock,
-// message posting and log, so that the library's waits follow the program's clock (a virtual
-// one in tests). The library copies the record; null restores its own defaults (monotonic
-// clock, posting straight to the notification window, log to stderr). Any pointer may be null.
+// Optional fourth export of our own, which a library built for this program may offer: called
+// with the program's clock, message posting and log, it makes the library's waits follow the
+// program's clock (a virtual one in tests). The program's loader does not call it; tests that
+// load the library through the loader do, right after loading. The library copies the record;
+// null restores its own defaults (monotonic clock, posting straight to the notification
+// window, log to stderr). Any pointer may be null.
 struct VydHost {
     std::uint32_t size;                                   // sizeof(VydHost)
     void *context;                                        // handed back to every callback
