@@ -23,7 +23,8 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial)" ] || [ "${SETUP_UPDATE:-0}" = 1 ]; then
+# No package lists yet (a fresh machine or a trimmed image): fetch them first.
+if ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null || [ "${SETUP_UPDATE:-0}" = 1 ]; then
   $SUDO apt-get update
 fi
 if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
