@@ -130,8 +130,8 @@ constexpr const char *kGetDLLVersionExport = "_GetDLLVersion";
 
 // Optional fourth export of our own, which a library built for this program may offer: called
 // with the program's clock, message posting and log, it makes the library's waits follow the
-// program's clock (a virtual one in tests). The program's loader does not call it; tests that
-// load the library through the loader do, right after loading. The library copies the record;
+// program's clock (a virtual one in tests). The program's loader calls it right after the
+// object is made, and with null before it frees the library. The library copies the record;
 // null restores its own defaults (monotonic clock, posting straight to the notification
 // window, log to stderr). Any pointer may be null.
 struct VydHost {

@@ -1,11 +1,51 @@
 #include "kit/VydConnection.h"
 
+#include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "platform/WinMessage.h"
 
 #include <QtDebug>
 
-TVydConnection::TVydConnection(QObject *owner) : QObject(owner) {}
+namespace {
+// The host's callbacks reach the platform services afresh on every call, so a clock installed
+// later (a test's VirtualClock) is followed at once. They keep no state: context is unused.
+std::uint32_t hostTickMs(void *)
+{
+    return platform::clock().tickCount();
+}
+
+void hostSleepMs(void *, int ms)
+{
+    platform::clock().sleep(ms);
+}
+
+// window is the handle the program gave to SetNotifyWindow (a QObject of a form).
+void hostNotify(void *, void *window, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool send)
+{
+    QObject *target = platform::objectOf(window);
+    if (send)
+        platform::sendMessage(target, msg, wParam, lParam);
+    else
+        platform::postMessage(target, msg, wParam, lParam);
+}
+
+void hostLog(void *, const char *text)
+{
+    if (text)
+        qWarning("protocol library: %s", text);
+}
+} // namespace
+
+TVydConnection::TVydConnection(QObject *owner) : QObject(owner)
+{
+    m_host.size = sizeof(VydHost);
+    m_host.context = nullptr;
+    m_host.tickMs = &hostTickMs;
+    m_host.sleepMs = &hostSleepMs;
+    m_host.notify = &hostNotify;
+    m_host.log = &hostLog;
+}
 
 TVydConnection::~TVydConnection()
 {
@@ -55,6 +95,11 @@ bool TVydConnection::LoadLibrary()
             // called later.
             if (Protocol) {
                 m_dllLoaded = true;
+                // Optional: only the simulated ECU has it.
+                m_setHostCallbacks =
+                    reinterpret_cast<SetHostCallbacksFn>(m_dllHandle.resolve(kSetHostCallbacksExport));
+                if (m_setHostCallbacks)
+                    m_setHostCallbacks(&m_host);
                 return true;
             }
             reason = QStringLiteral("no protocol object made");
@@ -85,6 +130,11 @@ void TVydConnection::Unload()
         m_destroyClassInstance(Protocol);
         Protocol = nullptr;
     }
+    // The library may stay mapped (another handle on it): it must not keep calling a host
+    // that goes away with this component.
+    if (m_setHostCallbacks)
+        m_setHostCallbacks(nullptr);
+    m_setHostCallbacks = nullptr;
     m_dllHandle.unload();
     m_createClassInstance = nullptr;
     m_destroyClassInstance = nullptr;

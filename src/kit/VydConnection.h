@@ -43,11 +43,16 @@ public:
     // Empty DllName: false without a message. Any other failure (library or export missing,
     // version rejected, no object created): "SER dll not found or out of date!" in an error
     // box captioned "Connection" with no owner, the library freed, Protocol null, false.
+    // Once the object exists, a library that also exports _SetHostCallbacks (the simulated
+    // ECU) is handed the program's host: platform::clock() for its time and waits,
+    // platform::postMessage / sendMessage to the window handle given to SetNotifyWindow, and
+    // qWarning for its log. A library without that export loads as any other.
     bool LoadLibrary();
     // The version rule: major version at least 5 for "SerVydDL.dll" (exact name), else 1.
     bool CheckDllVersion();
-    // Closes the link (Disconnect when connected, else Shutdown), destroys the object and
-    // frees the library, all under Lock. Nothing when not loaded.
+    // Closes the link (Disconnect when connected, else Shutdown), destroys the object, takes
+    // the host back from the library (when it was handed over) and frees the library, all
+    // under Lock. Nothing when not loaded.
     void Unload();
 
     QString DllName() const { return m_dllName; }
@@ -65,5 +70,8 @@ private:
     CreateClassInstanceFn m_createClassInstance = nullptr;
     DestroyClassInstanceFn m_destroyClassInstance = nullptr;
     GetDLLVersionFn m_getDllVersion = nullptr;
+    SetHostCallbacksFn m_setHostCallbacks = nullptr; // set only while the library holds m_host
+    // The host record handed to the library; it stays valid while the library is loaded.
+    VydHost m_host{};
     platform::Library m_dllHandle;
 };

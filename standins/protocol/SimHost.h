@@ -1,8 +1,10 @@
 #pragma once
-// Couples a loaded copy of the stand-in library to the program's platform services, for
-// tests that load the library through the program's loader: the simulated ECU then follows
-// platform::clock() (a VirtualClock in tests), posts through platform::postMessage /
-// sendMessage and logs with qInfo. Include only from tests (they link gw_platform).
+// Couples a loaded copy of the stand-in library to the program's platform services. The
+// program's loader already does so when it loads the library (and uncouples on unload); this is
+// for tests that want the bench of that copy, or a coupling of their own (the later one wins).
+// The simulated ECU then follows platform::clock() (a VirtualClock in tests), posts through
+// platform::postMessage / sendMessage and logs with qInfo. Include only from tests (they link
+// gw_platform).
 #include "SimHooks.h"
 
 #include "platform/Clock.h"

@@ -96,8 +96,15 @@ std::string libraryFolder()
 
 void Bench::loadStartupScenario()
 {
-    // Test runs (ctest sets GW_TEST_BIN) never touch the user's state file.
-    m_stateFile = std::getenv("GW_TEST_BIN") ? std::string() : std::string("default");
+    // Test runs (ctest sets GW_TEST_BIN) never touch the user's state file, and their link is
+    // free unless a scenario gives it a speed: the program's loader hands the library the
+    // program's clock, which in a test may be the real one.
+    const bool testRun = std::getenv("GW_TEST_BIN") != nullptr;
+    m_stateFile = testRun ? std::string() : std::string("default");
+    if (testRun) {
+        m_baud = 0;
+        m_turnaround = 0;
+    }
     std::string text;
     const char *env = std::getenv("GW_SIM_SCENARIO");
     if (env && *env) {

@@ -4,6 +4,7 @@
 //   FAKE_VERSION_FALSE    _GetDLLVersion answers false
 //   FAKE_NO_DESTROY       _DestroyClassInstance is not exported
 //   FAKE_NULL_OBJECT      _CreateClassInstance returns null
+//   FAKE_HOST             also exports _SetHostCallbacks (copies the record; fake_host() shows it)
 // Control exports for the tests (they load the same file, so they share its state):
 //   fake_setVersion(major, minor, build), fake_journal(), fake_clearJournal(), fake_objects().
 #include "kit/ProtocolObject.h"
@@ -110,6 +111,23 @@ FAKE_EXPORT bool GetDLLVersion(DllVersionRecord *record)
     return true;
 #endif
 }
+
+#ifdef FAKE_HOST
+namespace {
+VydHost g_host{};
+bool g_hasHost = false;
+} // namespace
+
+FAKE_EXPORT void SetHostCallbacks(const VydHost *host) __asm__("_SetHostCallbacks");
+FAKE_EXPORT void SetHostCallbacks(const VydHost *host)
+{
+    note(host ? "SetHostCallbacks" : "SetHostCallbacks(null)");
+    g_hasHost = host != nullptr;
+    g_host = host ? *host : VydHost{};
+}
+// The record the library holds, or null when it holds none.
+FAKE_EXPORT const VydHost *fake_host() { return g_hasHost ? &g_host : nullptr; }
+#endif
 
 FAKE_EXPORT void fake_setVersion(unsigned major, unsigned minor, unsigned build)
 {

@@ -1,8 +1,11 @@
 #include "kit/VydConnection.h"
+#include "platform/Clock.h"
 #include "platform/Library.h"
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
+#include "platform/WinMessage.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -31,6 +34,20 @@ struct FakeControl {
     const char *(*journalFn)() = nullptr;
     void (*clearFn)() = nullptr;
     int (*objectsFn)() = nullptr;
+};
+
+// Records the numbered window messages it receives.
+class MessageSink : public QObject {
+public:
+    QList<unsigned> got;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != winMessageEventType())
+            return QObject::event(e);
+        const auto *m = static_cast<WinMessageEvent *>(e);
+        got << m->message << unsigned(m->wParam) << unsigned(m->lParam);
+        return true;
+    }
 };
 
 const QString kFailure = QStringLiteral("SER dll not found or out of date!");
@@ -105,6 +122,50 @@ private slots:
             }
         }
         QCOMPARE(fake.objects(), 0);
+    }
+
+    // A library that exports _SetHostCallbacks gets the program's clock, message posting and
+    // log once its object exists, and loses them when unloaded. (Libraries without the export
+    // load exactly as before: see versionRule's journal.)
+    void hostHandedToALibraryThatAsks()
+    {
+        VirtualClock clock(5000);
+        ScopedService<Clock> useClock(&clock);
+        FakeControl fake(QStringLiteral("FakeProtoHost.dll"));
+        auto host = reinterpret_cast<const VydHost *(*)()>(fake.lib.resolve("fake_host"));
+        QVERIFY(host);
+        TVydConnection conn;
+        conn.SetDllName(QStringLiteral("FakeProtoHost.dll"));
+        QVERIFY(conn.LoadLibrary());
+        QCOMPARE(fake.journal(), QStringLiteral("GetDLLVersion\nCreateClassInstance\nSetHostCallbacks\n"));
+        const VydHost *h = host();
+        QVERIFY(h);
+        QCOMPARE(h->size, std::uint32_t(sizeof(VydHost)));
+        QVERIFY(h->tickMs && h->sleepMs && h->notify && h->log);
+
+        // Time and waits are the program's clock.
+        QCOMPARE(h->tickMs(h->context), 5000u);
+        h->sleepMs(h->context, 20000);
+        QCOMPARE(clock.tickCount(), 25000u);
+        QCOMPARE(h->tickMs(h->context), 25000u);
+
+        // The token is the window handle given to SetNotifyWindow: sent at once, posted later.
+        MessageSink window;
+        h->notify(h->context, handleOf(&window), 0x8191, 5, 1, true);
+        QCOMPARE(window.got, (QList<unsigned>{0x8191, 5, 1}));
+        h->notify(h->context, handleOf(&window), 0x8190, 0, 1, false);
+        QCOMPARE(window.got.size(), 3);
+        QCoreApplication::sendPostedEvents(&window);
+        QCOMPARE(window.got, (QList<unsigned>{0x8191, 5, 1, 0x8190, 0, 1}));
+        h->notify(h->context, nullptr, 0x8190, 0, 0, true); // no window: nothing
+
+        QTest::ignoreMessage(QtWarningMsg, "protocol library: link opened");
+        h->log(h->context, "link opened");
+
+        fake.clearFn();
+        conn.Unload();
+        QCOMPARE(fake.journal(), QStringLiteral("IsConnected\nShutdown\nDestroyClassInstance\nSetHostCallbacks(null)\n"));
+        QVERIFY(!host());
     }
 
     // Every failed load: message, Protocol null, false, library freed, nothing left loaded.
