@@ -138,7 +138,9 @@ struct VydHost {
     std::uint32_t size;                                   // sizeof(VydHost)
     void *context;                                        // handed back to every callback
     std::uint32_t (*tickMs)(void *context);               // milliseconds, wraps like a tick count
-    void (*sleepMs)(void *context, int ms);               // waits, pumping the program's events
+    // Waits ms on the program's clock. The program's loader gives a blocking wait (no events
+    // processed, as while an exchange is on the wire); a test may give one that processes them.
+    void (*sleepMs)(void *context, int ms);
     // Post (send false) or send (true) a numbered message to a notification window handle.
     void (*notify)(void *context, void *window, unsigned msg, std::uintptr_t wParam,
                    std::intptr_t lParam, bool send);

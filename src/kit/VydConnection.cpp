@@ -15,9 +15,13 @@ std::uint32_t hostTickMs(void *)
     return platform::clock().tickCount();
 }
 
+// The library waits while an exchange is on the wire. Like a caller blocked on a serial port it
+// processes no event meanwhile: a message it has posted (link opened) must not be handled in
+// the middle of the program's own sequence of calls. The program keeps its windows alive
+// between calls.
 void hostSleepMs(void *, int ms)
 {
-    platform::clock().sleep(ms);
+    platform::clock().block(ms);
 }
 
 // window is the handle the program gave to SetNotifyWindow (a QObject of a form).

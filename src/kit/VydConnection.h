@@ -44,7 +44,7 @@ public:
     // version rejected, no object created): "SER dll not found or out of date!" in an error
     // box captioned "Connection" with no owner, the library freed, Protocol null, false.
     // Once the object exists, a library that also exports _SetHostCallbacks (the simulated
-    // ECU) is handed the program's host: platform::clock() for its time and waits,
+    // ECU) is handed the program's host: platform::clock() for its time and (blocking) waits,
     // platform::postMessage / sendMessage to the window handle given to SetNotifyWindow, and
     // qWarning for its log. A library without that export loads as any other.
     bool LoadLibrary();

@@ -32,6 +32,18 @@ void SystemClock::sleep(int ms)
     }
 }
 
+void SystemClock::block(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(quint32(ms));
+}
+
+void VirtualClock::block(int ms)
+{
+    if (ms > 0)
+        m_now += quint32(ms);
+}
+
 void VirtualClock::sleep(int ms)
 {
     processEvents();

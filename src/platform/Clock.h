@@ -13,6 +13,9 @@ public:
     virtual quint32 tickCount() = 0;
     // Waits ms milliseconds while pending events keep being processed.
     virtual void sleep(int ms) = 0;
+    // Waits ms milliseconds without processing any event, as a caller blocked on a device does
+    // (the protocol library while an exchange is on the wire). Default: sleep().
+    virtual void block(int ms) { sleep(ms); }
     // Processes pending events once (the original's message pump inside waits).
     virtual void processEvents();
 };
@@ -21,15 +24,18 @@ class SystemClock : public Clock {
 public:
     quint32 tickCount() override;
     void sleep(int ms) override;
+    void block(int ms) override;
 };
 
 // Virtual time for tests: tickCount() starts at `start`; sleep(ms) processes pending events
-// once and then advances the time by ms at once. advance() moves time without sleeping.
+// once and then advances the time by ms at once; block(ms) only advances it (as advance()).
+// advance() moves time without sleeping.
 class VirtualClock : public Clock {
 public:
     explicit VirtualClock(quint32 start = 1000) : m_now(start) {}
     quint32 tickCount() override { return m_now; }
     void sleep(int ms) override;
+    void block(int ms) override;
     void advance(int ms) { m_now += quint32(ms); }
     // Total virtual milliseconds spent in sleep() since construction.
     qint64 sleptMs() const { return m_slept; }

@@ -143,17 +143,19 @@ private slots:
         QCOMPARE(h->size, std::uint32_t(sizeof(VydHost)));
         QVERIFY(h->tickMs && h->sleepMs && h->notify && h->log);
 
-        // Time and waits are the program's clock.
-        QCOMPARE(h->tickMs(h->context), 5000u);
-        h->sleepMs(h->context, 20000);
-        QCOMPARE(clock.tickCount(), 25000u);
-        QCOMPARE(h->tickMs(h->context), 25000u);
-
         // The token is the window handle given to SetNotifyWindow: sent at once, posted later.
         MessageSink window;
         h->notify(h->context, handleOf(&window), 0x8191, 5, 1, true);
         QCOMPARE(window.got, (QList<unsigned>{0x8191, 5, 1}));
         h->notify(h->context, handleOf(&window), 0x8190, 0, 1, false);
+        QCOMPARE(window.got.size(), 3);
+
+        // Time and waits are the program's clock. A wait of the library handles no event: the
+        // posted message stays queued until the program itself processes events.
+        QCOMPARE(h->tickMs(h->context), 5000u);
+        h->sleepMs(h->context, 20000);
+        QCOMPARE(clock.tickCount(), 25000u);
+        QCOMPARE(h->tickMs(h->context), 25000u);
         QCOMPARE(window.got.size(), 3);
         QCoreApplication::sendPostedEvents(&window);
         QCOMPARE(window.got, (QList<unsigned>{0x8191, 5, 1, 0x8190, 0, 1}));
