@@ -418,14 +418,12 @@ void TFormService::FormClose()
 }
 
 // ---- the service-block writes ----
-// The data module's setters store into the image only when the ECU accepted the write; a
-// refusal shows as an image that does not hold the value asked for, or as an error status of
-// the last exchange.
+// The data module's setters say whether the ECU took the write (the image is unchanged when
+// it did not); a refusal is reported with a box.
 
 bool TFormService::setServiceFlag(int n, bool on)
 {
-    m_data.SetServiceFlag(n, on);
-    const bool ok = m_data.GetServiceFlag(n) == on && m_data.Proto().GetLastStatus() == 0;
+    const bool ok = m_data.SetServiceFlag(n, on);
     if (!ok)
         reportRefusal();
     return ok;
@@ -433,12 +431,7 @@ bool TFormService::setServiceFlag(int n, bool on)
 
 bool TFormService::writeServiceBlock(int hours, int pin, const QByteArray &text)
 {
-    m_data.WriteServiceBlock(hours, pin, text);
-    const int keptHours = std::clamp(hours, 0, 20000) * 60 / 20 * 20 / 60;
-    const bool pinKept = m_data.GetServiceValue() == ((pin < 0 || pin > 0x9999) ? 0 : pin);
-    const QByteArray keptText = QByteArray(text.left(kServiceText).constData());
-    const bool ok = m_data.Proto().GetLastStatus() == 0 && pinKept && m_data.GetServiceInterval() == keptHours
-                    && m_data.GetServiceText() == keptText;
+    const bool ok = m_data.WriteServiceBlock(hours, pin, text);
     if (!ok)
         reportRefusal();
     return ok;
