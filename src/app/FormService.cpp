@@ -334,6 +334,11 @@ void TFormService::CheckServicePinClick()
     ButtonModifyPin->setEnabled(on);
     EditInsPin->setText(on ? defaultServicePin(m_data.VydRegistryData->KeyName) : QStringLiteral("0000"));
     m_changed = true;
+    // No PIN to propose: the installer chooses one now; giving up unticks the protection.
+    if (on && EditInsPin->text().isEmpty()) {
+        ButtonModifyPinClick();
+        m_choosingFirstPin = true;
+    }
 }
 
 void TFormService::ButtonModifyPinClick()
@@ -359,6 +364,7 @@ void TFormService::ButtonNewPinClick()
     ButtonExit->show();
     EditInsPin->setText(EditPin->text());
     m_changed = true;
+    m_choosingFirstPin = false;
 }
 
 void TFormService::ButtonOldPinClick()
@@ -366,6 +372,11 @@ void TFormService::ButtonOldPinClick()
     PanelNewPin->hide();
     PanelService->show();
     ButtonExit->show();
+    if (m_choosingFirstPin) {
+        m_choosingFirstPin = false;
+        CheckServicePin->setChecked(false);
+        CheckServicePinClick();
+    }
 }
 
 void TFormService::EditDataChange()
@@ -412,6 +423,9 @@ void TFormService::FormClose()
         int pin = EditInsPin->text().toInt(&hex, 16);
         if (!hex)
             pin = 0;
+        // PIN 0 means no protection: the box tells the truth about what is written.
+        if (pin == 0)
+            CheckServicePin->setChecked(false);
         const QByteArray text = transfer::cp1252::fromUnicode(MemoData->toPlainText()).left(32);
         writeServiceBlock(EditCurrHours->GetAsInteger(), pin, text);
     }

@@ -7,6 +7,10 @@
 // dialog on the third. Closing writes the whole block when any setting changed. A write the
 // ECU refuses is reported with an error box.
 //
+// Ticking the PIN protection proposes the default PIN; when there is none the new-PIN view
+// opens at once, and leaving it without a PIN unticks the protection again. A block written
+// with PIN 0 (no protection) always leaves the protection box unticked.
+//
 // Use: TFormService dlg(data, mainWindow); dlg.exec(); then refresh the service picture.
 // The PIN is never logged; it is shown only masked, as typed.
 //
@@ -104,6 +108,7 @@ private:
     bool m_changed = false;
     bool m_dataChanged = false;
     bool m_closed = false;
+    bool m_choosingFirstPin = false; // new-PIN view opened by ticking the protection without a proposed PIN
     int m_attempts = 0;
     QMetaObject::Connection m_insPinChange;
 };

@@ -1,6 +1,6 @@
 // The maintenance-service dialog against the simulated ECU: the PIN entry, the interval and
-// text, the check boxes, the proposed PIN (setting, edition data, none), the PIN change, refused
-// writes and the switch-over counters.
+// text, the check boxes, the proposed PIN (setting, edition data, none, and then the PIN chosen
+// at once), the PIN change, refused writes and the switch-over counters.
 #include "DialogFixture.h"
 #include "app/FormService.h"
 #include "app/PersLibrary.h"
@@ -210,6 +210,76 @@ private slots:
         QCOMPARE(ecuPin(), proposed.isEmpty() ? 0 : proposed.toInt(nullptr, 16));
         for (const QString &line : LogCapture::lines())
             QVERIFY2(proposed.isEmpty() || !line.contains(proposed), qPrintable(line));
+    }
+
+    // No PIN to propose: ticking the protection opens the new-PIN view with empty inputs. A PIN
+    // chosen there is written; leaving it (Cancel, Esc) or confirming no PIN unticks the box, and
+    // the block then says "no PIN". The box is never left ticked over PIN 0.
+    void noDefaultPin_data()
+    {
+        QTest::addColumn<int>("startPin"); // the ECU's PIN when the dialog opens
+        QTest::addColumn<QString>("action"); // "ok" with newPin in both inputs, "cancel", "esc"
+        QTest::addColumn<QString>("newPin");
+        QTest::addColumn<bool>("protectedAtEnd");
+        QTest::addColumn<int>("written");
+        QTest::newRow("chosen PIN") << 0 << "ok" << "2468" << true << 0x2468;
+        QTest::newRow("chosen PIN replaces the old one") << 0x4321 << "ok" << "2468" << true << 0x2468;
+        QTest::newRow("cancel") << 0 << "cancel" << "" << false << 0;
+        QTest::newRow("Esc") << 0 << "esc" << "" << false << 0;
+        QTest::newRow("cancel after unticking a PIN") << 0x4321 << "cancel" << "" << false << 0;
+        QTest::newRow("empty PIN confirmed") << 0 << "ok" << "" << false << 0;
+        QTest::newRow("0000 confirmed") << 0 << "ok" << "0000" << false << 0;
+    }
+    void noDefaultPin()
+    {
+        QFETCH(int, startPin);
+        QFETCH(QString, action);
+        QFETCH(QString, newPin);
+        QFETCH(bool, protectedAtEnd);
+        QFETCH(int, written);
+        PersLib().GetDefServicePin = nullptr;
+        setService(0x01, 100, startPin);
+        LogCapture log;
+        auto f = open();
+        f->show();
+        if (startPin) {
+            type(f->EditInsPin, QString::fromLatin1(app::pinDigits(startPin)));
+            QVERIFY(f->CheckServicePin->isChecked());
+            f->CheckServicePin->click(); // protection off ...
+            QCOMPARE(f->EditInsPin->text(), QStringLiteral("0000"));
+            QVERIFY(f->PanelNewPin->isHidden());
+        }
+        f->CheckServicePin->click(); // ... and on again, with nothing to propose
+        QVERIFY(f->CheckServicePin->isChecked());
+        QVERIFY(!f->PanelNewPin->isHidden());
+        QVERIFY(f->PanelService->isHidden());
+        QVERIFY(f->ButtonExit->isHidden());
+        QVERIFY(f->EditPin->text().isEmpty());
+        QVERIFY(f->EditPin2->text().isEmpty());
+        if (action == QLatin1String("ok")) {
+            type(f->EditPin, newPin);
+            type(f->EditPin2, newPin);
+            f->ButtonNewPin->click();
+        } else if (action == QLatin1String("cancel")) {
+            f->ButtonOldPin->click();
+        } else {
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+        }
+        QVERIFY(f->PanelNewPin->isHidden());
+        QVERIFY(!f->PanelService->isHidden());
+        QVERIFY(!f->ButtonExit->isHidden());
+        if (action != QLatin1String("ok")) {
+            QVERIFY(!f->CheckServicePin->isChecked());
+            QVERIFY(!f->ButtonModifyPin->isEnabled());
+            QCOMPARE(f->EditInsPin->text(), QStringLiteral("0000"));
+        }
+        f->ButtonExit->click();
+        QCOMPARE(f->CheckServicePin->isChecked(), protectedAtEnd);
+        QCOMPARE(ecuPin(), written);
+        QCOMPARE(fx->dm->GetServiceValue(), written);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        for (const QString &line : LogCapture::lines())
+            QVERIFY2(newPin.isEmpty() || !line.contains(newPin), qPrintable(line));
     }
 
     // The personalisation library as start-up binds it: the full build proposes its PIN, the
