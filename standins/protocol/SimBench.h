@@ -163,9 +163,11 @@ private:
     bool parseScenario(const std::string &text, std::string &error);
     std::string defaultStatePath() const;
     void loadState();
+    void raiseScenarioErrors();
     std::string serialise() const;
 
     // Host.
+    std::vector<int> m_scenarioErrors; // raised once the state file, if any, is read
     VydHost m_host{};
     bool m_hasHost = false;
     bool m_virtualClock = false;

@@ -125,6 +125,7 @@ void Bench::loadStartupScenario()
     if (m_stateFile == "default")
         m_stateFile = defaultStatePath();
     loadState();
+    raiseScenarioErrors();
 }
 
 bool Bench::applyScenario(const char *text)
@@ -142,7 +143,16 @@ bool Bench::applyScenario(const char *text)
     // A newly named state file is read at once, as at start-up.
     if (m_stateFile != before)
         loadState();
+    raiseScenarioErrors();
     return true;
+}
+
+// The scenario's errors stand on top of whatever memory a state file brought back.
+void Bench::raiseScenarioErrors()
+{
+    for (int e : m_scenarioErrors)
+        raiseError(e);
+    m_scenarioErrors.clear();
 }
 
 bool Bench::parseScenario(const std::string &text, std::string &error)
@@ -288,8 +298,7 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
     }
     if (profileChanged)
         install(p);
-    for (int e : errors)
-        raiseError(e);
+    m_scenarioErrors = errors;
     m_stateFile = state;
     m_closedWritesSucceed = closedWrites;
     m_strict = strict;

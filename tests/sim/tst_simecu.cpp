@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(c->peek(84, 2 * 12 + 6) == 106, false);
     }
 
-    // Decisions 1 and 2, the closed link, the boot loader and the lost link.
+    // Closed-link and not-supported conventions, the boot loader and the lost link.
     void linkStates()
     {
         Receiver win;
@@ -992,6 +992,11 @@ private slots:
         QCOMPARE(c->peek(53, 2), std::int32_t('F'));
         QVERIFY(c->applyScenario(("state=" + path).c_str()));
         QCOMPARE(c->peek(53, 2), std::int32_t('Z'));
+        // The scenario's errors are raised on top of the memory the file brings back.
+        c->reset("type55");
+        QVERIFY(c->applyScenario(("state=" + path + "\nerrors=5").c_str()));
+        QCOMPARE(c->peek(53, 2), std::int32_t('Z'));
+        QCOMPARE(c->peek(29, 0) & 0x20, 0x20);
 
         // Corrupt: one digit changed.
         QFile f(QString::fromStdString(path));
