@@ -164,8 +164,12 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return value(section, key).value_or(defaultValue);
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+void IniFile::writeString(const QString &section, const QString &key, const QString &rawValue)
 {
+    // A value is one line: a line break inside it would read back as keys or sections of its
+    // own (a file name may carry one), so breaks are written as spaces.
+    QString value = rawValue;
+    value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString sectionFold = fold(section);
     auto sit = m_sectionIndex.constFind(sectionFold);
     if (sit == m_sectionIndex.cend()) {

@@ -49,6 +49,8 @@ public:
     // The value of the key, or nothing when the section or the key is missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Sets the key, adding the section or key when missing; a line break in the value is
+    // written as a space.
     void writeString(const QString &section, const QString &key, const QString &value);
 
     // Names as written in the file, in file order (each distinct name once).

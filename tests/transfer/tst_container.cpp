@@ -24,6 +24,7 @@ private slots:
     void keyMaterialDecides();
     void malformed_data();
     void malformed();
+    void oversizedLength();
     void fileReaderFailures();
     void toolRoundTrip();
 };
@@ -179,6 +180,19 @@ void TestContainer::malformed()
         writeAll(dir.filePath("c.bin"), QByteArray(data.get(), n));
         QVERIFY(!DecryptFileToBuffer(dir.filePath("c.bin"), &out));
     }
+}
+
+// A length whose plain part no 32-bit length field holds is refused before anything is read.
+void TestContainer::oversizedLength()
+{
+    const QByteArray small = containertool::buildContainer("x");
+    const qint64 length = kContainerHeaderSize + kContainerMaxPlainSize + 1;
+    QTemporaryDir dir;
+    QByteArray out("untouched");
+    QVERIFY(!DecryptBufferToBuffer(small.constData(), length, &out));
+    QCOMPARE(out, QByteArray("untouched"));
+    QVERIFY(!DecryptBufferToFile(small.constData(), length, dir.filePath("p.bin")));
+    QVERIFY(!QFile::exists(dir.filePath("p.bin")));
 }
 
 void TestContainer::fileReaderFailures()

@@ -87,6 +87,15 @@ void TestIni::writeKeepsOrderAndSpelling()
     QCOMPARE(ini.sectionNames(), (QStringList{"Sez", "Nuova", "Altra"}));
     QCOMPARE(ini.toData(), QByteArray("[Sez]\r\nAlpha=1\r\nbeta=20\r\nGamma=3\r\n[Nuova]\r\nK=v\r\n[Altra]\r\nK=w\r\n"));
     QCOMPARE(ini.readString("nuova", "k", {}), QStringLiteral("v"));
+    // A line break in a value cannot add keys or sections.
+    ini.writeString("Sez", "Alpha", "x\r\n[Lambda]\r\nRifLambda=5");
+    ini.writeString("Sez", "Delta", "a\nb");
+    IniFile back;
+    back.parse(ini.toData());
+    QCOMPARE(back.sectionNames(), (QStringList{"Sez", "Nuova", "Altra"}));
+    QCOMPARE(back.keyNames("Sez"), (QStringList{"Alpha", "beta", "Gamma", "Delta"}));
+    QCOMPARE(back.readString("Sez", "Alpha", {}), QStringLiteral("x  [Lambda]  RifLambda=5"));
+    QCOMPARE(back.readString("Sez", "Delta", {}), QStringLiteral("a b"));
 }
 
 void TestIni::newKeyGoesAfterLastKeyOfFirstSection()
