@@ -243,8 +243,8 @@ const void *GetInjParam(int injectorType)
     const Injector *i = findInjector(injectorType);
     return i ? i->params : nullptr;
 }
-// Every edition proposes the same service PIN.
-const char *GetDefServicePin() { return "1234"; }
+// Every edition proposes the same service PIN, taken from the key data when the library is built.
+const char *GetDefServicePin() { return GW_SERVICE_PIN; }
 #endif
 
 const unsigned char *GetResource(const char *type, const char *name, int *size)
