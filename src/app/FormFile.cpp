@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -56,9 +57,53 @@ QString nameWithExtension(const QString &name, const QString &ext)
     return name.contains(ext, Qt::CaseInsensitive) ? name : name + QLatin1Char('.') + ext;
 }
 
-QString dateText(const QDateTime &local)
+QString formatSeparator(const QString &format, const QString &fallback)
 {
-    return local.toString(QStringLiteral("dd/MM/yyyy - hh:mm"));
+    // Past the first numeric field (day, month, year, hour, minute, second; an AM/PM field
+    // before it is skipped), collect what stands before the next field: quoted text without
+    // its quotes, '' as one quote.
+    static const QString numericFields = QStringLiteral("dMyhHms");
+    const qsizetype n = format.size();
+    qsizetype i = 0;
+    bool quoted = false;
+    for (; i < n; ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && numericFields.contains(c))
+            break;
+    }
+    const QChar field = i < n ? format.at(i) : QChar();
+    while (i < n && format.at(i) == field)
+        ++i;
+    QString separator;
+    for (; i < n; ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            if (i + 1 < n && format.at(i + 1) == QLatin1Char('\'')) {
+                separator += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (!quoted && c.isLetter()) {
+            break;
+        } else {
+            separator += c;
+        }
+    }
+    return separator.trimmed().isEmpty() ? fallback : separator;
+}
+
+QString dateText(const QDateTime &local, const QLocale &locale)
+{
+    const QString dateSep = formatSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+    const QString timeSep = formatSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(d.day()) + dateSep + two(d.month()) + dateSep + QString::number(d.year()) + QStringLiteral(" - ")
+        + two(t.hour()) + timeSep + two(t.minute());
 }
 
 int ecuFamilyIndex(int ecuType)
@@ -294,7 +339,7 @@ void TFormFile::FillFileList()
     for (const QFileInfo &f : files) {
         auto *item = new QTreeWidgetItem(ListFile);
         item->setText(0, f.fileName().chopped(qMin<qsizetype>(f.fileName().size(), m_configExt.size() + 1)));
-        item->setText(1, configfile::dateText(f.lastModified().toLocalTime()));
+        item->setText(1, configfile::dateText(f.lastModified().toLocalTime(), QLocale::system()));
     }
     const int w = ListFile->viewport()->width();
     ListFile->setColumnWidth(0, w * 70 / 100);

@@ -20,6 +20,7 @@ class QComboBox;
 class QDateTime;
 class QLabel;
 class QLineEdit;
+class QLocale;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TStreamDati;
@@ -42,8 +43,12 @@ QString extension(const QByteArray &confExt);
 QString savePath(const QString &folder, const QString &name, const QString &ext);
 // Load and send: the name with "." + ext appended unless it holds ext anywhere (any case).
 QString nameWithExtension(const QString &name, const QString &ext);
-// The list's date column: day/month/year - hour:minute, two digits each, the year in full.
-QString dateText(const QDateTime &local);
+// The separator that a locale's short date or time format puts after its first field, quotes
+// removed; fallback when it has none but blanks (a month written in words).
+QString formatSeparator(const QString &format, const QString &fallback);
+// The list's date column: day/month/year - hour:minute, two digits each, the year in full;
+// "/" and ":" are the locale's date and time separators.
+QString dateText(const QDateTime &local, const QLocale &locale);
 // Index of the ECU-family list for an ECU type: 31, 53, 56: 1; 37: 2; 38: 3; else 0.
 int ecuFamilyIndex(int ecuType);
 // The ECU type whose extension a family item lists (30, 31, 37, 38) and the offline type a

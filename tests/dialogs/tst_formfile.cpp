@@ -68,7 +68,55 @@ private slots:
             QCOMPARE(cf::ecuFamilyIndex(type), index);
         QCOMPARE(cf::familyOfflineType(1), 56);
         QCOMPARE(cf::familyOfflineType(-1), 0);
-        QCOMPARE(cf::dateText(QDateTime(QDate(2024, 3, 7), QTime(9, 5))), QStringLiteral("07/03/2024 - 09:05"));
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        QCOMPARE(cf::dateText(QDateTime(QDate(2024, 3, 7), QTime(9, 5)), italian),
+                 QStringLiteral("07/03/2024 - 09:05"));
+    }
+
+    // The date column keeps day, month, year, hour and minute in this order and takes its
+    // separators from the locale's short formats.
+    void dateSeparatorsFromTheLocale_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("slash") << "dd/MM/yy" << "/";
+        QTest::newRow("point, one-digit fields") << "d.M.yyyy" << ".";
+        QTest::newRow("point and blank") << "yyyy. MM. dd." << ". ";
+        QTest::newRow("month in words: the default") << "d MMM yyyy" << "-";
+        QTest::newRow("AM/PM before the hour") << "AP h:mm" << ":";
+        QTest::newRow("quoted text") << "HH 'h' mm" << " h ";
+        QTest::newRow("quoted quote") << "HH''mm" << "'";
+        QTest::newRow("one field only") << "yyyy" << "-";
+    }
+    void dateSeparatorsFromTheLocale()
+    {
+        QFETCH(QString, format);
+        QTEST(cf::formatSeparator(format, QStringLiteral("-")), "separator");
+    }
+    void dateTextInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "07.03.2024 - 09:05";
+        QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << "07.03.2024 - 09.05";
+        QTest::newRow("US English, month first") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                                 << "07/03/2024 - 09:05";
+        QTest::newRow("C, month in words") << QLocale::c() << "07/03/2024 - 09:05";
+    }
+    void dateTextInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QTEST(cf::dateText(QDateTime(QDate(2024, 3, 7), QTime(9, 5)), locale), "text");
+    }
+    // The list shows each file's local write time in the system's locale.
+    void listDatesUseTheSystemLocale()
+    {
+        saved(QStringLiteral("Car"));
+        auto f = open(TFormFile::ModeLoad);
+        QCOMPARE(f->ListFile->topLevelItemCount(), 1);
+        const QFileInfo file(f->fuelFolder() + QStringLiteral("Car.gca"));
+        QCOMPARE(f->ListFile->topLevelItem(0)->text(1),
+                 cf::dateText(file.lastModified().toLocalTime(), QLocale::system()));
     }
 
     // Save, list and load back into the connected ECU, with each fuel.
