@@ -107,7 +107,8 @@ double TempCurve::toDegrees(int code) const
 
 int TempCurve::toRaw(float degrees) const
 {
-    if (!built())
+    // No temperature gives 0, as the other saturating conversions do.
+    if (!built() || std::isnan(degrees))
         return 0;
     // Far outside any sensor's range the result is limited anyway; keep the index finite.
     const float f = std::clamp((degrees - float(t0)) / float(step), -1000.0f, 1000.0f);

@@ -25,7 +25,7 @@ public:
 
     // Degrees of a raw code; 0 on a curve that was never built.
     double toDegrees(int code) const;
-    // Code 0..255 of a temperature; 0 on a curve that was never built.
+    // Code 0..255 of a temperature; 0 on a curve that was never built and for NaN.
     int toRaw(float degrees) const;
 };
 

@@ -3,6 +3,7 @@
 #include "DataFixture.h"
 
 #include <QtTest>
+#include <limits>
 
 class TstDataGenerics : public QObject {
     Q_OBJECT
@@ -23,7 +24,7 @@ private slots:
     void injectorTimes();
 };
 
-// n, ext, v -> raw written (and stored).
+// n, ext, v (tick period P in ns) -> raw written (and stored).
 void TstDataGenerics::setValueWrites_data()
 {
     QTest::addColumn<int>("n");
@@ -31,25 +32,36 @@ void TstDataGenerics::setValueWrites_data()
     QTest::addColumn<double>("v");
     QTest::addColumn<int>("raw");
     QTest::addColumn<int>("number");
-    QTest::newRow("volt 2.5") << 5 << false << 2.5 << 128 << 5;
-    QTest::newRow("factor 1.0") << 188 << false << 1.0 << 128 << 188;
-    QTest::newRow("factor 1.28") << 188 << false << 1.28 << 100 << 188;
-    QTest::newRow("time 1 ms") << 146 << false << 1.0 << 391 << 146;
-    QTest::newRow("minutes 60") << 59 << false << 60.0 << 3 << 59;
-    QTest::newRow("minutes 123x20") << 59 << false << 2460.0 << 123 << 59;
-    QTest::newRow("counter 88") << 88 << false << 21600.0 << 1080 << 88;
-    QTest::newRow("plus one") << 52 << false << 4.0 << 3 << 52;
-    QTest::newRow("minus 100") << 136 << false << -5.0 << 95 << 136;
-    QTest::newRow("cc rounded") << 75 << false << 1598.5 << 1599 << 75;
-    QTest::newRow("lambda type index") << 4 << false << 4.0 << 136 << 4;
-    QTest::newRow("x0.1") << 56 << false << 2.3 << 23 << 56;
-    QTest::newRow("x0.01 exact decimal") << 106 << true << 0.29 << 29 << 106;
-    QTest::newRow("x0.001") << 201 << false << 1.015 << 1015 << 201;
-    QTest::newRow("x0.02 rounded") << 109 << false << 0.38 << 19 << 109;
-    QTest::newRow("raw signed") << 116 << false << -3.7 << -3 << 116;
-    QTest::newRow("122 ext raw KFactor") << 122 << true << 100.0 << 100 << 122;
-    QTest::newRow("14 older writes 14") << 14 << false << 7.0 << 7 << 14;
-    QTest::newRow("162 ext") << 162 << true << 1.0 << 50 << 162;
+    QTest::addColumn<uint>("tick");
+    QTest::newRow("volt 2.5") << 5 << false << 2.5 << 128 << 5 << 2560u;
+    QTest::newRow("factor 1.0") << 188 << false << 1.0 << 128 << 188 << 2560u;
+    QTest::newRow("factor 1.28") << 188 << false << 1.28 << 100 << 188 << 2560u;
+    QTest::newRow("time 1 ms") << 146 << false << 1.0 << 391 << 146 << 2560u;
+    QTest::newRow("minutes 60") << 59 << false << 60.0 << 3 << 59 << 2560u;
+    QTest::newRow("minutes 123x20") << 59 << false << 2460.0 << 123 << 59 << 2560u;
+    QTest::newRow("counter 88") << 88 << false << 21600.0 << 1080 << 88 << 2560u;
+    QTest::newRow("plus one") << 52 << false << 4.0 << 3 << 52 << 2560u;
+    QTest::newRow("minus 100") << 136 << false << -5.0 << 95 << 136 << 2560u;
+    QTest::newRow("cc rounded") << 75 << false << 1598.5 << 1599 << 75 << 2560u;
+    QTest::newRow("lambda type index") << 4 << false << 4.0 << 136 << 4 << 2560u;
+    QTest::newRow("x0.1") << 56 << false << 2.3 << 23 << 56 << 2560u;
+    QTest::newRow("x0.01 exact decimal") << 106 << true << 0.29 << 29 << 106 << 2560u;
+    QTest::newRow("x0.001") << 201 << false << 1.015 << 1015 << 201 << 2560u;
+    QTest::newRow("x0.02 rounded") << 109 << false << 0.38 << 19 << 109 << 2560u;
+    QTest::newRow("raw signed") << 116 << false << -3.7 << -3 << 116 << 2560u;
+    QTest::newRow("122 ext raw KFactor") << 122 << true << 100.0 << 100 << 122 << 2560u;
+    QTest::newRow("14 older writes 14") << 14 << false << 7.0 << 7 << 14 << 2560u;
+    QTest::newRow("162 ext") << 162 << true << 1.0 << 50 << 162 << 2560u;
+    // Values no raw value holds saturate (NaN gives 0); the curves end at their limit codes.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("raw +1e12") << 116 << false << 1e12 << INT32_MAX << 116 << 2560u;
+    QTest::newRow("raw -1e12") << 116 << false << -1e12 << INT32_MIN << 116 << 2560u;
+    QTest::newRow("raw NaN") << 116 << false << nan << 0 << 116 << 2560u;
+    QTest::newRow("time, tick period 0") << 146 << false << 1.0 << 0 << 146 << 0u;
+    QTest::newRow("curve A NaN") << 15 << true << nan << 0 << 15 << 2560u;
+    QTest::newRow("curve B NaN") << 195 << false << nan << 0 << 195 << 2560u;
+    QTest::newRow("curve A +1e30") << 117 << false << 1e30 << 0 << 117 << 2560u;
+    QTest::newRow("curve B -1e30") << 144 << false << -1e30 << 255 << 144 << 2560u;
 }
 
 void TstDataGenerics::setValueWrites()
@@ -59,14 +71,20 @@ void TstDataGenerics::setValueWrites()
     QFETCH(double, v);
     QFETCH(int, raw);
     QFETCH(int, number);
+    QFETCH(uint, tick);
     DataFixture f;
     TStreamDati &dm = f.make(ext);
+    int entries = 0;
+    const float *table = sensorTable(6, &entries);
+    dm.GasTempCurve.buildFromTable(table, entries, -40, 5, 4700, 10000);
+    dm.ReducerTempCurve.buildFromTable(table, entries, -40, 5, 4700, 10000);
+    dm.Slot("TickPeriod")[0] = std::int32_t(tick);
     QCOMPARE(dm.SetValue(n, v), 1);
     const auto w = f.ecu.writes();
     QVERIFY(!w.empty());
     QCOMPARE(w.front().number, number);
     QCOMPARE(w.front().value, raw);
-    QVERIFY(dm.IsModified());
+    QCOMPARE(dm.IsModified(), raw != 0); // the image starts at 0: writing 0 changes nothing
 }
 
 void TstDataGenerics::getValueReads_data()
