@@ -609,6 +609,13 @@ void TransferEngine::attempt(TransferRun &run)
     }
     if (req.flags & XFER_FROM_PACKED_RESOURCE)
         m_host.discardResourceFile();
+
+    // Only a run that got to its end, the file written and closed, changes the modified
+    // flag: after a failed attempt the image is exactly as saved or unsaved as before.
+    if (req.flags & XFER_FROM_ECU)
+        m_host.setModified();
+    else
+        m_host.clearModified();
 }
 
 void TransferEngine::injectorCheck(TransferRun &run)
@@ -681,10 +688,6 @@ void TransferEngine::endStep(TransferRun &run)
         run.writeValue(run.scalarDescriptor(1, 1, false), mark & ~1);
         run.checkWrite();
     }
-    if (f & XFER_FROM_ECU)
-        m_host.setModified();
-    else
-        m_host.clearModified();
     if (f & (XFER_FROM_ECU | XFER_TO_ECU | XFER_CLEAR_MARK))
         platform::clock().sleep(650);
     if (run.connected() && (f & (XFER_TO_ECU | XFER_TO_FILE))) {

@@ -368,6 +368,41 @@ private slots:
         QVERIFY(entries(f.plain(QStringLiteral("s.cfg"))).contains(QStringLiteral("RiferimentiGiri/RifGiri0=777")));
     }
 
+    // A failed attempt leaves the modified flag as it was, also when it fails in the end step.
+    void failedRunKeepsModified_data()
+    {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("modified");
+        const int restart = CMD_RESTART;
+        QTest::newRow("save, restart refused") << unsigned(XFER_TO_FILE) << int(sim::Op::Command) << restart << true;
+        QTest::newRow("write, restart refused") << unsigned(XFER_TO_ECU) << int(sim::Op::Command) << restart << true;
+        QTest::newRow("read, date refused") << unsigned(XFER_FROM_ECU) << int(sim::Op::ReadParameter) << 30 << false;
+        QTest::newRow("read and save, restart refused")
+            << unsigned(XFER_FROM_ECU | XFER_TO_FILE) << int(sim::Op::Command) << restart << false;
+    }
+    void failedRunKeepsModified()
+    {
+        QFETCH(unsigned, flags);
+        QFETCH(int, op);
+        QFETCH(int, number);
+        QFETCH(bool, modified);
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        if (modified)
+            f.dm->SetModified();
+        sim::Fault fault;
+        fault.op = sim::Op(op);
+        fault.number = number;
+        f.bench->addFault(fault);
+        f.boxes.answer(platform::IdNo, QStringLiteral("Retry?"));
+        QVERIFY(!f.run(flags, (flags & XFER_TO_FILE) ? f.path(QStringLiteral("m.cfg")) : QString()));
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.dm->IsModified(), modified);
+    }
+
     // A save whose file cannot be written to its end shows the error and keeps the previous
     // file as it was.
     void saveWriteFailureKeepsFile()
@@ -378,6 +413,7 @@ private slots:
         QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("w.cfg"))));
         const QByteArray before = f.bytes(QStringLiteral("w.cfg"));
         f.dm->Slot("RifGiri")[0] = 777;
+        f.dm->SetModified();
         // The plain copy still fits under the limit; the scrambled file, longer by its marker
         // line and the repeated line ends, is cut part way.
         rlimit old {};
@@ -400,6 +436,7 @@ private slots:
         QCOMPARE(f.bytes(QStringLiteral("w.cfg")), before);
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("w.cfg*")}, QDir::Files).size(), 1);
         QVERIFY(!f.service->store().TempIniOpen());
+        QVERIFY(f.dm->IsModified()); // the change is still unsaved: closing asks to save it
     }
 
     // The plain copy of a configuration is readable by its owner only while a run uses it,
