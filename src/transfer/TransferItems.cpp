@@ -115,7 +115,7 @@ std::vector<TransferItem> build()
             .valid(V::FeatureFlags, OnLoad::SetTrue));
     add(It(2).g(0x70).ext().p(S::FeatureFlags, 193).u16(2).sec("Generale").keys(kFlag34).def("0")
             .valid(V::FeatureFlags, OnLoad::SetTrue));
-    add(It(3).g(0x01).p(S::TickPeriod, 121).u16().custom(itemTickPeriod));
+    add(It(3).g(0x01).p(S::TickPeriod, 121).u16().readOnly().custom(itemTickPeriod));
     add(It(4).g(0x30).p(S::TipoSensoreTemperaturaGas, 134).u16().sec("Temperatura")
             .key("TipoSensoreTemperaturaGas").def("0").onRead(hookSensorTypeEdition)
             .afterWrite(hookSensorTypeReadBack).onDone(hookBuildGasCurve));

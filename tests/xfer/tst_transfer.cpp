@@ -229,6 +229,68 @@ private slots:
         QCOMPARE(written, (std::set<int>{30, 55, 61, 84, 127, 216}));
     }
 
+    // A group mask writes exactly the parameters of the items it selects: those the item
+    // table names, those that items with their own code name there, and the end step's date.
+    void groupMaskWrites_data()
+    {
+        QTest::addColumn<unsigned>("mask");
+        QTest::addColumn<QList<int>>("ownCode");
+        QTest::newRow("0x60") << 0x60u << QList<int>{55}; // item 7: the time breakpoints
+        QTest::newRow("0x40") << 0x40u << QList<int>{};
+        QTest::newRow("0x01") << 0x01u << QList<int>{27}; // item 15: the notes
+    }
+    void groupMaskWrites()
+    {
+        QFETCH(unsigned, mask);
+        QFETCH(QList<int>, ownCode);
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.bench->clearJournal();
+        QVERIFY(f.run(XFER_FROM_FILE | XFER_TO_ECU, QString(), mask));
+        std::set<int> expected(ownCode.cbegin(), ownCode.cend());
+        expected.insert(30);
+        const TransferItem *items = transferItems();
+        for (int n = 0; n < kItemCount; ++n) {
+            const TransferItem &it = items[n];
+            if ((it.groups & mask) && it.layout != Layout::Extended && it.param >= 0 && !it.readOnly
+                && it.ecu != Exchange::None && it.kind != ItemKind::SkipSteps && it.kind != ItemKind::Nothing)
+                expected.insert(it.param);
+        }
+        std::set<int> written;
+        for (const sim::Call &c : f.writes())
+            written.insert(c.number);
+        QCOMPARE(written, expected);
+    }
+
+    // A write run that starts with the link closed passes its writes over and completes, as
+    // the editors' default reloads need; what it loaded is in the image and counts as saved.
+    void offlineWriteRunCompletes_data()
+    {
+        QTest::addColumn<unsigned>("mask");
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0x60") << 0x60u << QByteArray("TempoMortoIniettoreGas") << 430;
+        QTest::newRow("0x40") << 0x40u << QByteArray("TempoMortoIniettoreGas") << 430;
+        QTest::newRow("0x02") << 0x02u << QByteArray("TOpenLoop") << 11719; // T(30 ms)
+    }
+    void offlineWriteRunCompletes()
+    {
+        QFETCH(unsigned, mask);
+        QFETCH(QByteArray, slot);
+        QFETCH(int, expected);
+        XferFixture f;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->Slot(slot.constData())[0] = 1;
+        f.dm->SetModified();
+        QVERIFY(!f.tap->IsConnected());
+        QVERIFY(f.run(XFER_FROM_FILE | XFER_TO_ECU, QString(), mask));
+        QCOMPARE(f.boxes.count(), 0);
+        QCOMPARE(f.dm->Slot(slot.constData())[0], expected);
+        QVERIFY(!f.dm->IsModified());
+        QVERIFY(!f.dm->TransferBusy);
+    }
+
     // The group bits of the table against the lists the item descriptions give.
     void groupBitsOfItems56to124()
     {
@@ -726,57 +788,68 @@ private slots:
     // What a load makes of particular keys (and of their absence).
     void fileLoad_data()
     {
+        QTest::addColumn<unsigned>("mask");
+        QTest::addColumn<int>("tick");
         QTest::addColumn<bool>("extended");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("slot");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("expected");
         const QByteArray g = "[Generale]\r\nFlag1=1044\r\nFlag2=1\r\n";
-        QTest::newRow("no keys: flag word") << false << g << QByteArray("ConfigFlags") << 0 << 1044;
-        QTest::newRow("no keys: lambda ref") << false << g << QByteArray("RifLambda") << 0 << 28;
-        QTest::newRow("no keys: level sensor") << false << g << QByteArray("TipoSensore") << 0 << 129;
-        QTest::newRow("no keys: upper rpm") << false << g << QByteArray("PetrolRangeUpperRpm") << 0 << 9000;
-        QTest::newRow("no keys: cut-off time") << true << g << QByteArray("TempoCutoff") << 0 << 977;
-        QTest::newRow("no keys: opening time") << false << g << QByteArray("TempoAperturaIniettore") << 0 << 586;
-        QTest::newRow("no keys: dead times") << false << g << QByteArray("TempoFuoriStabilizzato") << 0 << 234;
-        QTest::newRow("no keys: advance map ref 3") << true << g << QByteArray("RifMapAnticipo") << 3 << 179;
-        QTest::newRow("no keys: starts limit") << false << g << QByteArray("StartsLimit") << 0 << 255;
-        QTest::newRow("no keys: LPG changeover") << false << g << QByteArray("ChangeoverTable189") << 2 << 1040;
-        QTest::newRow("no keys: CNG changeover")
+        // Group mask of the load and tick period in the image before it.
+        const auto row = [](const char *name, unsigned mask = XFER_ALL_GROUPS, int tick = 2560) -> QTestData & {
+            return QTest::newRow(name) << mask << tick;
+        };
+        row("no keys: flag word") << false << g << QByteArray("ConfigFlags") << 0 << 1044;
+        row("no keys: lambda ref") << false << g << QByteArray("RifLambda") << 0 << 28;
+        row("no keys: level sensor") << false << g << QByteArray("TipoSensore") << 0 << 129;
+        row("no keys: upper rpm") << false << g << QByteArray("PetrolRangeUpperRpm") << 0 << 9000;
+        row("no keys: cut-off time") << true << g << QByteArray("TempoCutoff") << 0 << 977;
+        row("no keys: opening time") << false << g << QByteArray("TempoAperturaIniettore") << 0 << 586;
+        row("no keys: dead times") << false << g << QByteArray("TempoFuoriStabilizzato") << 0 << 234;
+        row("no keys: advance map ref 3") << true << g << QByteArray("RifMapAnticipo") << 3 << 179;
+        row("no keys: starts limit") << false << g << QByteArray("StartsLimit") << 0 << 255;
+        row("no keys: LPG changeover") << false << g << QByteArray("ChangeoverTable189") << 2 << 1040;
+        row("no keys: CNG changeover")
             << false << QByteArray("[Generale]\r\nFlag1=1046\r\n") << QByteArray("ChangeoverTable189") << 2 << 1900;
-        QTest::newRow("no keys: corrections x30") << false << g << QByteArray("CoeffPressDiff") << 0 << 114 * 30;
-        QTest::newRow("no keys: area counts") << false << g << QByteArray("AutocalAreaCounts") << 0 << 8;
-        QTest::newRow("no keys: service counters") << false << g << QByteArray("ServiceCounters") << 2 << 255;
-        QTest::newRow("no keys: pressure calibration")
+        row("no keys: corrections x30") << false << g << QByteArray("CoeffPressDiff") << 0 << 114 * 30;
+        row("no keys: area counts") << false << g << QByteArray("AutocalAreaCounts") << 0 << 8;
+        row("no keys: service counters") << false << g << QByteArray("ServiceCounters") << 2 << 255;
+        row("no keys: pressure calibration")
             << true << g << QByteArray("PressureSensorCalibration") << 4 << -108;
-        QTest::newRow("no keys: heating, injector 0") << false << g << QByteArray("InjectorHeating") << 1 << 2;
-        QTest::newRow("heating, injector 7")
+        row("no keys: heating, injector 0") << false << g << QByteArray("InjectorHeating") << 1 << 2;
+        row("heating, injector 7")
             << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n" << QByteArray("InjectorHeating") << 1 << 22;
-        QTest::newRow("injector type to both")
+        row("injector type to both")
             << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n" << QByteArray("TipoIniettoreSoftware") << 0 << 7;
-        QTest::newRow("safe delay 39 ticks")
+        row("safe delay 39 ticks")
             << false << g + "[Arricchimento]\r\nSafeDelay=39\r\n" << QByteArray("SafeDelay") << 0 << 781;
-        QTest::newRow("safe delay 40 ticks")
+        row("safe delay 40 ticks")
             << false << g + "[Arricchimento]\r\nSafeDelay=40\r\n" << QByteArray("SafeDelay") << 0 << 40;
-        QTest::newRow("instant changeover 2 above 255")
+        row("instant changeover 2 above 255")
             << false << g + "[Accensione-Cambio]\r\nPrt00252=300\r\n" << QByteArray("InstantChangeoverValues") << 2 << 0;
-        QTest::newRow("instant changeover 0 above 255")
+        row("instant changeover 0 above 255")
             << false << g + "[Accensione-Cambio]\r\nPrt00250=300\r\n" << QByteArray("InstantChangeoverValues") << 0 << 300;
-        QTest::newRow("byte corrections x30")
+        row("byte corrections x30")
             << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=1\r\n"
             << QByteArray("CoeffPressDiff") << 0 << 90;
-        QTest::newRow("word corrections as they are")
+        row("word corrections as they are")
             << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=0\r\n"
             << QByteArray("CoeffPressDiff") << 0 << 3;
-        QTest::newRow("mixed sections of one item")
+        row("mixed sections of one item")
             << false << g + "[Emulazione]\r\nTempoEmulazioneMagra1=17\r\n" << QByteArray("KFiltro") << 1 << 17;
-        QTest::newRow("petrol sequence key")
+        row("petrol sequence key")
             << true << g + "[Iniezione]\r\nSequenzaInjGas3=9\r\n" << QByteArray("InjectionSequence") << 11 << 9;
-        QTest::newRow("load leaves the service block")
+        row("load leaves the service block")
             << false << g << QByteArray("ServiceBlock") << 0 << 55;
+        // A load that leaves the tick period out converts its time defaults with the ECU's
+        // usual tick when the image holds none: T(1.1 ms) = 430.
+        row("tick 0: time default", 0x60, 0) << false << g << QByteArray("TempoMortoIniettoreGas") << 0 << 430;
     }
     void fileLoad()
     {
+        QFETCH(unsigned, mask);
+        QFETCH(int, tick);
         QFETCH(bool, extended);
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, slot);
@@ -785,8 +858,9 @@ private slots:
         XferFixture f(profileOf(extended));
         f.dm->UseExtendedLayout = extended;
         f.dm->Slot("ServiceBlock")[0] = 55;
+        f.dm->Slot("TickPeriod")[0] = tick;
         writeConfig(f, QStringLiteral("l.cfg"), text);
-        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("l.cfg"))));
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("l.cfg")), mask));
         QCOMPARE(f.boxes.count(), 0);
         QCOMPARE(f.dm->Slot(slot.constData())[index], expected);
     }
