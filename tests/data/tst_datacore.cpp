@@ -49,9 +49,11 @@ void TstDataCore::missingProtocolLibrary()
 
 void TstDataCore::defaultsAfterConstruction()
 {
+    // Built as the program builds it (no protocol library here: the two start-up boxes).
     DataFixture f;
-    TStreamDati &dm = f.make();
-    dm.TimerIO->start();
+    f.boxes.answer(platform::IdOk);
+    f.boxes.answer(platform::IdOk);
+    TStreamDati dm;
     QVERIFY(dm.TimerIO->isActive());
     QCOMPARE(dm.TimerIO->interval(), 3000);
     QCOMPARE(dm.PollTarget, 0x14100);
@@ -60,7 +62,7 @@ void TstDataCore::defaultsAfterConstruction()
     QVERIFY(dm.IdentityEqualsPrevious());
     QVERIFY(!dm.IsModified());
     QVERIFY(dm.WriteThrough);
-    QVERIFY(!dm.UseExtendedLayout || true);
+    QVERIFY(!dm.UseExtendedLayout);
     QCOMPARE(dm.GetTickPeriod(), 2560u);
     QVERIFY(dm.GetNameFlag());
     QCOMPARE(dm.Slot("DescrizAuto")[2], int('S'));
