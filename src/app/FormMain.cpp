@@ -46,6 +46,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 
 namespace app {
@@ -58,12 +59,13 @@ constexpr unsigned kWmDeviceChange = 0x219;
 constexpr unsigned kDbtDevNodesChanged = 7;
 constexpr unsigned kErrorRed = 0x261FE1; // Windows colour value
 
-// A picture of the window, with its own picture of the plain look (the skinned look replaces it).
-QLabel *newPicture(QWidget *parent, const char *name, skin::FormPicture own)
+// A picture of the window, edge pixels square, with its own picture of the plain look (the
+// skinned look replaces it).
+QLabel *newPicture(QWidget *parent, const char *name, skin::FormPicture own, int edge)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
-    l->setFixedSize(48, 48);
+    l->setFixedSize(edge, edge);
     l->setScaledContents(true);
     l->setPixmap(skin::formPicture(own));
     l->hide();
@@ -81,6 +83,8 @@ const QString kSoftwareValue = QStringLiteral("CurrSoftware");
 TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_data(data)
 {
     setObjectName(QStringLiteral("FormMain"));
+    // The zoom of step 10, read first: the components are built at their zoomed pixel sizes.
+    m_zoom = zoomFromSetting(m_data.setting(settings::Zoom));
     // 1. Components.
     buildActions();
     buildComponents();
@@ -124,16 +128,16 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     m_splash->show();
     m_splash->repaint();
 
-    // 10. Zoom.
-    m_zoom = zoomFromSetting(m_data.setting(settings::Zoom));
+    // 10. Zoom: the pixel sizes of the components were built scaled; the fonts follow here,
+    // then the window's size.
     resize(kDesignWidth, kDesignHeight);
     if (m_zoom != 100) {
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * m_zoom / 100.0);
         setFont(f);
         resize(scaledSize(size(), m_zoom));
-        PanelScroll->move(PanelScroll->x(), ButtonTermina->y() + PanelScroll->height());
     }
+    placeScrollPanel();
 
     // 11. Placement.
     if (QScreen *s = QGuiApplication::primaryScreen()) {
@@ -251,17 +255,17 @@ void TFormMain::buildComponents()
     setCentralWidget(central);
     setWindowTitle(QStringLiteral("Initializing..."));
 
-    auto button = [central](const char *name, const QString &caption) {
+    auto button = [this, central](const char *name, const QString &caption) {
         auto *b = new TButtonImage(central);
         b->setObjectName(QLatin1String(name));
         b->SetCaption(caption);
         b->SetCaptionCenter(true);
-        b->SetCaptionTop(18);
+        b->SetCaptionTop(px(18));
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
         b->SetBackColor(skin::fromColorRef(13421772));
-        b->setMinimumSize(300, 56);
+        b->setMinimumSize(px(300), px(56));
         return b;
     };
     ButtonConfig = button("ButtonConfig", QStringLiteral("CONFIGURA VETTURA"));
@@ -285,14 +289,20 @@ void TFormMain::buildComponents()
 
     PanelScroll = new QWidget(central);
     PanelScroll->setObjectName(QStringLiteral("PanelScroll"));
+    // One row of pictures: the panel keeps its height whichever of them are shown.
     auto *scrollLay = new QHBoxLayout(PanelScroll);
+    const int margin = px(9), edge = px(48);
+    scrollLay->setContentsMargins(margin, margin, margin, margin);
+    scrollLay->setSpacing(px(6));
+    PanelScroll->setFixedHeight(edge + 2 * margin);
     using skin::FormPicture;
-    ImageServiceOff = newPicture(PanelScroll, "ImageServiceOff", FormPicture::ServiceOff);
-    ImageServiceOn = newPicture(PanelScroll, "ImageServiceOn", FormPicture::ServiceOn);
-    ImageServiceOnAlrt = newPicture(PanelScroll, "ImageServiceOnAlrt", FormPicture::ServiceOnAlert);
-    ImageServiceOnPswd = newPicture(PanelScroll, "ImageServiceOnPswd", FormPicture::ServiceOnPin);
-    ImageServiceOnPswdAlrt = newPicture(PanelScroll, "ImageServiceOnPswdAlrt", FormPicture::ServiceOnPinAlert);
-    ImageBee = newPicture(PanelScroll, "ImageBee", FormPicture::Device);
+    ImageServiceOff = newPicture(PanelScroll, "ImageServiceOff", FormPicture::ServiceOff, edge);
+    ImageServiceOn = newPicture(PanelScroll, "ImageServiceOn", FormPicture::ServiceOn, edge);
+    ImageServiceOnAlrt = newPicture(PanelScroll, "ImageServiceOnAlrt", FormPicture::ServiceOnAlert, edge);
+    ImageServiceOnPswd = newPicture(PanelScroll, "ImageServiceOnPswd", FormPicture::ServiceOnPin, edge);
+    ImageServiceOnPswdAlrt =
+        newPicture(PanelScroll, "ImageServiceOnPswdAlrt", FormPicture::ServiceOnPinAlert, edge);
+    ImageBee = newPicture(PanelScroll, "ImageBee", FormPicture::Device, edge);
     ImageBee->installEventFilter(this);
     for (QLabel *p : {ImageServiceOff, ImageServiceOn, ImageServiceOnAlrt, ImageServiceOnPswd, ImageServiceOnPswdAlrt})
         p->installEventFilter(this);
@@ -312,7 +322,7 @@ void TFormMain::buildComponents()
 
     PanelStatusBar = new QWidget(central);
     PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));
-    PanelStatusBar->setFixedHeight(48);
+    PanelStatusBar->setFixedHeight(px(48));
     auto panel = [this](const char *name) {
         auto *p = new TPanelImage(PanelStatusBar);
         p->setObjectName(QLatin1String(name));
@@ -325,18 +335,18 @@ void TFormMain::buildComponents()
     PanelGplCng = panel("PanelGplCng");
     auto *sl = new QHBoxLayout(PanelStatusBar);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(2);
-    PanelEcu->setMinimumWidth(220);
-    PanelFirmware->setMinimumWidth(200);
-    PanelGplCng->setMinimumWidth(100);
+    sl->setSpacing(px(2));
+    PanelEcu->setMinimumWidth(px(220));
+    PanelFirmware->setMinimumWidth(px(200));
+    PanelGplCng->setMinimumWidth(px(100));
     sl->addWidget(PanelEcu);
     sl->addWidget(PanelConfig, 1);
     sl->addWidget(PanelFirmware);
     sl->addWidget(PanelGplCng);
 
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(40);
-    grid->setVerticalSpacing(18);
+    grid->setHorizontalSpacing(px(40));
+    grid->setVerticalSpacing(px(18));
     grid->addWidget(ButtonConfig, 0, 0);
     grid->addWidget(ButtonCarica, 0, 1);
     grid->addWidget(ButtonVisualizza, 1, 0);
@@ -347,12 +357,16 @@ void TFormMain::buildComponents()
     grid->addWidget(ButtonTermina, 3, 1);
     auto *outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addStretch(1);
     auto *row = new QHBoxLayout;
+    row->setSpacing(0);
     row->addStretch();
     row->addLayout(grid);
     row->addStretch();
     outer->addLayout(row);
+    m_scrollGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    outer->addItem(m_scrollGap); // set by placeScrollPanel()
     outer->addWidget(PanelScroll);
     outer->addStretch(1);
     outer->addWidget(PanelStatusBar);
@@ -533,6 +547,17 @@ void TFormMain::applySkin()
         pal.setColor(QPalette::WindowText, c);
         l->setPalette(pal);
     }
+}
+
+int TFormMain::px(int designPixels) const { return designPixels * m_zoom / 100; }
+
+void TFormMain::placeScrollPanel()
+{
+    // The service panel's top goes its own height below the top of the last button.
+    const int button = std::max(ButtonTermina->sizeHint().height(), ButtonTermina->minimumHeight());
+    m_scrollGap->changeSize(0, std::max(0, PanelScroll->height() - button), QSizePolicy::Minimum,
+                            QSizePolicy::Fixed);
+    centralWidget()->layout()->invalidate();
 }
 
 // ------------------------------------------------------------------------------------------

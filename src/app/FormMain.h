@@ -18,6 +18,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QSpacerItem;
 class QSystemTrayIcon;
 namespace kit {
 class TButtonImage;
@@ -180,6 +181,10 @@ protected:
 
 private:
     void buildComponents();
+    // A pixel size of the design (zoom 100) at the zoom the window is built with.
+    int px(int designPixels) const;
+    // Step 10's placement of PanelScroll under ButtonTermina (see the constructor).
+    void placeScrollPanel();
     void buildMenus();
     void buildActions();
     void applySkin();
@@ -201,6 +206,7 @@ private:
     QPointer<TFormGraficoScope> m_scope;
     QPointer<TFormSplash> m_splash;
     int m_zoom = 100;
+    QSpacerItem *m_scrollGap = nullptr; // between the buttons and PanelScroll
     bool m_firstShowDone = false;
     bool m_firstIdlePending = false;
     QList<QAction *> m_popupItems;

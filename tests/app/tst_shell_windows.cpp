@@ -6,10 +6,12 @@
 #include "app/FormAttesa.h"
 #include "app/FormMain.h"
 #include "app/FormSplash.h"
+#include "app/MainLogic.h"
 #include "app/PersCodes.h"
 #include "app/ShellForms.h"
 #include "data/AppServices.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
@@ -18,7 +20,9 @@
 #include "platform/WinMessage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -266,6 +270,44 @@ private slots:
         TFormMain half(zoomed);
         QCOMPARE(half.builtZoom(), 50);
         QCOMPARE(half.size(), QSize(512, 372));
+    }
+
+    // A window built at a zoom keeps the zoomed design size once its layout has settled: every
+    // pixel size of the window is scaled with it, and the service panel sits its own height
+    // below the top of the last button.
+    void builtZoomScalesTheWholeWindow_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("50") << 50;
+        QTest::newRow("100") << 100;
+        QTest::newRow("150") << 150;
+    }
+    void builtZoomScalesTheWholeWindow()
+    {
+        QFETCH(int, zoom);
+        FakeShellData data;
+        data.settings["Zoom"] = zoom;
+        TFormMain w(data);
+        w.layout()->activate();
+        w.centralWidget()->layout()->activate();
+        QCOMPARE(w.size(), zoomedDesignSize(zoom));
+        const QSize least = w.minimumSizeHint();
+        QVERIFY2(least.width() <= w.width() && least.height() <= w.height(),
+                 qPrintable(QStringLiteral("needs %1 x %2").arg(least.width()).arg(least.height())));
+        for (auto *b : w.findChildren<kit::TButtonImage *>()) {
+            QCOMPARE(b->minimumSize(), QSize(300 * zoom / 100, 56 * zoom / 100));
+            QCOMPARE(b->CaptionTop(), 18 * zoom / 100);
+        }
+        for (QLabel *p : {w.ImageBee, w.ImageServiceOff, w.ImageServiceOnPswdAlrt})
+            QCOMPARE(p->size(), QSize(48 * zoom / 100, 48 * zoom / 100));
+        QCOMPARE(w.PanelStatusBar->height(), 48 * zoom / 100);
+        QCOMPARE(w.PanelEcu->minimumWidth(), 220 * zoom / 100);
+        QCOMPARE(w.PanelFirmware->minimumWidth(), 200 * zoom / 100);
+        QCOMPARE(w.PanelGplCng->minimumWidth(), 100 * zoom / 100);
+        QCOMPARE(w.ButtonCarica->x() - w.ButtonConfig->geometry().right() - 1, 40 * zoom / 100);
+        QCOMPARE(w.ButtonVisualizza->y() - w.ButtonConfig->geometry().bottom() - 1, 18 * zoom / 100);
+        QCOMPARE(w.PanelScroll->y(), w.ButtonTermina->y() + w.PanelScroll->height());
+        QCOMPARE(w.font().pointSizeF(), QApplication::font().pointSizeF() * zoom / 100.0);
     }
 
     void zoomDefaultStoresAndTells()
