@@ -28,11 +28,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
 #include <QTreeWidget>
+#include <utility>
 
 namespace app {
 
@@ -246,6 +249,9 @@ void TFormFile::build()
 
     ImageSalva = placed<QLabel>(this, "ImageSalva", {10, 424, 40, 40});
     ImageCarica = placed<QLabel>(this, "ImageCarica", {10, 424, 40, 40});
+    // The plain look's pictures; the skinned look replaces them with the edition's.
+    ImageSalva->setPixmap(skin::filePicture(skin::FilePicture::Save, 40));
+    ImageCarica->setPixmap(skin::filePicture(skin::FilePicture::Load, 40));
     ImageSalva->hide();
     ImageCarica->hide();
     ButtonSend = placed<kit::TButtonImage>(this, "ButtonSend", {60, 426, 150, 36});
@@ -267,8 +273,11 @@ void TFormFile::applySkin()
     skin::loadFrame(PanelFile, skin::kStandardFrame);
     skin::copyFrame(PanelFile, PanelFilename);
     skin::copyFrame(PanelFile, PanelType);
-    ImageSalva->setPixmap(QPixmap::fromImage(edition::picture(120)));
-    ImageCarica->setPixmap(QPixmap::fromImage(edition::picture(121)));
+    for (const auto &[picture, number] : {std::pair{ImageSalva, 120}, std::pair{ImageCarica, 121}}) {
+        const QImage img = edition::picture(number);
+        if (!img.isNull())
+            picture->setPixmap(QPixmap::fromImage(img));
+    }
     skin::loadButton(ButtonExit, 122, 123);
     skin::loadButton(ButtonOk, 124, 125);
     skin::loadButton(ButtonAnnulla, 126, 127);
@@ -336,8 +345,10 @@ void TFormFile::FillFileList()
     const QDir dir(m_fuelFolder);
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("*.") + m_configExt}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QIcon fileIcon(skin::filePicture(skin::FilePicture::ConfigFile, 16));
     for (const QFileInfo &f : files) {
         auto *item = new QTreeWidgetItem(ListFile);
+        item->setIcon(0, fileIcon);
         item->setText(0, f.fileName().chopped(qMin<qsizetype>(f.fileName().size(), m_configExt.size() + 1)));
         item->setText(1, configfile::dateText(f.lastModified().toLocalTime(), QLocale::system()));
     }

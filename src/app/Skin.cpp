@@ -93,6 +93,40 @@ QPixmap formPicture(FormPicture which, int size)
     return pm;
 }
 
+QPixmap filePicture(FilePicture which, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    const QColor ink(0x30, 0x30, 0x30);
+    // A sheet with a folded corner and a few lines of text.
+    const qreal left = which == FilePicture::ConfigFile ? s * 0.18 : s * 0.08;
+    const qreal right = left + s * 0.62, top = s * 0.06, bottom = s * 0.94, fold = s * 0.2;
+    p.setPen(QPen(ink, qMax<qreal>(1, s / 24)));
+    p.setBrush(Qt::white);
+    const QPointF sheet[] = {{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}};
+    p.drawPolygon(sheet, 5);
+    p.drawPolyline(QPolygonF({{right - fold, top}, {right - fold, top + fold}, {right, top + fold}}));
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), qMax<qreal>(1, s / 24)));
+    for (qreal y = top + fold + s * 0.12; y < bottom - s * 0.08; y += s * 0.14)
+        p.drawLine(QPointF(left + s * 0.1, y), QPointF(right - s * 0.1, y));
+    if (which == FilePicture::ConfigFile)
+        return pm;
+    // An arrow: into the sheet when saving, out of it when loading.
+    const bool save = which == FilePicture::Save;
+    p.setPen(QPen(save ? QColor(0x30, 0x70, 0xC0) : QColor(0x30, 0xA0, 0x40), s / 9, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    const qreal x0 = s * 0.6, x1 = s * 0.94, y = s * 0.62, head = s * 0.13;
+    const qreal tip = save ? x0 : x1;
+    const qreal back = save ? tip + head : tip - head;
+    p.drawLine(QPointF(x0, y), QPointF(x1, y));
+    p.drawLine(QPointF(tip, y), QPointF(back, y - head));
+    p.drawLine(QPointF(tip, y), QPointF(back, y + head));
+    return pm;
+}
+
 QColor fromColorRef(unsigned value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));

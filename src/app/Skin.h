@@ -30,6 +30,12 @@ void loadButton(kit::TButtonImage *button, int notSelected, int selected);
 enum class FormPicture { Device, ServiceOff, ServiceOn, ServiceOnAlert, ServiceOnPin, ServiceOnPinAlert };
 QPixmap formPicture(FormPicture which, int size = 48);
 
+// The file dialog's own pictures, shown in the plain look and wherever the edition lacks the
+// skin picture: a configuration file (the list's items), saving and loading. size: edge in
+// pixels.
+enum class FilePicture { ConfigFile, Save, Load };
+QPixmap filePicture(FilePicture which, int size);
+
 // The colour of labels and shapes: the edition's interface colour (0x00BBGGRR) when it has
 // one, else 0x261FE1.
 QColor interfaceColour();

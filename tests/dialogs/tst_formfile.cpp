@@ -5,6 +5,7 @@
 #include "kit/controls/KeyComboBox.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -117,6 +118,27 @@ private slots:
         const QFileInfo file(f->fuelFolder() + QStringLiteral("Car.gca"));
         QCOMPARE(f->ListFile->topLevelItem(0)->text(1),
                  cf::dateText(file.lastModified().toLocalTime(), QLocale::system()));
+    }
+
+    // The plain look shows the dialog's own pictures: the mode's picture and each file's.
+    void plainLookPictures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("save") << int(TFormFile::ModeSave);
+        QTest::newRow("load") << int(TFormFile::ModeLoad);
+    }
+    void plainLookPictures()
+    {
+        QFETCH(int, mode);
+        saved(QStringLiteral("Car"));
+        auto f = open(mode);
+        QLabel *shown = mode == TFormFile::ModeSave ? f->ImageSalva : f->ImageCarica;
+        QLabel *hidden = mode == TFormFile::ModeSave ? f->ImageCarica : f->ImageSalva;
+        QVERIFY(!shown->isHidden());
+        QVERIFY(hidden->isHidden());
+        QVERIFY(!shown->pixmap().isNull());
+        QCOMPARE(f->ListFile->topLevelItemCount(), 1);
+        QVERIFY(!f->ListFile->topLevelItem(0)->icon(0).isNull());
     }
 
     // Save, list and load back into the connected ECU, with each fuel.
