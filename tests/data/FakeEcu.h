@@ -58,6 +58,7 @@ public:
     std::set<int> unsupported;      // numbers answering status 4
     std::set<std::pair<int, int>> refused; // (number, index or -1): writes answer false
     std::map<int, int> readFailures; // number -> status of failing reads (forever)
+    bool closedWritesSucceed = true; // with the link closed writes answer true (else false, status 8)
     std::vector<std::uint8_t> packet = std::vector<std::uint8_t>(50, 0);
     std::vector<int> offeredLengths;
     EcuInfoRecord info{};
@@ -272,11 +273,11 @@ private:
         m_status = 0;
         return true;
     }
-    // Closed link: writes answer true with status 0 and change nothing.
+    // Closed link: writes change nothing and answer as closedWritesSucceed says.
     bool writable(int n, int index)
     {
         if (!connected) {
-            m_status = 0;
+            m_status = closedWritesSucceed ? 0 : 8;
             return false;
         }
         if (silent()) {

@@ -306,6 +306,8 @@ void TstDataGenerics::rpmSignalBits()
     f.ecu.refused.insert({20, -1});
     dm.SetRpmSignalMode(false);
     QCOMPARE(dm.GetRpmSignalMode(), 1);
+    dm.SetRpmSignalType(false);
+    QVERIFY(dm.IsRpmSignalTypeSet());
     QVERIFY(!dm.IsModified());
 }
 

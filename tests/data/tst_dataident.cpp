@@ -13,6 +13,7 @@ private slots:
     }
     void readEcuInfo_data();
     void readEcuInfo();
+    void offlineImage_data();
     void offlineImage();
     void customerCodes();
     void windowsText_data();
@@ -54,16 +55,30 @@ void TstDataIdent::readEcuInfo()
     QCOMPARE(read51, !extended);
 }
 
+void TstDataIdent::offlineImage_data()
+{
+    QTest::addColumn<bool>("writesAccepted"); // the protocol object's answer to closed-link writes
+    QTest::addColumn<int>("counter85");
+    QTest::addColumn<int>("counter88");
+    QTest::newRow("closed-link writes accepted") << true << 0 << 1080;
+    QTest::newRow("closed-link writes refused") << false << 5 << 7;
+}
+
 void TstDataIdent::offlineImage()
 {
+    QFETCH(bool, writesAccepted);
+    QFETCH(int, counter85);
+    QFETCH(int, counter88);
     testpers::g_code14 = true;
     testpers::g_subCli = 9;
     DataFixture f;
     TStreamDati &dm = f.make();
-    f.ecu.connected = false; // closed link: writes answer true and reach the image
+    f.ecu.connected = false;
+    f.ecu.closedWritesSucceed = writesAccepted;
     dm.EcuInfo.firmwareMajor = 4;
     dm.Slot("ServiceBlock")[24] = 3;
     dm.Slot("Counter85")[0] = 5;
+    dm.Slot("Counter88")[0] = 7;
     dm.SetParamValid("Counter181", true);
     dm.InitOfflineImage(55);
     QCOMPARE(dm.EcuInfo.ecuType, 50);
@@ -72,8 +87,10 @@ void TstDataIdent::offlineImage()
     QCOMPARE(dm.EcuInfo.firmwareMajor, 0);
     QVERIFY(!dm.UseExtendedLayout);
     QCOMPARE(dm.Slot("ServiceBlock")[24], 0);
-    QCOMPARE(dm.Slot("Counter85")[0], 0);
-    QCOMPARE(dm.Slot("Counter88")[0], 1080);
+    // The counters reach the image only through writes the protocol object accepts.
+    QCOMPARE(dm.Slot("Counter85")[0], counter85);
+    QCOMPARE(dm.Slot("Counter88")[0], counter88);
+    QCOMPARE(dm.IsModified(), writesAccepted);
     QVERIFY(!dm.IsParamValid("Counter181"));
     testpers::g_code14 = false;
     dm.InitOfflineImage(72);
@@ -88,6 +105,9 @@ void TstDataIdent::customerCodes()
     QCOMPARE(dm.WriteCustomerCode(12), 1);
     QCOMPARE(dm.EcuInfo.customerCode, 12);
     QCOMPARE(f.ecu.lastWriteTo(64).value, 12);
+    f.ecu.refused.insert({64, -1});
+    QCOMPARE(dm.WriteCustomerCode(7), 0);
+    QCOMPARE(dm.EcuInfo.customerCode, 12);
     QCOMPARE(dm.WriteSubCustomerCode(0), 0);
     QCOMPARE(dm.EcuInfo.subCustomerCode, 0u);
     f.ecu.refused.insert({51, -1});
