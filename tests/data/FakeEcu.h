@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     bool closedWritesSucceed = true; // with the link closed writes answer true (else false, status 8)
     std::vector<std::uint8_t> packet = std::vector<std::uint8_t>(50, 0);
     std::vector<int> offeredLengths;
+    std::optional<int> reportedLength; // the byte count ReadPacket reports, whatever it copied
     EcuInfoRecord info{};
     bool infoOk = true;
     std::vector<std::uint8_t> commandReply{1};
@@ -161,13 +163,13 @@ public:
         log("ReadPacket", number, *length, 0);
         offeredLengths.push_back(*length);
         if (!answering()) {
-            *length = 0;
+            *length = reportedLength.value_or(0);
             return fail(nullptr);
         }
         const int n = std::min<int>(*length, int(packet.size()));
         for (int i = 0; i < n; ++i)
             data[i] = packet[size_t(i)];
-        *length = n;
+        *length = reportedLength.value_or(n);
         m_status = 0;
         return true;
     }

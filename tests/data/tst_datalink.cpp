@@ -22,6 +22,8 @@ private slots:
     void waitEcuReady();
     void restartEcu();
     void pollSizeIsRestoredEachRead();
+    void reportedCountIsBounded_data();
+    void reportedCountIsBounded();
     void shortFrameKeepsUncoveredBank2Fields();
     void transferProgress();
 };
@@ -268,6 +270,37 @@ void TstDataLink::pollSizeIsRestoredEachRead()
     for (const auto &c : f.ecu.journal)
         others += std::string_view(c.op) != "ReadPacket";
     QCOMPARE(others, 0);
+}
+
+// A count the protocol object reports outside the buffer's room is not taken as it is.
+void TstDataLink::reportedCountIsBounded_data()
+{
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("pollSize");
+    QTest::newRow("within the room") << true << 30 << 30;
+    QTest::newRow("beyond the room") << true << 60 << 50;
+    QTest::newRow("negative") << true << -3 << 50;
+    QTest::newRow("failed read, beyond the room") << false << 60 << 0;
+}
+
+void TstDataLink::reportedCountIsBounded()
+{
+    QFETCH(bool, answering);
+    QFETCH(int, reported);
+    QFETCH(int, pollSize);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetPollTarget(LiveFramePacket);
+    f.ecu.reportedLength = reported;
+    if (!answering) {
+        f.ecu.lostUntil = f.clock.tickCount() + 1000000;
+        f.boxes.answer(platform::IdOk);
+    }
+    dm.TimerIOTimer();
+    QCOMPARE(dm.PollSize, pollSize);
+    liveframe::Frame frame(dm.GetPollBuffer(), dm.PollSize, dm.GetTickPeriod());
+    QCOMPARE(frame.gasMs2().has_value(), pollSize >= 30);
 }
 
 void TstDataLink::shortFrameKeepsUncoveredBank2Fields()
