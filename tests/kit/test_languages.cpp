@@ -2,6 +2,10 @@
 //   TL_LANGUAGES=n, TL_STRIDE=m   the exported counts
 //   TL_NO_COUNTS                  neither _MaxLanguages nor _MaxStrings is exported
 //   TL_NO_LOADER                  _LoadString is not exported
+//   TL_OVERCOUNT                  _LoadString fills the whole buffer with no terminator and
+//                                 reports 1000 characters more than the buffer holds
+// The texts are numbered by the exported stride, or by 300 when that is below 1; a library
+// that reports no language still holds the texts of language 0.
 // Text k of language n (id = n x stride + k):
 //   0 the language's name; 1 its character set, 2 its code page (see kNames/kSets/kPages);
 //   7 a text of 2500 characters; 8 the 25 letters "abcdefghijklmnopqrstuvwxy"; 9 missing;
@@ -19,14 +23,15 @@
 #define TL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+constexpr unsigned kNumbering = TL_STRIDE > 0 ? TL_STRIDE : 300;
 const char16_t *const kNames[] = {u"English", u"Magyar", u"Lang two", u"Lang three"};
 const char16_t *const kSets[] = {u"0", u"238", u"abc", u"99"};
 const char16_t *const kPages[] = {u"1252", u"1250", u"99999", u"1253"};
 
 [[maybe_unused]] std::u16string text(unsigned id)
 {
-    const unsigned n = id / TL_STRIDE, k = id % TL_STRIDE;
-    if (n >= TL_LANGUAGES || n >= 4)
+    const unsigned n = id / kNumbering, k = id % kNumbering;
+    if (int(n) >= std::max(TL_LANGUAGES, 1) || n >= 4)
         return {};
     switch (k) {
     case 0: return kNames[n];
@@ -59,9 +64,16 @@ TL_EXPORT int LoadString(unsigned id, char16_t *buffer, int bufferChars)
     if (!buffer || bufferChars <= 0)
         return 0;
     const std::u16string t = text(id);
+#ifdef TL_OVERCOUNT
+    const int n = int(std::min<std::size_t>(t.size(), std::size_t(bufferChars)));
+    std::copy_n(t.data(), n, buffer);
+    std::fill(buffer + n, buffer + bufferChars, u'#');
+    return bufferChars + 1000;
+#else
     const int n = int(std::min<std::size_t>(t.size(), std::size_t(bufferChars - 1)));
     std::copy_n(t.data(), n, buffer);
     buffer[n] = 0;
     return n;
+#endif
 }
 #endif

@@ -4,7 +4,9 @@
 
 #include <QTest>
 
-// TestLang: 3 languages of 300 texts; TestLangTwo: 2 of 100 (see test_languages.cpp).
+// TestLang: 3 languages of 300 texts; TestLangTwo: 2 of 100; TestLangNone, TestLangMany and
+// TestLangStrideZero export 0 languages, 200 languages and a stride of 0; TestLangOvercount's
+// loader overstates its count (see test_languages.cpp).
 class TestTranslator : public QObject {
     Q_OBJECT
 
@@ -68,6 +70,11 @@ private slots:
         QTest::newRow("2x100, language 1, text 5") << "TestLangTwo.dll" << 1 << 5 << "S105";
         QTest::newRow("no count exports: one language, stride 1") << "TestLangNoCounts.dll" << 0 << 5 << "S5";
         QTest::newRow("language beyond the count is ignored") << "TestLangTwo.dll" << 2 << 5 << "S5";
+        QTest::newRow("0 languages read as one") << "TestLangNone.dll" << 0 << 5 << "S5";
+        QTest::newRow("0 languages: language 1 is ignored") << "TestLangNone.dll" << 1 << 5 << "S5";
+        QTest::newRow("200 languages, language 2, text 5") << "TestLangMany.dll" << 2 << 5 << "S605";
+        QTest::newRow("stride 0 read as 1: language 1, text 5 is string 6")
+            << "TestLangStrideZero.dll" << 1 << 5 << "S6";
     }
     void textNumbering()
     {
@@ -80,6 +87,56 @@ private slots:
         QVERIFY(t.LoadLanguageDll());
         t.SetLanguage(language);
         QCOMPARE(t.GetText(number, 0), expected);
+    }
+
+    // The library's counts are outside the program: they are brought into 1..127 languages
+    // and a stride of at least 1.
+    void countsBroughtIntoRange_data()
+    {
+        QTest::addColumn<QString>("dll");
+        QTest::addColumn<int>("languages");
+        QTest::addColumn<int>("stride");
+        QTest::newRow("3 x 300 as exported") << "TestLang.dll" << 3 << 300;
+        QTest::newRow("0 languages") << "TestLangNone.dll" << 1 << 300;
+        QTest::newRow("200 languages") << "TestLangMany.dll" << 127 << 300;
+        QTest::newRow("stride 0") << "TestLangStrideZero.dll" << 3 << 1;
+        QTest::newRow("no counts") << "TestLangNoCounts.dll" << 1 << 1;
+    }
+    void countsBroughtIntoRange()
+    {
+        QFETCH(QString, dll);
+        QFETCH(int, languages);
+        QFETCH(int, stride);
+        TTranslator t;
+        t.SetDllName(dll);
+        QVERIFY(t.LoadLanguageDll());
+        QCOMPARE(t.MaxLanguages(), languages);
+        QCOMPARE(t.MaxStrings(), stride);
+        t.SetLanguage(languages - 1);
+        QCOMPARE(t.Language(), languages - 1);
+        t.SetLanguage(languages);
+        QCOMPARE(t.Language(), languages - 1);
+    }
+
+    // A loader that fills the whole buffer and reports more characters than it holds is read
+    // up to the buffer's room less the terminator, never beyond it.
+    void overstatedCountIsCutToTheBuffer_data()
+    {
+        QTest::addColumn<bool>("unicode");
+        QTest::newRow("UTF-16 loader") << true;
+        QTest::newRow("8-bit loader") << false;
+    }
+    void overstatedCountIsCutToTheBuffer()
+    {
+        QFETCH(bool, unicode);
+        TTranslator t;
+        loadTestLang(t, "TestLangOvercount.dll");
+        t.SetIsUnicode(unicode);
+        const QString text = t.GetText(8, 0);
+        QCOMPARE(text.size(), TTranslator::TextRoom - 1);
+        QCOMPARE(text, QStringLiteral("abcdefghijklmnopqrstuvwxy").leftJustified(TTranslator::TextRoom - 1, u'#'));
+        const QString name = t.GetLanguageName(0);
+        QCOMPARE(name, QStringLiteral("English").leftJustified(TTranslator::NameRoom - 1, u'#'));
     }
 
     void lengthCut_data()
