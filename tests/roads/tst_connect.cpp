@@ -103,6 +103,21 @@ private slots:
         QCOMPARE(f.boxes.count(), 0);
     }
 
+    // The defaults are numbered by the edition's default fuel, not by the connected ECU's
+    // (this edition serves type 50 only).
+    void defaultsAskedWithTheEditionsFuel()
+    {
+        RoadFixture f("type50", "pc13sub6");
+        QVERIFY(f.bench->applyScenario("customer=2\nsubcustomer=6"));
+        connectEcu(f.ctx);
+        QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
+        QVERIFY(f.linkOpen());
+        QCOMPARE(PersLib().GetDefFuelType(PersLib().GetPersProg(-1)), 1); // CNG
+        QCOMPARE(f.dm->GetConfigFlag(CONFIG_FLAG_FUEL_CNG), 0);                // the ECU runs on LPG
+        QCOMPARE(f.roadpersLastCall().value(0), 50);
+        QCOMPARE(f.roadpersLastCall().value(1), 1);
+    }
+
     void cancelledSaveQuestionChangesNothing()
     {
         RoadFixture f("type55");
