@@ -59,6 +59,7 @@ public:
     std::set<int> unsupported;      // numbers answering status 4
     std::set<std::pair<int, int>> refused; // (number, index or -1): writes answer false
     std::map<int, int> readFailures; // number -> status of failing reads (forever)
+    int readsLeft = -1;              // >= 0: parameter reads that still answer; later ones fail (status 1)
     bool closedWritesSucceed = true; // with the link closed writes answer true (else false, status 8)
     std::vector<std::uint8_t> packet = std::vector<std::uint8_t>(50, 0);
     std::vector<int> offeredLengths;
@@ -138,10 +139,13 @@ public:
         const auto &m = m_mem[n];
         const paramdict::Entry *e = paramdict::find(n, m_extended);
         if (e && e->isMap()) {
-            // A map row: the native row, cut to the count the descriptor names.
-            const int width = (p & descr::Array) ? std::min(descr::count(p), e->cols) : e->cols;
-            for (int i = 0; i < width; ++i)
-                values[i] = m[size_t(index * e->cols + i)];
+            // A map row: the native row, or as many elements from its start as an array
+            // descriptor names (on past the row's end; 0 past the map's end).
+            const int width = (p & descr::Array) ? descr::count(p) : e->cols;
+            for (int i = 0; i < width; ++i) {
+                const size_t at = size_t(index * e->cols + i);
+                values[i] = at < m.size() ? m[at] : 0;
+            }
         } else if (index >= 0 && size_t(index) < m.size()) {
             values[0] = m[size_t(index)];
         }
@@ -264,6 +268,12 @@ private:
             m_status = connected ? 1 : 8;
             return false;
         }
+        if (readsLeft == 0) {
+            m_status = 1;
+            return false;
+        }
+        if (readsLeft > 0)
+            --readsLeft;
         if (auto it = readFailures.find(n); it != readFailures.end()) {
             m_status = it->second;
             return false;

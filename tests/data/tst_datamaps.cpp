@@ -185,9 +185,27 @@ void TstDataMaps::petrolMaps()
     dm.ReadPetrolMaps();
     QCOMPARE(dm.Slot("PetrolMap")[0], 19531);
     f.ecu.connected = true;
+    // Each row read answers the 18 elements its descriptor names; the image takes its 12.
     dm.ReadPetrolMaps();
-    QCOMPARE(dm.Slot("PetrolMap")[17 * 12 + 11], 1000 + 215);
-    QCOMPARE(dm.GetPetrolMapCount(17, 11), 215 % 200);
+    for (int r = 0; r < 18; ++r)
+        for (int c = 0; c < 12; ++c) {
+            QCOMPARE(dm.GetPetrolMapCellRaw(r, c), 1000 + r * 12 + c);
+            QCOMPARE(dm.GetPetrolMapCount(r, c), (r * 12 + c) % 200);
+        }
+    // A failure on row 5 of the map: rows 0-4 new, row 5 on as it was, the counts not read.
+    std::fill_n(dm.Slot("PetrolMap"), 216, 7);
+    std::fill_n(dm.Slot("PetrolMapCounts"), 216, 9);
+    f.ecu.journal.clear();
+    f.ecu.readsLeft = 5;
+    dm.ReadPetrolMaps();
+    for (int r = 0; r < 18; ++r)
+        for (int c = 0; c < 12; ++c) {
+            QCOMPARE(dm.GetPetrolMapCellRaw(r, c), r < 5 ? 1000 + r * 12 + c : 7);
+            QCOMPARE(dm.GetPetrolMapCount(r, c), 9);
+        }
+    QCOMPARE(int(f.ecu.journal.size()), 6);
+    QCOMPARE(f.ecu.journal.back().index, 5);
+    f.ecu.readsLeft = -1;
     dm.Slot("AutocalPetrolTimes")[3] = 1500;
     QCOMPARE(dm.GetPetrolMapLoad(3), 1.5);
 }
