@@ -24,6 +24,8 @@ Startup::Startup() = default;
 
 Startup::~Startup() { teardown(); }
 
+void Startup::stepDone(int) {}
+
 TFormMain *Startup::mainForm() const { return m_main; }
 TFormConfig *Startup::configForm() const { return m_config; }
 TFormGraficoScope *Startup::scopeForm() const { return m_scope; }
@@ -61,12 +63,16 @@ bool Startup::start()
     try {
         // 5, 6: the library's own start, then the codes and the parameter-number table.
         PersLib().InitPers();
+        stepDone(5);
         initShellPersCodes();
+        stepDone(6);
         // 7, 8: icon and title.
         const QImage icon = edition::appIcon();
         if (!icon.isNull())
             QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        stepDone(7);
         QGuiApplication::setApplicationDisplayName(edition::appName());
+        stepDone(8);
         // 9: the data module, then the windows.
         m_data = std::make_unique<TStreamDati>();
         if (m_data->VydRegistryData->Tag == 0) {
@@ -87,6 +93,7 @@ bool Startup::start()
         m_scope = new TFormGraficoScope;
         m_main->setConfigForm(m_config);
         m_main->setScopeForm(m_scope);
+        stepDone(9);
         // 10: the loop runs only with the start-up flag set.
         return m_data->VydRegistryData->Tag != 0;
     } catch (const std::exception &e) {

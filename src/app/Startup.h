@@ -30,7 +30,7 @@ class TFormGraficoScope;
 class Startup {
 public:
     Startup();
-    ~Startup();
+    virtual ~Startup();
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
 
@@ -50,6 +50,12 @@ public:
     TFormGraficoScope *scopeForm() const;
     bool personalisationBound() const { return m_pers.isBound(); }
     const PersLibrary &personalisation() const { return m_pers; }
+
+protected:
+    // Called by start() after each of its steps 5 to 9 (5 the library's own start, 6 the
+    // codes, 7 the icon, 8 the title, 9 the data module and the windows); does nothing. Tests
+    // override it to raise an exception at a chosen step.
+    virtual void stepDone(int step);
 
 private:
     void showError(const QString &text);

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 using namespace app;
 
@@ -170,6 +172,63 @@ private slots:
         QVERIFY(!s.mainForm());
         QVERIFY(!s.configForm());
         QVERIFY(formsNow().isEmpty());
+    }
+
+    // An exception raised after the library is bound is shown in an error box; whatever was
+    // created is freed and no loop runs.
+    void exceptionDuringStartUpIsShownAndEndsIt_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("standard"); // a std::exception, else any other thrown value
+        QTest::addColumn<QString>("text");
+        QTest::newRow("step 5") << 5 << true << QStringLiteral("raised at 5");
+        QTest::newRow("step 8") << 8 << true << QStringLiteral("raised at 8");
+        QTest::newRow("step 9, windows made") << 9 << true << QStringLiteral("raised at 9");
+        QTest::newRow("step 9, not a std::exception")
+            << 9 << false << QStringLiteral("Unexpected error during start-up.");
+    }
+    void exceptionDuringStartUpIsShownAndEndsIt()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, standard);
+        QFETCH(QString, text);
+        struct FailingStartup : Startup {
+            int failAt = 0;
+            bool standard = true;
+            bool windowsSeen = false;
+            void stepDone(int step) override
+            {
+                if (step != failAt)
+                    return;
+                windowsSeen = mainForm() && configForm() && scopeForm();
+                if (standard)
+                    throw std::runtime_error("raised at " + std::to_string(step));
+                throw 42;
+            }
+        };
+        boxes.answer(platform::IdOk, text);
+        bool looped = false;
+        FailingStartup s;
+        s.failAt = step;
+        s.standard = standard;
+        QCOMPARE(s.run([&] {
+            looped = true;
+            return 0;
+        }),
+                 0);
+        QVERIFY(!looped);
+        QCOMPARE(s.windowsSeen, step == 9);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        QCOMPARE(boxes.last().text, text);
+        QCOMPARE(boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+        QVERIFY(!s.data());
+        QVERIFY(!s.mainForm());
+        QVERIFY(!s.configForm());
+        QVERIFY(formsNow().isEmpty());
+        QVERIFY(!s.personalisationBound());
+        QVERIFY(!PersLib().GetPersData);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void storedLanguageOutOfRangeIsReplacedAtTheFirstShowing()
