@@ -60,6 +60,7 @@ public:
 namespace testpers {
 inline bool g_languageEdition = false;
 inline bool g_code14 = false;
+inline bool g_splitFuelEdition = false; // the edition has the split-fuel code (C12 then C5)
 inline int g_rows = 12;
 inline unsigned short g_subCli = 0;
 inline bool getPersData(const char *codes)
@@ -69,11 +70,18 @@ inline bool getPersData(const char *codes)
         return true;
     if (g_code14 && c == "C14")
         return true;
+    if (g_splitFuelEdition && c == "C12C5")
+        return true;
     return false;
 }
 inline void getPersCode(char *out, int bit)
 {
-    const char *name = bit == 0x4000000 ? "C26" : bit == 0x4000 ? "C14" : bit == 0x800000 ? "C23" : "";
+    const char *name = bit == 0x4000000 ? "C26"
+        : bit == 0x4000                   ? "C14"
+        : bit == 0x800000                 ? "C23"
+        : bit == 0x1000                   ? "C12"
+        : bit == 0x20                     ? "C5"
+                                          : "";
     qstrncpy(out, name, 12);
 }
 inline const char *regKey() { return "GwTest"; }

@@ -175,7 +175,8 @@ void TstDataCore::persCodes()
     QCOMPARE(PersCode26(), QByteArray("C26"));
     QCOMPARE(PersCode14(), QByteArray("C14"));
     QCOMPARE(PersCode23(), QByteArray("C23"));
-    QVERIFY(PersCode5().isEmpty());
+    QCOMPARE(PersCode5(), QByteArray("C5"));
+    QVERIFY(PersCode4().isEmpty()); // a code the library does not name
     QCOMPARE(ParameterIdTable[200], 200);
     InitPersCodes({"AAAA1111", "BBBB2222"});
     SelectPersCode("BBBB2222");

@@ -17,6 +17,7 @@ void buildType4(TempCurve &c)
 class TstDataTables : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testpers::g_splitFuelEdition = false; }
     void curveBuilds();
     void customCurveFromTheImage();
     void reducerSensorChangeOlderLayout();
@@ -187,6 +188,12 @@ void TstDataTables::configName()
     QCOMPARE(dm.GetConfigName(), QByteArray(28, 'x'));
     QVERIFY(f.mainForm.kinds().isEmpty());
     QVERIFY(!dm.IsModified());
+    // A refused name-flag write leaves the flag set.
+    dm.Slot("DescrizAuto")[0] |= 0x80;
+    f.ecu.refused.insert({53, 0});
+    dm.SetNameFlag(false);
+    QVERIFY(dm.GetNameFlag());
+    QCOMPARE(f.ecu.lastWriteTo(53).index, 0);
 }
 
 void TstDataTables::configNamePartlyRefused()
@@ -262,6 +269,14 @@ void TstDataTables::temperatureTables()
     QCOMPARE(dm.GetGasTempCorrPoint(1), 22);
     dm.Slot("GasCorrRif")[1] = 162; // 29.79
     QCOMPARE(dm.GetGasTempCorrPoint(1), 30);
+    // A curve value of 37.9: the points truncate, the correction breakpoints round.
+    const int codes[2] = {10, 0};
+    QVERIFY(dm.GasTempCurve.buildFromPoints(codes, 2, 37, 1, 4700));
+    QVERIFY(qAbs(dm.GasTempFromRaw(1) - 37.9) < 1e-9);
+    dm.Slot("GasTempPoints")[1] = 1;
+    dm.Slot("GasCorrRif")[1] = 1;
+    QCOMPARE(dm.GetGasTempPoint(1), 37);
+    QCOMPARE(dm.GetGasTempCorrPoint(1), 38);
 }
 
 void TstDataTables::pressureCorrections_data()
@@ -317,6 +332,18 @@ void TstDataTables::pressurePointsAndSplitFuel()
     dm.SetSplitFuelLoad(0, 5.0);
     QCOMPARE(f.ecu.lastWriteTo(196).value, 60);
     QCOMPARE(dm.GetSplitFuelLoad(0), 3.0);
+    // The limit is 12 only with the edition's split-fuel code and injector type 33.
+    testpers::g_splitFuelEdition = true;
+    dm.SetSplitFuelLoad(0, 5.0);
+    QCOMPARE(f.ecu.lastWriteTo(196).value, 60);
+    f.ecu.mem(148)[1] = 33;
+    dm.SetSplitFuelLoad(0, 5.0);
+    QCOMPARE(f.ecu.lastWriteTo(196).value, 100);
+    dm.SetSplitFuelLoad(0, 20.0);
+    QCOMPARE(f.ecu.lastWriteTo(196).value, 240);
+    testpers::g_splitFuelEdition = false;
+    dm.SetSplitFuelLoad(0, 5.0);
+    QCOMPARE(f.ecu.lastWriteTo(196).value, 60);
 }
 
 void TstDataTables::serviceBlock()
