@@ -443,8 +443,12 @@ void TFormFile::LoadConfiguration()
         const int answer = box(273, platform::mb::YesNoCancel | platform::mb::IconWarning);
         if (answer == platform::IdCancel)
             return;
-        if (answer == platform::IdYes)
+        if (answer == platform::IdYes) {
             platform::sendMessage(platform::forms::mainForm(), platform::WM_DATI_EVENT, 0, DATI_EVENT_SAVE);
+            // A save given up or failed leaves the changes unsaved: they are not replaced.
+            if (m_data.IsModified())
+                return;
+        }
     }
     TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 42, 45);
     EditName->setText(configfile::nameWithExtension(EditName->text(), m_configExt));

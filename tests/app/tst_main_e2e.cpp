@@ -126,9 +126,19 @@ private slots:
         expectNoUnexpectedBoxes();
     }
 
+    // Yes saves through the main window's save dialog; a save given up there keeps the
+    // changes: the file is not loaded and the dialog stays open.
+    void loadAsksToSaveFirstThroughTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("saveChosen");
+        QTest::newRow("saved, then loaded") << true;
+        QTest::newRow("save dialog cancelled, nothing loaded") << false;
+    }
     void loadAsksToSaveFirstThroughTheMainWindow()
     {
+        QFETCH(bool, saveChosen);
         TFormFile *save = openedFileDialog(main()->ButtonSalva);
+        QFile::remove(save->fuelFolder() + QStringLiteral("First.") + save->configExt()); // from an earlier row
         save->EditName->setText(QStringLiteral("First"));
         save->ButtonOkClick();
 
@@ -137,14 +147,18 @@ private slots:
         TFormFile *load = openedFileDialog(main()->ButtonCarica);
         QVERIFY(load);
         const QString copy = QDir(main()->DataFolder).filePath(QStringLiteral("ConfigLPG/Unsaved copy.") + load->configExt());
+        QFile::remove(copy);
+        const auto dialogsBefore = dialogs.dialogs().size();
         boxes.answer(platform::IdYes); // save first: through the main window's save dialog
-        dialogs.answer(copy);
+        dialogs.answer(saveChosen ? copy : QString());
         load->EditName->setText(QStringLiteral("First"));
         load->ButtonOkClick();
-        QVERIFY2(QFile::exists(copy), qPrintable(copy));
-        QCOMPARE(dialogs.dialogs().size(), 1);
-        QCOMPARE(data()->GetConfigName(), QByteArray("First"));
-        QVERIFY(main()->isEnabled());
+        QCOMPARE(QFile::exists(copy), saveChosen);
+        QCOMPARE(dialogs.dialogs().size() - dialogsBefore, 1);
+        QCOMPARE(data()->GetConfigName(), saveChosen ? QByteArray("First") : QByteArray("Unsaved"));
+        QCOMPARE(data()->IsModified(), !saveChosen);
+        QCOMPARE(load->isVisible(), !saveChosen);
+        QCOMPARE(main()->isEnabled(), saveChosen);
         expectNoUnexpectedBoxes();
     }
 

@@ -14,6 +14,27 @@
 using app::TFormFile;
 namespace cf = app::configfile;
 
+// Runs onSave when the save event reaches the main form, before the form records it.
+class SaveEventHandler : public QObject {
+public:
+    SaveEventHandler(QObject &mainForm, std::function<void()> onSave) : m_onSave(std::move(onSave))
+    {
+        mainForm.installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == platform::winMessageEventType()) {
+            const auto *m = static_cast<platform::WinMessageEvent *>(e);
+            if (m->message == platform::WM_DATI_EVENT && m->lParam == DATI_EVENT_SAVE)
+                m_onSave();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onSave;
+};
+
 class TestFormFile : public QObject {
     Q_OBJECT
 private:
@@ -245,27 +266,51 @@ private slots:
         QTEST(int(fx->dm->EcuInfo.ecuType), "expected");
     }
 
+    // Yes counts only when the main window's save completes; a save given up or failed keeps
+    // the changes, and the file is not read.
     void loadAsksToSaveModifiedImage_data()
     {
         QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveCompletes"); // the main window's save, when asked
         QTest::addColumn<bool>("saveAsked");
         QTest::addColumn<bool>("loaded");
-        QTest::newRow("Yes") << int(platform::IdYes) << true << true;
-        QTest::newRow("No") << int(platform::IdNo) << false << true;
-        QTest::newRow("Cancel") << int(platform::IdCancel) << false << false;
+        QTest::newRow("Yes, saved") << int(platform::IdYes) << true << true << true;
+        QTest::newRow("Yes, save dialog cancelled") << int(platform::IdYes) << false << true << false;
+        QTest::newRow("No") << int(platform::IdNo) << true << false << true;
+        QTest::newRow("Cancel") << int(platform::IdCancel) << true << false << false;
     }
     void loadAsksToSaveModifiedImage()
     {
         QFETCH(int, answer);
+        QFETCH(bool, saveCompletes);
+        QFETCH(bool, loaded);
         saved(QStringLiteral("Car"));
+        fx->dm->SetConfigName("Changed");
         fx->dm->SetModified();
-        auto f = open(TFormFile::ModeLoad);
-        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        // The main window saves on the save event: a completed save clears the changes.
+        SaveEventHandler mainWindowSave(fx->mainForm, [&] {
+            if (saveCompletes)
+                fx->dm->ClearModified();
+        });
+        int fileReads = 0;
+        const TFormFile::TransferFn transfer = fx->transferFn();
+        TFormFile f(*fx->dm,
+                    [&](unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) {
+                        fileReads += (flags & transfer::XFER_FROM_FILE) ? 1 : 0;
+                        return transfer(flags, file, res, mask, progress);
+                    },
+                    nullptr, dataDir->path(), TFormFile::ModeLoad);
+        f.FormActivate();
+        QSignalSpy closed(&f, &TFormFile::closedInMode);
         fx->boxes.answer(answer, QStringLiteral("Salvare i dati"));
-        f->ButtonOkClick();
+        f.ButtonOkClick();
         QCOMPARE(fx->boxes.boxes().first().flags, 0x33u);
         QTEST(fx->mainForm.eventKinds().contains(DATI_EVENT_SAVE), "saveAsked");
-        QTEST(closed.count() == 1, "loaded");
+        QCOMPARE(closed.count() == 1, loaded);
+        QCOMPARE(fileReads, loaded ? 1 : 0);
+        QCOMPARE(fx->dm->GetConfigName(), loaded ? QByteArray("Car") : QByteArray("Changed"));
+        if (!loaded && answer == platform::IdYes)
+            QVERIFY(fx->dm->IsModified());
     }
 
     void missingFileKeepsDialogOpen()
