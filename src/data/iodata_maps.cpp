@@ -350,7 +350,8 @@ int TStreamDati::GetAdaptCell(int row, int col) const
 
 void TStreamDati::SetAdaptCell(int row, int col, int raw)
 {
-    if (!inRange(row, 0, 11) || !inRange(col, 0, 5))
+    // Parameter 235 exists in the older layout only.
+    if (UseExtendedLayout || !inRange(row, 0, 11) || !inRange(col, 0, 5))
         return;
     const std::int32_t value = std::clamp(raw, -128, 127);
     if (Proto().WriteCell(Desc(235, 0x400), row, col, value))

@@ -99,7 +99,8 @@ double TStreamDati::GetEmissionTimePoint(int i) const
 
 void TStreamDati::SetEmissionTimePoint(int i, double ms)
 {
-    if (!inRange(i, 0, 3))
+    // Parameter 132 exists in the older layout only.
+    if (UseExtendedLayout || !inRange(i, 0, 3))
         return;
     const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 30.0), GetTickPeriod());
     if (!Proto().WriteElement(Desc(132, 0x200), i, raw))

@@ -455,6 +455,8 @@ void TstDataMaps::extendedLayoutWritesNothing_data()
     QTest::newRow("cut-off 50") << 1;
     QTest::newRow("emission map 111") << 2;
     QTest::newRow("lambda target row 112") << 3;
+    QTest::newRow("emission time 132") << 4;
+    QTest::newRow("adaptation cell 235") << 5;
 }
 
 void TstDataMaps::extendedLayoutWritesNothing()
@@ -466,9 +468,12 @@ void TstDataMaps::extendedLayoutWritesNothing()
     case 0: dm.SetLevelMaxDiff(0, 0.2); break;
     case 1: dm.SetCutoffParam(0, 3000); break;
     case 2: dm.SetEmissionMapPoint(0, 1.0); break;
-    default: dm.SetLambdaTargetRow(0, 0, 1.0); break;
+    case 3: dm.SetLambdaTargetRow(0, 0, 1.0); break;
+    case 4: dm.SetEmissionTimePoint(0, 10.0); break;
+    default: dm.SetAdaptCell(0, 0, 5); break;
     }
     QVERIFY(f.ecu.writes().empty());
+    QVERIFY(!dm.IsModified());
 }
 
 QTEST_GUILESS_MAIN(TstDataMaps)
