@@ -1,12 +1,19 @@
 #pragma once
 // The test edition of the shell window tests: a personalisation library made of test
 // functions. Feature bit b has the code "B<b>-" and is on when set in TestEdition::bits.
+// The interface colour is TestEdition::colour (0: the plain look); the library holds the PNG
+// pictures whose numbers are in TestEdition::pictures, picture n a 4 x 4 square of pictureColour(n).
 #include "app/PersCodes.h"
 #include "data/AppServices.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -17,6 +24,25 @@ struct TestEdition {
     // The default configuration numbers asked for, as (type, fuel, flag, injector, customer, sub).
     static inline QList<QList<int>> resourceQuestions;
     static inline unsigned char login[80] = {};
+    static inline QSet<int> pictures;
+    static inline QMap<int, QByteArray> encoded;
+    static QColor pictureColour(int n) { return QColor(n & 0xFF, 0x80, 0xFF - (n & 0xFF)); }
+    static const unsigned char *resource(const char *type, const char *name, int *size)
+    {
+        const int n = std::atoi(name);
+        if (std::strcmp(type, "PNG") != 0 || !pictures.contains(n))
+            return nullptr;
+        QByteArray &png = encoded[n];
+        if (png.isEmpty()) {
+            QImage img(4, 4, QImage::Format_RGB32);
+            img.fill(pictureColour(n));
+            QBuffer out(&png);
+            out.open(QIODevice::WriteOnly);
+            img.save(&out, "PNG");
+        }
+        *size = int(png.size());
+        return reinterpret_cast<const unsigned char *>(png.constData());
+    }
     static void code(char *out, int bitValue)
     {
         for (int b = 0; b < 27; ++b)
@@ -56,6 +82,8 @@ inline void installEdition(quint32 bits, unsigned short sub = 0)
 {
     TestEdition::bits = bits;
     TestEdition::sub = sub;
+    TestEdition::colour = 0;
+    TestEdition::pictures.clear();
     TestEdition::resourceQuestions.clear();
     for (int i = 0; i < 80; ++i)
         TestEdition::login[i] = static_cast<unsigned char>(i * 7 + 1);
@@ -73,6 +101,7 @@ inline void installEdition(quint32 bits, unsigned short sub = 0)
     lib.GetDefInjType = &TestEdition::defInjType;
     lib.GetResourceId = &TestEdition::resourceId;
     lib.GetLoginData = &TestEdition::loginData;
+    lib.GetResource = &TestEdition::resource;
     PersLib() = lib;
     app::initShellPersCodes();
 }

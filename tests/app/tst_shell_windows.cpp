@@ -9,6 +9,7 @@
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
 #include "app/ShellForms.h"
+#include "app/Skin.h"
 #include "data/AppServices.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
@@ -88,6 +89,44 @@ private slots:
         QVERIFY(!w.ButtonConfig->isHidden());
         QVERIFY(w.splash());
         QCOMPARE(w.splash()->alphaBlendValue(), 0);
+    }
+
+    // The skinned look: the frame and the button pictures from the edition; of the device and
+    // service pictures 152-157, the first one the edition lacks ends the group, so the later
+    // ones keep the window's own pictures even where the edition has them.
+    void skinnedLookTakesTheEditionsPictures()
+    {
+        TestEdition::colour = 0x3C5B2A;
+        for (int n = 20; n <= 27; ++n)
+            TestEdition::pictures << n;
+        for (int n = 40; n <= 55; ++n)
+            TestEdition::pictures << n;
+        TestEdition::pictures << 152 << 153 << 155 << 156 << 157; // 154 missing
+        FakeShellData data;
+        TFormMain w(data);
+        auto colourOf = [](const QImage &img) { return img.isNull() ? QColor() : img.pixelColor(1, 1); };
+        const QList<QPair<kit::TButtonImage *, int>> buttons = {
+            {w.ButtonConfig, 40}, {w.ButtonVisualizza, 42},  {w.ButtonDiagnosi, 44}, {w.ButtonTara, 46},
+            {w.ButtonSalva, 48},  {w.ButtonCarica, 50}, {w.ButtonRiprogramma, 52}, {w.ButtonTermina, 54}};
+        for (const auto &[b, n] : buttons) {
+            QCOMPARE(colourOf(b->PictureNotSelected().image()), TestEdition::pictureColour(n));
+            QCOMPARE(colourOf(b->PictureSelected().image()), TestEdition::pictureColour(n + 1));
+            QCOMPARE(colourOf(b->PictureFocused().image()), TestEdition::pictureColour(n + 1));
+        }
+        for (kit::TPanelImage *p : {w.PanelEcu, w.PanelConfig, w.PanelFirmware, w.PanelGplCng}) {
+            QCOMPARE(colourOf(p->picture(kit::TPanelImage::BottomLeft).image()), TestEdition::pictureColour(20));
+            QCOMPARE(colourOf(p->picture(kit::TPanelImage::TopRight).image()), TestEdition::pictureColour(27));
+        }
+        QCOMPARE(colourOf(w.ImageBee->pixmap().toImage()), TestEdition::pictureColour(152));
+        QCOMPARE(colourOf(w.ImageServiceOff->pixmap().toImage()), TestEdition::pictureColour(153));
+        const QList<QPair<QLabel *, skin::FormPicture>> own = {
+            {w.ImageServiceOn, skin::FormPicture::ServiceOn},
+            {w.ImageServiceOnAlrt, skin::FormPicture::ServiceOnAlert},
+            {w.ImageServiceOnPswd, skin::FormPicture::ServiceOnPin},
+            {w.ImageServiceOnPswdAlrt, skin::FormPicture::ServiceOnPinAlert}};
+        for (const auto &[label, picture] : own)
+            QVERIFY2(label->pixmap().toImage() == skin::formPicture(picture).toImage(),
+                     qPrintable(label->objectName()));
     }
 
     void editionSwitchesMenus_data()
