@@ -1308,10 +1308,16 @@ void TFormMain::MenuAggiornaFilesClick()
         return;
     const QString argument = updaterArgument(edition::loginData(), PersRawCode(),
                                              unsigned(QDateTime::currentSecsSinceEpoch()));
+    // Without the edition's login data or stored code there is nothing to hand the updater.
+    if (argument.isEmpty()) {
+        box(QStringLiteral("The update cannot be started: this edition's update data are missing or incomplete."),
+            platform::mb::Ok | platform::mb::IconError);
+        return;
+    }
     // The program and its one argument go to the process API as they are: no command line
     // is composed and no shell reads them.
     const QString program = updaterProgram(platform::paths::programFolder());
-    if (!argument.isEmpty() && platform::shell().startProcess(program, {argument})) {
+    if (platform::shell().startProcess(program, {argument})) {
         m_closeWithoutQuestion = true;
         close();
         return;

@@ -493,6 +493,34 @@ private slots:
         QVERIFY(w->isVisible());
         expectNoUnexpectedBoxes();
     }
+
+    // No argument for the updater (the edition gives no login data): a box that says so, not
+    // a file error, and nothing is started.
+    void updaterWithoutItsArgumentSaysWhy_data()
+    {
+        QTest::addColumn<bool>("libraryHasTheFunction");
+        QTest::newRow("edition without login data") << false;
+        QTest::newRow("login data not given") << true;
+    }
+    void updaterWithoutItsArgumentSaysWhy()
+    {
+        QFETCH(bool, libraryHasTheFunction);
+        PersLib().GetLoginData = nullptr;
+        if (libraryHasTheFunction)
+            PersLib().GetLoginData = []() -> const unsigned char * { return nullptr; };
+        FakeShellData data;
+        auto w = shownMain(data);
+        const int before = int(shell.processes().size());
+        boxes.answer(platform::IdYes, t(542));
+        boxes.answer(platform::IdOk, QStringLiteral("update data are missing"));
+        w->MenuAggiornaFilesClick();
+        QCOMPARE(int(shell.processes().size()), before);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().flags, platform::mb::Ok | platform::mb::IconError);
+        QVERIFY(!boxes.last().text.contains(QStringLiteral("LiveUpdate.exe")));
+        QVERIFY(w->isVisible());
+        expectNoUnexpectedBoxes();
+    }
 };
 
 QTEST_MAIN(TstMainActions)
