@@ -392,29 +392,34 @@ private slots:
     void send_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cng"); // the image's fuel, whose folder the dialog lists
         QTest::addColumn<bool>("exists");
         QTest::addColumn<int>("folderDepth"); // 250-character folders under the data folder
         QTest::addColumn<bool>("mailerOk");
         QTest::addColumn<QString>("boxText");
-        QTest::newRow("sent") << QStringLiteral("Prüfung ü") << true << 0 << true << QString();
-        QTest::newRow("missing file") << QStringLiteral("None") << false << 0 << true
+        QTest::newRow("sent") << QStringLiteral("Prüfung ü") << false << true << 0 << true << QString();
+        QTest::newRow("sent from the CNG folder") << QStringLiteral("Metano") << true << true << 0 << true << QString();
+        QTest::newRow("missing file") << QStringLiteral("None") << false << false << 0 << true
                                       << QStringLiteral("problemi nell'apertura");
-        QTest::newRow("path over 255 characters") << QStringLiteral("Car") << true << 1 << true
+        QTest::newRow("path over 255 characters") << QStringLiteral("Car") << false << true << 1 << true
                                                   << QStringLiteral("too long");
-        QTest::newRow("mail program fails") << QStringLiteral("Car") << true << 0 << false
+        QTest::newRow("mail program fails") << QStringLiteral("Car") << false << true << 0 << false
                                             << QStringLiteral("No message was sent");
     }
     void send()
     {
         QFETCH(QString, name);
+        QFETCH(bool, cng);
         QFETCH(bool, exists);
         QFETCH(int, folderDepth);
         QFETCH(QString, boxText);
         QString base = dataDir->path();
         for (int i = 0; i < folderDepth; ++i)
             base += QLatin1Char('/') + QString(250, QLatin1Char('d'));
+        fx->dm->SetConfigFlag(1, cng);
         auto f = std::make_unique<TFormFile>(*fx->dm, fx->transferFn(), nullptr, base, TFormFile::ModeSave);
         f->FormActivate();
+        QVERIFY(f->fuelFolder().endsWith(cng ? QStringLiteral("/ConfigCNG/") : QStringLiteral("/ConfigLPG/")));
         const QString path = f->fuelFolder() + name + QStringLiteral(".gca");
         if (exists) {
             QFile file(path);
