@@ -58,6 +58,8 @@ private slots:
     void bothLayouts_data();
     void bothLayouts();
     void refusedWrite();
+    void setterPerFamily_data();
+    void setterPerFamily();
     void serviceWritesReportRefusal_data();
     void serviceWritesReportRefusal();
     void liveFrame();
@@ -182,6 +184,89 @@ void TstDataSim::refusedWrite()
     QCOMPARE(f.dm->Slot("RifLambda")[0], before);
     QVERIFY(!f.dm->IsModified());
     QCOMPARE(f.writesTo(5), 1);
+}
+
+namespace {
+// One setter of each accessor family: what it should write, where the image keeps it, and how
+// it is called (its answer, or -1 for a setter that answers nothing).
+struct SetterCase {
+    const char *name;
+    const char *profile;
+    sim::Op op;
+    int number, a, b; // a, b: element or row and column, as the journal shows them
+    std::int32_t value;
+    const char *slot;
+    int slotIndex; // also the element in the ECU's memory
+    int (*call)(TStreamDati &);
+};
+const SetterCase kSetterCases[] = {
+    {"generic value", "type55", sim::Op::WriteValue, 5, 0, 0, 128, "RifLambda", 0,
+     [](TStreamDati &d) { return d.SetValue(5, 2.5); }},
+    {"configuration flag", "type55", sim::Op::WriteParameter, 3, 0, 0, 0x08, "ConfigFlags", 0,
+     [](TStreamDati &d) { return d.SetConfigFlag(12, true), -1; }},
+    {"option bit, extended", "type72", sim::Op::WriteParameter, 193, 0, 0, 0x04, "FeatureFlags", 0,
+     [](TStreamDati &d) { return d.SetFeatureFlag(2, true), -1; }},
+    {"K-map cell", "type55", sim::Op::WriteCell, 84, 1, 2, 77, "MappaK", 14,
+     [](TStreamDati &d) { return d.SetKMapCell(1, 2, 77), -1; }},
+    {"emission rpm point", "type55", sim::Op::WriteElement, 12, 0, 0, 2000, "RifGiri", 0,
+     [](TStreamDati &d) { return d.SetEmissionRpmPoint(0, 2000), -1; }},
+    {"gas-temperature correction, extended", "type72", sim::Op::WriteElement, 43, 3, 0, 150, "GasCorrCoeff", 3,
+     [](TStreamDati &d) { return d.SetGasTempCorrection(3, 150), -1; }},
+    {"name flag", "type55", sim::Op::WriteElement, 53, 0, 0, 0, "DescrizAuto", 0,
+     [](TStreamDati &d) { return d.SetNameFlag(false), -1; }},
+    {"split-fuel value", "type55", sim::Op::WriteElement, 197, 2, 0, 10, "SplitFuelValues", 2,
+     [](TStreamDati &d) { return d.SetSplitFuelValue(2, 10), -1; }},
+    {"service flag", "type55", sim::Op::WriteElement, 227, 0, 0, 0x02, "ServiceBlock", 0,
+     [](TStreamDati &d) { return int(d.SetServiceFlag(1, true)); }},
+    {"injection sequence, extended", "type72", sim::Op::WriteCell, 160, 0, 1, 2, "InjectionSequence", 1,
+     [](TStreamDati &d) { return d.SetInjectionSequence(0, 1, 2), -1; }},
+};
+} // namespace
+
+void TstDataSim::setterPerFamily_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("refused");
+    for (int i = 0; i < int(std::size(kSetterCases)); ++i)
+        for (const bool refused : {false, true})
+            QTest::addRow("%s%s", kSetterCases[i].name, refused ? ", refused" : "") << i << refused;
+}
+
+void TstDataSim::setterPerFamily()
+{
+    QFETCH(int, which);
+    QFETCH(bool, refused);
+    const SetterCase &t = kSetterCases[which];
+    SimFixture f(t.profile);
+    QVERIFY(f.bench);
+    if (refused) {
+        sim::Fault fault;
+        fault.op = t.op;
+        fault.number = t.number;
+        fault.times = -1;
+        fault.status = sim::status::Refused;
+        f.bench->addFault(fault);
+    }
+    const std::int32_t before = f.dm->Slot(t.slot)[t.slotIndex];
+    const std::int32_t inEcu = f.bench->peek(t.number, t.slotIndex);
+    QVERIFY(before != t.value);
+    const int answer = t.call(*f.dm);
+    if (answer >= 0)
+        QCOMPARE(answer, refused ? 0 : 1);
+    QCOMPARE(f.dm->Slot(t.slot)[t.slotIndex], refused ? before : t.value);
+    const sim::Call *write = nullptr;
+    for (const sim::Call &c : f.bench->journal())
+        if (!write && c.op == t.op && c.number == t.number)
+            write = &c;
+    QVERIFY(write);
+    QCOMPARE(write->a, t.a);
+    QCOMPARE(write->b, t.b);
+    QCOMPARE(write->result, !refused);
+    if (!refused) { // the bench records no values for a call its fault answered
+        QVERIFY(!write->values.empty());
+        QCOMPARE(write->values[0], t.value);
+    }
+    QCOMPARE(f.bench->peek(t.number, t.slotIndex), refused ? inEcu : t.value);
 }
 
 namespace {
