@@ -255,6 +255,8 @@ private slots:
         QTest::newRow("P13/3 variant") << "mask" << "P13/3" << QList<int>{539} << 1;
         QTest::newRow("P13/4 headers") << "headers" << "P13/4" << QList<int>{539} << 1;
         QTest::newRow("P13/5 version") << "version" << "P13/5" << QList<int>{539} << 1;
+        QTest::newRow("P13/6 no header, type 3") << "noheader3" << "P13/6" << QList<int>{539} << 1;
+        QTest::newRow("P13/7 no header, type 50") << "noheader50" << "P13/7" << QList<int>{539} << 1;
         QTest::newRow("P16 service block") << "serviceread" << "P16" << QList<int>{58} << 0;
         QTest::newRow("P17 service on") << "serviceon" << "P17" << QList<int>{58} << 0;
         QTest::newRow("P17 gas inhibited") << "gasinhibited" << "P17" << QList<int>{58} << 0;
@@ -265,7 +267,13 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QList<int>, texts);
         QFETCH(int, linkAfter);
-        RoadFixture f("type55");
+        // The rows without headers run on the ECU types that need them; every other on type 55.
+        QByteArray profile("type55");
+        if (setup == QLatin1String("noheader3"))
+            profile = "type3";
+        else if (setup == QLatin1String("noheader50"))
+            profile = "type50";
+        RoadFixture f(profile.constData());
         f.bench->poke(64, 0, 1);
         samplefw::ProgramHeader h = fittingHeader();
         int headers = 3;
@@ -312,6 +320,9 @@ private slots:
             file = f.folder.filePath(QStringLiteral("missing.s55"));
         } else if (setup == QLatin1String("extension")) {
             file = f.programmingFile(plain, 31);
+        } else if (setup.startsWith(QLatin1String("noheader"))) {
+            // The file's extension fits the ECU (type 3 takes byte 4's, 88; type 50 the family's, 30).
+            file = f.programmingFile(programmingText(h, 0), setup == QLatin1String("noheader3") ? 88 : 30);
         } else {
             file = f.programmingFile(plain);
         }
