@@ -1,10 +1,32 @@
 // The data module's construction, start-up failures, defaults and message texts.
 #include "DataFixture.h"
+#include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 
 #include <QFile>
 #include <QtTest>
+
+namespace {
+// Puts the built language library in the fixture's folder, where the program would find it.
+bool placeLanguageLibrary(const DataFixture &f)
+{
+    const QString name = QStringLiteral("libLanguages.so");
+    return QFile::copy(qEnvironmentVariable("GW_TEST_BIN") + QLatin1Char('/') + name, f.folder.filePath(name));
+}
+
+// The language-file edition leaves the language library alone although it is there: the
+// translator keeps the program's own Italian, its only language.
+void checkLanguageLibraryUnused(TStreamDati &dm)
+{
+    QVERIFY(!dm.Translator->DllLoaded());
+    QCOMPARE(dm.Translator->MaxLanguages(), 1);
+    dm.Translator->SetLanguage(1);
+    QCOMPARE(dm.Translator->Language(), 0);
+    QVERIFY(!italian::text(3).isEmpty());
+    QCOMPARE(dm.Translator->GetText(3), italian::text(3));
+}
+} // namespace
 
 class TstDataCore : public QObject {
     Q_OBJECT
@@ -118,6 +140,7 @@ void TstDataCore::languageFileEdition()
     QFETCH(bool, languageBox);
     testpers::g_languageEdition = true;
     DataFixture f;
+    QVERIFY(placeLanguageLibrary(f));
     f.registry.setText(QStringLiteral("\\Software\\GwTest"), QStringLiteral("LanguageName"), setting);
     for (const QString &name : files) {
         QFile file(f.folder.filePath(name));
@@ -138,12 +161,14 @@ void TstDataCore::languageFileEdition()
     QCOMPARE(stored->text, savedName);
     if (!languageBox)
         QCOMPARE(dm.ReadLanguageText(QStringLiteral("messstrings"), QStringLiteral("MESSDLLERRREPLY")), savedName);
+    checkLanguageLibraryUnused(dm);
 }
 
 void TstDataCore::messagesFromLanguageFile()
 {
     testpers::g_languageEdition = true;
     DataFixture f;
+    QVERIFY(placeLanguageLibrary(f));
     QFile file(f.folder.filePath(QStringLiteral("English.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Other]\r\nMessErrConn=x\r\n[MessStrings]\r\nMessErrConn=No link\r\nMessDllErrFailed=Failed\r\n");
@@ -157,6 +182,7 @@ void TstDataCore::messagesFromLanguageFile()
     QCOMPARE(int(f.ecu.texts.size()), 6);
     QCOMPARE(f.ecu.texts[3], std::u16string(u"Failed"));
     QCOMPARE(f.ecu.texts[0], std::u16string());
+    checkLanguageLibraryUnused(dm);
 }
 
 void TstDataCore::messagesFromTranslator()
