@@ -11,11 +11,13 @@
 //   QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
 //
 // No double ever blocks, sleeps or opens a window. All are for the GUI thread only.
+#include "platform/Clock.h"
 #include "platform/CryptoGcrypt.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "platform/RegistryTree.h"
+#include "platform/Services.h"
 #include "platform/VersionInfo.h"
 
 #include <QImage>
@@ -234,6 +236,20 @@ public:
 
 private:
     QByteArray m_pattern;
+};
+
+// The doubles most tests need, installed for the object's lifetime: virtual clock, scripted
+// message boxes, in-memory registry and a fixed program version. A fixture derives from it,
+// so that what it builds later is gone before the services are removed.
+struct CoreTestServices {
+    VirtualClock clock;
+    ScriptedMessageBoxes boxes;
+    MemoryRegistry registry;
+    FixedVersionInfo version;
+    ScopedService<Clock> useClock{&clock};
+    ScopedService<MessageBoxes> useBoxes{&boxes};
+    ScopedService<Registry> useRegistry{&registry};
+    ScopedService<VersionInfo> useVersion{&version};
 };
 
 } // namespace platform

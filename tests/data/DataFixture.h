@@ -110,15 +110,7 @@ inline void install()
 } // namespace testpers
 
 // The platform doubles, a test library and a main form; the data module is made by make().
-struct DataFixture {
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::MemoryRegistry registry;
-    platform::FixedVersionInfo version;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
-    platform::ScopedService<platform::VersionInfo> useVersion{&version};
+struct DataFixture : platform::CoreTestServices {
     QTemporaryDir folder;
     RecordingForm mainForm;
     FakeEcu ecu;

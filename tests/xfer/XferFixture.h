@@ -193,15 +193,7 @@ inline void install()
 } // namespace xferpers
 
 // The data module, the simulated ECU and the transfer service, in virtual time.
-struct XferFixture {
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::MemoryRegistry registry;
-    platform::FixedVersionInfo version;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
-    platform::ScopedService<platform::VersionInfo> useVersion{&version};
+struct XferFixture : platform::CoreTestServices {
     QTemporaryDir folder;
     XferForm mainForm;
     sim::SimControl *bench = sim::control();
