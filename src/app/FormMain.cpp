@@ -518,8 +518,11 @@ void TFormMain::applySkin()
     skin::loadButton(ButtonCarica, 50, 51);
     skin::loadButton(ButtonRiprogramma, 52, 53);
     skin::loadButton(ButtonTermina, 54, 55);
-    // White captions on the button pictures; a disabled button's caption is greyed.
+    // White captions on the button pictures; a disabled button's caption is greyed. A button
+    // the edition has no picture for keeps the plain look's captions, readable on its bevel.
     for (TButtonImage *b : findChildren<TButtonImage *>()) {
+        if (b->PictureNotSelected().isEmpty())
+            continue;
         QPalette pal = b->palette();
         for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
             pal.setColor(g, QPalette::ButtonText, Qt::white);

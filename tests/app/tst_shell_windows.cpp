@@ -112,6 +112,7 @@ private slots:
             QCOMPARE(colourOf(b->PictureNotSelected().image()), TestEdition::pictureColour(n));
             QCOMPARE(colourOf(b->PictureSelected().image()), TestEdition::pictureColour(n + 1));
             QCOMPARE(colourOf(b->PictureFocused().image()), TestEdition::pictureColour(n + 1));
+            QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::white));
         }
         for (kit::TPanelImage *p : {w.PanelEcu, w.PanelConfig, w.PanelFirmware, w.PanelGplCng}) {
             QCOMPARE(colourOf(p->picture(kit::TPanelImage::BottomLeft).image()), TestEdition::pictureColour(20));

@@ -1,8 +1,17 @@
 // The configuration file dialog: names and extensions, save, load (with and without an ECU,
-// both fuels), the maps kept across a load, and sending by e-mail.
+// both fuels), the maps kept across a load, sending by e-mail, and the skinned windows of an
+// edition without pictures.
 #include "DialogFixture.h"
+#include "app/AboutBox.h"
+#include "app/FormAttesa.h"
 #include "app/FormFile.h"
+#include "app/FormMain.h"
+#include "app/FormService.h"
+#include "app/Skin.h"
+#include "app/StreamDatiShell.h"
+#include "kit/controls/ButtonImage.h"
 #include "kit/controls/KeyComboBox.h"
+#include "kit/controls/PanelImage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -160,6 +169,95 @@ private slots:
         QVERIFY(!shown->pixmap().isNull());
         QCOMPARE(f->ListFile->topLevelItemCount(), 1);
         QVERIFY(!f->ListFile->topLevelItem(0)->icon(0).isNull());
+    }
+
+    // A skinned edition (interface colour set) that has no pictures at all: the main window,
+    // the wait window, the about box and both dialogs open and paint, the skin parts stay
+    // without pictures and the windows keep their own.
+    void skinnedLookWithoutPictures_data()
+    {
+        QTest::addColumn<bool>("getter");
+        QTest::newRow("getter answers none") << true;
+        QTest::newRow("no picture getter") << false;
+    }
+    void skinnedLookWithoutPictures()
+    {
+        QFETCH(bool, getter);
+        PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
+        PersLib().GetResource = getter ? +[](const char *, const char *, int *) -> const unsigned char * {
+            return nullptr;
+        } : nullptr;
+        QVERIFY(fx->connect());
+        saved(QStringLiteral("Car"));
+        auto painted = [](QWidget *w) {
+            w->show();
+            return QTest::qWaitForWindowExposed(w) && !w->grab().isNull();
+        };
+        auto noPictures = [](QWidget *form) {
+            for (const kit::TButtonImage *b : form->findChildren<kit::TButtonImage *>())
+                QVERIFY2(b->PictureNotSelected().isEmpty() && b->PictureSelected().isEmpty(),
+                         qPrintable(b->objectName()));
+            for (const kit::TPanelImage *p : form->findChildren<kit::TPanelImage *>())
+                QVERIFY2(p->picture(kit::TPanelImage::TopLeft).isEmpty()
+                             && p->picture(kit::TPanelImage::BottomRight).isEmpty(),
+                         qPrintable(p->objectName()));
+        };
+
+        // The link is already open: the main window's first idle connect is left out.
+        struct LinkedShell : app::StreamDatiShell {
+            using StreamDatiShell::StreamDatiShell;
+            void connectEcu(const app::RoadContext &) override {}
+        } shell(*fx->dm);
+        app::TFormMain main(shell);
+        QVERIFY(painted(&main));
+        noPictures(&main);
+        QCOMPARE(main.ImageBee->palette().color(QPalette::WindowText), app::skin::fromColorRef(0x3C5B2A));
+        // Without their pictures the buttons keep captions that read on the plain bevel.
+        for (const kit::TButtonImage *b : main.findChildren<kit::TButtonImage *>())
+            QVERIFY2(b->palette().color(QPalette::Active, QPalette::ButtonText) != QColor(Qt::white),
+                     qPrintable(b->objectName()));
+        using app::skin::FormPicture;
+        const QList<QPair<QLabel *, FormPicture>> own = {
+            {main.ImageBee, FormPicture::Device},
+            {main.ImageServiceOff, FormPicture::ServiceOff},
+            {main.ImageServiceOn, FormPicture::ServiceOn},
+            {main.ImageServiceOnAlrt, FormPicture::ServiceOnAlert},
+            {main.ImageServiceOnPswd, FormPicture::ServiceOnPin},
+            {main.ImageServiceOnPswdAlrt, FormPicture::ServiceOnPinAlert}};
+        for (const auto &[label, picture] : own)
+            QVERIFY2(label->pixmap().toImage() == app::skin::formPicture(picture).toImage(),
+                     qPrintable(label->objectName()));
+        {
+            app::TFormAttesa wait(&main);
+            wait.SetProgress(50, true);
+            QVERIFY(painted(&wait));
+            noPictures(&wait);
+        }
+        app::TAboutBox about(&main, main.windowTitle(), QStringLiteral("Versione"));
+        QVERIFY(painted(&about));
+        noPictures(&about);
+        QVERIFY(about.AboutImage->pixmap().isNull());
+        about.close();
+
+        app::TFormService service(*fx->dm, &main);
+        QVERIFY(painted(&service));
+        noPictures(&service);
+        service.close();
+
+        for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
+            auto f = open(mode);
+            QVERIFY(painted(f.get()));
+            noPictures(f.get());
+            const bool save = mode == TFormFile::ModeSave;
+            QLabel *shown = save ? f->ImageSalva : f->ImageCarica;
+            QVERIFY(!shown->isHidden());
+            QVERIFY(shown->pixmap().toImage()
+                    == app::skin::filePicture(save ? app::skin::FilePicture::Save : app::skin::FilePicture::Load, 40)
+                           .toImage());
+            QCOMPARE(f->ListFile->topLevelItemCount(), 1);
+            QVERIFY(!f->ListFile->topLevelItem(0)->icon(0).isNull());
+        }
+        QVERIFY2(fx->boxes.boxes().isEmpty(), qPrintable(fx->boxes.report()));
     }
 
     // Save, list and load back into the connected ECU, with each fuel.
