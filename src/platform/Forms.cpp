@@ -31,22 +31,30 @@ QList<QObject *> all()
 void setMainForm(QObject *form) { mainRef() = form; }
 QObject *mainForm() { return mainRef().data(); }
 
+// A form's handler may free another form meanwhile: each form is checked again just before
+// its turn.
+template <class Action>
+void forEachForm(Action action)
+{
+    const QList<QPointer<QObject>> snapshot = list();
+    for (const QPointer<QObject> &f : snapshot)
+        if (f)
+            action(f.data());
+}
+
 void sendToAll(unsigned msg, std::uintptr_t w, std::intptr_t l)
 {
-    for (QObject *f : all())
-        sendMessage(f, msg, w, l);
+    forEachForm([&](QObject *f) { sendMessage(f, msg, w, l); });
 }
 
 void disableAll()
 {
-    for (QObject *f : all())
-        f->setProperty("enabled", false);
+    forEachForm([](QObject *f) { f->setProperty("enabled", false); });
 }
 
 void enableAll()
 {
-    for (QObject *f : all())
-        f->setProperty("enabled", true);
+    forEachForm([](QObject *f) { f->setProperty("enabled", true); });
 }
 
 } // namespace platform::forms

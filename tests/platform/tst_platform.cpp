@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -21,6 +23,7 @@ class FakeForm : public QObject {
 public:
     bool enabled = true;
     QList<QPair<quintptr, qintptr>> received;
+    std::function<void()> onMessage; // run after a message is recorded
 
 protected:
     bool event(QEvent *e) override
@@ -29,6 +32,8 @@ protected:
             auto *m = static_cast<WinMessageEvent *>(e);
             if (m->message == WM_DATI_PROGRESS || m->message == WM_DATI_EVENT)
                 received.append({m->wParam, m->lParam});
+            if (onMessage)
+                onMessage();
             return true;
         }
         return QObject::event(e);
@@ -195,6 +200,29 @@ private slots:
         forms::remove(first);
         QVERIFY(forms::all().isEmpty());
         delete first;
+    }
+
+    // A form's handler may free another form while a message goes to every form: the freed one
+    // is skipped, the others still get the message.
+    void formFreedWhileSentToAll()
+    {
+        auto *first = new FakeForm;
+        auto *second = new FakeForm;
+        auto *third = new FakeForm;
+        for (FakeForm *f : {first, second, third})
+            forms::add(f);
+        first->onMessage = [&second] {
+            delete second;
+            second = nullptr;
+        };
+        forms::sendToAll(WM_DATI_PROGRESS, 100, 0);
+        QVERIFY(!second);
+        QCOMPARE(first->received.size(), 1);
+        QCOMPARE(third->received.size(), 1);
+        QCOMPARE(forms::all(), (QList<QObject *>{first, third}));
+        delete first;
+        delete third;
+        QVERIFY(forms::all().isEmpty());
     }
 
     void uniqueTempFilesCarryThePrefix()
