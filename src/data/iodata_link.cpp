@@ -91,8 +91,10 @@ void TStreamDati::TimerIOTimer()
     } guard(m_tickRunning);
 
     if (!Proto().IsConnected()) {
-        const int n = qBound(0, PollSize, PollBufferSize);
-        std::fill(PollBuffer.begin(), PollBuffer.begin() + n, 0);
+        // The whole frame reads 0, whatever count the last read left (a failed one may have
+        // reported none).
+        PollBuffer.fill(0);
+        PollSize = PollBufferSize;
         return;
     }
     const bool identityPoll = PollTarget == IdentityDescriptor;

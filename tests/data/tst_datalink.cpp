@@ -10,6 +10,7 @@ class TstDataLink : public QObject {
 private slots:
     void busyTickTouchesNothing();
     void closedLinkZeroesThePollBuffer();
+    void closedLinkAfterAFailedFrameReadZeroesEveryField();
     void backOnTheThirdTry();
     void noAnswerFor4000ms();
     void tickDoesNotReenterInsideItsBox();
@@ -52,6 +53,31 @@ void TstDataLink::closedLinkZeroesThePollBuffer()
     QCOMPARE(std::count(dm.PollBuffer.begin(), dm.PollBuffer.end(), 0), 50);
     QVERIFY(f.mainForm.kinds().isEmpty());
     QCOMPARE(f.boxes.count(), 0);
+}
+
+// A failed frame read may report 0 bytes received; the closed link that follows still leaves a
+// frame whose every field reads 0, bank 2 included.
+void TstDataLink::closedLinkAfterAFailedFrameReadZeroesEveryField()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetPollTarget(LiveFramePacket);
+    f.ecu.packet.assign(50, 7);
+    dm.TimerIOTimer();
+    f.ecu.lostUntil = f.clock.tickCount() + 1000000;
+    f.boxes.answer(platform::IdOk);
+    dm.TimerIOTimer();
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(dm.PollBuffer[0], 7); // the failure itself does not clear the frame
+    f.ecu.connected = false;
+    dm.TimerIOTimer();
+    QCOMPARE(std::count(dm.PollBuffer.begin(), dm.PollBuffer.end(), 0), 50);
+    liveframe::Frame frame(dm.GetPollBuffer(), dm.PollSize, dm.GetTickPeriod());
+    QCOMPARE(frame.rpm(), 0);
+    QCOMPARE(frame.gasTempCode(), 0);
+    QCOMPARE(frame.lambda2V(), std::optional<double>(0.0));
+    QCOMPARE(frame.gasMs2(), std::optional<double>(0.0));
+    QCOMPARE(frame.petrolMs2(), std::optional<double>(0.0));
 }
 
 void TstDataLink::backOnTheThirdTry()
