@@ -165,6 +165,8 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
     setObjectName(QStringLiteral("FormFile"));
     BusyCursor busy;
     build();
+    // One of the application's forms: the wait window of its own transfers disables it too.
+    platform::forms::add(this);
     if (edition::skinned())
         applySkin();
     const int zoom = zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
@@ -221,7 +223,7 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
     connect(ActionAddMarker, &QAction::triggered, this, &TFormFile::addMarkerRequested);
 }
 
-TFormFile::~TFormFile() = default;
+TFormFile::~TFormFile() { platform::forms::remove(this); }
 
 void TFormFile::build()
 {

@@ -411,6 +411,43 @@ private slots:
             QVERIFY(fx->dm->IsModified());
     }
 
+    // While the dialog's own save, load or write into the ECU runs behind the wait window, the
+    // dialog cannot be used (no second OK while the progress lets events run); a dialog that
+    // stays open is usable again afterwards.
+    void dialogDisabledWhileItsTransfersRun()
+    {
+        QVERIFY(fx->connectAndRead());
+        saved(QStringLiteral("Car"));
+        const TFormFile::TransferFn transfer = fx->transferFn();
+        QList<bool> enabledDuring;
+        TFormFile *dialog = nullptr;
+        const TFormFile::TransferFn watched = [&](unsigned flags, const QByteArray &file, int res, unsigned mask,
+                                                  bool progress) {
+            enabledDuring << dialog->isEnabled();
+            return transfer(flags, file, res, mask, progress);
+        };
+        for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
+            TFormFile f(*fx->dm, watched, nullptr, dataDir->path(), mode);
+            dialog = &f;
+            f.show();
+            f.FormActivate();
+            if (mode == TFormFile::ModeSave)
+                fx->boxes.answer(platform::IdYes, QStringLiteral("Il file esiste"));
+            f.EditName->setText(QStringLiteral("Car"));
+            f.ButtonOkClick();
+            fx->dm->ClearModified();
+        }
+        QCOMPARE(enabledDuring, QList<bool>({false, false, false})); // save; load, write into the ECU
+
+        auto f = open(TFormFile::ModeLoad);
+        f->show();
+        f->EditName->setText(QStringLiteral("Nothing"));
+        fx->boxes.answer(platform::IdOk, QStringLiteral("problemi nell'apertura"));
+        f->ButtonOkClick();
+        QVERIFY(f->isEnabled());
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+    }
+
     void missingFileKeepsDialogOpen()
     {
         auto f = open(TFormFile::ModeLoad);
