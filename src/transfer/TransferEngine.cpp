@@ -506,14 +506,17 @@ bool TransferEngine::transferConfiguration(const TransferRequest &req)
     const bool timerWasEnabled = m_host.timerIOEnabled();
     if (timerWasEnabled)
         m_host.setTimerIOEnabled(false);
+    // Taken once for the whole call: a retry whose reconnection failed starts offline, yet
+    // its writes must not be passed over as those of a run that never had the ECU.
+    ProtocolObject *p = m_host.protocol();
+    const bool linkOpenAtStart = p && p->IsConnected();
 
     for (;;) {
         if (retry) {
             retry = false;
             m_host.waitEcuRestart(20000);
         }
-        ProtocolObject *p = m_host.protocol();
-        TransferRun run(m_host, req, p && p->IsConnected());
+        TransferRun run(m_host, req, linkOpenAtStart);
         QString failure;
         try {
             attempt(run);

@@ -93,6 +93,7 @@ public:
     // 12 image values; n is the new column count; halfFirst: mode 1 sets v[0] to half of v[1].
     static void resample(std::int32_t *v, int mode, int n, bool halfFirst);
 
+    // Whether the link was open when the call began (not merely this attempt).
     bool linkOpenAtStart() const { return m_linkOpenAtStart; }
     // Items skipped in this attempt by their group or layout test.
     std::array<bool, kItemCount> skipped{};

@@ -332,6 +332,38 @@ private slots:
         QVERIFY(!f.mainForm.progress().contains(100));
     }
 
+    // A run that had the link at its start and lost it keeps failing while the ECU stays away:
+    // a retry whose reconnection failed must not pass the writes over and report success.
+    void retryWithoutEcuStillFails_data()
+    {
+        QTest::addColumn<unsigned>("mask");
+        QTest::newRow("whole") << XFER_ALL_GROUPS;
+        QTest::newRow("injector defaults") << 0x40u;
+    }
+    void retryWithoutEcuStillFails()
+    {
+        QFETCH(unsigned, mask);
+        XferFixture f;
+        QVERIFY(f.connect());
+        QVERIFY(f.run(XFER_FROM_FILE));
+        f.dm->SetModified();
+        bool fired = false;
+        f.tap->before = [&](const char *op, int number, int) {
+            if (!fired && QByteArray(op) == "Write" && number == 31) { // item 50
+                fired = true;
+                f.bench->setAttached(false);
+                f.bench->pullCable();
+            }
+        };
+        f.boxes.answer(platform::IdYes, QStringLiteral("Transfer failed Retry?"));
+        f.boxes.answer(platform::IdNo, QStringLiteral("Retry?"));
+        QVERIFY(!f.run(XFER_TO_ECU, QString(), mask));
+        QVERIFY(fired);
+        QCOMPARE(f.boxes.count(), 2);
+        QVERIFY(f.dm->IsModified());
+        QVERIFY(!f.dm->TransferBusy);
+    }
+
     // A failure at any point, answered with a retry, ends as an undisturbed run does.
     void failureThenRetry_data()
     {
