@@ -6,6 +6,7 @@
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "platform/WinMessage.h"
+#include "transfer/Cp1252.h"
 
 namespace app {
 
@@ -42,7 +43,8 @@ void StreamDatiShell::setMessageText(const QString &text, int id)
         m_data.Proto().SetMessageText(reinterpret_cast<const char16_t *>(text.utf16()), id);
 }
 
-QString StreamDatiShell::configName() { return QString::fromLatin1(m_data.GetConfigName()); }
+// The name is held in the code page of the configuration files.
+QString StreamDatiShell::configName() { return transfer::cp1252::toUnicode(m_data.GetConfigName()); }
 int StreamDatiShell::firmwareMajor() { return m_data.EcuInfo.firmwareMajor; }
 int StreamDatiShell::firmwareMinor() { return m_data.EcuInfo.firmwareMinor; }
 int StreamDatiShell::ecuType() { return m_data.EcuInfo.ecuType; }

@@ -179,6 +179,17 @@ private slots:
         QVERIFY(main()->isEnabled());
         expectNoUnexpectedBoxes();
     }
+
+    // The configuration name is held in the code page of the configuration files (the file
+    // dialog writes it so); the status bar and the window captions read it the same way.
+    void configurationNameShownInItsCodePage()
+    {
+        data()->SetConfigName(QByteArray("Caff\xE8 \x80"));
+        main()->WMStatus(0, DATI_EVENT_CONFIG_NAME);
+        QCOMPARE(TFormMain::panelText(main()->PanelConfig),
+                 main()->TextConfig + QStringLiteral(": Caff\u00E8 \u20AC"));
+        expectNoUnexpectedBoxes();
+    }
 };
 
 QTEST_MAIN(TstMainE2e)
