@@ -82,6 +82,13 @@ void TStreamDati::SetGasTempSensorType(int type)
     if (!Proto().WriteValue(Desc(134, 0x200), value))
         return;
     word[0] = value;
+    // Without an old curve no temperature is known in degrees: the codes stay as they are
+    // rather than all becoming the code of 0 degrees.
+    if (!GasTempCurve.built()) {
+        BuildGasTempCurve(unsigned(value));
+        ClearNameFlagIfSet();
+        return;
+    }
     // Every temperature kept on curve A, in degrees through the old curve. Only quantities
     // that the layout in force has, and only the thresholds kept on this curve.
     const bool ext = UseExtendedLayout;
@@ -119,6 +126,11 @@ void TStreamDati::SetReducerTempSensorType(int type)
     if (!Proto().WriteValue(Desc(134, 0x200), value))
         return;
     word[0] = value;
+    if (!ReducerTempCurve.built()) {
+        BuildReducerTempCurve(GetConfigFlag(10) != 0);
+        ClearNameFlagIfSet();
+        return;
+    }
     const bool ext = UseExtendedLayout;
     const int thresholdNumber = ext ? 117 : 15;
     const double threshold = GetValue(thresholdNumber);

@@ -22,6 +22,8 @@ private slots:
     void customCurveFromTheImage();
     void reducerSensorChangeOlderLayout();
     void gasSensorChangeExtendedLayout();
+    void sensorChangeWithoutAnOldCurveKeepsTheCodes_data();
+    void sensorChangeWithoutAnOldCurveKeepsTheCodes();
     void configName();
     void configNamePartlyRefused();
     void fileInfoTexts();
@@ -161,6 +163,45 @@ void TstDataTables::gasSensorChangeExtendedLayout()
     for (const auto &w : f.ecu.writes())
         if (w.number == 81)
             QVERIFY(w.index < 2);
+}
+
+// A curve never built knows no degrees: a sensor change then re-encodes nothing instead of
+// writing the code of 0 degrees into every temperature kept on it.
+void TstDataTables::sensorChangeWithoutAnOldCurveKeepsTheCodes_data()
+{
+    QTest::addColumn<bool>("gas");
+    QTest::newRow("gas sensor, curve A") << true;
+    QTest::newRow("reducer sensor, curve B") << false;
+}
+
+void TstDataTables::sensorChangeWithoutAnOldCurveKeepsTheCodes()
+{
+    QFETCH(bool, gas);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    const char *groups[] = {"GasChangeoverTemp", "ReducerChangeoverTemp", "GasCorrRif", "ReducerCorrRif",
+                            "GasTempPoints", "TemperaturaGasCaldo", "InjectorHeatingTemps"};
+    for (const char *g : groups)
+        dm.Slot(g)[1] = 100;
+    for (int i = 0; i < 4; ++i)
+        dm.Slot("TempDiagnosi")[i] = 100;
+    f.ecu.mem(134)[0] = gas ? 4 : 0x40;
+    f.ecu.journal.clear();
+    if (gas)
+        dm.SetGasTempSensorType(4);
+    else
+        dm.SetReducerTempSensorType(2);
+    QVERIFY(gas ? dm.GasTempCurve.built() : dm.ReducerTempCurve.built());
+    for (const char *g : groups)
+        QCOMPARE(dm.Slot(g)[1], 100);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(dm.Slot("TempDiagnosi")[i], 100);
+    // The sensor word, then the name flag cleared; no temperature.
+    QList<int> written;
+    for (const auto &w : f.ecu.writes())
+        written.append(w.number);
+    QCOMPARE(written, (QList<int>{134, 53}));
+    QVERIFY(!dm.GetNameFlag());
 }
 
 void TstDataTables::configName()
