@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kStatusNotSupported = 4;
 
+// A pressure correction of the 8-bit format in the 16-bit one (x 30); values from a file may
+// be of any size, so the product is kept inside the 32-bit slot.
+std::int32_t byteToWordFormat(std::int32_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(v) * 30, INT32_MIN, INT32_MAX));
+}
+
 int ecuType(TransferRun &run) { return run.host().ecuType(); }
 
 // The configuration name held in elements 2-29 of the name block.
@@ -491,7 +498,7 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
         if (byteFormat) {
             byteFormat = false;
             for (int i = 0; i < 15; ++i)
-                v[i] *= 30;
+                v[i] = byteToWordFormat(v[i]);
         }
         h.setCoeffPressDiffByte(byteFormat);
     }
@@ -522,7 +529,7 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
                 if (h.coeffPressDiffByte()) {
                     h.setCoeffPressDiffByte(false);
                     for (int i = 0; i < 15; ++i)
-                        v[i] *= 30;
+                        v[i] = byteToWordFormat(v[i]);
                 }
                 run.writeParameter(words, v);
             }

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/WinMessage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,13 @@ std::int32_t floorHalf(std::int32_t a, std::int32_t b)
 {
     const std::int64_t s = std::int64_t(a) + b;
     return std::int32_t(s >= 0 ? s / 2 : -((-s + 1) / 2));
+}
+
+// Image values may come from a file: extrapolate without leaving the 32-bit slot.
+std::int32_t extrapolate(std::int32_t a, std::int32_t b)
+{
+    const std::int64_t r = 2 * std::int64_t(a) - b;
+    return std::int32_t(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -330,7 +338,7 @@ void TransferRun::resample(std::int32_t *v, int mode, int n, bool halfFirst)
             return;
         v[n - 2] = v[n - 3];
         v[n - 3] = floorHalf(v[n - 4], v[n - 2]);
-        v[n - 1] = 2 * v[n - 2] - v[n - 3];
+        v[n - 1] = extrapolate(v[n - 2], v[n - 3]);
         break;
     case 4:
         if (n < 1 || n > 10)

@@ -865,6 +865,9 @@ private slots:
         row("byte corrections x30")
             << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=1\r\n"
             << QByteArray("CoeffPressDiff") << 0 << 90;
+        row("byte correction beyond 32 bits")
+            << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=-100000000\r\nCoeffPressDiffByte=1\r\n"
+            << QByteArray("CoeffPressDiff") << 0 << int(INT32_MIN);
         row("word corrections as they are")
             << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=0\r\n"
             << QByteArray("CoeffPressDiff") << 0 << 3;
@@ -1011,6 +1014,9 @@ private slots:
         QTest::newRow("12 to 6") << 2 << 6 << false << twelve << QList<int>{2, 4, 6, 8, 10, 12, 12, 12, 12, 12, 12, 12};
         QTest::newRow("10 to 12") << 3 << 12 << false << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}
                                   << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10, 11};
+        QTest::newRow("10 to 12, beyond 32 bits")
+            << 3 << 12 << false << QList<int>{0, 0, 0, 0, 0, 0, 0, -2000000000, 0, 2000000000, 0, 0}
+            << QList<int>{0, 0, 0, 0, 0, 0, 0, -2000000000, 0, 1000000000, 2000000000, INT32_MAX};
         QTest::newRow("12 to 10") << 4 << 10 << false << twelve << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 11};
     }
     void resampling()
