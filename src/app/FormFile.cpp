@@ -170,6 +170,7 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
     if (edition::skinned())
         applySkin();
     const int zoom = zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
+    scaleContents(zoom);
     resize(scaledSize(size(), zoom));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const Placement p = placeWindow(screen->availableGeometry(), size());
@@ -268,6 +269,29 @@ void TFormFile::build()
     ActionAddMarker->setShortcut(QKeySequence(Qt::Key_F12));
     ActionAddMarker->setShortcutContext(Qt::WindowShortcut);
     addAction(ActionAddMarker);
+}
+
+void TFormFile::scaleContents(int zoom)
+{
+    if (zoom == 100)
+        return;
+    // The controls placed by build(): on the dialog and on its three panels (the list follows
+    // its panel at the first showing).
+    auto scale = [zoom](int v) { return v * zoom / 100; };
+    for (QWidget *parent : {static_cast<QWidget *>(this), static_cast<QWidget *>(PanelFile),
+                            static_cast<QWidget *>(PanelFilename), static_cast<QWidget *>(PanelType)})
+        for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (w->isWindow())
+                continue;
+            const QRect g = w->geometry();
+            w->setGeometry(scale(g.x()), scale(g.y()), scale(g.width()), scale(g.height()));
+        }
+    QFont f = font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * zoom / 100.0);
+    else
+        f.setPixelSize(qMax(1, scale(f.pixelSize())));
+    setFont(f);
 }
 
 void TFormFile::applySkin()

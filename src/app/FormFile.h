@@ -114,6 +114,8 @@ protected:
 
 private:
     void build();
+    // Every control's place and size and the text by zoom / 100 (the window's own size apart).
+    void scaleContents(int zoom);
     void applySkin();
     void translate();
     void setFuelFolder(bool cng);

@@ -9,6 +9,7 @@
 #include "app/FormService.h"
 #include "app/Skin.h"
 #include "app/StreamDatiShell.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/PanelImage.h"
@@ -409,6 +410,40 @@ private slots:
         QCOMPARE(fx->dm->GetConfigName(), loaded ? QByteArray("Car") : QByteArray("Changed"));
         if (!loaded && answer == platform::IdYes)
             QVERIFY(fx->dm->IsModified());
+    }
+
+    // The stored zoom scales the dialog as a whole: its size, every control's place and size and
+    // the text, so that at any zoom every control lies inside the window.
+    void zoomScalesTheWholeDialog_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("50") << 50;
+        QTest::newRow("100") << 100;
+        QTest::newRow("150") << 150;
+    }
+    void zoomScalesTheWholeDialog()
+    {
+        QFETCH(int, zoom);
+        const qreal designPoints = TFormFile(*fx->dm, fx->transferFn(), nullptr, dataDir->path(), 0).font().pointSizeF();
+        fx->dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), zoom);
+        auto f = open(TFormFile::ModeSave);
+        QCOMPARE(f->size(), QSize(560 * zoom / 100, 470 * zoom / 100));
+        auto scaled = [zoom](QRect r) {
+            return QRect(r.x() * zoom / 100, r.y() * zoom / 100, r.width() * zoom / 100, r.height() * zoom / 100);
+        };
+        const QList<QPair<QWidget *, QRect>> design = {
+            {f->PanelFile, {10, 10, 540, 270}},     {f->PanelFilename, {10, 290, 540, 60}},
+            {f->PanelType, {10, 360, 540, 56}},     {f->EditName, {10, 28, 520, 24}},
+            {f->ComboEcuType, {10, 26, 250, 24}},   {f->ComboCarburante, {280, 26, 250, 24}},
+            {f->ButtonSend, {60, 426, 150, 36}},    {f->ButtonOk, {230, 426, 100, 36}},
+            {f->ButtonAnnulla, {340, 426, 100, 36}}, {f->ButtonExit, {450, 426, 100, 36}}};
+        for (const auto &[w, r] : design) {
+            QCOMPARE(w->geometry(), scaled(r));
+            QVERIFY2(f->rect().contains(QRect(w->mapTo(f.get(), QPoint(0, 0)), w->size())),
+                     qPrintable(w->objectName()));
+        }
+        QCOMPARE(f->ListFile->geometry(), QRect(2, 2, f->PanelFile->width() - 4, f->PanelFile->height() - 28));
+        QCOMPARE(f->font().pointSizeF(), designPoints * zoom / 100);
     }
 
     // While the dialog's own save, load or write into the ECU runs behind the wait window, the
