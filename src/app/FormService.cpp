@@ -304,7 +304,11 @@ void TFormService::keyPressEvent(QKeyEvent *e)
 void TFormService::CheckEnableServiceClick()
 {
     const bool on = CheckEnableService->isChecked();
-    setServiceFlag(0, on);
+    if (!setServiceFlag(0, on)) {
+        // The ECU kept its flag: so does the box, and nothing follows from the click.
+        CheckEnableService->setChecked(m_data.GetServiceFlag(0));
+        return;
+    }
     if (!on) {
         if (CheckDisableGas->isChecked()) {
             CheckDisableGas->setChecked(false);
@@ -322,8 +326,9 @@ void TFormService::CheckEnableServiceClick()
 
 void TFormService::CheckDisableGasClick()
 {
-    const bool v = CheckDisableGas->isChecked() && m_data.ReadGasDisableInfo();
-    setServiceFlag(1, v);
+    bool v = CheckDisableGas->isChecked() && m_data.ReadGasDisableInfo();
+    if (!setServiceFlag(1, v))
+        v = m_data.GetServiceFlag(1); // refused: the box shows what the ECU kept
     CheckDisableGas->setChecked(v);
     setSwitchOverVisible(v);
 }

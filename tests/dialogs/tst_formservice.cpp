@@ -337,25 +337,38 @@ private slots:
     void refusedWrites_data()
     {
         QTest::addColumn<int>("op");
-        QTest::addColumn<bool>("atClick"); // the flag at the inhibition's click, else the block at close
-        QTest::newRow("block refused at close") << int(sim::Op::WriteParameter) << false;
-        QTest::newRow("flag refused at click") << int(sim::Op::WriteElement) << true;
+        QTest::addColumn<QString>("box"); // the flag clicked and refused, or "" for the block at close
+        QTest::newRow("block refused at close") << int(sim::Op::WriteParameter) << QString();
+        QTest::newRow("inhibition refused at click") << int(sim::Op::WriteElement) << "gas";
+        QTest::newRow("service off refused at click") << int(sim::Op::WriteElement) << "service";
     }
     void refusedWrites()
     {
         QFETCH(int, op);
-        QFETCH(bool, atClick);
+        QFETCH(QString, box);
         setService(0x01, 100, 0);
         fx->bench->addFault({sim::Op(op), 227, -1, 0, -1, false, sim::status::Refused});
         auto f = open();
         fx->boxes.answer(platform::IdOk, refusalText());
-        (atClick ? f->CheckDisableGas : f->CheckServicePin)->click();
+        const bool atClick = !box.isEmpty();
+        QCheckBox *clicked = box == QLatin1String("gas") ? f->CheckDisableGas
+                             : box == QLatin1String("service") ? f->CheckEnableService
+                                                                : f->CheckServicePin;
+        const bool before = clicked->isChecked();
+        const bool gasBefore = f->CheckDisableGas->isChecked();
+        clicked->click();
         QCOMPARE(fx->boxes.count(), atClick ? 1 : 0);
+        if (atClick) {
+            // The box keeps what the ECU kept, and nothing follows from the refused click.
+            QCOMPARE(clicked->isChecked(), before);
+            QCOMPARE(f->CheckDisableGas->isChecked(), gasBefore);
+        }
         f->ButtonExit->click();
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
         QCOMPARE(fx->boxes.count(), 1);
         QCOMPARE(fx->boxes.last().flags, unsigned(platform::mb::IconError));
         QCOMPARE(fx->boxes.last().caption, f->windowTitle());
+        QCOMPARE(ecuFlags() & 0x03, 0x01);
     }
 
     void switchOverCounters_data()
