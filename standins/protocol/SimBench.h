@@ -151,6 +151,7 @@ private:
     int petrolTicks(int rpm) const;
     int gasTicks(int rpm) const;
     int injectorCount() const;
+    bool injectorPresent(int slot) const; // slot 0-9: A-H, I, L
     int exclusionMask() const;
     int errorFlagsNumber() const { return m_mem.extended() ? 57 : 29; }
     void advancedStart();

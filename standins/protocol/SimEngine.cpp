@@ -163,6 +163,17 @@ int Bench::injectorCount() const
     return std::clamp((m_mem.get(52) & 0x0F) + 1, 1, 10);
 }
 
+bool Bench::injectorPresent(int slot) const
+{
+    // Slots A-H, I, L (bank 1 A-D and I, bank 2 E-H and L) in use for the cylinder count:
+    // A, B from 2, C from 3, D on 4 or from 8, E, F from 5, G from 6, H from 8, I, L on 10.
+    const int n = injectorCount();
+    static constexpr int kFrom[10] = {2, 2, 3, 4, 5, 5, 6, 8, 10, 10};
+    if (slot == 3)
+        return n == 4 || n >= 8;
+    return slot >= 0 && slot < 10 && n >= kFrom[slot];
+}
+
 int Bench::exclusionMask() const
 {
     const int n = m_mem.extended() ? 178 : 172;
@@ -491,8 +502,8 @@ void Bench::buildTimes(std::uint8_t *f, bool gas)
     if (rpm <= 0 || !m_hasApplication)
         return;
     const int mask = exclusionMask();
-    for (int i = 0; i < injectorCount(); ++i) {
-        if (gas && (!m_onGas || (mask & (1 << i))))
+    for (int i = 0; i < 10; ++i) {
+        if (!injectorPresent(i) || (gas && (!m_onGas || (mask & (1 << i)))))
             continue;
         const int base = gas ? gasTicks(rpm) : petrolTicks(rpm);
         put16(f, 2 * i, std::min(0xFFFE, base + (i % 3) * 4));

@@ -597,6 +597,41 @@ private slots:
         QCOMPARE(int(buf[0]), 0xAB);
     }
 
+    // Packets 4 and 5 carry times only in the slots A-H, I, L that the cylinder count puts in
+    // use (bank 1 A-D and I, bank 2 E-H and L); the others read 0xFFFF.
+    void injectorSlots_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("inUse"); // bit 0 A ... bit 7 H, bit 8 I, bit 9 L
+        QTest::newRow("1 cylinder") << 0 << 0x000;
+        QTest::newRow("2") << 1 << 0x003;
+        QTest::newRow("3") << 2 << 0x007;
+        QTest::newRow("4") << 3 << 0x00F;
+        QTest::newRow("5: no D") << 4 << 0x037;
+        QTest::newRow("6: no D") << 5 << 0x077;
+        QTest::newRow("7: no D, H") << 6 << 0x077;
+        QTest::newRow("8") << 7 << 0x0FF;
+        QTest::newRow("10") << 9 << 0x3FF;
+    }
+    void injectorSlots()
+    {
+        QFETCH(int, code);
+        QFETCH(int, inUse);
+        open("type55");
+        c->poke(52, 0, code);
+        c->setOnGas(true);
+        for (int packet : {4, 5}) {
+            std::uint8_t buf[40];
+            int len = 40;
+            QVERIFY(p->ReadPacket(packet, buf, &len));
+            QCOMPARE(len, 20);
+            int got = 0;
+            for (int i = 0; i < 10; ++i)
+                got |= (buf[2 * i] | (buf[2 * i + 1] << 8)) != 0xFFFF ? 1 << i : 0;
+            QCOMPARE(got, inUse);
+        }
+    }
+
     void fuelSwitch()
     {
         open("type55");
