@@ -612,10 +612,11 @@ void TFormMain::FormShow()
         delete m_splash;
     }
     QGuiApplication::restoreOverrideCursor();
-    // The first idle moment: once the events already queued have been handled.
+    // The first idle moment: once the events already queued have been handled. A window
+    // closed meanwhile (the fade lets the user reach it) connects to nothing.
     m_firstIdlePending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_firstIdlePending)
+        if (m_firstIdlePending && isVisible())
             OnFirstIdle();
     });
 }

@@ -109,6 +109,12 @@ int Startup::run(const std::function<int()> &loop)
 {
     if (start()) {
         m_main->show();
+        // The first showing lets the user act while the splash fades: a main window closed
+        // then has ended the program, and a loop would wait with no window left.
+        if (!m_main || !m_main->isVisible()) {
+            teardown();
+            return 0;
+        }
         if (loop)
             loop();
         else

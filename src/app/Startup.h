@@ -40,7 +40,8 @@ public:
     // in an error box.
     bool start();
     // start(), then, when it succeeded, shows the main window and runs loop (by default the
-    // application's event loop). Returns the process exit code (0).
+    // application's event loop), unless the main window was closed during its first showing.
+    // Returns the process exit code (0).
     int run(const std::function<int()> &loop = {});
 
     TStreamDati *data() const { return m_data.get(); }

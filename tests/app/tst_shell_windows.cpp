@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
@@ -196,6 +197,23 @@ private slots:
         QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
         QCOMPARE(boxes.last().caption, QStringLiteral("Test Workshop"));
         QCOMPARE(boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+    }
+
+    // The fade keeps the window responsive, so it can be closed before its first idle
+    // moment: then nothing connects and no warning comes up over a closed window.
+    void closedDuringTheFadeConnectsNothing()
+    {
+        FakeShellData data;
+        auto w = std::make_unique<TFormMain>(data);
+        QTimer::singleShot(0, w.get(), [&] { w->close(); });
+        w->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY(w->isHidden());
+        QCOMPARE(data.openLinkCalls, 0);
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(!w->splash());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // ---- languages ----

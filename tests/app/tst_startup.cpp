@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -100,6 +101,33 @@ private slots:
                  0);
         QVERIFY(looped);
         QVERIFY(visible);
+    }
+
+    // The main window closed while its splash fades has ended the program: no loop runs (it
+    // would wait with no window left) and everything is freed.
+    void mainWindowClosedDuringItsFirstShowingRunsNoLoop()
+    {
+        Startup s;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (s.mainForm() && s.mainForm()->isVisible()) {
+                closer.stop();
+                s.mainForm()->close();
+            }
+        });
+        closer.start();
+        bool looped = false;
+        QCOMPARE(s.run([&] {
+            looped = true;
+            return 0;
+        }),
+                 0);
+        QVERIFY(!closer.isActive()); // the window was closed during the fade
+        QVERIFY(!looped);
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(!s.mainForm());
+        QVERIFY(formsNow().isEmpty());
     }
 
     void missingLibraryOrGetterShowsTheFixedMessage_data()
