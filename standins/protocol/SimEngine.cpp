@@ -579,8 +579,10 @@ bool Bench::readPacketOp(int number, std::uint8_t *data, int *length)
         // Raw packets of other numbers: the parameter's bytes, little-endian.
         {
             const ParamInfo &info = m_mem.info(packet);
-            if (!info.supported)
+            if (!info.supported) {
+                *length = 0; // answered, nothing received; the buffer stays as it was
                 return finish(c, true, status::NotSupported);
+            }
             size = 0;
             for (std::int32_t v : m_mem.values(packet)) {
                 if (size + (info.wide ? 2 : 1) > int(sizeof buf))

@@ -590,8 +590,10 @@ private slots:
         len = 64;
         QVERIFY(p->ReadPacket(descr::RawPacket | 217, buf, &len));
         QCOMPARE(p->GetLastStatus(), st::NotSupported);
+        QCOMPARE(len, 0);
         QCOMPARE(int(buf[0]), 0xAB);
         // A plain number that names no packet is refused.
+        len = 64;
         QVERIFY(!p->ReadPacket(2, buf, &len));
         QCOMPARE(p->GetLastStatus(), st::Refused);
         QCOMPARE(int(buf[0]), 0xAB);
