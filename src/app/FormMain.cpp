@@ -220,6 +220,7 @@ void TFormMain::buildActions()
     ActionApri = make("ActionApri", QStringLiteral("Apri"));
     ActionResetDaPc = make("ActionResetDaPc", QStringLiteral("Reset da PC"));
     ActionResetCentralina = make("ActionResetCentralina", QStringLiteral("Reset centralina"));
+    ActionResetCentralina->setEnabled(false); // until a link opens
     ActionEsci = make("ActionEsci", QStringLiteral("Esci"));
     ActionAddMarker = make("ActionAddMarker", QStringLiteral("Marker"), QKeySequence(Qt::Key_F12));
     ActionFileHcf = make("ActionFileHcf", QStringLiteral("Salva HCF"));

@@ -78,6 +78,9 @@ private slots:
             QVERIFY2(w.findChild<QObject *>(QLatin1String(name)), name);
         QVERIFY(findAction(&w, "ActionConnetti"));
         QVERIFY(!w.ActionDisconnetti->isEnabled());
+        QVERIFY(!w.MenuDisconnetti->isEnabled());
+        QVERIFY(!w.ActionResetCentralina->isEnabled());
+        QVERIFY(w.ActionConnetti->isEnabled() && w.MenuConnetti->isEnabled());
         QCOMPARE(data.notifyWindow, &w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Test Workshop"));
         QCOMPARE(w.DataFolder, QDir(docs.path()).filePath("Quillon"));
