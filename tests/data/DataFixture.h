@@ -109,6 +109,17 @@ inline void install()
 }
 } // namespace testpers
 
+// The exchange an accessor makes: the operation, the parameter number of the layout and the
+// descriptor with its width, sign, array and count bits.
+struct DescriptorCase {
+    const char *name;
+    bool extended;
+    const char *op;
+    int number;
+    std::int32_t descriptor;
+    void (*call)(TStreamDati &);
+};
+
 // The platform doubles, a test library and a main form; the data module is made by make().
 struct DataFixture : platform::CoreTestServices {
     QTemporaryDir folder;

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 class FakeEcu final : public ProtocolObject {
@@ -20,6 +21,7 @@ public:
         int number;
         int index;
         std::int32_t value;
+        std::int32_t descriptor; // as the caller built it (0 for calls without one)
     };
     explicit FakeEcu(bool extended = false) { shape(extended); }
     ~FakeEcu() override = default;
@@ -44,10 +46,18 @@ public:
                 w.push_back(c);
         return w;
     }
+    // The first exchange of an operation with a number (null when there was none).
+    const Call *firstCall(std::string_view op, int number) const
+    {
+        for (const Call &c : journal)
+            if (c.number == number && op == c.op)
+                return &c;
+        return nullptr;
+    }
     // The last write to a number (op "" when there was none).
     Call lastWriteTo(int number) const
     {
-        Call last{"", -1, -1, 0};
+        Call last{"", -1, -1, 0, 0};
         for (const Call &c : writes())
             if (c.number == number)
                 last = c;
@@ -121,7 +131,7 @@ public:
     bool ReadParameter(ParameterDescriptor p, std::int32_t *values) override
     {
         const int n = descr::number(p);
-        log("ReadParameter", n, -1, 0);
+        log("ReadParameter", n, -1, 0, p);
         if (!readable(n))
             return m_status == 4;
         const auto &m = m_mem[n];
@@ -133,7 +143,7 @@ public:
     bool ReadParameterRow(ParameterDescriptor p, std::int32_t *values, int index) override
     {
         const int n = descr::number(p);
-        log("ReadParameterRow", n, index, 0);
+        log("ReadParameterRow", n, index, 0, p);
         if (!readable(n))
             return m_status == 4;
         const auto &m = m_mem[n];
@@ -181,7 +191,7 @@ public:
     bool WriteParameter(ParameterDescriptor p, const std::int32_t *values) override
     {
         const int n = descr::number(p);
-        log("WriteParameter", n, -1, values[0]);
+        log("WriteParameter", n, -1, values[0], p);
         if (!writable(n, -1))
             return m_status == 0;
         for (int i = 0; i < descr::count(p) && size_t(i) < m_mem[n].size(); ++i)
@@ -191,7 +201,7 @@ public:
     bool WriteValue(ParameterDescriptor p, std::int32_t value) override
     {
         const int n = descr::number(p);
-        log("WriteValue", n, -1, value);
+        log("WriteValue", n, -1, value, p);
         if (!writable(n, 0))
             return m_status == 0;
         m_mem[n][0] = value;
@@ -200,7 +210,7 @@ public:
     bool WriteElement(ParameterDescriptor p, int index, std::int32_t value) override
     {
         const int n = descr::number(p);
-        log("WriteElement", n, index, value);
+        log("WriteElement", n, index, value, p);
         if (!writable(n, index))
             return m_status == 0;
         if (index < 0 || size_t(index) >= m_mem[n].size()) {
@@ -213,7 +223,7 @@ public:
     bool WriteCell(ParameterDescriptor p, int row, int col, std::int32_t value) override
     {
         const int n = descr::number(p);
-        log("WriteCell", n, row * 100 + col, value);
+        log("WriteCell", n, row * 100 + col, value, p);
         if (!writable(n, row))
             return m_status == 0;
         const paramdict::Entry *e = paramdict::find(n, m_extended);
@@ -225,7 +235,7 @@ public:
     bool WriteRow(ParameterDescriptor p, const std::int32_t *values, int row) override
     {
         const int n = descr::number(p);
-        log("WriteRow", n, row, values[0]);
+        log("WriteRow", n, row, values[0], p);
         if (!writable(n, row))
             return m_status == 0;
         const int width = descr::count(p);
@@ -307,7 +317,7 @@ private:
         m_status = 0;
         return true;
     }
-    void log(const char *op, int n, int i, std::int32_t v) { journal.push_back({op, n, i, v}); }
+    void log(const char *op, int n, int i, std::int32_t v, std::int32_t d = 0) { journal.push_back({op, n, i, v, d}); }
 
     bool m_extended = false;
     std::map<int, std::vector<std::int32_t>> m_mem;

@@ -26,6 +26,8 @@ private slots:
     void markPatterns();
     void extendedLayoutWritesNothing_data();
     void extendedLayoutWritesNothing();
+    void descriptors_data();
+    void descriptors();
 };
 
 void TstDataMaps::configFlags_data()
@@ -297,6 +299,11 @@ void TstDataMaps::autocalCommands()
     DataFixture f;
     TStreamDati &dm = f.make();
     f.ecu.commandReply.assign(reply.begin(), reply.end());
+    // Sub-commands 1 start, 2 restart, 3 end; the reply byte decides each answer.
+    QCOMPARE(dm.AutocalStart(), result);
+    QCOMPARE(f.ecu.journal.back().value, 1);
+    QCOMPARE(dm.AutocalRestart(), result);
+    QCOMPARE(f.ecu.journal.back().value, 2);
     QCOMPARE(dm.AutocalEnd(), result);
     QCOMPARE(f.ecu.journal.back().number, 0x24);
     QCOMPARE(f.ecu.journal.back().value, 3);
@@ -474,6 +481,75 @@ void TstDataMaps::extendedLayoutWritesNothing()
     }
     QVERIFY(f.ecu.writes().empty());
     QVERIFY(!dm.IsModified());
+}
+
+namespace {
+const DescriptorCase kDescriptorCases[] = {
+    {"configuration flags", false, "WriteParameter", 3, 3 | 0x2300, [](TStreamDati &d) { d.SetConfigFlag(12, true); }},
+    {"option bits, older", false, "WriteParameter", 192, 192 | 0x2300,
+     [](TStreamDati &d) { d.SetFeatureFlag(2, true); }},
+    {"option bits, extended", true, "WriteParameter", 193, 193 | 0x2300,
+     [](TStreamDati &d) { d.SetFeatureFlag(2, true); }},
+    {"K-map cell", false, "WriteCell", 84, 84, [](TStreamDati &d) { d.SetKMapCell(0, 0, 1); }},
+    {"K-map rpm point", false, "WriteElement", 61, 61 | 0x600, [](TStreamDati &d) { d.SetKMapRpmPoint(0, 900); }},
+    {"K-map time point", false, "WriteElement", 55, 55 | 0x600, [](TStreamDati &d) { d.SetKMapTimePoint(0, 1.0); }},
+    {"K-map row", false, "ReadParameterRow", 84, 84 | 0x100 | (10 << 12),
+     [](TStreamDati &d) { d.KMapCols = 10; d.ReadKMapRow(0); }},
+    {"petrol map cell", false, "WriteCell", 204, 204 | 0x200, [](TStreamDati &d) { d.SetPetrolMapCell(0, 0, 1.0); }},
+    {"petrol map rows", false, "ReadParameterRow", 204, 204 | 0x300 | (18 << 12),
+     [](TStreamDati &d) { d.ReadPetrolMaps(); }},
+    {"petrol count rows", false, "ReadParameterRow", 205, 205 | 0x100 | (18 << 12),
+     [](TStreamDati &d) { d.ReadPetrolMaps(); }},
+    {"idle correction", false, "WriteCell", 149, 149 | 0x400, [](TStreamDati &d) { d.SetIdleCorrection(0, 0, -3); }},
+    {"adaptation cell", false, "WriteCell", 235, 235 | 0x400, [](TStreamDati &d) { d.SetAdaptCell(0, 0, -3); }},
+    {"auto-calibration times", false, "ReadParameterRow", 203, 203 | 0x200,
+     [](TStreamDati &d) { d.ReadAutocalibration(); }},
+    {"K comparison rows", false, "ReadParameterRow", 216, 216 | 0x400, [](TStreamDati &d) { d.ReadAutocalibration(); }},
+    {"row flags", false, "ReadParameterRow", 234, 234, [](TStreamDati &d) { d.ReadAutocalRow234(); }},
+    {"auto-calibration status", false, "ReadParameter", 217, 217 | 0xa100,
+     [](TStreamDati &d) { d.ReadAutocalibration(); }},
+    {"auto-calibration thresholds", false, "ReadParameter", 218, 218 | 0xa300,
+     [](TStreamDati &d) { d.ReadAutocalibration(); }},
+    {"area counts", false, "WriteParameter", 233, 233 | 0xa100, [](TStreamDati &d) { d.ReadAutocalibration(); }},
+    {"emission rpm point", false, "WriteElement", 12, 12 | 0x200,
+     [](TStreamDati &d) { d.SetEmissionRpmPoint(0, 900); }},
+    {"lambda target", false, "WriteElement", 130, 130, [](TStreamDati &d) { d.SetLambdaTarget(0, 1.0); }},
+    {"lambda target cell", false, "WriteCell", 112, 112, [](TStreamDati &d) { d.SetLambdaTargetRow(0, 0, 1.0); }},
+    {"emission map point", false, "WriteElement", 111, 111 | 0x200,
+     [](TStreamDati &d) { d.SetEmissionMapPoint(0, 1.0); }},
+    {"emission time point", false, "WriteElement", 132, 132 | 0x200,
+     [](TStreamDati &d) { d.SetEmissionTimePoint(0, 1.0); }},
+    {"advance point", false, "WriteElement", 131, 131 | 0x200, [](TStreamDati &d) { d.SetAdvancePoint(0, 100); }},
+    {"level difference", false, "WriteElement", 177, 177, [](TStreamDati &d) { d.SetLevelMaxDiff(0, 0.2); }},
+    {"cut-off", false, "WriteElement", 50, 50 | 0x200, [](TStreamDati &d) { d.SetCutoffParam(1, 1.0); }},
+    {"injector type read", false, "ReadParameter", 148, 148 | 0x2100, [](TStreamDati &d) { d.GetInjectorType(1); }},
+    {"injector type", false, "WriteElement", 148, 148, [](TStreamDati &d) { d.SetInjectorType(1, 33); }},
+    {"injector timing", false, "WriteCell", 143, 143 | 0x200, [](TStreamDati &d) { d.SetInjectorTiming(0, 1, 1.0); }},
+    {"pressure-sensor calibration", false, "WriteElement", 120, 120 | 0x600,
+     [](TStreamDati &d) { d.SetPressureSensorCalibration(0, -5); }},
+    {"level threshold", false, "WriteElement", 37, 37, [](TStreamDati &d) { d.SetLevelThreshold(0, 50); }},
+    {"level-sensor type", false, "WriteValue", 36, 36, [](TStreamDati &d) { d.SetLevelSensorType(8); }},
+    {"changeover mode", false, "WriteValue", 16, 16 | 0x200, [](TStreamDati &d) { d.SetChangeoverMode(1); }},
+};
+} // namespace
+
+void TstDataMaps::descriptors_data()
+{
+    QTest::addColumn<int>("which");
+    for (int i = 0; i < int(std::size(kDescriptorCases)); ++i)
+        QTest::newRow(kDescriptorCases[i].name) << i;
+}
+
+void TstDataMaps::descriptors()
+{
+    QFETCH(int, which);
+    const DescriptorCase &t = kDescriptorCases[which];
+    DataFixture f;
+    TStreamDati &dm = f.make(t.extended);
+    t.call(dm);
+    const FakeEcu::Call *call = f.ecu.firstCall(t.op, t.number);
+    QVERIFY(call);
+    QCOMPARE(call->descriptor, t.descriptor);
 }
 
 QTEST_GUILESS_MAIN(TstDataMaps)

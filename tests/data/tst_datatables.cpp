@@ -45,6 +45,8 @@ private slots:
     void injectionSequenceRotate();
     void extendedLayoutGuards();
     void capabilities();
+    void descriptors_data();
+    void descriptors();
 };
 
 void TstDataTables::curveBuilds()
@@ -344,9 +346,9 @@ void TstDataTables::pressureCorrections()
     dm.CoeffPressDiffByte = byteFormat;
     dm.SetPressureCorrection(2, percent);
     QCOMPARE(f.ecu.lastWriteTo(124).value, raw);
+    QCOMPARE(f.ecu.lastWriteTo(124).descriptor, 124 | bits);
     QCOMPARE(dm.Slot("CoeffPressDiff")[2], raw);
     QVERIFY(dm.IsModified());
-    Q_UNUSED(bits);
     dm.ClearModified();
     f.ecu.journal.clear();
     dm.SetPressureCorrection(15, 1.0);
@@ -640,6 +642,69 @@ void TstDataTables::capabilities()
     c[9] = 0x08;
     QVERIFY(dm.SupportsAdvancedAutocal());
     QVERIFY(!dm.SupportsIdleAdaptivityLock());
+}
+
+namespace {
+const DescriptorCase kDescriptorCases[] = {
+    {"configuration name", false, "WriteElement", 53, 53, [](TStreamDati &d) { d.SetConfigName("A"); }},
+    {"identity", false, "ReadParameter", 0, 0x14100, [](TStreamDati &d) { d.ReadEcuIdentity(); }},
+    {"error flags read, older", false, "ReadParameter", 29, 29 | 0x5100, [](TStreamDati &d) { d.GetErrorEntry(0, 1); }},
+    {"error flags read, extended", true, "ReadParameter", 57, 57 | 0x5100,
+     [](TStreamDati &d) { d.GetErrorEntry(0, 1); }},
+    {"error flag, older", false, "WriteElement", 29, 29, [](TStreamDati &d) { d.SetErrorEntry(0, 1, 1); }},
+    {"enable mask, older", false, "WriteElement", 28, 28, [](TStreamDati &d) { d.SetErrorEntry(0, 2, 1); }},
+    {"enable mask, extended", true, "WriteElement", 58, 58, [](TStreamDati &d) { d.SetErrorEntry(0, 2, 1); }},
+    {"diagnosis cell, older", false, "WriteCell", 31, 31, [](TStreamDati &d) { d.SetDiagnosisCell(0, 0, 1); }},
+    {"diagnosis threshold", true, "WriteElement", 81, 81, [](TStreamDati &d) { d.SetTempThreshold(0, 50.0); }},
+    {"reducer limit", false, "WriteElement", 104, 104, [](TStreamDati &d) { d.SetReducerTempLimit(0, 50.0); }},
+    {"gas points", false, "WriteElement", 47, 47, [](TStreamDati &d) { d.SetGasTempPoint(1, 20); }},
+    {"gas correction, older", false, "WriteElement", 93, 93, [](TStreamDati &d) { d.SetGasTempCorrection(1, 90); }},
+    {"gas correction, extended", true, "WriteElement", 43, 43, [](TStreamDati &d) { d.SetGasTempCorrection(1, 90); }},
+    {"reducer correction, older", false, "WriteElement", 43, 43,
+     [](TStreamDati &d) { d.SetReducerTempCorrection(1, 90); }},
+    {"reducer correction, extended", true, "WriteElement", 93, 93,
+     [](TStreamDati &d) { d.SetReducerTempCorrection(1, 90); }},
+    {"gas breakpoint, older", false, "WriteElement", 92, 92, [](TStreamDati &d) { d.SetGasTempCorrPoint(9, 0); }},
+    {"gas breakpoint, extended", true, "WriteElement", 42, 42, [](TStreamDati &d) { d.SetGasTempCorrPoint(9, 0); }},
+    {"reducer breakpoint, older", false, "WriteElement", 42, 42,
+     [](TStreamDati &d) { d.SetReducerTempCorrPoint(9, 0); }},
+    {"reducer breakpoint, extended", true, "WriteElement", 92, 92,
+     [](TStreamDati &d) { d.SetReducerTempCorrPoint(9, 0); }},
+    {"reducer points, extended", true, "WriteElement", 158, 158, [](TStreamDati &d) { d.SetReducerTempPoint(8, 0); }},
+    {"pressure point", false, "WriteElement", 123, 123 | 0x200, [](TStreamDati &d) { d.SetPressurePoint(0, 1.0); }},
+    {"split-fuel value", false, "WriteElement", 197, 197, [](TStreamDati &d) { d.SetSplitFuelValue(0, 5); }},
+    {"split-fuel load", false, "WriteElement", 196, 196, [](TStreamDati &d) { d.SetSplitFuelLoad(0, 2.0); }},
+    {"service flag", false, "WriteElement", 227, 227, [](TStreamDati &d) { d.SetServiceFlag(0, true); }},
+    {"service block", false, "WriteParameter", 227, 227 | 0x19100,
+     [](TStreamDati &d) { d.WriteServiceBlock(1, 1, "a"); }},
+    {"switch counters", false, "ReadParameter", 237, 237 | 0x3100, [](TStreamDati &d) { d.ReadGasDisableInfo(); }},
+    {"probe count", false, "WriteParameter", 3, 3 | 0x2300, [](TStreamDati &d) { d.SetLambdaProbeCount(2); }},
+    {"probe mode", false, "WriteValue", 171, 171, [](TStreamDati &d) { d.SetLambdaProbeMode(1, 1); }},
+    {"sequence cell, older", false, "WriteCell", 13, 13, [](TStreamDati &d) { d.SetInjectionSequence(1, 0, 1); }},
+    {"sequence cell, extended", true, "WriteCell", 160, 160, [](TStreamDati &d) { d.SetInjectionSequence(1, 0, 1); }},
+    {"detected sequence", false, "ReadParameter", 14, 14 | 0x8100, [](TStreamDati &d) { d.ReadInjectionSequence(); }},
+    {"temperature-sensor word", false, "ReadParameter", 134, 134 | 0x200,
+     [](TStreamDati &d) { d.ReadTempSensorTypes(); }},
+};
+} // namespace
+
+void TstDataTables::descriptors_data()
+{
+    QTest::addColumn<int>("which");
+    for (int i = 0; i < int(std::size(kDescriptorCases)); ++i)
+        QTest::newRow(kDescriptorCases[i].name) << i;
+}
+
+void TstDataTables::descriptors()
+{
+    QFETCH(int, which);
+    const DescriptorCase &t = kDescriptorCases[which];
+    DataFixture f;
+    TStreamDati &dm = f.make(t.extended);
+    t.call(dm);
+    const FakeEcu::Call *call = f.ecu.firstCall(t.op, t.number);
+    QVERIFY(call);
+    QCOMPARE(call->descriptor, t.descriptor);
 }
 
 QTEST_GUILESS_MAIN(TstDataTables)
