@@ -249,7 +249,8 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
                 return false;
             errors = list;
         } else if (key == "unsupported") {
-            if (!need(toInts(value, list)))
+            if (!need(toInts(value, list) && std::all_of(list.begin(), list.end(),
+                                                         [](int n) { return n >= 0 && n < 256; })))
                 return false;
             p.unsupported = list;
             profileChanged = true;

@@ -1012,6 +1012,10 @@ private slots:
         QVERIFY(c->extendedLayout());
         QVERIFY(!c->applyScenario("colour=blue"));
         QVERIFY(!c->applyScenario("kmap=7,3"));
+        // A number outside 0-255 is refused, not taken as another parameter's.
+        QVERIFY(c->isSupported(3));
+        QVERIFY(!c->applyScenario("unsupported=259"));
+        QVERIFY(c->isSupported(3));
         QVERIFY(!c->lastLog().empty());
         QVERIFY(!c->selectProfile("nonesuch"));
     }
