@@ -635,6 +635,13 @@ void TFormMain::OnFirstIdle()
 
 void TFormMain::closeEvent(QCloseEvent *e)
 {
+    // While disabled (a long operation behind the wait window, or an open editor, live view,
+    // diagnosis window or file dialog) the window takes no close from the window system: its
+    // closing would disconnect and free those windows under the work still running in them.
+    if (!isEnabled()) {
+        e->ignore();
+        return;
+    }
     // FormCloseQuery: Cancel in the save question keeps the window open (and connected).
     if (!m_closeWithoutQuestion && AskSaveConfiguration() == platform::IdCancel) {
         e->ignore();

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstring>
 #include <memory>
 
@@ -487,6 +488,31 @@ private slots:
         auto w2 = shownMain(offline);
         w2->close();
         QCOMPARE(offline.closeLinkCalls, 0);
+    }
+
+    // The window system's close button reaches a disabled window too; the main window then
+    // stays open and connected, as long as a long operation or a child window holds it.
+    void disabledMainWindowTakesNoCloseFromTheWindowSystem()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        auto w = shownMain(data);
+        TFormConfig editor;
+        w->setConfigForm(&editor);
+        {
+            TFormAttesa wait(w.get());
+            QVERIFY(!w->windowHandle()->close());
+            QVERIFY(w->isVisible());
+            QVERIFY(data.connected);
+        }
+        w->ActionConfExecute();
+        QVERIFY(!w->windowHandle()->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(data.closeLinkCalls, 0);
+        editor.close();
+        QVERIFY(w->windowHandle()->close());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(data.closeLinkCalls, 1);
     }
 
     void editorOpenDisablesTheMainWindowUntilItCloses()
