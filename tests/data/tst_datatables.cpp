@@ -45,6 +45,8 @@ private slots:
     void injectionSequenceRotate();
     void extendedLayoutGuards();
     void capabilities();
+    void capabilityBits_data();
+    void capabilityBits();
     void descriptors_data();
     void descriptors();
 };
@@ -642,6 +644,53 @@ void TstDataTables::capabilities()
     c[9] = 0x08;
     QVERIFY(dm.SupportsAdvancedAutocal());
     QVERIFY(!dm.SupportsIdleAdaptivityLock());
+}
+
+void TstDataTables::capabilityBits_data()
+{
+    using Test = bool (TStreamDati::*)() const;
+    QTest::addColumn<Test>("test");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("lambda signal") << &TStreamDati::SupportsLambdaSignal << 1 << 0x0C;
+    QTest::newRow("injector heating") << &TStreamDati::SupportsInjectorHeating << 6 << 0x01;
+    QTest::newRow("low gas temperature") << &TStreamDati::SupportsLowGasTempChangeover << 6 << 0x02;
+    QTest::newRow("rpm-signal type") << &TStreamDati::SupportsRpmSignalType << 6 << 0x04;
+    QTest::newRow("OBD selective clear") << &TStreamDati::SupportsObdSelectiveErrorClear << 6 << 0x08;
+    QTest::newRow("OBD full clear") << &TStreamDati::SupportsObdFullErrorClear << 6 << 0x10;
+    QTest::newRow("extra-injection cut") << &TStreamDati::SupportsExtraInjectionCut << 6 << 0x20;
+    QTest::newRow("hot gas start") << &TStreamDati::SupportsHotGasStart << 6 << 0x40;
+    QTest::newRow("Valvetronik and MultiAir") << &TStreamDati::SupportsValvetronikMultiAir << 6 << 0x80;
+    QTest::newRow("two cylinders") << &TStreamDati::SupportsTwoCylinderEngines << 7 << 0x10;
+    QTest::newRow("start and stop") << &TStreamDati::SupportsStartAndStop << 7 << 0x40;
+    QTest::newRow("starts limit") << &TStreamDati::SupportsStartsLimit << 8 << 0x01;
+    QTest::newRow("petrol at minimum gas time") << &TStreamDati::SupportsPetrolOnMinGasTime << 8 << 0x02;
+    QTest::newRow("level-sensor type 5") << &TStreamDati::SupportsLevelSensorType5 << 8 << 0x04;
+    QTest::newRow("reducer sensor type") << &TStreamDati::SupportsReducerTempSensorType << 8 << 0x10;
+    QTest::newRow("high-temperature diagnosis") << &TStreamDati::SupportsHighTempDiagnosis << 8 << 0x20;
+    QTest::newRow("tank emptying") << &TStreamDati::SupportsTankEmptying << 8 << 0x80;
+    QTest::newRow("idle adaptivity lock") << &TStreamDati::SupportsIdleAdaptivityLock << 9 << 0x02;
+    QTest::newRow("advanced auto-calibration") << &TStreamDati::SupportsAdvancedAutocal << 9 << 0x08;
+}
+
+// Each test answers its own bit of its own element: every other bit of the block set gives
+// false, its bit alone gives true.
+void TstDataTables::capabilityBits()
+{
+    using Test = bool (TStreamDati::*)() const;
+    QFETCH(Test, test);
+    QFETCH(int, element);
+    QFETCH(int, mask);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.SetParamValid("EcuCapabilities", true);
+    std::int32_t *c = dm.Slot("EcuCapabilities");
+    std::fill(c, c + 30, 0xFF);
+    c[element] = 0xFF & ~mask;
+    QVERIFY(!(dm.*test)());
+    std::fill(c, c + 30, 0);
+    c[element] = mask;
+    QVERIFY((dm.*test)());
 }
 
 namespace {
