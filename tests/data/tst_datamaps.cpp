@@ -47,6 +47,17 @@ void TstDataMaps::configFlags_data()
     QTest::newRow("34 ext") << true << 34 << 1 << 10;
     QTest::newRow("35 older") << false << 35 << 1 << -1;
     QTest::newRow("36") << true << 36 << 1 << -1;
+    // Every number in both layouts: word * 16 + bit, -1 for none.
+    const int common[28] = {8, 1, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 3, 13,
+                            4, 20, 21, 26, 6, 7, 23, 24, 28, 29, 30, 31, 27, 5};
+    const int older[8] = {-1, -1, -1, -1, -1, 23, 24, -1};
+    const int extended[8] = {15, 19, 22, 23, 24, 25, 26, 27};
+    for (const bool ext : {false, true})
+        for (int n = 0; n < 36; ++n) {
+            const int at = n < 28 ? common[n] : ext ? extended[n - 28] : older[n - 28];
+            QTest::addRow("table %d %s", n, ext ? "extended" : "older")
+                << ext << n << (at < 0 ? 1 : at / 16) << (at < 0 ? -1 : at % 16);
+        }
 }
 
 void TstDataMaps::configFlags()
