@@ -430,12 +430,18 @@ bool Bench::commandOp(int code, std::uint8_t *data, int *count, int length)
     Call &c = begin(Op::Command, 0, code, length);
     if (data && length > 0)
         c.values.assign(data, data + length);
+    // A failed command leaves the data as sent and reports no byte received.
+    auto failed = [&](int why) {
+        if (count)
+            *count = 0;
+        return finish(c, false, why);
+    };
     if (const Fault *f = matchFault(Op::Command, code, -1))
-        return finish(c, f->result, f->status);
+        return f->result ? finish(c, true, f->status) : failed(f->status);
     bool result = false;
     int st = 0;
     if (gate(false, result, st) == Gate::Done)
-        return finish(c, false, st == status::Ok ? status::LinkClosed : st);
+        return failed(st == status::Ok ? status::LinkClosed : st);
     linkCost(4 + std::max(0, length));
     std::vector<std::uint8_t> reply;
     bool ok;
@@ -450,14 +456,14 @@ bool Bench::commandOp(int code, std::uint8_t *data, int *count, int length)
     } else {
         ok = commandReply(code, data, length, reply, st);
     }
-    if (ok) {
-        if (data && !reply.empty())
-            std::memcpy(data, reply.data(), reply.size());
-        if (count)
-            *count = int(reply.size());
-        c.values.assign(reply.begin(), reply.end());
-    }
-    return finish(c, ok, st);
+    if (!ok)
+        return failed(st);
+    if (data && !reply.empty())
+        std::memcpy(data, reply.data(), reply.size());
+    if (count)
+        *count = int(reply.size());
+    c.values.assign(reply.begin(), reply.end());
+    return finish(c, true, st);
 }
 
 // ---------------------------------------------------------------- packets

@@ -435,6 +435,8 @@ private slots:
         QTest::newRow("advanced end") << "type55" << 36 << QByteArray("\x03") << true << QByteArray("\x01");
         QTest::newRow("advanced unknown") << "type55" << 36 << QByteArray("\x09") << true << QByteArray(1, 0);
         QTest::newRow("unknown command") << "type55" << 0x55 << QByteArray(2, 0) << false << QByteArray();
+        // A command the ECU does not answer: nothing received (the program reads the count).
+        QTest::newRow("advanced reset, ECU silent") << "silent" << 36 << QByteArray("\x01") << false << QByteArray();
     }
     void commands()
     {
@@ -443,14 +445,19 @@ private slots:
         QFETCH(QByteArray, sent);
         QFETCH(bool, ok);
         QFETCH(QByteArray, reply);
-        open(profile.toUtf8().constData());
+        const bool silent = profile == "silent";
+        open(silent ? "type55" : profile.toUtf8().constData());
+        if (silent)
+            c->loseLink(-1);
         std::uint8_t data[8];
         std::memset(data, 0xEE, sizeof data);
         std::memcpy(data, sent.constData(), std::size_t(sent.size()));
         int count = 1; // the documented reply size is written whatever the count asks
         QCOMPARE(p->Command(code, data, &count, int(sent.size())), ok);
         if (!ok) {
-            QCOMPARE(p->GetLastStatus(), st::Refused);
+            QCOMPARE(p->GetLastStatus(), silent ? st::Timeout : st::Refused);
+            QCOMPARE(count, 0);
+            QCOMPARE(QByteArray(reinterpret_cast<char *>(data), sent.size()), sent);
             return;
         }
         QCOMPARE(count, int(reply.size()));
