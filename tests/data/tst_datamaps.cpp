@@ -24,6 +24,8 @@ private slots:
     void levelSensor();
     void changeoverMode();
     void markPatterns();
+    void refusedWriteMarks_data();
+    void refusedWriteMarks();
     void extendedLayoutWritesNothing_data();
     void extendedLayoutWritesNothing();
     void descriptors_data();
@@ -464,6 +466,70 @@ void TstDataMaps::markPatterns()
     QVERIFY(dm.IsModified());
     QCOMPARE(dm.Slot("TipoIniettoreSoftware")[1], 0);
     QVERIFY(dm.GetNameFlag());
+}
+
+namespace {
+// A setter whose write the ECU refuses, and what it then changes: the K-map family marks the
+// image and clears the name flag in every case, the "mark first" setters mark before the write,
+// the others change nothing.
+enum Mark { Always, First, AfterSuccess };
+struct MarkCase {
+    const char *name;
+    int number;
+    Mark mark;
+    void (*call)(TStreamDati &);
+};
+const MarkCase kMarkCases[] = {
+    {"configuration flag", 3, AfterSuccess, [](TStreamDati &d) { d.SetConfigFlag(12, true); }},
+    {"option bit", 192, AfterSuccess, [](TStreamDati &d) { d.SetFeatureFlag(2, true); }},
+    {"K-map cell", 84, Always, [](TStreamDati &d) { d.SetKMapCell(0, 0, 1); }},
+    {"K-map rpm point", 61, Always, [](TStreamDati &d) { d.SetKMapRpmPoint(0, 900); }},
+    {"K-map time point", 55, Always, [](TStreamDati &d) { d.SetKMapTimePoint(0, 1.0); }},
+    {"petrol map cell", 204, Always, [](TStreamDati &d) { d.SetPetrolMapCell(0, 0, 1.0); }},
+    {"idle correction", 149, Always, [](TStreamDati &d) { d.SetIdleCorrection(0, 0, 1); }},
+    {"adaptation cell", 235, Always, [](TStreamDati &d) { d.SetAdaptCell(0, 0, 1); }},
+    {"emission rpm point", 12, First, [](TStreamDati &d) { d.SetEmissionRpmPoint(0, 900); }},
+    {"lambda target", 130, AfterSuccess, [](TStreamDati &d) { d.SetLambdaTarget(0, 1.0); }},
+    {"lambda target cell", 112, AfterSuccess, [](TStreamDati &d) { d.SetLambdaTargetRow(0, 0, 1.0); }},
+    {"emission map point", 111, AfterSuccess, [](TStreamDati &d) { d.SetEmissionMapPoint(0, 1.0); }},
+    {"emission time point", 132, AfterSuccess, [](TStreamDati &d) { d.SetEmissionTimePoint(0, 1.0); }},
+    {"advance point", 131, AfterSuccess, [](TStreamDati &d) { d.SetAdvancePoint(0, 100); }},
+    {"level difference", 177, AfterSuccess, [](TStreamDati &d) { d.SetLevelMaxDiff(0, 0.2); }},
+    {"cut-off", 50, AfterSuccess, [](TStreamDati &d) { d.SetCutoffParam(0, 3000); }},
+    {"injector type", 148, First, [](TStreamDati &d) { d.SetInjectorType(1, 33); }},
+    {"injector timing", 143, First, [](TStreamDati &d) { d.SetInjectorTiming(0, 0, 1.0); }},
+    {"pressure-sensor calibration", 120, First, [](TStreamDati &d) { d.SetPressureSensorCalibration(0, 5); }},
+    {"level threshold", 37, First, [](TStreamDati &d) { d.SetLevelThreshold(0, 50); }},
+    {"level-sensor type", 36, First, [](TStreamDati &d) { d.SetLevelSensorType(0); }},
+    {"changeover mode", 16, AfterSuccess, [](TStreamDati &d) { d.SetChangeoverMode(1); }},
+};
+} // namespace
+
+void TstDataMaps::refusedWriteMarks_data()
+{
+    QTest::addColumn<int>("which");
+    for (int i = 0; i < int(std::size(kMarkCases)); ++i)
+        QTest::newRow(kMarkCases[i].name) << i;
+}
+
+// A refused write leaves every other slot of the image as it was.
+void TstDataMaps::refusedWriteMarks()
+{
+    QFETCH(int, which);
+    const MarkCase &t = kMarkCases[which];
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    QVERIFY(dm.GetNameFlag());
+    f.ecu.refused.insert({t.number, -1});
+    ParamImage before = dm.Image;
+    t.call(dm);
+    QVERIFY(f.ecu.lastWriteTo(t.number).op != std::string_view(""));
+    QCOMPARE(dm.IsModified(), t.mark != AfterSuccess);
+    QCOMPARE(dm.GetNameFlag(), t.mark != Always);
+    before.slot("DescrizAuto")[0] = dm.Slot("DescrizAuto")[0];
+    for (const paramdict::SlotGroup &g : paramdict::slotGroups())
+        for (int i = 0; i < before.capacity(g.slot); ++i)
+            QCOMPARE(dm.Image.slot(g.slot)[i], before.slot(g.slot)[i]);
 }
 
 void TstDataMaps::extendedLayoutWritesNothing_data()
