@@ -47,6 +47,8 @@ private slots:
     void capabilities();
     void capabilityBits_data();
     void capabilityBits();
+    void refusedWriteMarks_data();
+    void refusedWriteMarks();
     void descriptors_data();
     void descriptors();
 };
@@ -691,6 +693,67 @@ void TstDataTables::capabilityBits()
     std::fill(c, c + 30, 0);
     c[element] = mask;
     QVERIFY((dm.*test)());
+}
+
+namespace {
+// A setter whose write the ECU refuses, and what it then changes: the diagnosis and temperature
+// setters and the pressure points mark the image first, the lambda-probe mode marks it and clears
+// the name flag in every case, the others change nothing.
+enum Mark { Always, First, AfterSuccess };
+struct MarkCase {
+    const char *name;
+    int number;
+    Mark mark;
+    void (*call)(TStreamDati &);
+};
+const MarkCase kMarkCases[] = {
+    {"configuration name", 53, AfterSuccess, [](TStreamDati &d) { d.SetConfigName("A"); }},
+    {"error entry", 29, First, [](TStreamDati &d) { d.SetErrorEntry(0, 1, 1); }},
+    {"diagnosis cell", 31, First, [](TStreamDati &d) { d.SetDiagnosisCell(0, 0, 1); }},
+    {"diagnosis threshold", 81, First, [](TStreamDati &d) { d.SetTempThreshold(0, 50.0); }},
+    {"reducer limit", 104, First, [](TStreamDati &d) { d.SetReducerTempLimit(0, 50.0); }},
+    {"gas points", 47, First, [](TStreamDati &d) { d.SetGasTempPoint(0, 20); }},
+    {"gas correction", 93, First, [](TStreamDati &d) { d.SetGasTempCorrection(0, 90); }},
+    {"reducer correction", 43, First, [](TStreamDati &d) { d.SetReducerTempCorrection(0, 90); }},
+    {"gas breakpoint", 92, First, [](TStreamDati &d) { d.SetGasTempCorrPoint(9, 0); }},
+    {"reducer breakpoint", 42, First, [](TStreamDati &d) { d.SetReducerTempCorrPoint(9, 0); }},
+    {"pressure correction", 124, AfterSuccess, [](TStreamDati &d) { d.SetPressureCorrection(0, 5.0); }},
+    {"pressure point", 123, First, [](TStreamDati &d) { d.SetPressurePoint(0, 1.0); }},
+    {"split-fuel value", 197, AfterSuccess, [](TStreamDati &d) { d.SetSplitFuelValue(0, 5); }},
+    {"split-fuel load", 196, AfterSuccess, [](TStreamDati &d) { d.SetSplitFuelLoad(0, 2.0); }},
+    {"service flag", 227, AfterSuccess, [](TStreamDati &d) { d.SetServiceFlag(1, true); }},
+    {"service block", 227, AfterSuccess, [](TStreamDati &d) { d.WriteServiceBlock(100, 1, "a"); }},
+    {"probe count", 3, AfterSuccess, [](TStreamDati &d) { d.SetLambdaProbeCount(1); }},
+    {"probe mode", 171, Always, [](TStreamDati &d) { d.SetLambdaProbeMode(1, 1); }},
+    {"sequence cell", 13, AfterSuccess, [](TStreamDati &d) { d.SetInjectionSequence(1, 0, 1); }},
+};
+} // namespace
+
+void TstDataTables::refusedWriteMarks_data()
+{
+    QTest::addColumn<int>("which");
+    for (int i = 0; i < int(std::size(kMarkCases)); ++i)
+        QTest::newRow(kMarkCases[i].name) << i;
+}
+
+// A refused write leaves every other slot of the image as it was.
+void TstDataTables::refusedWriteMarks()
+{
+    QFETCH(int, which);
+    const MarkCase &t = kMarkCases[which];
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    QVERIFY(dm.GetNameFlag());
+    f.ecu.refused.insert({t.number, t.number == 53 ? 2 : -1});
+    ParamImage before = dm.Image;
+    t.call(dm);
+    QVERIFY(f.ecu.lastWriteTo(t.number).op != std::string_view(""));
+    QCOMPARE(dm.IsModified(), t.mark != AfterSuccess);
+    QCOMPARE(dm.GetNameFlag(), t.mark != Always);
+    before.slot("DescrizAuto")[0] = dm.Slot("DescrizAuto")[0];
+    for (const paramdict::SlotGroup &g : paramdict::slotGroups())
+        for (int i = 0; i < before.capacity(g.slot); ++i)
+            QCOMPARE(dm.Image.slot(g.slot)[i], before.slot(g.slot)[i]);
 }
 
 namespace {
