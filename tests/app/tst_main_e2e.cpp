@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
+#include "platform/WinMessage.h"
 #include "SimHost.h"
 #include "transfer/TransferTypes.h"
 
@@ -43,6 +44,7 @@ class TstMainE2e : public QObject {
     QTemporaryDir docs;
     QString simLibrary;
     std::unique_ptr<Startup> program;
+    sim::SimControl *bench = nullptr;
 
     TFormMain *main() const { return program->mainForm(); }
     TStreamDati *data() const { return program->data(); }
@@ -72,9 +74,11 @@ private slots:
         program = std::make_unique<Startup>();
         QVERIFY(program->start());
         // The simulated ECU follows the test's virtual clock and starts from its factory state.
-        sim::SimControl *bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
+        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
         QVERIFY(bench);
         bench->reset("type55");
+        // The reset forgets the notification window that the main window's construction gave.
+        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
         main()->show();
         QTest::qWait(1);
         QCoreApplication::processEvents();
@@ -83,6 +87,46 @@ private slots:
     }
     void cleanup() { program.reset(); }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
+
+    // The connection menu follows the link through the protocol library's own events: after
+    // the first connect, a disconnect, a connect from the menu and a connect without an ECU.
+    void connectionMenuFollowsTheLink()
+    {
+        TFormMain *w = main();
+        auto expectLink = [&](bool open) {
+            QCOMPARE(data()->Proto().IsConnected(), open);
+            QCOMPARE(w->MenuConnetti->isEnabled(), !open);
+            QCOMPARE(w->ActionConnetti->isEnabled(), !open);
+            QCOMPARE(w->MenuDisconnetti->isEnabled(), open);
+            QCOMPARE(w->ActionDisconnetti->isEnabled(), open);
+            QCOMPARE(w->ActionResetCentralina->isEnabled(), open);
+            QCOMPARE(TFormMain::panelText(w->PanelEcu),
+                     open ? QStringLiteral("Centralina connessa") : QStringLiteral("Centralina non connessa"));
+            QCOMPARE(TFormMain::panelText(w->PanelFirmware).endsWith(QStringLiteral(": 0.00")), !open);
+        };
+        QCoreApplication::processEvents();
+        expectLink(true);
+        w->MenuDisconnetti->trigger();
+        QCoreApplication::processEvents();
+        expectLink(false);
+        // The image read from the ECU counts as not saved: the connect asks first.
+        boxes.answer(platform::IdNo, QStringLiteral("Salvare i dati in memoria in un file?"));
+        w->MenuConnetti->trigger();
+        QCoreApplication::processEvents();
+        expectLink(true);
+        // No ECU answers: the program goes on with the offline image, ready to connect again.
+        w->MenuDisconnetti->trigger();
+        QCoreApplication::processEvents();
+        bench->setAttached(false);
+        boxes.answer(platform::IdNo, QStringLiteral("Salvare i dati in memoria in un file?"));
+        boxes.answer(platform::IdOk, QStringLiteral("(ERR.CODE: C01)"));
+        w->MenuConnetti->trigger();
+        QCoreApplication::processEvents();
+        expectLink(false);
+        QVERIFY(w->isEnabled());
+        expectNoUnexpectedBoxes();
+        QVERIFY2(boxes.count() == 3, qPrintable(boxes.report()));
+    }
 
     void saveThroughTheFileDialogAndLoadItBack()
     {
