@@ -34,7 +34,9 @@ bool TStreamDati::AutocalCommand(int subCommand)
         return false;
     std::uint8_t data[8] = {std::uint8_t(subCommand & 0xFF)};
     int count = 1;
-    Proto().Command(0x24, data, &count, 1);
+    // A failed exchange is never an acceptance, whatever the library left in count and data.
+    if (!Proto().Command(0x24, data, &count, 1))
+        return false;
     return count != 0 && data[0] == 1;
 }
 

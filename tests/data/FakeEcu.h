@@ -76,6 +76,7 @@ public:
     std::optional<int> reportedLength; // the byte count ReadPacket reports, whatever it copied
     EcuInfoRecord info{};
     bool infoOk = true;
+    bool commandFailsKeepingCount = false;
     std::vector<std::uint8_t> commandReply{1};
     int beginReconnects = 0, endReconnects = 0, connects = 0, disconnects = 0;
     std::vector<std::int32_t> &mem(int n) { return m_mem[n]; }
@@ -120,6 +121,10 @@ public:
     bool Command(int code, std::uint8_t *data, int *count, int length) override
     {
         log("Command", code, length, length > 0 ? data[0] : 0);
+        if (commandFailsKeepingCount) {
+            m_status = 1;
+            return false; // a library that reports the failure and leaves count and data alone
+        }
         if (!answering())
             return fail(count);
         for (size_t i = 0; i < commandReply.size() && i < 8; ++i)

@@ -320,6 +320,11 @@ void TstDataMaps::autocalCommands()
     QCOMPARE(dm.AutocalEnd(), result);
     QCOMPARE(f.ecu.journal.back().number, 0x24);
     QCOMPARE(f.ecu.journal.back().value, 3);
+    // A failed exchange is no acceptance, even from a library that leaves the count and the
+    // sub-command byte as they were sent.
+    f.ecu.commandFailsKeepingCount = true;
+    QVERIFY(!dm.AutocalStart());
+    f.ecu.commandFailsKeepingCount = false;
     f.ecu.connected = false;
     QVERIFY(!dm.AutocalStart());
 }
