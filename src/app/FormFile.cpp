@@ -21,6 +21,7 @@
 #include "transfer/Cp1252.h"
 #include "transfer/TransferTypes.h"
 
+#include <QCloseEvent>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -583,6 +584,17 @@ void TFormFile::RestorePetrolMap()
             if (loadedMs != m_petrolMs[i])
                 m_data.PetrolMapDiffers = true;
         }
+}
+
+// While a transfer runs behind the wait window the dialog is disabled; the window system may
+// still ask it to close, which would end the dialog under the running transfer.
+void TFormFile::closeEvent(QCloseEvent *e)
+{
+    if (!isEnabled()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 void TFormFile::done(int result)

@@ -454,11 +454,13 @@ private slots:
         QVERIFY(fx->connectAndRead());
         saved(QStringLiteral("Car"));
         const TFormFile::TransferFn transfer = fx->transferFn();
-        QList<bool> enabledDuring;
+        QList<bool> enabledDuring, closedDuring;
         TFormFile *dialog = nullptr;
         const TFormFile::TransferFn watched = [&](unsigned flags, const QByteArray &file, int res, unsigned mask,
                                                   bool progress) {
             enabledDuring << dialog->isEnabled();
+            // The window system's close button does not end the dialog under its transfer.
+            closedDuring << dialog->close();
             return transfer(flags, file, res, mask, progress);
         };
         for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
@@ -473,6 +475,7 @@ private slots:
             fx->dm->ClearModified();
         }
         QCOMPARE(enabledDuring, QList<bool>({false, false, false})); // save; load, write into the ECU
+        QCOMPARE(closedDuring, QList<bool>({false, false, false}));
 
         auto f = open(TFormFile::ModeLoad);
         f->show();
