@@ -374,6 +374,7 @@ private slots:
     void valueAccessors()
     {
         TNumericEdit e;
+        e.setLocale(English); // the texts below use its separator
         e.SetPrecision(0.25);
         e.SetValue(1.3);
         QCOMPARE(e.text(), QStringLiteral("1.25"));
