@@ -7,6 +7,7 @@
 #include "platform/WinMessage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -88,14 +89,14 @@ void TransferRun::parseDefaults(const char *def, std::int32_t *values, int n, in
         char kind = 'r';
         if (*s == 't' || *s == 'a' || *s == 'b' || *s == 'v')
             kind = *s++;
-        char *end = nullptr;
-        const double x = std::strtod(s, &end);
-        s = end;
+        // The lists are program text: read them the same way whatever the system's
+        // numeric locale (a decimal comma would split "1000,1040" into 1000.104).
+        const char *stop = s + std::strlen(s);
+        double x = 0;
+        s = std::from_chars(s, stop, x).ptr;
         int extra = 0;
-        if (*s == '+') {
-            extra = int(std::strtol(s + 1, &end, 10));
-            s = end;
-        }
+        if (*s == '+')
+            s = std::from_chars(s + 1, stop, extra).ptr;
         if (*s == ',')
             ++s;
         std::int32_t value = 0;

@@ -4,10 +4,14 @@
 #include "ContainerWriter.h"
 #include "transfer/TransferBehaviours.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 #include <set>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -52,6 +56,45 @@ QStringList withoutProvenance(QStringList e)
 }
 
 const char *profileOf(bool extended) { return extended ? "type72" : "type55"; }
+
+// Switches the C library's numeric conventions to a decimal comma for the object's life, as
+// a system locale such as de_DE or fi_FI does in the program. When the system has no such
+// locale, one that defines the numbers alone is built in a temporary folder.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char *name : {"de_DE.UTF-8", "fi_FI.UTF-8", "de_DE.utf8", "fi_FI.utf8"})
+            if (std::setlocale(LC_NUMERIC, name) && commaInForce())
+                return;
+        QFile src(m_dir.filePath(QStringLiteral("comma.src")));
+        if (!src.open(QIODevice::WriteOnly))
+            return;
+        src.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
+                  "END LC_NUMERIC\n");
+        src.close();
+        QProcess localedef; // warns of every category the source leaves out
+        localedef.setStandardOutputFile(QProcess::nullDevice());
+        localedef.setStandardErrorFile(QProcess::nullDevice());
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), src.fileName(),
+                                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                      m_dir.filePath(QStringLiteral("xx_XX.UTF-8"))});
+        localedef.waitForFinished();
+        const QByteArray oldPath = qgetenv("LOCPATH");
+        qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
+        std::setlocale(LC_NUMERIC, "xx_XX.UTF-8");
+        if (oldPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", oldPath);
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.constData()); }
+    static bool commaInForce() { return std::strtod("0,5", nullptr) == 0.5; }
+
+private:
+    QByteArray m_previous;
+    QTemporaryDir m_dir;
+};
 
 } // namespace
 
@@ -1189,11 +1232,27 @@ private slots:
     }
 
     // The program's own defaults saved in each layout, against the files it made before
-    // (run with GW_UPDATE_GOLDEN=1 to make them again after an intended change).
-    void goldenDefaults_data() { layouts_data(); }
+    // (run with GW_UPDATE_GOLDEN=1 to make them again after an intended change); the same
+    // under a system locale that writes numbers with a decimal comma.
+    void goldenDefaults_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("decimalComma");
+        QTest::newRow("older") << false << false;
+        QTest::newRow("extended") << true << false;
+        QTest::newRow("older, decimal comma") << false << true;
+        QTest::newRow("extended, decimal comma") << true << true;
+    }
     void goldenDefaults()
     {
         QFETCH(bool, extended);
+        QFETCH(bool, decimalComma);
+        std::optional<DecimalCommaLocale> locale;
+        if (decimalComma) {
+            locale.emplace();
+            if (!DecimalCommaLocale::commaInForce())
+                QSKIP("no locale with a decimal comma can be made here");
+        }
         XferFixture f(profileOf(extended));
         f.dm->UseExtendedLayout = extended;
         QVERIFY(f.run(XFER_FROM_FILE));
@@ -1202,7 +1261,7 @@ private slots:
         QVERIFY(!plain.isEmpty());
         const QString golden = QStringLiteral(GW_XFER_GOLDEN_DIR "/defaults-%1.ini")
                                    .arg(extended ? QStringLiteral("extended") : QStringLiteral("older"));
-        if (qEnvironmentVariableIsSet("GW_UPDATE_GOLDEN")) {
+        if (qEnvironmentVariableIsSet("GW_UPDATE_GOLDEN") && !decimalComma) {
             QFile out(golden);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(plain);
