@@ -4,6 +4,7 @@
 #include "transfer/TransferEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace transfer {
@@ -47,6 +48,16 @@ int saneDimension(int value, int editionDefault, int max)
     if (editionDefault >= 1 && editionDefault <= max)
         return editionDefault;
     return max;
+}
+
+// Potenza: the power in hundredths, rounded half away from zero so that a negative value
+// read from a file is saved again as it was; kept inside the key's integer range.
+int powerHundredths(double power)
+{
+    if (std::isnan(power))
+        return 0;
+    const double h = std::trunc(std::fabs(power) * 100 + 0.5);
+    return int(std::clamp(power < 0 ? -h : h, double(INT_MIN), double(INT_MAX)));
 }
 
 } // namespace
@@ -461,7 +472,7 @@ void itemConfigName(TransferRun &run, const TransferItem &item)
         h.qntxWriteInteger(fi.displacement, QStringLiteral("CentCubici"), sec);
         h.qntxWriteInteger(fi.valves, QStringLiteral("Valvole"), sec);
         h.qntxWriteInteger(fi.cylinders, QStringLiteral("N cilindri"), sec);
-        h.qntxWriteInteger(int(std::trunc(fi.power * 100 + 0.5)), QStringLiteral("Potenza"), sec);
+        h.qntxWriteInteger(powerHundredths(fi.power), QStringLiteral("Potenza"), sec);
         h.qntxWriteString(fi.engine, QStringLiteral("Motore"), sec);
         h.qntxWriteString(fi.ecu, QStringLiteral("Centralina"), sec);
         h.qntxWriteString(fi.gearbox, QStringLiteral("Cambio"), sec);

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <optional>
+#include <climits>
+#include <map>
 #include <set>
 #include <clocale>
 #include <csignal>
@@ -1274,6 +1276,124 @@ private slots:
         for (int i = 0; i < qMin(got.size(), expected.size()); ++i)
             QCOMPARE(got.at(i), expected.at(i));
         QCOMPARE(got.size(), expected.size());
+    }
+
+    // Every item that a file holds comes back from a save as it went, at the ends of its
+    // element range, in both layouts and for both fuels; texts keep the characters of the
+    // file's code page outside ASCII.
+    void extremesRoundTrip_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("cng");
+        QTest::addColumn<int>("phase"); // which elements take the minimum, which the maximum
+        for (bool extended : {false, true})
+            for (bool cng : {false, true})
+                for (int phase : {0, 1})
+                    QTest::addRow("%s, %s, %s", extended ? "extended" : "older", cng ? "CNG" : "LPG",
+                                  phase ? "max first" : "min first")
+                        << extended << cng << phase;
+    }
+    void extremesRoundTrip()
+    {
+        QFETCH(bool, extended);
+        QFETCH(bool, cng);
+        QFETCH(int, phase);
+        XferFixture f(profileOf(extended));
+        f.dm->UseExtendedLayout = extended;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        const auto extreme = [phase](int width, bool isSigned, int i) {
+            const bool high = (i + phase) % 2 != 0;
+            if (width == 2)
+                return isSigned ? (high ? 32767 : -32768) : (high ? 65535 : 0);
+            return isSigned ? (high ? 127 : -128) : (high ? 255 : 0);
+        };
+        std::set<Slot> filled;
+        const auto fill = [&](Slot slot, int width, bool isSigned, int n) {
+            std::int32_t *v = f.dm->Slot(slotName(slot));
+            for (int i = 0; i < n; ++i)
+                v[i] = extreme(width, isSigned, i);
+            filled.insert(slot);
+        };
+        const TransferItem *items = transferItems();
+        for (int n = 0; n < kItemCount; ++n) {
+            const TransferItem &it = items[n];
+            const bool inFile = it.kind == ItemKind::Plain || it.kind == ItemKind::Rows
+                ? it.load == Load::Keys && it.slot != Slot::None
+                : it.kind == ItemKind::Custom && it.slot != Slot::None && it.slot != Slot::TickPeriod
+                    && it.slot != Slot::PetrolMapCounts && it.slot != Slot::AutocalPetrolTimes
+                    && it.slot != Slot::DescrizAuto;
+            if (!inFile || (it.layout == Layout::Older && extended) || (it.layout == Layout::Extended && !extended))
+                continue;
+            fill(it.slot, it.width, it.isSigned,
+                 it.kind == ItemKind::Custom ? slotSize(it.slot) : it.count * qMax(it.rows, 1));
+        }
+        fill(Slot::RifTempiK, 2, true, 12);
+        // Values with load rules of their own take the end of the range that a load keeps: a
+        // safety delay under 0.1 ms loads as 2 ms, instant changeover values 2 and 3 above 255
+        // load as 0.
+        f.dm->Slot("SafeDelay")[0] = 65535;
+        f.dm->Slot("InstantChangeoverValues")[2] = f.dm->Slot("InstantChangeoverValues")[3] = 255;
+        f.dm->Slot("TipoIniettoreSoftware")[0] = f.dm->Slot("TipoIniettoreSoftware")[1];
+        f.dm->SetConfigFlag(1, cng);
+        f.dm->CoeffPressDiffByte = false;
+        if (!extended)
+            f.dm->NoteText = QByteArray("Notes \x80\x8a\x9f\xa0\xe4\xff = [x] ; Prt0 \x81\x8d\x8f\x90\x9d end");
+        f.dm->InjectorName = "Inj\x80\xe9\xff";
+        FileInfo &info = f.dm->Info;
+        info.description = "Descr \x80 \xc4\xd6\xdc\xdf \x99 \xff";
+        info.euroClass = "Euro\x80" "6\xb2";
+        info.engine = "Motor \xe8\xe9";
+        info.ecu = "ECU \x9c\x8c";
+        info.gearbox = "Cambio \xb5";
+        info.displacement = phase ? INT_MAX : INT_MIN;
+        info.valves = phase ? INT_MIN : INT_MAX;
+        info.cylinders = -1;
+        info.modelYear = phase ? -2000 : 65535;
+        info.power = phase ? -7.35f : 123.45f;
+        QVERIFY(filled.size() > (extended ? 120u : 140u)); // every slot group a file holds
+        std::map<Slot, std::vector<std::int32_t>> before;
+        for (Slot s : filled)
+            before[s].assign(f.dm->Slot(slotName(s)), f.dm->Slot(slotName(s)) + slotSize(s));
+        const FileInfo infoBefore = info;
+        const QByteArray notesBefore = f.dm->NoteText;
+        const QByteArray injBefore = f.dm->InjectorName;
+
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("x.cfg"))));
+        QVERIFY(f.run(XFER_FROM_FILE)); // everything back to the defaults
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("x.cfg"))));
+        QCOMPARE(f.boxes.count(), 0);
+        for (Slot s : filled) {
+            const std::int32_t *v = f.dm->Slot(slotName(s));
+            for (int i = 0; i < slotSize(s); ++i)
+                QVERIFY2(v[i] == before[s][size_t(i)],
+                             qPrintable(QStringLiteral("%1[%2]: %3, saved as %4")
+                                            .arg(QLatin1String(slotName(s))).arg(i).arg(v[i])
+                                            .arg(before[s][size_t(i)])));
+        }
+        QCOMPARE(f.dm->NoteText, notesBefore);
+        QCOMPARE(f.dm->InjectorName, injBefore);
+        QCOMPARE(info.description, infoBefore.description);
+        QCOMPARE(info.euroClass, infoBefore.euroClass);
+        QCOMPARE(info.engine, infoBefore.engine);
+        QCOMPARE(info.ecu, infoBefore.ecu);
+        QCOMPARE(info.gearbox, infoBefore.gearbox);
+        QCOMPARE(info.displacement, infoBefore.displacement);
+        QCOMPARE(info.valves, infoBefore.valves);
+        QCOMPARE(info.cylinders, infoBefore.cylinders);
+        QCOMPARE(info.modelYear, infoBefore.modelYear);
+        QCOMPARE(info.power, infoBefore.power);
+        QCOMPARE(f.dm->GetConfigName(), infoBefore.description.left(28));
+        // And the same keys again from the image it gave (but the file's own name).
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("y.cfg"))));
+        const auto keysOf = [&f](const char *name) {
+            QStringList e = withoutProvenance(entries(f.plain(QString::fromLatin1(name))));
+            e.removeIf([](const QString &k) { return k.startsWith(QLatin1String("Generale/NomeConfigurazione=")); });
+            return e;
+        };
+        const QStringList first = keysOf("x.cfg"), second = keysOf("y.cfg");
+        QCOMPARE(second.size(), first.size());
+        for (qsizetype i = 0; i < first.size(); ++i)
+            QCOMPARE(second.at(i), first.at(i));
     }
 
     // A packed default configuration loads every item but those that only a file loads.
