@@ -4,6 +4,7 @@
 #include "ContainerWriter.h"
 #include "transfer/TransferBehaviours.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -59,13 +60,15 @@ QStringList withoutProvenance(QStringList e)
 
 const char *profileOf(bool extended) { return extended ? "type72" : "type55"; }
 
-// Switches the C library's numeric conventions to a decimal comma for the object's life, as
-// a system locale such as de_DE or fi_FI does in the program. When the system has no such
-// locale, one that defines the numbers alone is built in a temporary folder.
+// Switches Qt's default locale and the C library's numeric conventions to a decimal comma
+// for the object's life, as a system locale such as de_DE or fi_FI does in the program. When
+// the system has no such C locale, one that defines the numbers alone is built in a
+// temporary folder.
 class DecimalCommaLocale {
 public:
     DecimalCommaLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
     {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         for (const char *name : {"de_DE.UTF-8", "fi_FI.UTF-8", "de_DE.utf8", "fi_FI.utf8"})
             if (std::setlocale(LC_NUMERIC, name) && commaInForce())
                 return;
@@ -90,11 +93,16 @@ public:
         else
             qputenv("LOCPATH", oldPath);
     }
-    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.constData()); }
+    ~DecimalCommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.constData());
+        QLocale::setDefault(m_previousQt);
+    }
     static bool commaInForce() { return std::strtod("0,5", nullptr) == 0.5; }
 
 private:
     QByteArray m_previous;
+    QLocale m_previousQt;
     QTemporaryDir m_dir;
 };
 
@@ -920,6 +928,13 @@ private slots:
             << false << g + "[Emulazione]\r\nTempoEmulazioneMagra1=17\r\n" << QByteArray("KFiltro") << 1 << 17;
         row("petrol sequence key")
             << true << g + "[Iniezione]\r\nSequenzaInjGas3=9\r\n" << QByteArray("InjectionSequence") << 11 << 9;
+        row("keys in other letter case")
+            << false << QByteArray("[GENERALE]\r\nflag1=1044\r\n[lambda]\r\nRIFLAMBDA=40\r\n") << QByteArray("RifLambda")
+            << 0 << 40;
+        row("value that is no number") << false << g + "[Lambda]\r\nRifLambda=2,5\r\n" << QByteArray("RifLambda") << 0 << 0;
+        row("hexadecimal value") << false << g + "[Lambda]\r\nRifLambda=$1F\r\n" << QByteArray("RifLambda") << 0 << 31;
+        row("extra keys ignored") << false << g + "[Lambda]\r\nRifLambda2=5\r\n[Altro]\r\nRifLambda=6\r\n"
+                                  << QByteArray("RifLambda") << 0 << 28;
         row("load leaves the service block")
             << false << g << QByteArray("ServiceBlock") << 0 << 55;
         // A load that leaves the tick period out converts its time defaults with the ECU's
