@@ -1411,6 +1411,33 @@ private slots:
             QCOMPARE(second.at(i), first.at(i));
     }
 
+    // A file that holds none of the items' keys gives every item its default: it saves
+    // again as the program's own defaults.
+    void fileWithoutKeysGivesDefaults_data() { layouts_data(); }
+    void fileWithoutKeysGivesDefaults()
+    {
+        QFETCH(bool, extended);
+        XferFixture f(profileOf(extended));
+        f.dm->UseExtendedLayout = extended;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("defaults.cfg"))));
+        // An image far from the defaults first.
+        for (int i = 0; i < kSlotCount; ++i)
+            std::fill_n(f.dm->Slot(slotName(Slot(i))), slotSize(Slot(i)), 7);
+        f.dm->NoteText = "x";
+        f.dm->InjectorName = "y";
+        writeConfig(f, QStringLiteral("empty.cfg"), "[Generale]\r\n");
+        QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("empty.cfg"))));
+        QDir().mkpath(f.path(QStringLiteral("again")));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("again/defaults.cfg"))));
+        QCOMPARE(f.boxes.count(), 0);
+        const QStringList expected = entries(f.plain(QStringLiteral("defaults.cfg")));
+        const QStringList got = entries(f.plain(QStringLiteral("again/defaults.cfg")));
+        for (int i = 0; i < qMin(got.size(), expected.size()); ++i)
+            QCOMPARE(got.at(i), expected.at(i));
+        QCOMPARE(got.size(), expected.size());
+    }
+
     // A packed default configuration loads every item but those that only a file loads.
     void packedResource()
     {
