@@ -185,10 +185,13 @@ void TstDataTables::sensorChangeWithoutAnOldCurveKeepsTheCodes()
     QFETCH(bool, gas);
     DataFixture f;
     TStreamDati &dm = f.make();
-    const char *groups[] = {"GasChangeoverTemp", "ReducerChangeoverTemp", "GasCorrRif", "ReducerCorrRif",
-                            "GasTempPoints", "TemperaturaGasCaldo", "InjectorHeatingTemps"};
-    for (const char *g : groups)
-        dm.Slot(g)[1] = 100;
+    // A temperature kept on a curve in each group: the single values, and element 1 of the lists.
+    const std::pair<const char *, int> groups[] = {{"GasChangeoverTemp", 0}, {"ReducerChangeoverTemp", 0},
+                                                   {"GasCorrRif", 1},        {"ReducerCorrRif", 1},
+                                                   {"GasTempPoints", 1},     {"TemperaturaGasCaldo", 0},
+                                                   {"InjectorHeatingTemps", 1}};
+    for (const auto &[g, i] : groups)
+        dm.Slot(g)[i] = 100;
     for (int i = 0; i < 4; ++i)
         dm.Slot("TempDiagnosi")[i] = 100;
     f.ecu.mem(134)[0] = gas ? 4 : 0x40;
@@ -198,8 +201,8 @@ void TstDataTables::sensorChangeWithoutAnOldCurveKeepsTheCodes()
     else
         dm.SetReducerTempSensorType(2);
     QVERIFY(gas ? dm.GasTempCurve.built() : dm.ReducerTempCurve.built());
-    for (const char *g : groups)
-        QCOMPARE(dm.Slot(g)[1], 100);
+    for (const auto &[g, i] : groups)
+        QCOMPARE(dm.Slot(g)[i], 100);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(dm.Slot("TempDiagnosi")[i], 100);
     // The sensor word, then the name flag cleared; no temperature.
