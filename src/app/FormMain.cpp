@@ -688,7 +688,9 @@ bool TFormMain::event(QEvent *e)
         }
         return QMainWindow::event(e);
     }
-    if (e->type() == QEvent::ContextMenu && FormPopupMenu && !FormPopupMenu->isEmpty()) {
+    // Qt hands a disabled window its context menu event all the same; like the rest of the
+    // window, its menu waits until the long operation or the child window holding it is over.
+    if (e->type() == QEvent::ContextMenu && isEnabled() && FormPopupMenu && !FormPopupMenu->isEmpty()) {
         FormPopupMenu->popup(static_cast<QContextMenuEvent *>(e)->globalPos());
         return true;
     }
@@ -697,6 +699,10 @@ bool TFormMain::event(QEvent *e)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *e)
 {
+    // The filter sees the clicks of a disabled window too: while disabled (a long operation
+    // behind the wait window, or an open child window) the pictures start nothing.
+    if (!isEnabled())
+        return QMainWindow::eventFilter(watched, e);
     if (watched == ImageBee && e->type() == QEvent::MouseButtonRelease) {
         ImageBeeClick();
         return true;

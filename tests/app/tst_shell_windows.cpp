@@ -515,6 +515,45 @@ private slots:
         QCOMPARE(data.closeLinkCalls, 1);
     }
 
+    // Qt hands a disabled window's mouse to its event filters and its context menu event all
+    // the same: under the wait window or the open editor neither the device picture nor the
+    // right-click language menu reacts; enabled again, both do.
+    void disabledMainWindowTakesNoClickOnItsPicturesNorItsMenu()
+    {
+        FakeShellData data;
+        data.devicePresent = true;
+        auto w = shownMain(data);
+        platform::sendMessage(w.get(), 0x219, 7, 0);
+        QVERIFY(w->ImageBee->isVisible());
+        TFormConfig editor;
+        w->setConfigForm(&editor);
+        // A left click on the device picture and a right click on the status bar, through the
+        // window system; answers whether the menu opened.
+        int menuShown = 0;
+        connect(w->FormPopupMenu, &QMenu::aboutToShow, this, [&menuShown] { ++menuShown; });
+        auto clicks = [&] {
+            const int before = menuShown;
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                              w->ImageBee->mapTo(w.get(), w->ImageBee->rect().center()));
+            QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
+                              w->PanelStatusBar->mapTo(w.get(), w->PanelStatusBar->rect().center()));
+            w->FormPopupMenu->hide();
+            return menuShown > before;
+        };
+        {
+            TFormAttesa wait(w.get());
+            QVERIFY(!clicks());
+        }
+        w->ActionConfExecute();
+        QVERIFY(!w->isEnabled());
+        QVERIFY(!clicks());
+        QCOMPARE(data.deviceActions, 0);
+        editor.close();
+        QVERIFY(w->isEnabled());
+        QVERIFY(clicks());
+        QCOMPARE(data.deviceActions, 1);
+    }
+
     void editorOpenDisablesTheMainWindowUntilItCloses()
     {
         FakeShellData data;
