@@ -212,9 +212,11 @@ void reprogramEcu(const RoadContext &c)
         p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
     p().SetNotifyWindow(platform::handleOf(c.owner));
     p().SetTimeout(1200);
-    d.TimerIO->start();
     block.clear();
+    // The poll stays off until the new ECU's identity is read (the waits below handle events,
+    // and a poll of an ECU still restarting would report a lost link); every way out starts it.
     if (result != 0) {
+        d.TimerIO->start();
         fail(failedText(c, progfile::resultCode(result)));
         p().Disconnect();
         p().InitLink();
@@ -235,6 +237,7 @@ void reprogramEcu(const RoadContext &c)
                                platform::mb::YesNo | platform::mb::IconError);
         if (answer != platform::IdYes) {
             p().Disconnect();
+            d.TimerIO->start();
             wait.close();
             bringToFront(c);
             cursor.reset();
@@ -246,6 +249,7 @@ void reprogramEcu(const RoadContext &c)
         cursor.reset();
         box(c, text(c, 32) + progfile::codeSuffix(QStringLiteral("C02")), platform::mb::Ok | platform::mb::IconError);
         p().Disconnect();
+        d.TimerIO->start();
         wait.close();
         bringToFront(c);
         p().InitLink();
@@ -262,6 +266,7 @@ void reprogramEcu(const RoadContext &c)
     if (d.EcuInfo.subCustomerCode == 0 && persSubCliCode() != 0)
         d.WriteSubCustomerCode(persSubCliCode());
     d.ReadEcuIdentity();
+    d.TimerIO->start();
     transferRun(c, transfer::XFER_TO_ECU, 0, true);
     if (c.updateServiceIcon)
         c.updateServiceIcon();

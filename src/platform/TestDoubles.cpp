@@ -25,6 +25,8 @@ int ScriptedMessageBoxes::show(QWidget *owner, const QString &text, const QStrin
         b.expected = e.textPart.isEmpty() || text.contains(e.textPart);
     }
     m_boxes.append(b);
+    if (m_onShow)
+        m_onShow(b);
     if (!b.expected && m_onUnexpected)
         m_onUnexpected(b);
     return b.answer;

@@ -57,6 +57,9 @@ public:
     // Qt test may QFAIL from the hook, or call platform::failOnUnexpected(boxes)
     // (platform/TestFailHooks.h).
     void setOnUnexpected(std::function<void(const Box &)> hook) { m_onUnexpected = std::move(hook); }
+    // Called with every box as it is shown, before its answer is returned (to look at the
+    // state of the code under test at that moment).
+    void setOnShow(std::function<void(const Box &)> hook) { m_onShow = std::move(hook); }
 
     int show(QWidget *owner, const QString &text, const QString &caption, unsigned flags) override;
 
@@ -79,6 +82,7 @@ private:
     QList<Entry> m_script;
     QList<Box> m_boxes;
     std::function<void(const Box &)> m_onUnexpected;
+    std::function<void(const Box &)> m_onShow;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -418,7 +418,12 @@ private slots:
         f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         for (int a : answers)
             f.boxes.answer(a, QStringLiteral("C01"));
+        // The poll stays off until the new ECU is identified, and every way out starts it.
+        QList<bool> pollingAtBox;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
         reprogramEcu(f.ctx);
+        QCOMPARE(pollingAtBox, QList<bool>(answers.size(), false));
+        QVERIFY(f.dm->TimerIO->isActive());
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.report()));
         QCOMPARE(f.boxes.count(), answers.size());
         QCOMPARE(f.boxes.last().text, f.boxText({379}, QStringLiteral("C01")));
@@ -436,7 +441,11 @@ private slots:
         f.bench->addFault({sim::Op::ReadEcuInfo, -1, -1, 0, -1, false, sim::status::Timeout});
         f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         f.boxes.answer(platform::IdOk, QStringLiteral("C02"));
+        bool pollingAtBox = true;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox = f.dm->TimerIO->isActive(); });
         reprogramEcu(f.ctx);
+        QVERIFY(!pollingAtBox);
+        QVERIFY(f.dm->TimerIO->isActive());
         QCOMPARE(f.boxes.count(), 1);
         QCOMPARE(f.boxes.last().text, f.boxText({32}, QStringLiteral("C02")));
         QVERIFY(!f.linkOpen());
