@@ -173,6 +173,8 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
     const int zoom = zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
     scaleContents(zoom);
     resize(scaledSize(size(), zoom));
+    for (kit::TButtonImage *b : {ButtonSend, ButtonOk, ButtonAnnulla, ButtonExit})
+        centreCaption(b);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const Placement p = placeWindow(screen->availableGeometry(), size());
         if (p.maximise)

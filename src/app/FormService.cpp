@@ -145,6 +145,7 @@ void TFormService::build()
     ButtonOldPin = placed<QPushButton>(PanelNewPin, "ButtonOldPin", {210, 120, 90, 28});
 
     ButtonExit = placed<kit::TButtonImage>(this, "ButtonExit", {160, 285, 100, 34});
+    centreCaption(ButtonExit);
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false); // Enter is handled by the dialog's own key rule
 

@@ -4,6 +4,7 @@
 // and proposed service PIN, the mail double and a capture of every log line.
 #include "XferFixture.h"
 #include "app/FormFile.h"
+#include "kit/controls/ButtonImage.h"
 #include "transfer/TransferTypes.h"
 
 #include <QApplication>
@@ -27,6 +28,32 @@ inline const char *confExt(int type)
 inline QByteArray g_servicePin;
 inline const char *servicePin() { return g_servicePin.constData(); }
 } // namespace dialogpers
+
+// What is wrong with the look of a dialog's view, empty when nothing: a visible named control
+// that is not wholly inside its parent or that overlaps a visible named sibling, or a picture
+// button whose caption is not centred in it.
+inline QStringList layoutFaults(QWidget *dialog)
+{
+    QStringList faults;
+    const auto named = [dialog](QWidget *w) { return !w->objectName().isEmpty() && w->isVisibleTo(dialog); };
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        if (!named(w) || w->isWindow())
+            continue;
+        QWidget *parent = w->parentWidget();
+        if (!parent->rect().contains(w->geometry()))
+            faults << w->objectName() + QStringLiteral(" leaves ") + parent->objectName();
+        for (QWidget *s : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (s != w && named(s) && w->objectName() < s->objectName() && w->geometry().intersects(s->geometry()))
+                faults << w->objectName() + QStringLiteral(" overlaps ") + s->objectName();
+        if (auto *b = qobject_cast<kit::TButtonImage *>(w)) {
+            const int text = b->fontMetrics().height();
+            if (!b->CaptionCenter() || b->CaptionTop() <= 0 || b->CaptionTop() + text > b->height()
+                || qAbs(b->height() - text - 2 * b->CaptionTop()) > 1)
+                faults << b->objectName() + QStringLiteral(" caption not centred");
+        }
+    }
+    return faults;
+}
 
 // Every log line written while an instance exists.
 class LogCapture {

@@ -413,7 +413,8 @@ private slots:
     }
 
     // The stored zoom scales the dialog as a whole: its size, every control's place and size and
-    // the text, so that at any zoom every control lies inside the window.
+    // the text, so that at any zoom every control lies inside the window, none overlaps another
+    // and the buttons' captions stay centred in them.
     void zoomScalesTheWholeDialog_data()
     {
         QTest::addColumn<int>("zoom");
@@ -444,6 +445,9 @@ private slots:
         }
         QCOMPARE(f->ListFile->geometry(), QRect(2, 2, f->PanelFile->width() - 4, f->PanelFile->height() - 28));
         QCOMPARE(f->font().pointSizeF(), designPoints * zoom / 100);
+        f->show();
+        const QStringList faults = layoutFaults(f.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // While the dialog's own save, load or write into the ECU runs behind the wait window, the

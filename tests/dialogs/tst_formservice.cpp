@@ -333,6 +333,28 @@ private slots:
         QCOMPARE(ecuPin(), 0x1111);
     }
 
+    // Each view of the dialog (PIN entry, service data with the switch-over counters, new PIN)
+    // keeps its controls inside their panels and the window, apart from one another, and the
+    // exit button's caption centred in it.
+    void viewsKeepTheirControlsInPlace()
+    {
+        setService(0x03, 150, 0x1234, "Officina");
+        auto f = open();
+        f->show();
+        auto expectClean = [&f](const char *view) {
+            const QStringList faults = layoutFaults(f.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(QLatin1String(view) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+        };
+        QVERIFY(!f->PanelPin->isHidden());
+        expectClean("PIN entry");
+        f->EditInsPin->setText(QStringLiteral("1234"));
+        QVERIFY(!f->PanelService->isHidden());
+        expectClean("service");
+        f->ButtonModifyPin->click();
+        QVERIFY(!f->PanelNewPin->isHidden());
+        expectClean("new PIN");
+    }
+
     // Writes the ECU refuses are reported; an ECU without switch-over counters unticks the box.
     void refusedWrites_data()
     {
