@@ -224,6 +224,8 @@ void TFormService::CheckPin(const QString &typed)
         PanelService->setGeometry(PanelService->x(), PanelPin->y(), PanelService->width(), PanelService->height());
         PanelService->show();
         PanelService->raise();
+        // The switch-over controls follow the inhibition box, also when it was ticked here.
+        setSwitchOverVisible(CheckDisableGas->isChecked());
         connect(CheckEnableService, &QCheckBox::clicked, this, &TFormService::CheckEnableServiceClick);
         connect(CheckDisableGas, &QCheckBox::clicked, this, &TFormService::CheckDisableGasClick);
         connect(CheckServicePin, &QCheckBox::clicked, this, &TFormService::CheckServicePinClick);

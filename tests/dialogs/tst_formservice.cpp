@@ -349,6 +349,12 @@ private slots:
         expectClean("PIN entry");
         f->EditInsPin->setText(QStringLiteral("1234"));
         QVERIFY(!f->PanelService->isHidden());
+        // The inhibition is on: the switch-over controls show once the PIN opened the view.
+        QVERIFY(f->CheckDisableGas->isChecked());
+        for (QWidget *w : {static_cast<QWidget *>(f->LabelPartenzeGasConsentite),
+                           static_cast<QWidget *>(f->LabelPartenzeGasEffettuate),
+                           static_cast<QWidget *>(f->EditPartenzeEmergenza)})
+            QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
         expectClean("service");
         f->ButtonModifyPin->click();
         QVERIFY(!f->PanelNewPin->isHidden());
