@@ -312,7 +312,10 @@ void TFormMain::buildComponents()
     QFont bold = LabelEsclusioneInjGas->font();
     bold.setBold(true);
     LabelEsclusioneInjGas->setFont(bold);
-    LabelEsclusioneInjGas->setStyleSheet(QStringLiteral("color: red;"));
+    // Red through the palette: a style sheet would fix the font at its unzoomed size.
+    QPalette red = LabelEsclusioneInjGas->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    LabelEsclusioneInjGas->setPalette(red);
     LabelEsclusioneInjGas->hide();
     for (QWidget *w : {static_cast<QWidget *>(ImageServiceOff), static_cast<QWidget *>(ImageServiceOn),
                        static_cast<QWidget *>(ImageServiceOnAlrt), static_cast<QWidget *>(ImageServiceOnPswd),

@@ -370,6 +370,10 @@ private slots:
         QCOMPARE(w.ButtonVisualizza->y() - w.ButtonConfig->geometry().bottom() - 1, 18 * zoom / 100);
         QCOMPARE(w.PanelScroll->y(), w.ButtonTermina->y() + w.PanelScroll->height());
         QCOMPARE(w.font().pointSizeF(), QApplication::font().pointSizeF() * zoom / 100.0);
+        // The gas-exclusion warning: bold red at the window's zoomed size.
+        QCOMPARE(w.LabelEsclusioneInjGas->font().pointSizeF(), w.font().pointSizeF());
+        QVERIFY(w.LabelEsclusioneInjGas->font().bold());
+        QCOMPARE(w.LabelEsclusioneInjGas->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
 
     void zoomDefaultStoresAndTells()
