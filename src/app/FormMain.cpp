@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -247,13 +248,21 @@ void TFormMain::buildActions()
 void TFormMain::buildComponents()
 {
     setFont(QFont(QStringLiteral("Tahoma")));
-    auto *central = new QWidget(this);
+    auto *central = new QWidget;
     central->setObjectName(QStringLiteral("CentralArea"));
     central->setAutoFillBackground(true);
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, skin::fromColorRef(13421772));
     central->setPalette(pal);
-    setCentralWidget(central);
+    // A zoom whose contents need more than the screen gives scroll bars, never controls
+    // squeezed over one another.
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("CentralScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus); // the first button keeps the first focus
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
     setWindowTitle(QStringLiteral("Initializing..."));
 
     auto button = [this, central](const char *name, const QString &caption) {
@@ -564,7 +573,7 @@ void TFormMain::placeScrollPanel()
     const int button = std::max(ButtonTermina->sizeHint().height(), ButtonTermina->minimumHeight());
     m_scrollGap->changeSize(0, std::max(0, PanelScroll->height() - button), QSizePolicy::Minimum,
                             QSizePolicy::Fixed);
-    centralWidget()->layout()->invalidate();
+    PanelScroll->parentWidget()->layout()->invalidate();
 }
 
 // ------------------------------------------------------------------------------------------

@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
@@ -351,11 +353,17 @@ private slots:
         data.settings["Zoom"] = zoom;
         TFormMain w(data);
         w.layout()->activate();
-        w.centralWidget()->layout()->activate();
         QCOMPARE(w.size(), zoomedDesignSize(zoom));
-        const QSize least = w.minimumSizeHint();
-        QVERIFY2(least.width() <= w.width() && least.height() <= w.height(),
+        // The contents fit the window's area at the design size: no scroll bar is needed. The
+        // area gives them its size as the first showing would.
+        auto *scroller = qobject_cast<QScrollArea *>(w.centralWidget());
+        QVERIFY(scroller);
+        const QSize area = scroller->maximumViewportSize();
+        const QSize least = scroller->widget()->minimumSizeHint();
+        QVERIFY2(least.width() <= area.width() && least.height() <= area.height(),
                  qPrintable(QStringLiteral("needs %1 x %2").arg(least.width()).arg(least.height())));
+        scroller->widget()->resize(area);
+        scroller->widget()->layout()->activate();
         for (auto *b : w.findChildren<kit::TButtonImage *>()) {
             QCOMPARE(b->minimumSize(), QSize(300 * zoom / 100, 56 * zoom / 100));
             QCOMPARE(b->CaptionTop(), 18 * zoom / 100);
@@ -374,6 +382,30 @@ private slots:
         QCOMPARE(w.LabelEsclusioneInjGas->font().pointSizeF(), w.font().pointSizeF());
         QVERIFY(w.LabelEsclusioneInjGas->font().bold());
         QCOMPARE(w.LabelEsclusioneInjGas->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
+    // At the largest zoom the contents need more than the screen: the maximised window scrolls
+    // them, and no button or status panel is squeezed over another.
+    void largestZoomScrollsInsteadOfOverlapping()
+    {
+        FakeShellData data;
+        data.settings["Zoom"] = kZoomMax;
+        auto w = shownMain(data);
+        auto *scroller = qobject_cast<QScrollArea *>(w->centralWidget());
+        QVERIFY(scroller);
+        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0);
+        const QList<QWidget *> parts = {w->ButtonConfig, w->ButtonVisualizza, w->ButtonDiagnosi, w->ButtonTara,
+                                        w->ButtonRiprogramma, w->ButtonCarica, w->ButtonSalva, w->ButtonTermina,
+                                        w->PanelScroll, w->PanelEcu, w->PanelConfig, w->PanelFirmware,
+                                        w->PanelGplCng};
+        QWidget *content = scroller->widget();
+        auto place = [content](QWidget *p) { return QRect(p->mapTo(content, QPoint(0, 0)), p->size()); };
+        for (int i = 0; i < parts.size(); ++i) {
+            QVERIFY2(content->rect().contains(place(parts[i])), qPrintable(parts[i]->objectName()));
+            for (int j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!place(parts[i]).intersects(place(parts[j])),
+                         qPrintable(parts[i]->objectName() + QStringLiteral(" over ") + parts[j]->objectName()));
+        }
     }
 
     void zoomDefaultStoresAndTells()
