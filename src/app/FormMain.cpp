@@ -531,20 +531,6 @@ void TFormMain::applySkin()
     skin::loadButton(ButtonCarica, 50, 51);
     skin::loadButton(ButtonRiprogramma, 52, 53);
     skin::loadButton(ButtonTermina, 54, 55);
-    // White captions on the button pictures; a disabled button's caption is greyed. A button
-    // the edition has no picture for keeps the plain look's captions, readable on its bevel.
-    for (TButtonImage *b : findChildren<TButtonImage *>()) {
-        if (b->PictureNotSelected().isEmpty())
-            continue;
-        QPalette pal = b->palette();
-        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-            pal.setColor(g, QPalette::ButtonText, Qt::white);
-            pal.setColor(g, QPalette::WindowText, Qt::white);
-        }
-        pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x98, 0xA4, 0xB4));
-        pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x98, 0xA4, 0xB4));
-        b->setPalette(pal);
-    }
     // The device and service pictures: the first one missing ends the group.
     const QList<QPair<QLabel *, int>> pics = {{ImageBee, 152},           {ImageServiceOff, 153},
                                               {ImageServiceOn, 154},     {ImageServiceOnAlrt, 155},

@@ -43,8 +43,20 @@ void loadButton(kit::TButtonImage *button, int notSelected, int selected)
         return;
     const QImage a = edition::picture(notSelected);
     const QImage b = edition::picture(selected);
-    if (!a.isNull())
+    if (!a.isNull()) {
         button->SetPictureNotSelected(kit::Picture(a));
+        // White captions on the button pictures; a disabled button's caption is greyed. A
+        // button the edition has no picture for keeps the plain look's captions, readable on
+        // its bevel.
+        QPalette pal = button->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::ButtonText, Qt::white);
+            pal.setColor(g, QPalette::WindowText, Qt::white);
+        }
+        pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x98, 0xA4, 0xB4));
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x98, 0xA4, 0xB4));
+        button->setPalette(pal);
+    }
     if (!b.isNull()) {
         button->SetPictureSelected(kit::Picture(b));
         button->SetPictureFocused(kit::Picture(b));

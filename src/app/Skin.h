@@ -22,7 +22,7 @@ void loadFrame(kit::TPanelImage *panel, const FrameIds &ids);
 // Copies the eight frame pictures of `from` into `to`.
 void copyFrame(const kit::TPanelImage *from, kit::TPanelImage *to);
 // PictureNotSelected = picture notSelected, PictureSelected = PictureFocused = picture
-// selected.
+// selected; a button given its picture gets white captions (greyed while disabled).
 void loadButton(kit::TButtonImage *button, int notSelected, int selected);
 
 // The main window's own pictures, shown in the plain look and wherever the edition lacks the

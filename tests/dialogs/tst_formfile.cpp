@@ -14,6 +14,9 @@
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/PanelImage.h"
 
+#include <cstring>
+#include <cstdlib>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +173,36 @@ private slots:
         QVERIFY(!shown->pixmap().isNull());
         QCOMPARE(f->ListFile->topLevelItemCount(), 1);
         QVERIFY(!f->ListFile->topLevelItem(0)->icon(0).isNull());
+    }
+
+    // A skinned edition with some button pictures: a button given its picture gets white
+    // captions, one without keeps the plain look's.
+    void skinnedButtonCaptions()
+    {
+        PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
+        PersLib().GetResource = [](const char *type, const char *name, int *size) -> const unsigned char * {
+            static QByteArray png;
+            const int n = std::atoi(name);
+            if (std::strcmp(type, "PNG") != 0 || n < 126 || n > 129) // Cancel and Send only
+                return nullptr;
+            if (png.isEmpty()) {
+                QImage img(4, 4, QImage::Format_RGB32);
+                img.fill(Qt::darkBlue);
+                QBuffer out(&png);
+                out.open(QIODevice::WriteOnly);
+                img.save(&out, "PNG");
+            }
+            *size = int(png.size());
+            return reinterpret_cast<const unsigned char *>(png.constData());
+        };
+        auto f = open(TFormFile::ModeSave);
+        auto caption = [](const kit::TButtonImage *b) { return b->palette().color(QPalette::Active, QPalette::ButtonText); };
+        QVERIFY(!f->ButtonAnnulla->PictureNotSelected().isEmpty());
+        QCOMPARE(caption(f->ButtonAnnulla), QColor(Qt::white));
+        QCOMPARE(caption(f->ButtonSend), QColor(Qt::white));
+        QVERIFY(f->ButtonOk->PictureNotSelected().isEmpty());
+        QVERIFY(caption(f->ButtonOk) != QColor(Qt::white));
+        QVERIFY(caption(f->ButtonExit) != QColor(Qt::white));
     }
 
     // A skinned edition (interface colour set) that has no pictures at all: the main window,

@@ -211,6 +211,26 @@ QImage device(int size)
     return img;
 }
 
+// The file dialog's mode pictures: a sheet with an arrow going into it (save) or out of it
+// (load).
+QImage fileMode(int size, bool save)
+{
+    QImage img = blank(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    p.setPen(QPen(kDeep, 2));
+    p.setBrush(kLight);
+    p.drawRoundedRect(QRectF(s * 0.2, s * 0.1, s * 0.6, s * 0.8), 3, 3);
+    p.setPen(QPen(save ? kAmber : kMid, s / 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal x = s * 0.5, top = s * 0.25, bottom = s * 0.72;
+    p.drawLine(QPointF(x, top), QPointF(x, bottom));
+    const qreal tip = save ? bottom : top, back = save ? bottom - s * 0.15 : top + s * 0.15;
+    p.drawLine(QPointF(x - s * 0.15, back), QPointF(x, tip));
+    p.drawLine(QPointF(x + s * 0.15, back), QPointF(x, tip));
+    return img;
+}
+
 // A service-state badge: a spanner on a coloured disc.
 QImage serviceState(int size, const QColor &disc, bool padlock)
 {
@@ -284,8 +304,8 @@ QList<Picture> drawPictures()
     png(11, banner(360, 200, QStringLiteral("Gas Workshop"), QStringLiteral("Sequential gas injection"), false));
     png(12, banner(480, 280, QStringLiteral("Gas Workshop"), QStringLiteral("Loading..."), true));
 
-    for (int i = 0; i < 8; ++i) // window frame
-        png(20 + i, framePiece(i, 16));
+    for (int i = 0; i < 8; ++i) // window frame, thin enough to leave the panels' labels clear
+        png(20 + i, framePiece(i, 6));
     png(28, framePiece(0, 16)); // wait-window corners: BL, BR, TL, TR
     png(29, framePiece(2, 16));
     png(30, framePiece(5, 16));
@@ -330,7 +350,9 @@ QList<Picture> drawPictures()
     png(109, injector(40, 64));
     png(110, light(24, Qt::white));
 
-    for (int n = 120; n <= 128; n += 2) // file dialog (122/123 exit, 124/125 auto-calibration)
+    png(120, fileMode(40, true)); // file dialog: save and load pictures, then the button pairs
+    png(121, fileMode(40, false));
+    for (int n = 122; n <= 128; n += 2)
         pair(n, 130, 34);
 
     pair(140, 130, 34); // live view
