@@ -35,7 +35,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <utility>
 
 namespace app {
@@ -232,7 +234,24 @@ TFormFile::~TFormFile() { platform::forms::remove(this); }
 void TFormFile::build()
 {
     resize(560, 470);
-    PanelFile = placed<kit::TPanelImage>(this, "PanelFile", {10, 10, 540, 270});
+    // The controls lie on an area of the design size inside a scroll area that fills the
+    // dialog: a zoom that needs more than the screen gives scroll bars, never controls left
+    // outside the window.
+    m_contents = new QWidget;
+    m_contents->setObjectName(QStringLiteral("ContentArea"));
+    m_contents->setMinimumSize(size());
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ContentScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus); // the list keeps the first focus
+    scroller->setWidget(m_contents);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+    QWidget *const area = m_contents;
+
+    PanelFile = placed<kit::TPanelImage>(area, "PanelFile", {10, 10, 540, 270});
     ListFile = placed<QTreeWidget>(PanelFile, "ListFile", {2, 2, 536, 242});
     ListFile->setColumnCount(2);
     ListFile->setRootIsDecorated(false);
@@ -242,28 +261,28 @@ void TFormFile::build()
     ListFile->setSortingEnabled(true);
     ListFile->sortByColumn(0, Qt::AscendingOrder);
 
-    PanelFilename = placed<kit::TPanelImage>(this, "PanelFilename", {10, 290, 540, 60});
+    PanelFilename = placed<kit::TPanelImage>(area, "PanelFilename", {10, 290, 540, 60});
     LabelFile = placed<QLabel>(PanelFilename, "LabelFile", {10, 6, 300, 18});
     EditName = placed<QLineEdit>(PanelFilename, "EditName", {10, 28, 520, 24});
     EditName->setMaxLength(50);
 
-    PanelType = placed<kit::TPanelImage>(this, "PanelType", {10, 360, 540, 56});
+    PanelType = placed<kit::TPanelImage>(area, "PanelType", {10, 360, 540, 56});
     LabelEcuType = placed<QLabel>(PanelType, "LabelEcuType", {10, 6, 250, 18});
     ComboEcuType = placed<QComboBox>(PanelType, "ComboEcuType", {10, 26, 250, 24});
     LabelCarburante = placed<QLabel>(PanelType, "LabelCarburante", {280, 6, 250, 18});
     ComboCarburante = placed<kit::TKeyComboBox>(PanelType, "ComboCarburante", {280, 26, 250, 24});
 
-    ImageSalva = placed<QLabel>(this, "ImageSalva", {10, 424, 40, 40});
-    ImageCarica = placed<QLabel>(this, "ImageCarica", {10, 424, 40, 40});
+    ImageSalva = placed<QLabel>(area, "ImageSalva", {10, 424, 40, 40});
+    ImageCarica = placed<QLabel>(area, "ImageCarica", {10, 424, 40, 40});
     // The plain look's pictures; the skinned look replaces them with the edition's.
     ImageSalva->setPixmap(skin::filePicture(skin::FilePicture::Save, 40));
     ImageCarica->setPixmap(skin::filePicture(skin::FilePicture::Load, 40));
     ImageSalva->hide();
     ImageCarica->hide();
-    ButtonSend = placed<kit::TButtonImage>(this, "ButtonSend", {60, 426, 150, 36});
-    ButtonOk = placed<kit::TButtonImage>(this, "ButtonOk", {230, 426, 100, 36});
-    ButtonAnnulla = placed<kit::TButtonImage>(this, "ButtonAnnulla", {340, 426, 100, 36});
-    ButtonExit = placed<kit::TButtonImage>(this, "ButtonExit", {450, 426, 100, 36});
+    ButtonSend = placed<kit::TButtonImage>(area, "ButtonSend", {60, 426, 150, 36});
+    ButtonOk = placed<kit::TButtonImage>(area, "ButtonOk", {230, 426, 100, 36});
+    ButtonAnnulla = placed<kit::TButtonImage>(area, "ButtonAnnulla", {340, 426, 100, 36});
+    ButtonExit = placed<kit::TButtonImage>(area, "ButtonExit", {450, 426, 100, 36});
     for (QPushButton *b : {ButtonSend, ButtonOk, ButtonAnnulla, ButtonExit})
         b->setAutoDefault(false); // Enter in the name does not press a button
 
@@ -278,10 +297,11 @@ void TFormFile::scaleContents(int zoom)
 {
     if (zoom == 100)
         return;
-    // The controls placed by build(): on the dialog and on its three panels (the list follows
-    // its panel at the first showing).
+    // The controls placed by build(): on the content area and on its three panels (the list
+    // follows its panel at the first showing).
     auto scale = [zoom](int v) { return v * zoom / 100; };
-    for (QWidget *parent : {static_cast<QWidget *>(this), static_cast<QWidget *>(PanelFile),
+    m_contents->setMinimumSize(scaledSize(m_contents->minimumSize(), zoom));
+    for (QWidget *parent : {m_contents, static_cast<QWidget *>(PanelFile),
                             static_cast<QWidget *>(PanelFilename), static_cast<QWidget *>(PanelType)})
         for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (w->isWindow())

@@ -132,6 +132,7 @@ private:
 
     TStreamDati &m_data;
     TransferFn m_transfer;
+    QWidget *m_contents = nullptr; // the scrolled area that holds every control
     int m_mode = ModeSave;
     QString m_baseFolder, m_fuelFolder, m_configExt;
     bool m_activated = false;

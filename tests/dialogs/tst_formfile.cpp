@@ -6,6 +6,7 @@
 #include "app/FormAttesa.h"
 #include "app/FormFile.h"
 #include "app/FormMain.h"
+#include "app/MainLogic.h"
 #include "app/FormService.h"
 #include "app/Skin.h"
 #include "app/StreamDatiShell.h"
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -478,9 +481,51 @@ private slots:
         }
         QCOMPARE(f->ListFile->geometry(), QRect(2, 2, f->PanelFile->width() - 4, f->PanelFile->height() - 28));
         QCOMPARE(f->font().pointSizeF(), designPoints * zoom / 100);
+        // Shown, the controls lie in a scroll area that fills the dialog; it scrolls only when
+        // the dialog's area is smaller than the zoomed design size.
         f->show();
-        const QStringList faults = layoutFaults(f.get());
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        auto *scroller = f->findChild<QScrollArea *>();
+        QVERIFY(scroller);
+        QCOMPARE(scroller->geometry(), f->rect());
+        QCOMPARE(f->PanelFile->parentWidget(), scroller->widget());
+        if (f->width() >= 560 * zoom / 100 && f->height() >= 470 * zoom / 100) {
+            QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+        }
+        const QStringList faults = layoutFaults(scroller->widget());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // At the largest zoom the dialog needs more than the screen: the maximised dialog scrolls its
+    // controls, every panel and button keeps its place inside them, each button can be scrolled
+    // into view, and the scroll area takes no focus from the list.
+    void largestZoomScrollsInsteadOfLeavingTheWindow()
+    {
+        fx->dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), app::kZoomMax);
+        auto f = open(TFormFile::ModeLoad);
+        f->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY(f->isMaximized());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(f->width() <= screen.width() && f->height() <= screen.height());
+        auto *scroller = f->findChild<QScrollArea *>();
+        QVERIFY(scroller);
+        QCOMPARE(scroller->focusPolicy(), Qt::NoFocus);
+        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 && scroller->verticalScrollBar()->maximum() > 0);
+        QWidget *content = scroller->widget();
+        QCOMPARE(content->size(), QSize(560 * app::kZoomMax / 100, 470 * app::kZoomMax / 100));
+        const QStringList faults = layoutFaults(content);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        for (kit::TButtonImage *b : {f->ButtonSend, f->ButtonOk, f->ButtonAnnulla, f->ButtonExit}) {
+            QCOMPARE(b->parentWidget(), content);
+            scroller->ensureWidgetVisible(b);
+            const QRect place(b->mapTo(scroller->viewport(), QPoint(0, 0)), b->size());
+            QVERIFY2(scroller->viewport()->rect().contains(place), qPrintable(b->objectName()));
+        }
+        QCOMPARE(f->focusWidget(), f->ListFile);
     }
 
     // While the dialog's own save, load or write into the ECU runs behind the wait window, the
