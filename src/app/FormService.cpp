@@ -117,6 +117,9 @@ void TFormService::build()
     EditCurrHours->SetMaxValue(20000);
     EditCurrHours->SetMinValue(0);
     EditCurrHours->SetPrecision(1);
+    // The hours' unit beside the input, in the colour of the read-only view's unit.
+    EditCurrHours->SetUseUnitLabel(true);
+    EditCurrHours->UnitLabel()->setFontColor(LabCurrHours->palette().color(QPalette::WindowText));
     CheckEnableService = placed<QCheckBox>(PanelService, "CheckEnableService", {15, 110, 370, 20});
     CheckDisableGas = placed<QCheckBox>(PanelService, "CheckDisableGas", {15, 135, 250, 20});
     LabelPartenzeGasConsentite = placed<QLabel>(PanelService, "LabelPartenzeGasConsentite", {15, 160, 200, 20});
@@ -191,6 +194,7 @@ void TFormService::TranslateTexts()
     LabelHours->setText(t(846));
     LabelEditHours->setText(t(846));
     LabCurrHours->setText(t(847));
+    EditCurrHours->UnitLabel()->setCaption(t(847));
     LabelTagliandiEffettuatiData->setText(t(955));
     LabelTagliandiEffettuatiService->setText(t(955));
     CheckEnableService->setText(t(850));

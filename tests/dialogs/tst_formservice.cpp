@@ -356,6 +356,14 @@ private slots:
                            static_cast<QWidget *>(f->EditPartenzeEmergenza)})
             QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
         expectClean("service");
+        // The hours' unit stands beside their input, as in the read-only view.
+        const kit::TUnitLabel *unit = f->EditCurrHours->UnitLabel();
+        QVERIFY(unit && unit->isVisible());
+        QCOMPARE(unit->text(), fx->dm->Translator->GetText(847));
+        QCOMPARE(unit->text(), f->LabCurrHours->text());
+        QCOMPARE(unit->parentWidget(), f->PanelService);
+        QCOMPARE(unit->x(), f->EditCurrHours->geometry().right() + 1 + 10);
+        QCOMPARE(unit->palette().color(QPalette::WindowText), f->LabCurrHours->palette().color(QPalette::WindowText));
         f->ButtonModifyPin->click();
         QVERIFY(!f->PanelNewPin->isHidden());
         expectClean("new PIN");
