@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 // Collects every numbered message that reaches it.
@@ -162,3 +163,14 @@ struct DataFixture : platform::CoreTestServices {
         return *dm;
     }
 };
+
+// Runs the case's accessor on a fresh module and checks the first exchange it makes.
+inline void checkDescriptorCase(const DescriptorCase &t)
+{
+    DataFixture f;
+    TStreamDati &dm = f.make(t.extended);
+    t.call(dm);
+    const FakeEcu::Call *call = f.ecu.firstCall(t.op, t.number);
+    QVERIFY(call);
+    QCOMPARE(call->descriptor, t.descriptor);
+}

@@ -625,13 +625,7 @@ void TstDataMaps::descriptors_data()
 void TstDataMaps::descriptors()
 {
     QFETCH(int, which);
-    const DescriptorCase &t = kDescriptorCases[which];
-    DataFixture f;
-    TStreamDati &dm = f.make(t.extended);
-    t.call(dm);
-    const FakeEcu::Call *call = f.ecu.firstCall(t.op, t.number);
-    QVERIFY(call);
-    QCOMPARE(call->descriptor, t.descriptor);
+    checkDescriptorCase(kDescriptorCases[which]);
 }
 
 QTEST_GUILESS_MAIN(TstDataMaps)

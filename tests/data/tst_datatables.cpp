@@ -813,13 +813,7 @@ void TstDataTables::descriptors_data()
 void TstDataTables::descriptors()
 {
     QFETCH(int, which);
-    const DescriptorCase &t = kDescriptorCases[which];
-    DataFixture f;
-    TStreamDati &dm = f.make(t.extended);
-    t.call(dm);
-    const FakeEcu::Call *call = f.ecu.firstCall(t.op, t.number);
-    QVERIFY(call);
-    QCOMPARE(call->descriptor, t.descriptor);
+    checkDescriptorCase(kDescriptorCases[which]);
 }
 
 QTEST_GUILESS_MAIN(TstDataTables)
