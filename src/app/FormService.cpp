@@ -101,6 +101,8 @@ void TFormService::build()
     PanelData = placed<kit::TPanelImage>(this, "PanelData", {10, 90, 400, 180});
     LabelData = placed<QLabel>(PanelData, "LabelData", {15, 15, 200, 20});
     LabelCurrData = placed<QLabel>(PanelData, "LabelCurrData", {15, 40, 370, 20});
+    // The installer text comes from the ECU as someone typed it: shown as it is, never as markup.
+    LabelCurrData->setTextFormat(Qt::PlainText);
     LabelHours = placed<QLabel>(PanelData, "LabelHours", {15, 75, 250, 20});
     LabelCurrHours = placed<QLabel>(PanelData, "LabelCurrHours", {270, 75, 70, 20});
     LabCurrHours = placed<QLabel>(PanelData, "LabCurrHours", {345, 75, 30, 20});

@@ -111,6 +111,17 @@ private slots:
             QVERIFY2(!line.contains(QString::fromLatin1(app::pinDigits(pin))) || pin == 0, qPrintable(line));
     }
 
+    // The read-only view shows the ECU's installer text as it was typed, also when it looks like
+    // markup.
+    void installerTextShownAsTyped()
+    {
+        setService(0x01, 100, 0x4321, "<b>Rossi</b>");
+        auto f = open();
+        QVERIFY(!f->pinAccepted());
+        QCOMPARE(f->LabelCurrData->text(), QStringLiteral("<b>Rossi</b>"));
+        QCOMPARE(f->LabelCurrData->textFormat(), Qt::PlainText);
+    }
+
     // Hours and text: the first change sets "entered once", each later one counts a service.
     void intervalAndText()
     {
