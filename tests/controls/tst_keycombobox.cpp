@@ -112,6 +112,9 @@ private slots:
             << QStringList{"enter:open:0", "change:3", "enter:closed:3"};
         QTest::newRow("type-ahead while closed confirms")
             << 0 << "C" << 2 << false << QStringList{"change:2", "enter:closed:2"};
+        QTest::newRow("type-ahead in the open list")
+            << 0 << "Enter C Enter" << 2 << false
+            << QStringList{"enter:open:0", "change:2", "enter:closed:2"};
         QTest::newRow("Home while closed confirms")
             << 2 << "Home" << 0 << false << QStringList{"change:0", "enter:closed:0"};
         QTest::newRow("Esc while closed: nothing") << 2 << "Esc" << 2 << false << QStringList{};

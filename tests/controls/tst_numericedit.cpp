@@ -311,17 +311,21 @@ private slots:
     void leavingDropsOrTakesUnconfirmedText_data()
     {
         QTest::addColumn<bool>("validation");
+        QTest::addColumn<double>("precision");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("Validation drops") << true << "100";
-        QTest::newRow("no Validation keeps, unclamped") << false << "9000";
+        QTest::newRow("Validation drops") << true << 0.0 << "100";
+        QTest::newRow("no Validation keeps, unclamped") << false << 0.0 << "9000";
+        QTest::newRow("no Validation rounds, tie up, unclamped") << false << 400.0 << "9200";
     }
     void leavingDropsOrTakesUnconfirmedText()
     {
         QFETCH(bool, validation);
+        QFETCH(double, precision);
         QFETCH(QString, kept);
         Window w;
         w.edit->SetMaxValue(8000);
         w.edit->SetValue(100);
+        w.edit->SetPrecision(precision);
         w.edit->SetValidation(validation);
         w.focus();
         QTest::keyClicks(w.edit, "9000");
