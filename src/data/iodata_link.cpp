@@ -61,7 +61,8 @@ bool TStreamDati::Reconnect(int timeoutMs)
     if (!restored) {
         const quint32 start = clock.tickCount();
         while (quint32(clock.tickCount() - start) < quint32(timeoutMs)) {
-            clock.sleep(kRetryStepMs);
+            // Windows repaint, but nothing the person does starts inside the reconnection.
+            clock.sleepHoldingInput(kRetryStepMs);
             if (Proto().Connect()) {
                 restored = true;
                 break;

@@ -32,6 +32,19 @@ void SystemClock::sleep(int ms)
     }
 }
 
+void SystemClock::sleepHoldingInput(int ms)
+{
+    const quint32 start = tickCount();
+    for (;;) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const qint64 left = qint64(ms) - qint64(quint32(tickCount() - start));
+        if (left <= 0)
+            break;
+        QThread::msleep(quint32(qMin<qint64>(left, 10)));
+    }
+}
+
 void SystemClock::block(int ms)
 {
     if (ms > 0)
@@ -50,6 +63,17 @@ void VirtualClock::sleep(int ms)
     if (ms > 0) {
         m_now += quint32(ms);
         m_slept += ms;
+    }
+}
+
+void VirtualClock::sleepHoldingInput(int ms)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ms > 0) {
+        m_now += quint32(ms);
+        m_slept += ms;
+        m_inputHeld += ms;
     }
 }
 

@@ -13,6 +13,10 @@ public:
     virtual quint32 tickCount() = 0;
     // Waits ms milliseconds while pending events keep being processed.
     virtual void sleep(int ms) = 0;
+    // Waits ms milliseconds while pending events keep being processed, except the person's
+    // input (mouse, keyboard), which waits until afterwards: windows repaint and posted
+    // messages arrive, but no action can start inside the wait. Default: sleep().
+    virtual void sleepHoldingInput(int ms) { sleep(ms); }
     // Waits ms milliseconds without processing any event, as a caller blocked on a device does
     // (the protocol library while an exchange is on the wire). Default: sleep().
     virtual void block(int ms) { sleep(ms); }
@@ -24,25 +28,31 @@ class SystemClock : public Clock {
 public:
     quint32 tickCount() override;
     void sleep(int ms) override;
+    void sleepHoldingInput(int ms) override;
     void block(int ms) override;
 };
 
 // Virtual time for tests: tickCount() starts at `start`; sleep(ms) processes pending events
-// once and then advances the time by ms at once; block(ms) only advances it (as advance()).
+// once and then advances the time by ms at once; sleepHoldingInput(ms) does the same without
+// the person's input; block(ms) only advances it (as advance()).
 // advance() moves time without sleeping.
 class VirtualClock : public Clock {
 public:
     explicit VirtualClock(quint32 start = 1000) : m_now(start) {}
     quint32 tickCount() override { return m_now; }
     void sleep(int ms) override;
+    void sleepHoldingInput(int ms) override;
     void block(int ms) override;
     void advance(int ms) { m_now += quint32(ms); }
-    // Total virtual milliseconds spent in sleep() since construction.
+    // Total virtual milliseconds spent in sleep() and sleepHoldingInput() since construction.
     qint64 sleptMs() const { return m_slept; }
+    // The part of sleptMs() spent in sleepHoldingInput().
+    qint64 inputHeldMs() const { return m_inputHeld; }
 
 private:
     quint32 m_now;
     qint64 m_slept = 0;
+    qint64 m_inputHeld = 0;
 };
 
 } // namespace platform

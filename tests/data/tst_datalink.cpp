@@ -91,6 +91,7 @@ void TstDataLink::backOnTheThirdTry()
     QCOMPARE(f.ecu.endReconnects, 1);
     QCOMPARE(f.ecu.connects, 4); // at once, then after 500, 1000 and 1500 ms
     QCOMPARE(f.clock.sleptMs(), 1500);
+    QCOMPARE(f.clock.inputHeldMs(), 1500); // nothing the person does starts inside the waits
     QCOMPARE(f.mainForm.kinds(), QList<int>{DATI_EVENT_EXCLUDED_INJECTORS});
     QCOMPARE(dm.LastPollTarget, IdentityDescriptor);
 }
@@ -110,6 +111,7 @@ void TstDataLink::noAnswerFor4000ms()
     QCOMPARE(f.mainForm.kinds(), QList<int>{DATI_EVENT_LINK_LOST});
     QCOMPARE(f.ecu.endReconnects, 1);
     QCOMPARE(f.clock.sleptMs(), 4000);
+    QCOMPARE(f.clock.inputHeldMs(), 4000);
     QCOMPARE(dm.LastPollTarget, 1);
 }
 
