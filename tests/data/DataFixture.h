@@ -164,6 +164,36 @@ struct DataFixture : platform::CoreTestServices {
     }
 };
 
+// A setter whose write the ECU refuses, and what it then changes: Always marks the image and
+// clears the name flag in every case, First marks the image before the write, AfterSuccess
+// changes nothing.
+enum Mark { Always, First, AfterSuccess };
+struct MarkCase {
+    const char *name;
+    int number;
+    Mark mark;
+    void (*call)(TStreamDati &);
+};
+
+// Runs the case's setter on a fresh module with its write refused (at refusedIndex, -1 for any
+// element): the marks follow the case, and every other slot of the image stays as it was.
+inline void checkRefusedWrite(const MarkCase &t, int refusedIndex = -1)
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    QVERIFY(dm.GetNameFlag());
+    f.ecu.refused.insert({t.number, refusedIndex});
+    ParamImage before = dm.Image;
+    t.call(dm);
+    QVERIFY(f.ecu.lastWriteTo(t.number).op != std::string_view(""));
+    QCOMPARE(dm.IsModified(), t.mark != AfterSuccess);
+    QCOMPARE(dm.GetNameFlag(), t.mark != Always);
+    before.slot("DescrizAuto")[0] = dm.Slot("DescrizAuto")[0];
+    for (const paramdict::SlotGroup &g : paramdict::slotGroups())
+        for (int i = 0; i < before.capacity(g.slot); ++i)
+            QCOMPARE(dm.Image.slot(g.slot)[i], before.slot(g.slot)[i]);
+}
+
 // Runs the case's accessor on a fresh module and checks the first exchange it makes.
 inline void checkDescriptorCase(const DescriptorCase &t)
 {

@@ -477,13 +477,6 @@ namespace {
 // A setter whose write the ECU refuses, and what it then changes: the K-map family marks the
 // image and clears the name flag in every case, the "mark first" setters mark before the write,
 // the others change nothing.
-enum Mark { Always, First, AfterSuccess };
-struct MarkCase {
-    const char *name;
-    int number;
-    Mark mark;
-    void (*call)(TStreamDati &);
-};
 const MarkCase kMarkCases[] = {
     {"configuration flag", 3, AfterSuccess, [](TStreamDati &d) { d.SetConfigFlag(12, true); }},
     {"option bit", 192, AfterSuccess, [](TStreamDati &d) { d.SetFeatureFlag(2, true); }},
@@ -522,19 +515,7 @@ void TstDataMaps::refusedWriteMarks()
 {
     QFETCH(int, which);
     const MarkCase &t = kMarkCases[which];
-    DataFixture f;
-    TStreamDati &dm = f.make();
-    QVERIFY(dm.GetNameFlag());
-    f.ecu.refused.insert({t.number, -1});
-    ParamImage before = dm.Image;
-    t.call(dm);
-    QVERIFY(f.ecu.lastWriteTo(t.number).op != std::string_view(""));
-    QCOMPARE(dm.IsModified(), t.mark != AfterSuccess);
-    QCOMPARE(dm.GetNameFlag(), t.mark != Always);
-    before.slot("DescrizAuto")[0] = dm.Slot("DescrizAuto")[0];
-    for (const paramdict::SlotGroup &g : paramdict::slotGroups())
-        for (int i = 0; i < before.capacity(g.slot); ++i)
-            QCOMPARE(dm.Image.slot(g.slot)[i], before.slot(g.slot)[i]);
+    checkRefusedWrite(t);
 }
 
 void TstDataMaps::extendedLayoutWritesNothing_data()

@@ -702,13 +702,6 @@ namespace {
 // A setter whose write the ECU refuses, and what it then changes: the diagnosis and temperature
 // setters and the pressure points mark the image first, the lambda-probe mode marks it and clears
 // the name flag in every case, the others change nothing.
-enum Mark { Always, First, AfterSuccess };
-struct MarkCase {
-    const char *name;
-    int number;
-    Mark mark;
-    void (*call)(TStreamDati &);
-};
 const MarkCase kMarkCases[] = {
     {"configuration name", 53, AfterSuccess, [](TStreamDati &d) { d.SetConfigName("A"); }},
     {"error entry", 29, First, [](TStreamDati &d) { d.SetErrorEntry(0, 1, 1); }},
@@ -744,19 +737,7 @@ void TstDataTables::refusedWriteMarks()
 {
     QFETCH(int, which);
     const MarkCase &t = kMarkCases[which];
-    DataFixture f;
-    TStreamDati &dm = f.make();
-    QVERIFY(dm.GetNameFlag());
-    f.ecu.refused.insert({t.number, t.number == 53 ? 2 : -1});
-    ParamImage before = dm.Image;
-    t.call(dm);
-    QVERIFY(f.ecu.lastWriteTo(t.number).op != std::string_view(""));
-    QCOMPARE(dm.IsModified(), t.mark != AfterSuccess);
-    QCOMPARE(dm.GetNameFlag(), t.mark != Always);
-    before.slot("DescrizAuto")[0] = dm.Slot("DescrizAuto")[0];
-    for (const paramdict::SlotGroup &g : paramdict::slotGroups())
-        for (int i = 0; i < before.capacity(g.slot); ++i)
-            QCOMPARE(dm.Image.slot(g.slot)[i], before.slot(g.slot)[i]);
+    checkRefusedWrite(t, t.number == 53 ? 2 : -1);
 }
 
 namespace {
