@@ -309,12 +309,7 @@ void TFormFile::scaleContents(int zoom)
             const QRect g = w->geometry();
             w->setGeometry(scale(g.x()), scale(g.y()), scale(g.width()), scale(g.height()));
         }
-    QFont f = font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * zoom / 100.0);
-    else
-        f.setPixelSize(qMax(1, scale(f.pixelSize())));
-    setFont(f);
+    setFont(scaledFont(font(), zoom));
 }
 
 void TFormFile::applySkin()

@@ -133,9 +133,7 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     // then the window's size.
     resize(kDesignWidth, kDesignHeight);
     if (m_zoom != 100) {
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * m_zoom / 100.0);
-        setFont(f);
+        setFont(scaledFont(font(), m_zoom));
         resize(scaledSize(size(), m_zoom));
     }
     placeScrollPanel();

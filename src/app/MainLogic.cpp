@@ -23,6 +23,15 @@ QSize zoomedDesignSize(int z) { return {z * kDesignWidth / 100, z * kDesignHeigh
 
 QSize scaledSize(QSize s, int z) { return {s.width() * z / 100, s.height() * z / 100}; }
 
+QFont scaledFont(QFont f, int z)
+{
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * z / 100.0);
+    else
+        f.setPixelSize(std::max(1, f.pixelSize() * z / 100));
+    return f;
+}
+
 Placement placeWindow(const QRect &workArea, QSize window)
 {
     Placement p;

@@ -1,6 +1,7 @@
 #pragma once
 // Pure rules of the main window and the shell windows (no widgets): zoom, placement,
 // status-bar texts, language menus and the configuration-file filter.
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -27,6 +28,8 @@ int zoomStep(int z, int delta);
 QSize zoomedDesignSize(int z);
 // A size multiplied by z / 100 (integer division), as a built window is resized.
 QSize scaledSize(QSize s, int z);
+// A font whose size is multiplied by z / 100 (a pixel-sized font keeps at least one pixel).
+QFont scaledFont(QFont f, int z);
 
 // Where a zoomed window goes: centred in the work area when that area is wider than 1024 and
 // taller than 745 pixels and the window fits inside it, else maximised.
