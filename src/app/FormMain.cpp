@@ -9,7 +9,6 @@
 #include "app/FormSplash.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
-#include "app/ShellForms.h"
 #include "app/Skin.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -179,10 +178,10 @@ TFormMain::~TFormMain()
     platform::forms::remove(this);
 }
 
-TFormConfig *TFormMain::configForm() const { return m_config; }
-TFormGraficoScope *TFormMain::scopeForm() const { return m_scope; }
-void TFormMain::setConfigForm(TFormConfig *f) { m_config = f; }
-void TFormMain::setScopeForm(TFormGraficoScope *f) { m_scope = f; }
+ConfigEditor *TFormMain::configForm() const { return m_config.get(); }
+Oscilloscope *TFormMain::scopeForm() const { return m_scope.get(); }
+void TFormMain::setConfigForm(ConfigEditor *f) { m_config = f; }
+void TFormMain::setScopeForm(Oscilloscope *f) { m_scope = f; }
 TFormSplash *TFormMain::splash() const { return m_splash; }
 
 QAction *TFormMain::newAction(const char *name, const QString &caption)
@@ -760,7 +759,7 @@ void TFormMain::OnLanguageItemClick(QAction *item)
             m_popupItems[k]->setChecked(k == i);
         for (int k = 0; k < m_menuItems.size(); ++k)
             m_menuItems[k]->setChecked(k == i);
-        if (m_data.isOscilloscopeEnabled() && m_scope && m_scope->isVisible())
+        if (m_data.isOscilloscopeEnabled() && m_scope && m_scope.widget()->isVisible())
             m_scope->TranslateTexts();
     }
     ApplyLanguage();
@@ -953,6 +952,7 @@ RoadContext TFormMain::roadContext()
     c.resetFromPcPending = [this] { return ResetFromPcPending; };
     c.reprogram = [this] { ActionProgrammaExecute(); };
     c.firmwareFolder = OpenDialogFileFolder;
+    c.stopScopeRecording = [this] { return m_scope && m_scope->StopRecording(); };
     return c;
 }
 
@@ -964,11 +964,11 @@ void TFormMain::ActionConfExecute()
 {
     if (!m_config)
         return;
-    m_config->setWindowTitle(m_data.text(86) + QStringLiteral(" - ") + TextConfig + QStringLiteral(": ")
-                             + m_data.configName());
+    QWidget *w = m_config.widget();
+    w->setWindowTitle(m_data.text(86) + QStringLiteral(" - ") + TextConfig + QStringLiteral(": ")
+                      + m_data.configName());
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_config->onClosed = [this] { setEnabled(true); };
-    m_config->show();
+    w->show();
     QGuiApplication::restoreOverrideCursor();
     setEnabled(false);
 }
@@ -979,7 +979,7 @@ void TFormMain::OpenConfigurationForm()
         return;
     if (LiveViewOpen && LiveViewForm)
         LiveViewForm->close();
-    m_config->OpenOnAutocalPage = true;
+    m_config->setOpenOnAutocalPage(true);
     ActionConfExecute();
 }
 
@@ -987,7 +987,7 @@ void TFormMain::ActionEsciExecute() { close(); }
 
 void TFormMain::ActionAddMarkerExecute()
 {
-    if (m_data.isOscilloscopeEnabled() && m_scope && m_scope->isVisible())
+    if (m_data.isOscilloscopeEnabled() && m_scope && m_scope.widget()->isVisible())
         m_scope->AddManualMarker();
 }
 
@@ -1050,10 +1050,11 @@ void TFormMain::TrayIconClick()
 {
     if (!m_scope)
         return;
-    if (m_scope->windowState() & Qt::WindowMinimized)
-        m_scope->setWindowState(m_scope->windowState() & ~Qt::WindowMinimized);
+    QWidget *w = m_scope.widget();
+    if (w->windowState() & Qt::WindowMinimized)
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     else
-        m_scope->setWindowState(m_scope->windowState() | Qt::WindowMinimized);
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
 }
 
 void TFormMain::ImageBeeClick() { m_data.deviceAction(); }

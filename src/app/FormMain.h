@@ -6,6 +6,7 @@
 //
 // Thread: GUI thread only.
 #include "app/ShellData.h"
+#include "app/UpperWindows.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -28,9 +29,7 @@ class TPanelImage;
 namespace app {
 
 struct RoadContext;
-class TFormConfig;
 class TFormFile;
-class TFormGraficoScope;
 class TFormSplash;
 
 class TFormMain : public QMainWindow {
@@ -41,10 +40,10 @@ public:
     ~TFormMain() override;
 
     // The windows created at start-up beside this one (may stay null).
-    void setConfigForm(TFormConfig *f);
-    void setScopeForm(TFormGraficoScope *f);
-    TFormConfig *configForm() const;
-    TFormGraficoScope *scopeForm() const;
+    void setConfigForm(ConfigEditor *f);
+    void setScopeForm(Oscilloscope *f);
+    ConfigEditor *configForm() const;
+    Oscilloscope *scopeForm() const;
 
     // ---- components (named as their objectName) ----
     kit::TButtonImage *ButtonConfig = nullptr, *ButtonVisualizza = nullptr, *ButtonDiagnosi = nullptr,
@@ -202,8 +201,8 @@ private:
     QAction *newAction(const char *name, const QString &caption);
 
     ShellData &m_data;
-    QPointer<TFormConfig> m_config;
-    QPointer<TFormGraficoScope> m_scope;
+    UpperRef<ConfigEditor> m_config;
+    UpperRef<Oscilloscope> m_scope;
     QPointer<TFormSplash> m_splash;
     int m_zoom = 100;
     QSpacerItem *m_scrollGap = nullptr; // between the buttons and PanelScroll

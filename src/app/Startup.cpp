@@ -3,7 +3,6 @@
 #include "app/Edition.h"
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
-#include "app/ShellForms.h"
 #include "app/StreamDatiShell.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -27,13 +26,15 @@ Startup::~Startup() { teardown(); }
 void Startup::stepDone(int) {}
 
 TFormMain *Startup::mainForm() const { return m_main; }
-TFormConfig *Startup::configForm() const { return m_config; }
-TFormGraficoScope *Startup::scopeForm() const { return m_scope; }
+ConfigEditor *Startup::configForm() const { return m_config.get(); }
+Oscilloscope *Startup::scopeForm() const { return m_scope.get(); }
 
 void Startup::teardown()
 {
-    delete m_scope.data();
-    delete m_config.data();
+    delete m_scope.widget();
+    delete m_config.widget();
+    m_scope = {};
+    m_config = {};
     delete m_main.data();
     m_shell.reset();
     if (m_data)
@@ -89,10 +90,23 @@ bool Startup::start()
         m_shell = std::make_unique<StreamDatiShell>(*m_data);
         m_main = new TFormMain(*m_shell);
         platform::forms::setMainForm(m_main);
-        m_config = new TFormConfig;
-        m_scope = new TFormGraficoScope;
-        m_main->setConfigForm(m_config);
-        m_main->setScopeForm(m_scope);
+        // The editor third, then the oscilloscope; the live view and the diagnosis window are
+        // made by the main window at each opening.
+        const UpperContext context{*m_main, *m_data};
+        if (m_factories.configEditor)
+            m_config = m_factories.configEditor(context);
+        if (m_factories.oscilloscope)
+            m_scope = m_factories.oscilloscope(context);
+        m_main->setConfigForm(m_config.get());
+        m_main->setScopeForm(m_scope.get());
+        if (m_factories.liveView)
+            m_main->setLiveViewFactory([f = m_factories.liveView, d = m_data.get()](TFormMain &owner, int mode) {
+                return f(UpperContext{owner, *d}, mode);
+            });
+        if (m_factories.diagnosis)
+            m_main->setDiagnosisFactory([f = m_factories.diagnosis, d = m_data.get()](TFormMain &owner, int mode) {
+                return f(UpperContext{owner, *d}, mode);
+            });
         stepDone(9);
         // 10: the loop runs only with the start-up flag set.
         return m_data->VydRegistryData->Tag != 0;

@@ -10,6 +10,7 @@
 // the data module (settings saved, protocol and language libraries unloaded), then the
 // personalisation library.
 #include "app/PersLibrary.h"
+#include "app/UpperWindows.h"
 
 #include <QPointer>
 #include <functional>
@@ -24,8 +25,6 @@ namespace app {
 
 class StreamDatiShell;
 class TFormMain;
-class TFormConfig;
-class TFormGraficoScope;
 
 class Startup {
 public:
@@ -39,6 +38,9 @@ public:
     // start-up flag cleared by the data module creates no window; any other failure is shown
     // in an error box.
     bool start();
+    // The factories of the windows above the shell, used by start() (none by default: those
+    // windows are then missing).
+    void setUpperWindows(UpperWindowFactories factories) { m_factories = std::move(factories); }
     // start(), then, when it succeeded, shows the main window and runs loop (by default the
     // application's event loop), unless the main window was closed during its first showing.
     // Returns the process exit code (0).
@@ -47,8 +49,8 @@ public:
     TStreamDati *data() const { return m_data.get(); }
     transfer::TransferService *transferService() const { return m_transfer.get(); }
     TFormMain *mainForm() const;
-    TFormConfig *configForm() const;
-    TFormGraficoScope *scopeForm() const;
+    ConfigEditor *configForm() const;
+    Oscilloscope *scopeForm() const;
     bool personalisationBound() const { return m_pers.isBound(); }
     const PersLibrary &personalisation() const { return m_pers; }
 
@@ -67,8 +69,9 @@ private:
     std::unique_ptr<transfer::TransferService> m_transfer;
     std::unique_ptr<StreamDatiShell> m_shell;
     QPointer<TFormMain> m_main;
-    QPointer<TFormConfig> m_config;
-    QPointer<TFormGraficoScope> m_scope;
+    UpperWindowFactories m_factories;
+    UpperRef<ConfigEditor> m_config;
+    UpperRef<Oscilloscope> m_scope;
 };
 
 } // namespace app

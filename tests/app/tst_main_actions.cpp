@@ -6,7 +6,7 @@
 #include "TestEdition.h"
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
-#include "app/ShellForms.h"
+#include "FakeUpperWindows.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
@@ -433,7 +433,7 @@ private slots:
     {
         FakeShellData data;
         auto w = shownMain(data);
-        TFormConfig editor;
+        FakeConfigEditor editor(w.get());
         w->setConfigForm(&editor);
         w->setLiveViewFactory([](TFormMain &owner, int) { return new QWidget(&owner, Qt::Window); });
         w->ActionTaraExecute();

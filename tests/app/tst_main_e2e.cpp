@@ -10,6 +10,7 @@
 #include "app/FormService.h"
 #include "app/MainLogic.h"
 #include "app/Startup.h"
+#include "FakeUpperWindows.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
@@ -132,6 +133,7 @@ private slots:
     {
         boxes.clear();
         program = std::make_unique<Startup>();
+        program->setUpperWindows(fakeUpperWindows());
         QVERIFY(program->start());
         // The simulated ECU follows the test's virtual clock and starts from its factory state.
         bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());

@@ -8,7 +8,7 @@
 #include "app/FormSplash.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
-#include "app/ShellForms.h"
+#include "FakeUpperWindows.h"
 #include "app/Skin.h"
 #include "data/AppServices.h"
 #include "kit/controls/ButtonImage.h"
@@ -243,7 +243,7 @@ private slots:
         data.connectSucceeds = true;
         data.settings["Language"] = 1;
         auto w = shownMain(data);
-        TFormGraficoScope scope;
+        FakeOscilloscope scope;
         w->setScopeForm(&scope);
         scope.show();
         QCOMPARE(w->ButtonTermina->Caption(), QStringLiteral("L1:10"));
@@ -533,7 +533,7 @@ private slots:
         FakeShellData data;
         data.connectSucceeds = true;
         auto w = shownMain(data);
-        TFormConfig editor;
+        FakeConfigEditor editor(w.get());
         w->setConfigForm(&editor);
         {
             TFormAttesa wait(w.get());
@@ -561,7 +561,7 @@ private slots:
         auto w = shownMain(data);
         platform::sendMessage(w.get(), 0x219, 7, 0);
         QVERIFY(w->ImageBee->isVisible());
-        TFormConfig editor;
+        FakeConfigEditor editor(w.get());
         w->setConfigForm(&editor);
         // A left click on the device picture and a right click on the status bar, through the
         // window system; answers whether the menu opened.
@@ -595,7 +595,7 @@ private slots:
         FakeShellData data;
         data.connectSucceeds = true;
         auto w = shownMain(data);
-        TFormConfig editor;
+        FakeConfigEditor editor(w.get());
         w->setConfigForm(&editor);
         w->ActionConf->trigger();
         QVERIFY(editor.isVisible());
@@ -640,7 +640,7 @@ private slots:
         w->MenuManuals->trigger(); // cancelled: nothing opened
         QCOMPARE(shell.documents().size(), 1);
         // The tray icon toggles the oscilloscope; F12 marks it while it is visible.
-        TFormGraficoScope scope;
+        FakeOscilloscope scope;
         w->setScopeForm(&scope);
         w->ActionAddMarker->trigger();
         QCOMPARE(scope.manualMarkers, 0);
@@ -718,8 +718,8 @@ private slots:
     {
         FakeShellData data;
         TFormMain main(data);
-        TFormConfig editor;
-        TFormGraficoScope scope;
+        FakeConfigEditor editor(&main);
+        FakeOscilloscope scope;
         main.setConfigForm(&editor);
         QVERIFY(main.isEnabled() && editor.isEnabled() && scope.isEnabled());
         {
@@ -738,7 +738,7 @@ private slots:
     {
         FakeShellData data;
         TFormMain main(data);
-        TFormConfig editor;
+        FakeConfigEditor editor(&main);
         main.setConfigForm(&editor);
         main.ActionConf->trigger(); // the editor is open: the main window is disabled
         QVERIFY(!main.isEnabled());
@@ -755,7 +755,7 @@ private slots:
     void formsCreatedDuringTheWaitAreNotTouched()
     {
         auto *wait = new TFormAttesa;
-        TFormGraficoScope late;
+        FakeOscilloscope late;
         QVERIFY(late.isEnabled());
         late.setEnabled(false);
         delete wait;

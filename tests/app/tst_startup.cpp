@@ -1,7 +1,7 @@
 // Start-up of the whole program against the stand-in libraries (built into GW_TEST_BIN):
 // success, each failure, the optional getters, and the first idle connect.
 #include "app/FormMain.h"
-#include "app/ShellForms.h"
+#include "FakeUpperWindows.h"
 #include "app/Startup.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -76,6 +76,7 @@ private slots:
         bool looped = false;
         {
             Startup s;
+            s.setUpperWindows(fakeUpperWindows());
             QVERIFY(s.start());
             QVERIFY(s.personalisationBound());
             QVERIFY(s.data());
@@ -92,6 +93,7 @@ private slots:
         QVERIFY(formsNow().isEmpty());
         QVERIFY(!PersLib().GetPersData);
         Startup s2;
+        s2.setUpperWindows(fakeUpperWindows());
         bool visible = false;
         QCOMPARE(s2.run([&] {
             looped = true;
@@ -108,6 +110,7 @@ private slots:
     void mainWindowClosedDuringItsFirstShowingRunsNoLoop()
     {
         Startup s;
+        s.setUpperWindows(fakeUpperWindows());
         QTimer closer;
         closer.setInterval(0);
         connect(&closer, &QTimer::timeout, this, [&] {
@@ -149,6 +152,7 @@ private slots:
                                     "Reinstall the program and tray again."));
         bool looped = false;
         Startup s;
+        s.setUpperWindows(fakeUpperWindows());
         QCOMPARE(s.run([&] {
             looped = true;
             return 0;
@@ -172,6 +176,7 @@ private slots:
                                {"libZadovUvi.so", lib("libZadovUvi.so")},
                                {"libLanguages.so", lib("libLanguages.so")}});
         Startup s;
+        s.setUpperWindows(fakeUpperWindows());
         QVERIFY(s.start());
         QCOMPARE(persSubCliCode(), 0u);
         QVERIFY(PersLib().GetDefInterColor);
@@ -189,6 +194,7 @@ private slots:
         boxes.answer(platform::IdOk, QStringLiteral("very important communication files missing"));
         bool looped = false;
         Startup s;
+        s.setUpperWindows(fakeUpperWindows());
         QCOMPARE(s.run([&] {
             looped = true;
             return 0;
@@ -237,6 +243,7 @@ private slots:
         boxes.answer(platform::IdOk, text);
         bool looped = false;
         FailingStartup s;
+        s.setUpperWindows(fakeUpperWindows());
         s.failAt = step;
         s.standard = standard;
         QCOMPARE(s.run([&] {
@@ -263,6 +270,7 @@ private slots:
     {
         registry->setDword(QStringLiteral("Software\\GasWorkshop"), QStringLiteral("Language"), 9);
         Startup s;
+        s.setUpperWindows(fakeUpperWindows());
         QVERIFY(s.start());
         const int count = s.data()->Translator->MaxLanguages();
         QVERIFY2(count >= 2, "the language stand-in has several languages");
@@ -276,6 +284,7 @@ private slots:
     void firstIdleConnectsToTheSimulatedEcu()
     {
         Startup s;
+        s.setUpperWindows(fakeUpperWindows());
         QVERIFY(s.start());
         s.mainForm()->show();
         QTest::qWait(1);
@@ -298,6 +307,7 @@ private slots:
         const QByteArray file = QFile::encodeName(out.filePath(QStringLiteral("roundtrip.cfg")));
         {
             Startup s;
+            s.setUpperWindows(fakeUpperWindows());
             QVERIFY(s.start());
             QVERIFY(s.transferService());
             QVERIFY(s.data()->TransferHandler);
