@@ -42,6 +42,10 @@ const Rule kRules[] = {
     {Feature::LanguageFileEdition, PersCode26, 0},
     {Feature::ReducerCurve2k, PersCode26, 0},
     {Feature::LevelSensorAltDefaults, PersCode26, 0},
+    {Feature::CrankCounterReset, PersCode13, 6},
+    {Feature::ReducerValveErrors, PersCode19, 0},
+    {Feature::DiagnosisSecondMask, PersCode19, 0},
+    {Feature::DiagnosisFirstMask, PersCode16, 0},
     {Feature::ReducerCurve2k, PersCode23, 5},
     {Feature::ReducerCurve2k, PersCode23, 6},
 };
