@@ -47,7 +47,13 @@ public:
     // ECU) is handed the program's host: platform::clock() for its time and (blocking) waits,
     // platform::postMessage / sendMessage to the window handle given to SetNotifyWindow, and
     // qWarning for its log. A library without that export loads as any other.
-    bool LoadLibrary();
+    bool LoadLibrary() { return LoadLibrary(true); }
+    // The same; with showBox false a failure shows no box. The data-binding components load
+    // through LoadLibrary(!FailureShown()), so a connection that keeps failing shows its box
+    // once, not at every exchange.
+    bool LoadLibrary(bool showBox);
+    // The failure box was shown at least once by this connection.
+    bool FailureShown() const { return m_failureShown; }
     // The version rule: major version at least 5 for "SerVydDL.dll" (exact name), else 1.
     bool CheckDllVersion();
     // Closes the link (Disconnect when connected, else Shutdown), destroys the object, takes
@@ -67,6 +73,7 @@ private:
     bool m_autoLoadLibrary = false;
     QString m_dllName;
     bool m_dllLoaded = false;
+    bool m_failureShown = false;
     CreateClassInstanceFn m_createClassInstance = nullptr;
     DestroyClassInstanceFn m_destroyClassInstance = nullptr;
     GetDLLVersionFn m_getDllVersion = nullptr;
