@@ -30,7 +30,7 @@ bool ParseUserDouble(const QString &text, double *value)
 TVydSerialData::TVydSerialData(QObject *owner, int serialCode) : QObject(owner)
 {
     m_serialCode = serialCode & 0xFF;
-    m_descr = serialCode;
+    m_descr = serialCode & 0xFF;
 }
 
 TVydSerialData::~TVydSerialData()

@@ -18,6 +18,8 @@ class TCriticalSection {
 public:
     void Acquire() { m_mutex.lock(); }
     void Release() { m_mutex.unlock(); }
+    // Takes the lock when it is free (or already held by this thread); false otherwise.
+    bool TryAcquire() { return m_mutex.tryLock(); }
     // For std::lock_guard / QMutexLocker style use.
     void lock() { Acquire(); }
     void unlock() { Release(); }
