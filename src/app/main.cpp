@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "config/ConfigS.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -10,5 +11,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("gasworkshop"));
     platform::installWidgetServices();
     app::Startup startup;
+    app::UpperWindowFactories upper;
+    upper.configEditor = &config::TFormConfig::create;
+    startup.setUpperWindows(upper);
     return startup.run();
 }
