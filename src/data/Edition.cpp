@@ -42,12 +42,12 @@ const Rule kRules[] = {
     {Feature::LanguageFileEdition, PersCode26, 0},
     {Feature::ReducerCurve2k, PersCode26, 0},
     {Feature::LevelSensorAltDefaults, PersCode26, 0},
-    {Feature::CrankCounterReset, PersCode13, 6},
-    {Feature::ReducerValveErrors, PersCode19, 0},
-    {Feature::DiagnosisSecondMask, PersCode19, 0},
-    {Feature::DiagnosisFirstMask, PersCode16, 0},
     {Feature::ReducerCurve2k, PersCode23, 5},
     {Feature::ReducerCurve2k, PersCode23, 6},
+    {Feature::CrankCounterReset, PersCode13, 6},
+    {Feature::ReducerValveErrorText, PersCode19, 0},
+    {Feature::SelfDiagnosisValveAction, PersCode19, 0},
+    {Feature::SelfDiagnosisSensorAction, PersCode16, 0},
 };
 
 QByteArray text(const char *s) { return s ? QByteArray(s) : QByteArray(); }
