@@ -331,6 +331,9 @@ void TFormDiagnosi::build()
     ListDiagnosi->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListDiagnosi->setSelectionMode(QAbstractItemView::SingleSelection);
     ListDiagnosi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Column 2 has width 0: the two visible columns share the list's width.
+    ListDiagnosi->header()->setStretchLastSection(false);
+    ListDiagnosi->header()->setMinimumSectionSize(0);
     ButtonAzzeraErrori = placed<kit::TButtonImage>(PanelDiagnosi, "ButtonAzzeraErrori", {8, 246, 150, 36});
     ButtonAzzeraErrori->SetCaption(QStringLiteral("Azzera errori"));
     ButtonAzzeraTempi = placed<kit::TButtonImage>(PanelDiagnosi, "ButtonAzzeraTempi", {166, 246, 150, 36});
