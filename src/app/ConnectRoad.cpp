@@ -92,11 +92,9 @@ int box(const RoadContext &c, const QString &text, unsigned flags, const QString
     return platform::messageBoxes().show(c.owner, text, cap, flags);
 }
 
-bool transferRun(const RoadContext &c, unsigned flags, int resource, bool progress)
+bool transferRun(const RoadContext &c, const transfer::TransferRequest &request)
 {
-    if (c.transfer)
-        return c.transfer(flags, QByteArray(), resource, transfer::XFER_ALL_GROUPS, progress);
-    return c.data->TransferConfiguration(flags, QByteArray(), resource, transfer::XFER_ALL_GROUPS, progress);
+    return c.transfer ? c.transfer(request) : c.data->TransferConfiguration(request);
 }
 
 int programVersionNumber() { return progfile::versionNumber(exeFileVersionText()); }
@@ -154,17 +152,14 @@ bool IsPcProgramRecentEnough(const RoadContext &c)
 
 namespace {
 
-bool runTransfer(const RoadContext &c, unsigned flags, int resource, bool progress)
-{
-    return transferRun(c, flags, resource, progress);
-}
+bool runTransfer(const RoadContext &c, const transfer::TransferRequest &request) { return transferRun(c, request); }
 
 // The offline image of the failure roads: ECU type 55 with the edition's defaults.
 void prepareOfflineImage(const RoadContext &c)
 {
     c.data->InitOfflineImage(55);
     const int n = edition::resourceId(55, edition::defFuelType(), 0, edition::defInjType());
-    runTransfer(c, transfer::XFER_FROM_FILE, n, false);
+    runTransfer(c, {.flags = transfer::XFER_FROM_FILE, .resourceId = n, .notify = false});
     if (c.showConfigStatus)
         c.showConfigStatus();
 }
@@ -290,16 +285,16 @@ void connectEcu(const RoadContext &c)
 
     const int ecuType = d.EcuInfo.ecuType; // byte 1, as the edition's defaults are numbered
     const int n = edition::resourceId(ecuType, edition::defFuelType(), d.GetConfigFlag(18) ? 1 : 0, injector);
-    runTransfer(c, transfer::XFER_FROM_FILE, n, false);
+    runTransfer(c, {.flags = transfer::XFER_FROM_FILE, .resourceId = n, .notify = false});
 
     if (mark & 1) {
         wait.setLabel(QLatin1Char('!') + text(c, 45));
         presetWaitingEcu(d, ecuType, flagWords[0]);
-        if (!runTransfer(c, transfer::XFER_TO_ECU | transfer::XFER_CLEAR_MARK, 0, true))
+        if (!runTransfer(c, {.flags = transfer::XFER_TO_ECU | transfer::XFER_CLEAR_MARK}))
             box(c, linkFailedText(c), platform::mb::Ok | platform::mb::IconError);
     } else {
         wait.setLabel(text(c, 45));
-        if (!runTransfer(c, transfer::XFER_FROM_ECU, 0, true)) {
+        if (!runTransfer(c, {.flags = transfer::XFER_FROM_ECU})) {
             // The user gave the read up: the image is a mixture of the defaults and what was
             // read, so it must not stand as the ECU's. End as the link failure does.
             wait.close();

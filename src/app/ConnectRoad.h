@@ -7,6 +7,7 @@
 //
 // The roads run synchronously on the GUI thread behind the wait window; they take the main
 // window's pieces through RoadContext, so the main window calls each in one line.
+#include "data/TransferRequest.h"
 #include "kit/ProtocolObject.h"
 
 #include <QByteArray>
@@ -29,12 +30,9 @@ struct RoadContext {
     // The main window: owner of the boxes and the wait window, brought to the front at the
     // end; its title is the boxes' caption (the application title without one).
     QWidget *owner = nullptr;
-    // One whole-configuration run: flags, file name (8-bit, empty for none), resource number,
-    // group mask, progress messages. true = completed. Null: the data module's
+    // One whole-configuration run; true = completed. Null: the data module's
     // TransferConfiguration.
-    std::function<bool(unsigned flags, const QByteArray &fileName, int resource, unsigned groupMask,
-                       bool progress)>
-        transfer;
+    transfer::TransferFn transfer;
     // The save question before connecting; platform::IdCancel stops the connect.
     std::function<int()> askSaveConfiguration;
     // Status bar: configuration name and fuel panels.

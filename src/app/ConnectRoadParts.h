@@ -46,7 +46,7 @@ private:
 
 // One whole-configuration run of every group without a file: through the context's transfer,
 // else the data module's.
-bool transferRun(const RoadContext &c, unsigned flags, int resource, bool progress);
+bool transferRun(const RoadContext &c, const transfer::TransferRequest &request);
 
 // The main window to the front.
 void bringToFront(const RoadContext &c);

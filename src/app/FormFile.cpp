@@ -472,7 +472,7 @@ void TFormFile::SaveConfiguration()
         m_data.SetConfigName(transfer::cp1252::fromUnicode(name));
         m_data.SetNameFlag(false);
         m_data.SetFileInfoText(1, transfer::cp1252::fromUnicode(QFileInfo(name).fileName()));
-        m_transfer(transfer::XFER_TO_FILE, QFile::encodeName(path), 0, transfer::XFER_ALL_GROUPS, true);
+        m_transfer({.flags = transfer::XFER_TO_FILE, .fileName = QFile::encodeName(path)});
         delete wait;
     }
     bringMainToFront();
@@ -508,7 +508,7 @@ void TFormFile::LoadConfiguration()
         SaveKDiffMap();
         SavePetrolMap();
         const bool loaded =
-            m_transfer(transfer::XFER_FROM_FILE, QFile::encodeName(path), 0, transfer::XFER_ALL_GROUPS, true);
+            m_transfer({.flags = transfer::XFER_FROM_FILE, .fileName = QFile::encodeName(path)});
         repaint();
         RestoreKDiffMap();
         RestorePetrolMap();
@@ -518,8 +518,7 @@ void TFormFile::LoadConfiguration()
         if (loaded) {
             if (m_data.Proto().IsConnected()) {
                 wait = showWait(TAnimate::kClipConnect, 43, 46);
-                m_transfer(transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR, QByteArray(), 0,
-                           transfer::XFER_ALL_GROUPS, true);
+                m_transfer({.flags = transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR});
             } else if (const int type = configfile::familyOfflineType(ComboEcuType->currentIndex())) {
                 m_data.InitOfflineImage(std::uint8_t(type));
             }

@@ -10,6 +10,8 @@
 // 1 after a load); addMarkerRequested() is F12 for the oscilloscope's manual marker.
 //
 // Thread: GUI thread only. The data module outlives the dialog.
+#include "data/TransferRequest.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -65,10 +67,8 @@ class TFormFile : public QDialog {
     Q_OBJECT
 public:
     enum Mode { ModeSave = 0, ModeLoad = 1 };
-    // One whole-configuration run: flags, file name (8-bit, empty for none), resource number,
-    // group mask, progress messages. true = completed.
-    using TransferFn = std::function<bool(unsigned flags, const QByteArray &fileName, int resource,
-                                          unsigned groupMask, bool progress)>;
+    // One whole-configuration run; true = completed.
+    using TransferFn = transfer::TransferFn;
 
     // Builds the dialog for dataFolder; in load mode sets *result (when given) to 1.
     TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, const QString &dataFolder, int mode,

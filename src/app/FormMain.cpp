@@ -1131,9 +1131,7 @@ void TFormMain::openFileDialog(int mode)
         FileDialogOpen = false;
         delete FileDialogForm.data();
     }
-    auto transferRun = [dm](unsigned flags, const QByteArray &file, int resource, unsigned mask, bool progress) {
-        return dm->TransferConfiguration(flags, file, resource, mask, progress);
-    };
+    auto transferRun = [dm](const transfer::TransferRequest &request) { return dm->TransferConfiguration(request); };
     auto *dialog = new TFormFile(*dm, transferRun, this, DataFolder, mode,
                                  mode == TFormFile::ModeLoad ? &m_fileDialogResult : nullptr);
     connect(dialog, &TFormFile::closedInMode, this, [this](int closedMode) {
@@ -1266,8 +1264,7 @@ bool TFormMain::SaveImageToFile()
         m_data.setConfigName(name);
         m_data.setFileInfoText(1, name);
         // 2.3 The whole image into the file.
-        saved = m_data.transferConfiguration(transfer::XFER_TO_FILE, QFile::encodeName(path), 0,
-                                             transfer::XFER_ALL_GROUPS, true);
+        saved = m_data.transferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = QFile::encodeName(path)});
         // 2.4
         delete wait;
         raise();
@@ -1309,7 +1306,7 @@ void TFormMain::ActionResetDaPcExecute()
     m_data.initOfflineImage(kOfflineType);
     const int n = edition::resourceId(kOfflineType, m_data.configFlag(1) ? 1 : 0, m_data.configFlag(18) ? 1 : 0,
                                       edition::defInjType(), edition::cliCode(), int(edition::subCliCode()));
-    m_data.transferConfiguration(transfer::XFER_FROM_FILE, QByteArray(), n, transfer::XFER_ALL_GROUPS, false);
+    m_data.transferConfiguration({.flags = transfer::XFER_FROM_FILE, .resourceId = n, .notify = false});
     refreshConfigAndFuel();
     QGuiApplication::restoreOverrideCursor();
 }

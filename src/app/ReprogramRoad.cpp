@@ -267,7 +267,7 @@ void reprogramEcu(const RoadContext &c)
         d.WriteSubCustomerCode(edition::subCliCode());
     d.ReadEcuIdentity();
     d.TimerIO->start();
-    transferRun(c, transfer::XFER_TO_ECU, 0, true);
+    transferRun(c, {.flags = transfer::XFER_TO_ECU});
     if (c.updateServiceIcon)
         c.updateServiceIcon();
     if (seconds.ok)

@@ -5,6 +5,8 @@
 // module has no protocol object.
 //
 // Thread: GUI thread only.
+#include "data/TransferRequest.h"
+
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
@@ -65,11 +67,8 @@ public:
     virtual void setFileInfoText(int k, const QByteArray &text) = 0;
     // The offline image of an ECU type (no link needed).
     virtual void initOfflineImage(int ecuType) = 0;
-    // One whole-configuration run (TStreamDati::TransferConfiguration): flags XFER_*, file
-    // name (8-bit, empty for none), default configuration number, group mask, progress
-    // messages. true = completed.
-    virtual bool transferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
-                                       unsigned groupMask, bool progress) = 0;
+    // One whole-configuration run (TStreamDati::TransferConfiguration). true = completed.
+    virtual bool transferConfiguration(const transfer::TransferRequest &request) = 0;
     // Marks the connected ECU as waiting for a configuration from the PC: reads its reset
     // mark (parameter 1; 0 when the read fails) and writes it back with bit 0 set. false when
     // the write is refused or no link is open.

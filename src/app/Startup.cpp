@@ -83,9 +83,8 @@ bool Startup::start()
             return false;
         }
         m_transfer = std::make_unique<transfer::TransferService>(*m_data);
-        m_data->TransferHandler = [svc = m_transfer.get()](unsigned flags, const QByteArray &fileName,
-                                                           int resourceId, unsigned groupMask, bool notify) {
-            return svc->TransferConfiguration(flags, fileName, resourceId, groupMask, notify);
+        m_data->TransferHandler = [svc = m_transfer.get()](const transfer::TransferRequest &request) {
+            return svc->TransferConfiguration(request);
         };
         m_shell = std::make_unique<StreamDatiShell>(*m_data);
         m_main = new TFormMain(*m_shell);

@@ -65,10 +65,9 @@ void StreamDatiShell::clearModified() { m_data.ClearModified(); }
 void StreamDatiShell::setConfigName(const QByteArray &name) { m_data.SetConfigName(name); }
 void StreamDatiShell::setFileInfoText(int k, const QByteArray &text) { m_data.SetFileInfoText(k, text); }
 void StreamDatiShell::initOfflineImage(int ecuType) { m_data.InitOfflineImage(std::uint8_t(ecuType)); }
-bool StreamDatiShell::transferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
-                                            unsigned groupMask, bool progress)
+bool StreamDatiShell::transferConfiguration(const transfer::TransferRequest &request)
 {
-    return m_data.TransferConfiguration(flags, fileName, resourceId, groupMask, progress);
+    return m_data.TransferConfiguration(request);
 }
 
 bool StreamDatiShell::markEcuForReset()

@@ -44,8 +44,7 @@ public:
     void setConfigName(const QByteArray &name) override;
     void setFileInfoText(int k, const QByteArray &text) override;
     void initOfflineImage(int ecuType) override;
-    bool transferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId, unsigned groupMask,
-                               bool progress) override;
+    bool transferConfiguration(const transfer::TransferRequest &request) override;
     bool markEcuForReset() override;
     bool serviceBlockAvailable() override;
     bool serviceFlag(int n) override;

@@ -16,6 +16,7 @@
 // without one every exchange fails.
 #include "data/ParamImage.h"
 #include "data/TempCurve.h"
+#include "data/TransferRequest.h"
 #include "kit/ProtocolObject.h"
 
 #include <QByteArray>
@@ -249,15 +250,11 @@ public:
 
     // ---- whole-configuration transfer ----
     // The transfer engine lives a layer above the data module; the application installs it
-    // here at start-up. flags: XFER_* source/destination bits; fileName: the configuration
-    // file (8-bit, may be empty); resourceId: default configuration "#n"; groupMask:
-    // XFER_GROUP_* bits; notify: send progress to every form. false when no engine is set.
-    std::function<bool(unsigned flags, const QByteArray &fileName, int resourceId, unsigned groupMask, bool notify)>
-        TransferHandler;
-    bool TransferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId, unsigned groupMask,
-                               bool notify)
+    // here at start-up (data/TransferRequest.h). false when no engine is set.
+    transfer::TransferFn TransferHandler;
+    bool TransferConfiguration(const transfer::TransferRequest &request)
     {
-        return TransferHandler ? TransferHandler(flags, fileName, resourceId, groupMask, notify) : false;
+        return TransferHandler ? TransferHandler(request) : false;
     }
 
     // ---- identification and offline image ----

@@ -331,16 +331,9 @@ TransferService::~TransferService()
     }
 }
 
-bool TransferService::TransferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
-                                            unsigned groupMask, bool notify)
+bool TransferService::TransferConfiguration(const TransferRequest &request)
 {
-    TransferRequest r;
-    r.flags = flags;
-    r.fileName = fileName;
-    r.resourceId = resourceId;
-    r.groupMask = groupMask;
-    r.notify = notify;
-    return m_engine->transferConfiguration(r);
+    return m_engine->transferConfiguration(request);
 }
 
 } // namespace transfer

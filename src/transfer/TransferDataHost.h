@@ -109,8 +109,7 @@ public:
     TransferService &operator=(const TransferService &) = delete;
 
     // One whole-configuration run (see TransferEngine::transferConfiguration).
-    bool TransferConfiguration(unsigned flags, const QByteArray &fileName, int resourceId,
-                               unsigned groupMask, bool notify);
+    bool TransferConfiguration(const TransferRequest &request);
 
     ConfigFileStore &store() { return *m_store; }
     TransferDataHost &host() { return *m_host; }

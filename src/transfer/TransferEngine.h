@@ -15,15 +15,6 @@
 
 namespace transfer {
 
-// Arguments of one run.
-struct TransferRequest {
-    unsigned flags = 0;            // XFER_* bits
-    QByteArray fileName;           // for XFER_FROM_FILE / XFER_TO_FILE; may be empty
-    int resourceId = 0;            // default configuration number; 0 none
-    unsigned groupMask = XFER_ALL_GROUPS;
-    bool notify = true;            // send progress messages
-};
-
 // State and helpers of one attempt, handed to the items' hooks and custom functions.
 class TransferRun {
 public:

@@ -1,31 +1,14 @@
 #pragma once
 // Flags, group bits and the names of the image pieces that the whole-configuration transfer
 // moves. No Qt widgets; used by the engine, its item table and whoever hosts the image.
+#include "data/TransferRequest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
 
 namespace transfer {
-
-// Direction and options of one run (several may be set; an item handles them in the order
-// from-file, from-ECU, to-file, to-ECU).
-constexpr unsigned XFER_FROM_FILE = 0x01;
-constexpr unsigned XFER_FROM_ECU = 0x02;
-constexpr unsigned XFER_TO_FILE = 0x04;
-constexpr unsigned XFER_TO_ECU = 0x08;
-constexpr unsigned XFER_CHECK_INJECTOR = 0x10;
-constexpr unsigned XFER_CLEAR_MARK = 0x20;
-constexpr unsigned XFER_FROM_PACKED_RESOURCE = 0x40;
-
-// Item groups; an item runs when its own mask and the run's mask share a bit.
-constexpr unsigned XFER_GROUP_GENERAL = 0x01;
-constexpr unsigned XFER_GROUP_KMAP = 0x02;
-constexpr unsigned XFER_GROUP_PETROL_TIMES = 0x04;
-constexpr unsigned XFER_GROUP_INSTALLATION = 0x10;
-constexpr unsigned XFER_GROUP_FUEL = 0x20;
-constexpr unsigned XFER_GROUP_INJECTOR = 0x40;
-constexpr unsigned XFER_ALL_GROUPS = 0x7fffffff;
 
 // ECU commands used by a run.
 constexpr int CMD_QUERY_MAP_SIZE = 4;

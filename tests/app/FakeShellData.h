@@ -96,9 +96,9 @@ public:
             fileInfo1 = t;
     }
     void initOfflineImage(int t) override { offlineType = t; }
-    bool transferConfiguration(unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) override
+    bool transferConfiguration(const transfer::TransferRequest &r) override
     {
-        transfers.append({flags, file, res, mask, progress});
+        transfers.append({r.flags, r.fileName, r.resourceId, r.groupMask, r.notify});
         return transferResult;
     }
     bool markEcuForReset() override

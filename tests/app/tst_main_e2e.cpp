@@ -209,8 +209,7 @@ private slots:
         // Change the name (the setter writes the ECU too), then load the file back: the image
         // and the ECU take it again.
         data()->SetConfigName("Changed");
-        QVERIFY(data()->TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS,
-                                              false));
+        QVERIFY(data()->TransferConfiguration({.flags = transfer::XFER_FROM_ECU, .notify = false}));
         QCOMPARE(data()->GetConfigName(), QByteArray("Changed"));
         data()->ClearModified();
         QPointer<TFormFile> first = save;
@@ -226,8 +225,7 @@ private slots:
         QCOMPARE(TFormMain::panelText(main()->PanelConfig), main()->TextConfig + QStringLiteral(": Bench test"));
 
         // What the ECU holds now is the loaded configuration.
-        QVERIFY(data()->TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0, transfer::XFER_ALL_GROUPS,
-                                              false));
+        QVERIFY(data()->TransferConfiguration({.flags = transfer::XFER_FROM_ECU, .notify = false}));
         QCOMPARE(data()->GetConfigName(), QByteArray("Bench test"));
         expectNoUnexpectedBoxes();
     }

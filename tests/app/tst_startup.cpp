@@ -313,9 +313,9 @@ private slots:
             QVERIFY(s.data()->TransferHandler);
             s.data()->SetConfigName("Round trip");
             s.data()->SetFileInfoText(1, "Round trip");
-            QVERIFY(s.data()->TransferConfiguration(transfer::XFER_TO_FILE, file, 0, transfer::XFER_ALL_GROUPS, false));
+            QVERIFY(s.data()->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file, .notify = false}));
             s.data()->SetConfigName("Changed");
-            QVERIFY(s.data()->TransferConfiguration(transfer::XFER_FROM_FILE, file, 0, transfer::XFER_ALL_GROUPS, false));
+            QVERIFY(s.data()->TransferConfiguration({.flags = transfer::XFER_FROM_FILE, .fileName = file, .notify = false}));
             QCOMPARE(s.data()->GetConfigName(), QByteArray("Round trip"));
             // The stored PC version keeps 19 characters and its terminator.
             QCOMPARE(s.data()->GetSoftwareVersionText(), version.left(19).toLatin1());

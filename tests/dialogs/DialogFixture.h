@@ -85,9 +85,7 @@ struct DialogFixture : XferFixture {
     }
     app::TFormFile::TransferFn transferFn()
     {
-        return [this](unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) {
-            return service->TransferConfiguration(flags, file, res, mask, progress);
-        };
+        return [this](const transfer::TransferRequest &request) { return service->TransferConfiguration(request); };
     }
     // Writes made to the ECU since the journal was last cleared, by parameter number.
     QList<int> writtenNumbers() const

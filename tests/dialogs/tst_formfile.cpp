@@ -430,9 +430,9 @@ private slots:
         int fileReads = 0;
         const TFormFile::TransferFn transfer = fx->transferFn();
         TFormFile f(*fx->dm,
-                    [&](unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) {
-                        fileReads += (flags & transfer::XFER_FROM_FILE) ? 1 : 0;
-                        return transfer(flags, file, res, mask, progress);
+                    [&](const transfer::TransferRequest &request) {
+                        fileReads += (request.flags & transfer::XFER_FROM_FILE) ? 1 : 0;
+                        return transfer(request);
                     },
                     nullptr, dataDir->path(), TFormFile::ModeLoad);
         f.FormActivate();
@@ -538,12 +538,11 @@ private slots:
         const TFormFile::TransferFn transfer = fx->transferFn();
         QList<bool> enabledDuring, closedDuring;
         TFormFile *dialog = nullptr;
-        const TFormFile::TransferFn watched = [&](unsigned flags, const QByteArray &file, int res, unsigned mask,
-                                                  bool progress) {
+        const TFormFile::TransferFn watched = [&](const transfer::TransferRequest &request) {
             enabledDuring << dialog->isEnabled();
             // The window system's close button does not end the dialog under its transfer.
             closedDuring << dialog->close();
-            return transfer(flags, file, res, mask, progress);
+            return transfer(request);
         };
         for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
             TFormFile f(*fx->dm, watched, nullptr, dataDir->path(), mode);

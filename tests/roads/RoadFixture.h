@@ -100,10 +100,10 @@ struct RoadFixture : XferFixture {
         owner.setWindowTitle(QStringLiteral("Gas Workshop"));
         ctx.data = dm.get();
         ctx.owner = &owner;
-        ctx.transfer = [this](unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) {
+        ctx.transfer = [this](const transfer::TransferRequest &request) {
             if (app::TFormAttesa *w = app::FormAttesa())
                 waitLabels << w->Label->text();
-            return service->TransferConfiguration(flags, file, res, mask, progress);
+            return service->TransferConfiguration(request);
         };
         ctx.showConfigStatus = [this] { ++statusShown; };
         ctx.showEcuMenus = [this] { ++menusShown; };

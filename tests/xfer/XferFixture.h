@@ -271,7 +271,8 @@ struct XferFixture : platform::CoreTestServices {
     bool run(unsigned flags, const QString &file = QString(), unsigned mask = transfer::XFER_ALL_GROUPS,
              int resource = 0)
     {
-        return service->TransferConfiguration(flags, file.toLocal8Bit(), resource, mask, true);
+        return service->TransferConfiguration(
+            {.flags = flags, .fileName = file.toLocal8Bit(), .resourceId = resource, .groupMask = mask});
     }
     QString path(const QString &name) const { return folder.filePath(name); }
     QByteArray bytes(const QString &name) const
