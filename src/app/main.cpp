@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "live/Diagnosi.h"
+#include "live/GraficoScope.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     app::Startup startup;
     app::UpperWindowFactories upper;
     upper.diagnosis = live::diagnosisFactory();
+    upper.oscilloscope = live::makeOscilloscope;
     startup.setUpperWindows(std::move(upper));
     return startup.run();
 }
