@@ -513,7 +513,9 @@ bool TFormGraficoScope::liveTarget() const
 QString TFormGraficoScope::readOut(double value, double factor)
 {
     const double v = std::floor(value * factor * 100) * 0.01;
-    return QLocale().toString(v, 'g', 12);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'g', 12);
 }
 
 // ------------------------------------------------------------------------------ recording
