@@ -766,6 +766,8 @@ void Bench::reset(const char *profile)
     m_packetLength.clear();
     m_programResults.clear();
     m_rpmOverride = -1;
+    m_engineProfile.clear();
+    m_byteOverrides.clear();
     m_caption.clear();
     m_texts.clear();
     m_journal.clear();
