@@ -236,6 +236,46 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     m_modified = true;
 }
 
+void IniFile::rebuildIndexes()
+{
+    // Built from the end, so that the first section and the first key of a name win.
+    m_sectionIndex.clear();
+    for (size_t i = m_sections.size(); i-- > 0;) {
+        Section &s = m_sections[i];
+        m_sectionIndex.insert(fold(s.name), int(i));
+        s.keyIndex.clear();
+        for (size_t k = s.lines.size(); k-- > 0;)
+            if (s.lines[k].isKey)
+                s.keyIndex.insert(fold(s.lines[k].key), int(k));
+    }
+}
+
+void IniFile::writeLeadingString(const QString &section, const QString &key, const QString &value)
+{
+    if (valueExists(section, key)) {
+        writeString(section, key, value);
+        return;
+    }
+    if (!sectionExists(section)) {
+        Section s;
+        s.name = section;
+        s.header = QLatin1Char('[') + section + QLatin1Char(']');
+        m_sections.insert(m_sections.begin(), std::move(s));
+        rebuildIndexes();
+    }
+    Section &target = m_sections[size_t(m_sectionIndex.value(fold(section)))];
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Line line;
+    line.raw = key + QLatin1Char('=') + v;
+    line.key = trimmed(key);
+    line.value = trimmed(v);
+    line.isKey = true;
+    target.lines.insert(target.lines.begin(), std::move(line));
+    rebuildIndexes();
+    m_modified = true;
+}
+
 QStringList IniFile::sectionNames() const
 {
     QStringList out;

@@ -57,6 +57,10 @@ public:
     // written as a space.
     void writeString(const QString &section, const QString &key, const QString &value);
 
+    // Sets the key as writeString does, but a new key becomes the first line of its section
+    // and a new section the first section of the file.
+    void writeLeadingString(const QString &section, const QString &key, const QString &value);
+
     // Names as written in the file, in file order (each distinct name once).
     QStringList sectionNames() const;
     QStringList keyNames(const QString &section) const;
@@ -79,6 +83,7 @@ private:
     void addLine(const QString &line);
     const Section *findSection(const QString &section) const;
     void clear();
+    void rebuildIndexes();
 
     QString m_path;
     std::vector<QString> m_preamble;
