@@ -64,12 +64,12 @@ bool readOk(TStreamDati &d, ParameterDescriptor desc, std::int32_t *values)
 
 bool ProgramFileMatchesEcu(const QString &extension, const std::uint8_t *id)
 {
-    if (!persGetPersData(persEcuCode(id[0])))
+    if (!edition::acceptsEcu(id[0]))
         return false;
     const int type = progfile::extensionTypeOf(progfile::ecuTypeOf(id));
     if (type == 0)
         return false;
-    return extension == QLatin1Char('.') + QString::fromLatin1(persProgExt(type));
+    return extension == QLatin1Char('.') + QString::fromLatin1(edition::progExt(type));
 }
 
 int CheckProgramFileHeader(const RoadContext &c, QByteArrayView block, const std::uint8_t *id)
@@ -80,7 +80,7 @@ int CheckProgramFileHeader(const RoadContext &c, QByteArrayView block, const std
     std::int32_t variant = std::int32_t(c.data->GetFirmwareLevel());
     c.data->Proto().ReadParameter(TStreamDati::Desc(21), &variant);
     h.variant = variant;
-    h.editionCustomer = persCliCode();
+    h.editionCustomer = edition::cliCode();
     h.programVersion = programVersionNumber();
     return progfile::checkHeader(plainOf(block), h);
 }
@@ -94,7 +94,7 @@ void reprogramEcu(const RoadContext &c)
     // The file dialog.
     const progfile::DialogFilter filter = progfile::dialogFilter(
         p().IsConnected(), d.EcuInfo.ecuType, IsThirdEcuFamilyEnabled(), [&c](int n) { return text(c, n); },
-        [](int type) { return QString::fromLatin1(persProgExt(type)); });
+        [](int type) { return QString::fromLatin1(edition::progExt(type)); });
     if (d.IsParamValid("ServiceBlock") && d.GetServiceFlag(0))
         return;
     int selected = filter.index - 1; // the dialog counts its entries from 0
@@ -122,21 +122,21 @@ void reprogramEcu(const RoadContext &c)
     Saved gas, petrol, seconds;
     if (p().Connect()) {
         std::int32_t sub = 0;
-        p().ReadParameter(TStreamDati::Desc(51, 0x200), &sub);
+        p().ReadParameter(TStreamDati::Desc(51, descr::Wide), &sub);
         savedSub = std::uint32_t(sub);
-        if (p().GetLastStatus() & 0x04)
+        if (status::notSupported(p().GetLastStatus()))
             savedSub = 0x10000;
-        if (savedSub != 0 && savedSub < 0x10000 && (savedSub & 0xFFFF) != persSubCliCode()) {
+        if (savedSub != 0 && savedSub < 0x10000 && (savedSub & 0xFFFF) != edition::subCliCode()) {
             p().Disconnect();
             box(c, failedText(c, QStringLiteral("P03")), platform::mb::Ok | platform::mb::IconError,
                 edition::appName());
             return;
         }
         std::int32_t service[25] = {};
-        p().ReadParameter(TStreamDati::Desc(227, 0x19100), service);
-        const int status = p().GetLastStatus();
-        if (!(status & 0x04)) {
-            if (status & ~0x04) {
+        p().ReadParameter(TStreamDati::Desc(227, descr::arrayOf(25)), service);
+        const int st = p().GetLastStatus();
+        if (!status::notSupported(st)) {
+            if (status::failed(st)) {
                 p().Disconnect();
                 box(c, failedText(c, QStringLiteral("P16")), platform::mb::Ok | platform::mb::IconError);
                 return;
@@ -148,9 +148,9 @@ void reprogramEcu(const RoadContext &c)
             }
         }
         // Operating times carried over the reflash; only what was read is written back.
-        gas.ok = readOk(d, TStreamDati::Desc(59, 0x200), gas.v);
-        petrol.ok = readOk(d, TStreamDati::Desc(60, 0x200), petrol.v);
-        seconds.ok = readOk(d, TStreamDati::Desc(86, 0x3300), seconds.v);
+        gas.ok = readOk(d, TStreamDati::Desc(59, descr::Wide), gas.v);
+        petrol.ok = readOk(d, TStreamDati::Desc(60, descr::Wide), petrol.v);
+        seconds.ok = readOk(d, TStreamDati::Desc(86, descr::Wide | descr::arrayOf(3)), seconds.v);
         if (gas.ok)
             d.SetValue(59, double(gas.v[0]) * 20);
         if (petrol.ok)
@@ -209,7 +209,7 @@ void reprogramEcu(const RoadContext &c)
 
     platform::clock().sleep(2000);
     if (seconds.ok)
-        p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
+        p().WriteParameter(TStreamDati::Desc(86, descr::Wide | descr::arrayOf(3)), seconds.v);
     p().SetNotifyWindow(platform::handleOf(c.owner));
     p().SetTimeout(1200);
     block.clear();
@@ -263,15 +263,15 @@ void reprogramEcu(const RoadContext &c)
         d.WriteCustomerCode(customer);
     if (savedSub != 0 && savedSub < 0x10000 && d.EcuInfo.subCustomerCode < 0x10000)
         d.WriteSubCustomerCode(savedSub);
-    if (d.EcuInfo.subCustomerCode == 0 && persSubCliCode() != 0)
-        d.WriteSubCustomerCode(persSubCliCode());
+    if (d.EcuInfo.subCustomerCode == 0 && edition::subCliCode() != 0)
+        d.WriteSubCustomerCode(edition::subCliCode());
     d.ReadEcuIdentity();
     d.TimerIO->start();
     transferRun(c, transfer::XFER_TO_ECU, 0, true);
     if (c.updateServiceIcon)
         c.updateServiceIcon();
     if (seconds.ok)
-        p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
+        p().WriteParameter(TStreamDati::Desc(86, descr::Wide | descr::arrayOf(3)), seconds.v);
     wait.close();
     bringToFront(c);
     cursor.reset();

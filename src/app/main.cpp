@@ -1,4 +1,6 @@
 #include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "live/Diagnosi.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -10,5 +12,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("gasworkshop"));
     platform::installWidgetServices();
     app::Startup startup;
+    app::UpperWindowFactories upper;
+    upper.configEditor = &config::TFormConfig::create;
+    upper.diagnosis = live::diagnosisFactory();
+    startup.setUpperWindows(std::move(upper));
     return startup.run();
 }

@@ -3,6 +3,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/dict/ParamDictionary.h"
 
 bool TStreamDati::ReadEcuInfo()
@@ -13,9 +14,9 @@ bool TStreamDati::ReadEcuInfo()
         UseExtendedLayout = true;
     } else {
         std::int32_t code = 0;
-        Proto().ReadParameter(Desc(51, 0x200), &code);
+        Proto().ReadParameter(Desc(51, descr::Wide), &code);
         EcuInfo.subCustomerCode = std::uint32_t(code);
-        if (Proto().GetLastStatus() & 0x04)
+        if (status::notSupported(Proto().GetLastStatus()))
             EcuInfo.subCustomerCode = 0x10000;
         UseExtendedLayout = false;
     }
@@ -24,9 +25,9 @@ bool TStreamDati::ReadEcuInfo()
 
 void TStreamDati::InitOfflineImage(std::uint8_t ecuType)
 {
-    EcuInfo.customerCode = persCliCode();
-    EcuInfo.subCustomerCode = persSubCliCode();
-    EcuInfo.ecuType = persGetPersData(PersCode14()) ? 50 : ecuType;
+    EcuInfo.customerCode = std::uint8_t(edition::cliCode());
+    EcuInfo.subCustomerCode = edition::subCliCode();
+    EcuInfo.ecuType = edition::has(edition::Feature::OfflineType50) ? 50 : ecuType;
     EcuInfo.firmwareMinor = 0;
     EcuInfo.firmwareMajor = 0;
     UseExtendedLayout = paramdict::isExtendedEcuType(EcuInfo.ecuType);
@@ -48,7 +49,7 @@ int TStreamDati::WriteCustomerCode(std::uint8_t code)
 
 int TStreamDati::WriteSubCustomerCode(std::uint32_t code)
 {
-    if (!Proto().WriteValue(Desc(51, 0x200), std::int32_t(code)))
+    if (!Proto().WriteValue(Desc(51, descr::Wide), std::int32_t(code)))
         return 0;
     EcuInfo.subCustomerCode = code;
     return code != 0 ? 1 : 0;

@@ -11,7 +11,6 @@ namespace transfer {
 
 namespace {
 
-constexpr int kStatusNotSupported = 4;
 
 // A pressure correction of the 8-bit format in the 16-bit one (x 30); values from a file may
 // be of any size, so the product is kept inside the 32-bit slot.
@@ -107,8 +106,7 @@ void hookFlag1Type53(TransferRun &run, const TransferItem &, std::int32_t *v, in
 void hookSensorTypeEdition(TransferRun &run, const TransferItem &, std::int32_t *v, int)
 {
     TransferHost &h = run.host();
-    if (!h.readTempSensorTypes() && h.editionFeature(TransferHost::Feature::Code23)
-        && (h.subCustomerCode() & 0xFFFF) == 17)
+    if (!h.readTempSensorTypes() && h.editionFeature(::edition::Feature::GasSensorPreset))
         v[0] = 32;
 }
 
@@ -173,7 +171,7 @@ void hookTipiLambdaLevel(TransferRun &run, const TransferItem &, std::int32_t *,
 
 void hookKFactorLimit(TransferRun &run, const TransferItem &, std::int32_t *v, int)
 {
-    if (run.host().editionFeature(TransferHost::Feature::Code13KFactorLimit) && v[0] > 85)
+    if (run.host().editionFeature(::edition::Feature::KFactorLimit85) && v[0] > 85)
         v[0] = 85;
 }
 
@@ -192,9 +190,9 @@ void writeProbeExtTable172(TransferRun &run, const TransferItem &item, std::int3
         return;
     }
     const int st = run.lastStatus();
-    if (st & ~kStatusNotSupported)
+    if (st & ~status::NotSupported)
         run.itemError();
-    if (st & kStatusNotSupported)
+    if (st & status::NotSupported)
         return;
     run.writeParameter(run.arrayDescriptor(item.param, 2, true, n), v);
     run.checkWrite();
@@ -213,13 +211,13 @@ void defaultRifGiriK(TransferRun &run, const TransferItem &, std::int32_t *v, in
 
 void defaultLevelSensorType(TransferRun &run, const TransferItem &, std::int32_t *v, int, int)
 {
-    v[0] = run.host().editionFeature(TransferHost::Feature::Code26) ? 131 : 129;
+    v[0] = run.host().editionFeature(::edition::Feature::LevelSensorAltDefaults) ? 131 : 129;
 }
 
 void defaultLevelSensorRefs(TransferRun &run, const TransferItem &, std::int32_t *v, int n, int)
 {
-    const bool code26 = run.host().editionFeature(TransferHost::Feature::Code26);
-    run.parseDefaults(code26 ? "253,181,159,89" : "199,140,93,39", v, n);
+    const bool alt = run.host().editionFeature(::edition::Feature::LevelSensorAltDefaults);
+    run.parseDefaults(alt ? "253,181,159,89" : "199,140,93,39", v, n);
 }
 
 void defaultTempDiagnosi(TransferRun &run, const TransferItem &, std::int32_t *v, int n, int)
@@ -377,11 +375,11 @@ void itemNotes(TransferRun &run, const TransferItem &item)
             std::int32_t b = 0;
             run.readRow(one, &b, i);
             const int st = run.lastStatus();
-            if (st & kStatusNotSupported) {
+            if (st & status::NotSupported) {
                 run.progress(whole);
                 break;
             }
-            if (st & ~kStatusNotSupported)
+            if (st & ~status::NotSupported)
                 run.itemError();
             bytes[i] = std::uint8_t(b);
             run.progress(one);
@@ -397,7 +395,7 @@ void itemNotes(TransferRun &run, const TransferItem &item)
         packNotes(h.noteText(), bytes);
         for (int i = 0; i < 48; ++i) {
             run.writeElement(one, i, bytes[i]);
-            if (run.connected() && (run.lastStatus() & kStatusNotSupported)) {
+            if (run.connected() && (run.lastStatus() & status::NotSupported)) {
                 h.setNoteText(QByteArray());
                 run.progress(whole);
                 break;
@@ -696,7 +694,7 @@ void petrolMapPasses(TransferRun &run, const TransferItem &item, bool inFile)
             for (int c = 0; c < 12; ++c) {
                 run.writeCell(d, r, c, v[12 * r + c]);
                 run.checkWrite();
-                if (run.connected() && run.lastStatus() == kStatusNotSupported)
+                if (run.connected() && run.lastStatus() == status::NotSupported)
                     break; // the ECU lacks this row's remaining cells
             }
             run.progress(d);

@@ -30,16 +30,8 @@ enum class Op : int {
     ProgramFromMemory, Count
 };
 
-// Status bits of GetLastStatus.
-namespace status {
-constexpr int Ok = 0;
-constexpr int Timeout = 0x01;       // no reply (silent ECU, restart, lost link)
-constexpr int Refused = 0x02;       // range, read-only, bad index, unknown command
-constexpr int NotSupported = 0x04;  // the parameter does not exist in this ECU's layout
-constexpr int LinkClosed = 0x08;    // no link open
-constexpr int NoApplication = 0x10; // the ECU runs its boot loader only
-constexpr int Mismatch = 0x20;      // strict mode: descriptor width or count disagrees
-} // namespace status
+// Status bits of GetLastStatus: the protocol's own (kit/ProtocolObject.h).
+namespace status = ::status;
 
 enum class LinkState : int { Closed, Boot, Open, Silent };
 

@@ -3,8 +3,11 @@
 #include "config/AxisRules.h"
 #include "config/CellTint.h"
 #include "config/KMapEditing.h"
+#include "config/MapPainters.h"
 #include "config/ModMappaRules.h"
+#include "config/PageRules.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace config;
@@ -241,6 +244,137 @@ private slots:
         cache.tinted(cell, QColor(4, 5, 6));
         QCOMPARE(cache.size(), 2);
         QCOMPARE(tintLevel(5, 5, 5), 255);
+    }
+
+
+    void headerTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time 2.5 ms") << 2.5 << 3 << 2 << "2,50";
+        QTest::newRow("time three significant digits") << 12.56 << 3 << 2 << "12,60";
+        QTest::newRow("pressure") << 1.2345 << 4 << 3 << "1,235";
+        QTest::newRow("volts") << 0.5 << 3 << 2 << "0,50";
+        QTest::newRow("zero") << 0.0 << 3 << 2 << "0,00";
+    }
+    void headerTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(int, precision);
+        QFETCH(int, digits);
+        QFETCH(QString, text);
+        QCOMPARE(fixedText(value, precision, digits, QLocale(QLocale::Italian, QLocale::Italy)), text);
+    }
+
+    // The painted K map: the tint of a cell's picture and the working point's ball.
+    void kmapPainter_data()
+    {
+        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QColor>("largestCell");
+        QTest::addColumn<bool>("ballDrawn");
+        QTest::newRow("coloured, ball in a cell") << true << QPoint(150, 60) << QColor(128, 255, 128) << true;
+        QTest::newRow("white, ball in a cell") << false << QPoint(150, 60) << QColor(Qt::white) << true;
+        QTest::newRow("ball over the header corner") << true << QPoint(20, 20) << QColor(128, 255, 128) << false;
+    }
+    void kmapPainter()
+    {
+        QFETCH(bool, coloured);
+        QFETCH(QPoint, cursor);
+        QFETCH(QColor, largestCell);
+        QFETCH(bool, ballDrawn);
+        GridPictures pic;
+        pic.fixedCell = pic.fixedCell12 = QImage(40, 20, QImage::Format_RGB32);
+        pic.fixedCell.fill(Qt::darkBlue);
+        pic.fixedCell12 = pic.fixedCell;
+        pic.cell = QImage(40, 20, QImage::Format_RGB32);
+        pic.cell.fill(QColor::fromRgb(CellKeyColour));
+        pic.cell12 = pic.cellSel = pic.cellSel12 = pic.cell;
+        pic.greenBall = pic.redBall = QImage(16, 16, QImage::Format_RGB32);
+        pic.greenBall.fill(QColor(1, 2, 3));
+        pic.redBall = pic.greenBall;
+        kit::TDrawGrid grid;
+        grid.SetRowCount(13);
+        grid.SetColCount(13);
+        grid.SetGridLineWidth(0);
+        grid.SetBorderStyle(false);
+        grid.SetDefaultColWidth(50);
+        grid.SetDefaultRowHeight(30);
+        grid.resize(13 * 50, 13 * 30);
+        KMapPaint k;
+        k.pictures = &pic;
+        k.min = 10;
+        k.max = 200;
+        k.interfaceColour = QColor(10, 200, 30);
+        k.coloured = coloured;
+        k.point = {cursor, true};
+        k.cell = [](int r, int c) { return r == 0 && c == 0 ? 200 : 10; };
+        k.rpmPoint = [](int i) { return 1000 + i; };
+        k.timePoint = [](int i) { return 2.5 + i; };
+        grid.setOnDrawCell([&](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
+            drawKMapCell(p, grid, col, row, rect, s, k);
+        });
+        QImage shot(grid.size(), QImage::Format_RGB32);
+        grid.render(&shot);
+        QCOMPARE(shot.pixelColor(grid.cellRect(1, 1).topLeft() + QPoint(1, 1)), largestCell);
+        QCOMPARE(shot.pixelColor(grid.cellRect(5, 5).topLeft() + QPoint(1, 1)), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(cursor - QPoint(8, 8)) == QColor(1, 2, 3), ballDrawn);
+    }
+
+
+    void pageChoices()
+    {
+        using namespace config::pages;
+        QCOMPARE(ignitionItem(3, 0x14), 2);
+        QCOMPARE(ignitionItem(3, 0x16), 3);
+        QCOMPARE(ignitionItem(1, 0), 1);
+        QCOMPARE(ignitionItem(4, 0x14), 2);
+        QCOMPARE(reducerItem(1.05), 0);
+        QCOMPARE(reducerItem(0.90), 0);
+        QCOMPARE(reducerItem(1.27), 1);
+        QCOMPARE(reducerItem(1.80), 2);
+        QCOMPARE(reducerItem(1.10), -1); // 110 stays 110, not 111
+        QCOMPARE(reducerItem(1.049), 0); // rounded up to 105
+        QCOMPARE(injectionModeItem(false, false), 0);
+        QCOMPARE(injectionModeItem(false, true), 1);
+        QCOMPARE(injectionModeItem(true, false), 2);
+        QCOMPARE(injectionModeItem(true, true), -1);
+        QCOMPARE(obdItem(255, 9), 8);
+        QVERIFY(obdCapable(88, 3) && !obdCapable(88, 2) && obdCapable(56, 0) && !obdCapable(50, 3));
+        QVERIFY(levelRefsVisible(5) && levelRefsVisible(7) && !levelRefsVisible(6) && !levelRefsVisible(0));
+    }
+
+    void pressureSensors()
+    {
+        using namespace config::pages;
+        // VYD103 is recognised only where the list holds it.
+        QVERIFY(pressureSensorList(true, true, false).contains(pressureSensorName(-444, 2222, false)));
+        QVERIFY(!pressureSensorList(false, false, false).contains(pressureSensorName(-444, 2222, false)));
+        QCOMPARE(pressureSensorList(false, false, true), QStringList{QStringLiteral("VYD102")});
+        QCOMPARE(pressureSensorName(-108, 542, true), QString());
+        QCOMPARE(pressureSensorName(1, 2, false), QString());
+    }
+
+    void levelThresholds_data()
+    {
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("equal pair") << QList<int>{10, 20, 20, 40} << false << false;
+        QTest::newRow("rising") << QList<int>{10, 20, 30, 40} << false << true;
+        QTest::newRow("falling, not inverted") << QList<int>{200, 150, 100, 50} << false << false;
+        QTest::newRow("falling, inverted") << QList<int>{200, 150, 100, 50} << true << true;
+        QTest::newRow("rising, inverted") << QList<int>{10, 20, 30, 40} << true << false;
+    }
+    void levelThresholds()
+    {
+        QFETCH(QList<int>, levels);
+        QFETCH(bool, inverted);
+        QFETCH(bool, accepted);
+        QCOMPARE(config::pages::levelThresholdsInOrder({levels[0], levels[1], levels[2], levels[3]}, inverted),
+                 accepted);
     }
 
     void dialogKeys_data()
