@@ -351,6 +351,8 @@ private slots:
         QTest::newRow("link closed") << "offline" << 0x04;
         QTest::newRow("firmware level 1") << "level1" << 0x04;
         QTest::newRow("advance injection sequence") << "flag27" << 0x04;
+        // A mask that cannot be read is not written over: C stays excluded.
+        QTest::newRow("mask unreadable") << "readfault" << 0x04;
     }
     // An OFF picture excludes its injector (the ECU's other exclusions kept); nothing happens
     // offline, below firmware level 2 or with the advance injection sequence.
@@ -368,9 +370,14 @@ private slots:
             fx->dm->EcuInfo.firmwareLevel = 1;
         else if (condition == QLatin1String("flag27"))
             fx->dm->SetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE, true);
+        else if (condition == QLatin1String("readfault"))
+            fx->bench->addFault({sim::Op::ReadParameter, 172, -1, 0, 1, false, sim::status::Timeout});
+        fx->bench->clearJournal();
         const auto &b = w->Injectors[size_t(indexOf('B'))];
         w->ImageOffClick(b.ImageOff);
         QCOMPARE(fx->bench->peek(172), expected);
+        if (!condition.isEmpty())
+            QVERIFY(fx->writes().empty());
         if (condition.isEmpty()) {
             QVERIFY(shown(b.ImageOff) && !shown(b.ImageOn));
             w->ImageOnClick(w->Injectors[size_t(indexOf('C'))].ImageOn);
