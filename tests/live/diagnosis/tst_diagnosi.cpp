@@ -702,6 +702,11 @@ private slots:
                 seen += mark;
         QCOMPARE(seen, shown);
         QCOMPARE(::shown(w->ImageGasFuel2), gas);
+        QVERIFY(!::shown(w->LabelCutoff));
+        // Bit 2 of the running status: cut-off.
+        QVERIFY(fx->bench->overridePacketByte(1, 11, 0x04, 0x04));
+        w->RefreshDiagnosis();
+        QVERIFY(::shown(w->LabelCutoff));
     }
 
     // The skinned look takes the edition's pictures by number and its colour; the plain look
