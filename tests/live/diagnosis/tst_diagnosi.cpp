@@ -661,6 +661,54 @@ private slots:
         QVERIFY(w->Timer->isActive());
     }
 
+    void levelGauge_data()
+    {
+        QTest::addColumn<bool>("gas");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<QString>("shown"); // quarters 1-4, R for the reserve
+        QTest::newRow("half") << true << 120 << false << "12";
+        QTest::newRow("on the first threshold") << true << 50 << false << "1";
+        QTest::newRow("reserve") << true << 30 << false << "R";
+        QTest::newRow("full") << true << 255 << false << "1234";
+        QTest::newRow("inverted, half") << true << 120 << true << "34R";
+        QTest::newRow("inverted, full") << true << 40 << true << "1234";
+        QTest::newRow("on petrol") << false << 120 << false << "";
+    }
+    // The level quarters by the four thresholds (compared the other way round for an inverted
+    // sensor), the reserve when the first quarter is not shown; nothing on petrol.
+    void levelGauge()
+    {
+        QFETCH(bool, gas);
+        QFETCH(int, level);
+        QFETCH(bool, inverted);
+        QFETCH(QString, shown);
+        QVERIFY(fx->connectAndRead());
+        std::int32_t &sensor = fx->dm->Slot("TipoSensore")[0];
+        sensor = inverted ? (sensor | 0x80) : (sensor & ~0x80);
+        const int thresholds[4] = {50, 100, 150, 200};
+        for (int k = 0; k < 4; ++k)
+            fx->dm->SetLevelThreshold(k, thresholds[k]);
+        fx->bench->setRpm(800);
+        fx->bench->setOnGas(gas);
+        QVERIFY(fx->bench->overridePacketByte(1, 13, std::uint8_t(level)));
+        auto w = open();
+        QString seen;
+        const QList<QPair<const QWidget *, QChar>> pictures = {
+            {w->ImageUnQuarto, u'1'}, {w->ImageDueQuarti, u'2'}, {w->ImageTreQuarti, u'3'},
+            {w->ImageQuattroQuarti, u'4'}, {w->ImageRiserva, u'R'}};
+        for (const auto &[picture, mark] : pictures)
+            if (::shown(picture))
+                seen += mark;
+        QCOMPARE(seen, shown);
+        QCOMPARE(::shown(w->ImageGasFuel2), gas);
+        QVERIFY(!::shown(w->LabelCutoff));
+        // Bit 2 of the running status: cut-off.
+        QVERIFY(fx->bench->overridePacketByte(1, 11, 0x04, 0x04));
+        w->RefreshDiagnosis();
+        QVERIFY(::shown(w->LabelCutoff));
+    }
+
     // The skinned look takes the edition's pictures by number and its colour; the plain look
     // draws its own pictures and uses the default colour.
     void skinnedAndPlainLook()
