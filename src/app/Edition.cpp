@@ -98,6 +98,8 @@ QImage resourceImage(const char *type, int id)
 
 QImage picture(int id) { return resourceImage("PNG", id); }
 
+QImage bitmap(int id) { return resourceImage("BITMAP", id); }
+
 QImage appIcon() { return resourceImage("ICON", 10); }
 
 } // namespace app::edition

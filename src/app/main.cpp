@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "live/visualizza.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -10,5 +11,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("gasworkshop"));
     platform::installWidgetServices();
     app::Startup startup;
+    app::UpperWindowFactories upper;
+    upper.liveView = live::liveViewFactory();
+    startup.setUpperWindows(upper);
     return startup.run();
 }
