@@ -1,6 +1,24 @@
+# gw_test_environment(<out-var>)
+# The environment of every test: the sanitizers report leaks (with the third-party
+# suppressions of cmake/lsan.supp) and stop at the first fault.
+function(gw_test_environment out)
+  set(${out} "GW_TEST_BIN=${CMAKE_BINARY_DIR}/bin"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+      PARENT_SCOPE)
+endfunction()
+
+# gw_test_command(<out-var> <command...>)
+# A test's command line run through cmake/gw-test-home.sh: HOME and the XDG user folders point
+# into a fresh folder of the test's own below the build tree (test-home/<first word>).
+function(gw_test_command out name)
+  set(${out} sh ${PROJECT_SOURCE_DIR}/cmake/gw-test-home.sh ${CMAKE_BINARY_DIR}/test-home/${name} ${ARGN}
+      PARENT_SCOPE)
+endfunction()
+
 # gw_add_test(<name> SOURCES <files...> LIBS <targets...> [NEEDS_GL])
 # One Qt Test executable registered with ctest, run on the offscreen platform (NEEDS_GL: on a
-# virtual X display of its own, through xvfb-run, with Mesa's software OpenGL).
+# virtual X display of its own, through xvfb-run, with Mesa's software OpenGL), in the test
+# environment above.
 function(gw_add_test name)
   cmake_parse_arguments(T "NEEDS_GL" "" "SOURCES;LIBS" ${ARGN})
   # A test whose source is not there yet does not stop the configuration of the whole tree:
@@ -20,14 +38,16 @@ function(gw_add_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-  set(_env "GW_TEST_BIN=${CMAKE_BINARY_DIR}/bin;ASAN_OPTIONS=detect_leaks=0")
+  gw_test_environment(_env)
   find_program(GW_XVFB_RUN xvfb-run)
   if(T_NEEDS_GL AND GW_XVFB_RUN)
     # OpenGL needs a real (virtual) X display with Mesa's software renderer.
-    add_test(NAME ${name} COMMAND ${GW_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    gw_test_command(_cmd ${name} ${GW_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1")
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    gw_test_command(_cmd ${name} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")

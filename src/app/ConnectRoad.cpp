@@ -160,8 +160,8 @@ bool IsPcProgramRecentEnough(const RoadContext &c)
     auto p = [&c]() -> ProtocolObject & { return c.data->Proto(); };
     std::int32_t a = 0;
     std::int32_t b = 0;
-    p().ReadParameter(TStreamDati::Desc(76, 0x200), &a);
-    p().ReadParameter(TStreamDati::Desc(91, 0x200), &b);
+    p().ReadParameter(TStreamDati::Desc(76, descr::Wide), &a);
+    p().ReadParameter(TStreamDati::Desc(91, descr::Wide), &b);
     const int v = programVersionNumber();
     if (v >= a && v >= b)
         return true;
@@ -300,14 +300,14 @@ void connectEcu(const RoadContext &c)
     p().ReadParameter(TStreamDati::Desc(1), &mark);
     d.ReadEcuIdentity();
     std::int32_t flagWords[2] = {0, 0};
-    p().ReadParameter(TStreamDati::Desc(3, 0x2300), flagWords);
+    p().ReadParameter(TStreamDati::Desc(3, descr::Wide | descr::arrayOf(2)), flagWords);
     std::int32_t marker = 0;
     p().ReadParameter(TStreamDati::Desc(21), &marker);
 
     int injector = persDefaultInjector() & 0xFF;
     if (marker != 0 && c.resetFromPcPending && c.resetFromPcPending()) {
         std::int32_t ecuInjector = injector;
-        if (p().ReadParameterRow(TStreamDati::Desc(148, 0x2100), &ecuInjector, 1))
+        if (p().ReadParameterRow(TStreamDati::Desc(148, descr::arrayOf(2)), &ecuInjector, 1))
             injector = ecuInjector;
     }
 

@@ -886,7 +886,7 @@ void TFormMain::refreshInfoMenus()
 void TFormMain::WMStatus(std::uintptr_t wParam, std::intptr_t kind)
 {
     switch (kind) {
-    case 0:
+    case DATI_EVENT_DISCONNECTED:
         setPanel(PanelEcu, TextNotConnected, skin::fromColorRef(kErrorRed));
         setPanel(PanelFirmware, TextFirmware + QStringLiteral(": 0.00"));
         ActionConnetti->setEnabled(true);
@@ -896,7 +896,7 @@ void TFormMain::WMStatus(std::uintptr_t wParam, std::intptr_t kind)
         ActionResetCentralina->setEnabled(false);
         refreshInfoMenus();
         break;
-    case 1:
+    case DATI_EVENT_CONNECTED:
         setPanel(PanelEcu, TextConnected, Qt::black);
         setPanel(PanelFirmware,
                  TextFirmware + QStringLiteral(": ") + firmwareNumber(m_data.firmwareMajor(), m_data.firmwareMinor()));
@@ -907,19 +907,19 @@ void TFormMain::WMStatus(std::uintptr_t wParam, std::intptr_t kind)
         ActionResetCentralina->setEnabled(true);
         refreshInfoMenus();
         break;
-    case 2:
+    case DATI_EVENT_CONFIG_NAME:
         setPanel(PanelConfig, TextConfig + QStringLiteral(": ") + m_data.configName());
         break;
-    case 3:
+    case DATI_EVENT_RECONNECT:
         ActionConnetti->trigger();
         break;
-    case 4:
+    case DATI_EVENT_SAVE:
         ActionSalva->trigger();
         break;
-    case 6:
+    case DATI_EVENT_FUEL:
         setPanel(PanelGplCng, fuelWord());
         break;
-    case 7:
+    case DATI_EVENT_EXCLUDED_INJECTORS:
         LabelEsclusioneInjGas->setVisible(wParam != 0);
         break;
     default:

@@ -122,9 +122,9 @@ void reprogramEcu(const RoadContext &c)
     Saved gas, petrol, seconds;
     if (p().Connect()) {
         std::int32_t sub = 0;
-        p().ReadParameter(TStreamDati::Desc(51, 0x200), &sub);
+        p().ReadParameter(TStreamDati::Desc(51, descr::Wide), &sub);
         savedSub = std::uint32_t(sub);
-        if (p().GetLastStatus() & 0x04)
+        if (status::notSupported(p().GetLastStatus()))
             savedSub = 0x10000;
         if (savedSub != 0 && savedSub < 0x10000 && (savedSub & 0xFFFF) != persSubCliCode()) {
             p().Disconnect();
@@ -133,10 +133,10 @@ void reprogramEcu(const RoadContext &c)
             return;
         }
         std::int32_t service[25] = {};
-        p().ReadParameter(TStreamDati::Desc(227, 0x19100), service);
-        const int status = p().GetLastStatus();
-        if (!(status & 0x04)) {
-            if (status & ~0x04) {
+        p().ReadParameter(TStreamDati::Desc(227, descr::arrayOf(25)), service);
+        const int st = p().GetLastStatus();
+        if (!status::notSupported(st)) {
+            if (status::failed(st)) {
                 p().Disconnect();
                 box(c, failedText(c, QStringLiteral("P16")), platform::mb::Ok | platform::mb::IconError);
                 return;
@@ -148,9 +148,9 @@ void reprogramEcu(const RoadContext &c)
             }
         }
         // Operating times carried over the reflash; only what was read is written back.
-        gas.ok = readOk(d, TStreamDati::Desc(59, 0x200), gas.v);
-        petrol.ok = readOk(d, TStreamDati::Desc(60, 0x200), petrol.v);
-        seconds.ok = readOk(d, TStreamDati::Desc(86, 0x3300), seconds.v);
+        gas.ok = readOk(d, TStreamDati::Desc(59, descr::Wide), gas.v);
+        petrol.ok = readOk(d, TStreamDati::Desc(60, descr::Wide), petrol.v);
+        seconds.ok = readOk(d, TStreamDati::Desc(86, descr::Wide | descr::arrayOf(3)), seconds.v);
         if (gas.ok)
             d.SetValue(59, double(gas.v[0]) * 20);
         if (petrol.ok)
@@ -209,7 +209,7 @@ void reprogramEcu(const RoadContext &c)
 
     platform::clock().sleep(2000);
     if (seconds.ok)
-        p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
+        p().WriteParameter(TStreamDati::Desc(86, descr::Wide | descr::arrayOf(3)), seconds.v);
     p().SetNotifyWindow(platform::handleOf(c.owner));
     p().SetTimeout(1200);
     block.clear();
@@ -271,7 +271,7 @@ void reprogramEcu(const RoadContext &c)
     if (c.updateServiceIcon)
         c.updateServiceIcon();
     if (seconds.ok)
-        p().WriteParameter(TStreamDati::Desc(86, 0x3300), seconds.v);
+        p().WriteParameter(TStreamDati::Desc(86, descr::Wide | descr::arrayOf(3)), seconds.v);
     wait.close();
     bringToFront(c);
     cursor.reset();

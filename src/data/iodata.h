@@ -36,19 +36,6 @@ class TVydRegistryData;
 class TTranslator;
 class LanguageFile;
 
-// WM_DATI_EVENT kinds (lParam).
-enum DatiEventKind : int {
-    DATI_EVENT_DISCONNECTED = 0,
-    DATI_EVENT_CONNECTED = 1,
-    DATI_EVENT_CONFIG_NAME = 2,
-    DATI_EVENT_RECONNECT = 3,
-    DATI_EVENT_SAVE = 4,
-    DATI_EVENT_FUEL = 6,
-    DATI_EVENT_EXCLUDED_INJECTORS = 7,
-    DATI_EVENT_ERRORS = 9,
-    DATI_EVENT_LINK_LOST = 10,
-};
-
 // Configuration flag numbers of GetConfigFlag / SetConfigFlag (the numbers without a name have
 // no role of their own; 28-35 reach other bits by layout).
 enum ConfigFlagNumber : int {
@@ -97,7 +84,7 @@ enum OptionBitNumber : int {
 extern const std::uint8_t KMapZoneTable[13][12];
 
 // The identity poll target: parameter 0 as 20 unsigned bytes.
-constexpr std::int32_t IdentityDescriptor = 0x14100;
+constexpr std::int32_t IdentityDescriptor = descr::make(0, false, false, 20);
 // The live data frame (packet 1).
 constexpr std::int32_t LiveFramePacket = 1;
 // Room of the poll buffer.

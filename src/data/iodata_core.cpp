@@ -69,7 +69,7 @@ public:
     bool OpenAndIdentify(EcuIdRecord *) override { return false; }
     bool CheckApplication() override { return false; }
     bool IsConnected() override { return false; }
-    int GetLastStatus() override { return 0x08; }
+    int GetLastStatus() override { return status::LinkClosed; }
     bool IsDevicePresent() override { return false; }
     void DeviceAction() override {}
     int ProgramFromFile(const char *, int, int, int) override { return -1; }
@@ -299,4 +299,4 @@ ProtocolObject &TStreamDati::Proto() const
 
 bool TStreamDati::HasProtocol() const { return VydConnection && VydConnection->Protocol; }
 
-std::int32_t TStreamDati::Desc(int n, int bits) { return (ParameterIdTable[n & 0xFF] & 0xFF) | bits; }
+std::int32_t TStreamDati::Desc(int n, int bits) { return descr::number(ParameterIdTable[descr::number(n)]) | bits; }

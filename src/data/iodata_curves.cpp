@@ -53,7 +53,7 @@ void TStreamDati::BuildReducerTempCurve(bool ecuCurve)
         return;
     }
     const bool supported = ReadTempSensorTypes();
-    if (!supported && (Proto().GetLastStatus() & 0x04) && persGetPersData(PersCode23()) && persSubCliCode() == 17)
+    if (!supported && status::notSupported(Proto().GetLastStatus()) && persGetPersData(PersCode23()) && persSubCliCode() == 17)
         Slot("TipoSensoreTemperaturaGas")[0] = 0x20;
     const int type = GetReducerTempSensorType();
     CurveRow row{};
@@ -79,7 +79,7 @@ void TStreamDati::SetGasTempSensorType(int type)
     std::int32_t *word = Slot("TipoSensoreTemperaturaGas");
     const std::int32_t value = (word[0] & 0xE0) | (type & 0x1F);
     SetModified();
-    if (!Proto().WriteValue(Desc(134, 0x200), value))
+    if (!Proto().WriteValue(Desc(134, descr::Wide), value))
         return;
     word[0] = value;
     // Without an old curve no temperature is known in degrees: the codes stay as they are
@@ -123,7 +123,7 @@ void TStreamDati::SetReducerTempSensorType(int type)
     std::int32_t *word = Slot("TipoSensoreTemperaturaGas");
     const std::int32_t value = (word[0] & 0x1F) | ((type & 0x07) << 5);
     SetModified();
-    if (!Proto().WriteValue(Desc(134, 0x200), value))
+    if (!Proto().WriteValue(Desc(134, descr::Wide), value))
         return;
     word[0] = value;
     if (!ReducerTempCurve.built()) {

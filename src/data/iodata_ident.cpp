@@ -13,9 +13,9 @@ bool TStreamDati::ReadEcuInfo()
         UseExtendedLayout = true;
     } else {
         std::int32_t code = 0;
-        Proto().ReadParameter(Desc(51, 0x200), &code);
+        Proto().ReadParameter(Desc(51, descr::Wide), &code);
         EcuInfo.subCustomerCode = std::uint32_t(code);
-        if (Proto().GetLastStatus() & 0x04)
+        if (status::notSupported(Proto().GetLastStatus()))
             EcuInfo.subCustomerCode = 0x10000;
         UseExtendedLayout = false;
     }
@@ -48,7 +48,7 @@ int TStreamDati::WriteCustomerCode(std::uint8_t code)
 
 int TStreamDati::WriteSubCustomerCode(std::uint32_t code)
 {
-    if (!Proto().WriteValue(Desc(51, 0x200), std::int32_t(code)))
+    if (!Proto().WriteValue(Desc(51, descr::Wide), std::int32_t(code)))
         return 0;
     EcuInfo.subCustomerCode = code;
     return code != 0 ? 1 : 0;

@@ -58,9 +58,9 @@ double TStreamDati::GetValue(int n)
         return NotServed;
     std::int32_t *s = Slot(e->slot);
     if (e->rule == Rule::ExclusionMask)
-        return Proto().ReadParameter(Desc(n, 0x200), s) ? 1.0 : 0.0;
+        return Proto().ReadParameter(Desc(n, descr::Wide), s) ? 1.0 : 0.0;
     if (e->flags & paramdict::Fresh)
-        Proto().ReadParameter(Desc(n, freshIsWide(*e) ? 0x200 : 0), s); // a failed read keeps the slot
+        Proto().ReadParameter(Desc(n, freshIsWide(*e) ? descr::Wide : 0), s); // a failed read keeps the slot
     const std::int32_t raw = s[0];
     double v = 0;
     if (ServeRule(n, int(e->rule), raw, &v))
@@ -87,7 +87,7 @@ double TStreamDati::GetArrayValue(int n, int i)
     std::int32_t *s = Slot(e->slot);
     if (e->rule == Rule::OperatingSecs) {
         s[i] = 0;
-        Proto().ReadParameterRow(Desc(n, 0x200), s + i, i);
+        Proto().ReadParameterRow(Desc(n, descr::Wide), s + i, i);
         return double(std::uint32_t(s[i]) / 60u);
     }
     const std::int32_t raw = s[i];
@@ -282,7 +282,7 @@ void TStreamDati::SetTimeParam(int k, double ms)
     const char *g = timeSlot(k);
     if (g) {
         const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
-        if (!Proto().WriteValue(Desc(timeNumber(k), 0x200), raw))
+        if (!Proto().WriteValue(Desc(timeNumber(k), descr::Wide), raw))
             return;
         Slot(g)[0] = raw;
     }

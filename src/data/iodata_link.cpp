@@ -16,9 +16,6 @@ namespace {
 constexpr int kReconnectMs = 4000;
 constexpr int kRetryStepMs = 500;
 
-// Status 4 alone (not supported) counts as success.
-bool statusFailed(int status) { return (status & ~0x04) != 0; }
-
 class BusyCursor {
 public:
     BusyCursor()
@@ -43,7 +40,7 @@ bool TStreamDati::ReadTarget()
 {
     ProtocolObject &p = Proto();
     if (PollTarget == IdentityDescriptor)
-        return p.ReadParameter(Desc(0, 0x14100), Identity.data());
+        return p.ReadParameter(Desc(0, descr::arrayOf(20)), Identity.data());
     // The buffer's whole room is offered to every read; PollSize then holds this read's count.
     PollSize = PollBufferSize;
     const bool ok = p.ReadPacket(PollTarget, PollBuffer.data(), &PollSize);
@@ -119,7 +116,7 @@ void TStreamDati::TimerIOTimer()
         } else {
             std::int32_t mask = 0;
             const int number = UseExtendedLayout ? 178 : 172;
-            if (!Proto().ReadParameter(Desc(number, 0x200), &mask) && statusFailed(Proto().GetLastStatus())) {
+            if (!Proto().ReadParameter(Desc(number, descr::Wide), &mask) && status::failed(Proto().GetLastStatus())) {
                 Proto().Disconnect();
                 ShowLinkMessage(platform::mb::IconInformation);
                 PostDatiEvent(DATI_EVENT_LINK_LOST, 0);
@@ -138,8 +135,8 @@ void TStreamDati::CheckErrorFlags()
         return;
     const int number = UseExtendedLayout ? 57 : 29;
     std::int32_t *flags = Slot("ErrorFlags");
-    p.ReadParameter(Desc(number, 0x5100), flags);
-    if (statusFailed(Proto().GetLastStatus())) {
+    p.ReadParameter(Desc(number, descr::arrayOf(5)), flags);
+    if (status::failed(Proto().GetLastStatus())) {
         Proto().Connect();
         return;
     }
@@ -192,8 +189,7 @@ bool TStreamDati::WaitEcuReady(int timeoutMs)
 
 std::uint32_t TStreamDati::DescriptorBytes(std::int32_t d)
 {
-    const std::uint32_t count = (d & 0x100) ? std::uint32_t((d & 0xFF000) >> 12) : 1u;
-    return count * ((d & 0x200) ? 2u : 1u);
+    return std::uint32_t(descr::byteSize(d));
 }
 
 void TStreamDati::AddTransferProgress(std::int32_t descriptor, std::uint32_t total, bool notify)

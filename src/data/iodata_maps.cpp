@@ -45,17 +45,17 @@ void TStreamDati::ReadAutocalibration()
     platform::clock().sleep(500);
     std::int32_t *petrol = Slot("PetrolMap");
     for (int r = 0; r < 12; ++r)
-        Proto().ReadParameterRow(Desc(203, 0x200), petrol + r * kStride, r);
+        Proto().ReadParameterRow(Desc(203, descr::Wide), petrol + r * kStride, r);
     PetrolMapDiffers = false;
     std::int32_t *diff = Slot("MappaDifferenzeK");
     for (int r = 0; r < 12; ++r)
-        Proto().ReadParameterRow(Desc(216, 0x400), diff + r * kStride, r);
+        Proto().ReadParameterRow(Desc(216, descr::Signed), diff + r * kStride, r);
     KDiffMapDiffers = false;
     ReadPetrolMaps();
     ReadAutocalRow234();
-    Proto().ReadParameter(Desc(217, 0xa100), Slot("AutocalStatus"));
-    Proto().ReadParameter(Desc(218, 0xa300), Slot("AutocalThresholds"));
-    Proto().WriteParameter(Desc(233, 0xa100), Slot("AutocalAreaCounts"));
+    Proto().ReadParameter(Desc(217, descr::arrayOf(10)), Slot("AutocalStatus"));
+    Proto().ReadParameter(Desc(218, descr::Wide | descr::arrayOf(10)), Slot("AutocalThresholds"));
+    Proto().WriteParameter(Desc(233, descr::arrayOf(10)), Slot("AutocalAreaCounts"));
 }
 
 void TStreamDati::ReadAutocalRow234()
@@ -70,15 +70,15 @@ void TStreamDati::ReadKMapRow(int row)
     if (row < 0 || row > GetKMapRows())
         return;
     const int cols = std::clamp(GetKMapCols(), 0, 12);
-    Proto().ReadParameterRow(Desc(84, 0x100 | (cols << 12)), Slot("MappaK") + row * kStride, row);
+    Proto().ReadParameterRow(Desc(84, descr::arrayOf(cols)), Slot("MappaK") + row * kStride, row);
 }
 
 bool TStreamDati::IsAutocalAvailable()
 {
     if (!Proto().IsConnected())
         return EcuType() == 79;
-    Proto().ReadParameter(Desc(217, 0xa100), Slot("AutocalStatus"));
-    return !(Proto().GetLastStatus() & 0x04);
+    Proto().ReadParameter(Desc(217, descr::arrayOf(10)), Slot("AutocalStatus"));
+    return !status::notSupported(Proto().GetLastStatus());
 }
 
 bool TStreamDati::GetAutocalStatus(unsigned which) const
@@ -191,7 +191,7 @@ void TStreamDati::SetKMapRpmPoint(int i, int rpm)
 {
     if (!inRange(i, 0, std::min(KMapCols, 12) - 1))
         return;
-    if (Proto().WriteElement(Desc(61, 0x600), i, rpm))
+    if (Proto().WriteElement(Desc(61, descr::Wide | descr::Signed), i, rpm))
         Slot("RifGiriK")[i] = rpm;
     MarkChanged();
 }
@@ -208,7 +208,7 @@ void TStreamDati::SetKMapTimePoint(int i, double ms)
     if (!inRange(i, 0, std::min(KMapRows, 12) - 1))
         return;
     const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
-    if (Proto().WriteElement(Desc(55, 0x600), i, raw))
+    if (Proto().WriteElement(Desc(55, descr::Wide | descr::Signed), i, raw))
         Slot("RifTempiK")[i] = raw;
     MarkChanged();
 }
@@ -225,7 +225,7 @@ void TStreamDati::SetPetrolMapCell(int row, int col, double ms)
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
         return;
     const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 50.0), GetTickPeriod());
-    if (Proto().WriteCell(Desc(204, 0x200), row, col, raw))
+    if (Proto().WriteCell(Desc(204, descr::Wide), row, col, raw))
         Slot("PetrolMap")[row * kStride + col] = raw;
     MarkChanged();
 }
@@ -242,7 +242,7 @@ void TStreamDati::SetPetrolMapCellRaw(int row, int col, int ticks)
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
         return;
     const std::int32_t raw = std::clamp(ticks, 0, 0xFFFF);
-    if (Proto().WriteCell(Desc(204, 0x200), row, col, raw))
+    if (Proto().WriteCell(Desc(204, descr::Wide), row, col, raw))
         Slot("PetrolMap")[row * kStride + col] = raw;
     MarkChanged();
 }
@@ -278,14 +278,14 @@ void TStreamDati::ReadPetrolMaps()
         for (int r = 0; r < 18; ++r) {
             std::int32_t row[18];
             std::copy_n(target + r * kStride, kStride, row);
-            Proto().ReadParameterRow(Desc(number, 0x100 | widthBits | (18 << 12)), row, r);
+            Proto().ReadParameterRow(Desc(number, widthBits | descr::arrayOf(18)), row, r);
             std::copy_n(row, kStride, target + r * kStride);
-            if (Proto().GetLastStatus() & ~0x04)
+            if (status::failed(Proto().GetLastStatus()))
                 return false;
         }
         return true;
     };
-    if (readRows(204, 0x200, Slot("PetrolMap")))
+    if (readRows(204, descr::Wide, Slot("PetrolMap")))
         readRows(205, 0, Slot("PetrolMapCounts"));
 }
 
@@ -308,7 +308,7 @@ void TStreamDati::SetIdleCorrection(int a, int b, int raw)
     if (!inRange(a, 0, 3) || !inRange(b, 0, 3))
         return;
     const std::int32_t value = std::clamp(raw, -128, 127);
-    if (Proto().WriteCell(Desc(149, 0x400), a, b, value))
+    if (Proto().WriteCell(Desc(149, descr::Signed), a, b, value))
         Slot("MappaCorrAutotaratura")[a * 4 + b] = value;
     MarkChanged();
 }
@@ -356,7 +356,7 @@ void TStreamDati::SetAdaptCell(int row, int col, int raw)
     if (UseExtendedLayout || !inRange(row, 0, 11) || !inRange(col, 0, 5))
         return;
     const std::int32_t value = std::clamp(raw, -128, 127);
-    if (Proto().WriteCell(Desc(235, 0x400), row, col, value))
+    if (Proto().WriteCell(Desc(235, descr::Signed), row, col, value))
         Slot("AdaptationTable")[row * 6 + col] = value;
     MarkChanged();
 }

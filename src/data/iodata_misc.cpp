@@ -62,7 +62,7 @@ void TStreamDati::SetConfigName(const QByteArray &text)
         SetModified();
 }
 
-bool TStreamDati::ReadEcuIdentity() { return Proto().ReadParameter(Desc(0, 0x14100), Identity.data()); }
+bool TStreamDati::ReadEcuIdentity() { return Proto().ReadParameter(Desc(0, descr::arrayOf(20)), Identity.data()); }
 
 void TStreamDati::SetFileInfoText(int k, const QByteArray &text)
 {
@@ -91,7 +91,7 @@ void TStreamDati::SetLambdaProbeCount(int n)
         copy[0] &= ~0x04;
     else
         copy[0] |= 0x04;
-    if (!Proto().WriteParameter(Desc(3, 0x2300), copy))
+    if (!Proto().WriteParameter(Desc(3, descr::Wide | descr::arrayOf(2)), copy))
         return;
     MarkChanged();
     words[0] = copy[0];
@@ -213,9 +213,9 @@ int TStreamDati::ReadInjectionSequence()
     if (UseExtendedLayout)
         return -2;
     std::int32_t v[8] = {};
-    if (!Proto().ReadParameter(Desc(14, 0x8100), v))
+    if (!Proto().ReadParameter(Desc(14, descr::arrayOf(8)), v))
         return -1;
-    if (Proto().GetLastStatus() & 0x04)
+    if (status::notSupported(Proto().GetLastStatus()))
         return -2;
     const int *pattern = SequencePattern();
     unsigned seen = 0;
@@ -276,7 +276,7 @@ bool TStreamDati::IsTpsTypeBit0() const { return (Slot("TipoDiTps")[0] & 0x01) !
 
 bool TStreamDati::ReadTempSensorTypes()
 {
-    const bool ok = Proto().ReadParameter(Desc(134, 0x200), Slot("TipoSensoreTemperaturaGas"));
+    const bool ok = Proto().ReadParameter(Desc(134, descr::Wide), Slot("TipoSensoreTemperaturaGas"));
     // Only a read that succeeded and is not "not supported" reports the ECU's current word.
     return ok && Proto().GetLastStatus() == 0;
 }

@@ -24,7 +24,7 @@ void TStreamDati::SetEmissionRpmPoint(int i, int rpm)
     if (!inRange(i, 0, 11) || rpm < 0 || rpm > 10000)
         return;
     SetModified();
-    if (!Proto().WriteElement(Desc(12, 0x200), i, rpm))
+    if (!Proto().WriteElement(Desc(12, descr::Wide), i, rpm))
         return;
     Slot("RifGiri")[i] = rpm;
     ClearNameFlagIfSet();
@@ -85,7 +85,7 @@ void TStreamDati::SetEmissionMapPoint(int i, double v)
     if (UseExtendedLayout || !inRange(i, 0, 3))
         return;
     const std::int32_t raw = units::toInt32((std::min(v, 3.0) + 0.0005) * 1000.0);
-    if (!Proto().WriteElement(Desc(111, 0x200), i, raw))
+    if (!Proto().WriteElement(Desc(111, descr::Wide), i, raw))
         return;
     Slot("EmissionMapPoints")[i] = raw;
     MarkChanged();
@@ -103,7 +103,7 @@ void TStreamDati::SetEmissionTimePoint(int i, double ms)
     if (UseExtendedLayout || !inRange(i, 0, 3))
         return;
     const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 30.0), GetTickPeriod());
-    if (!Proto().WriteElement(Desc(132, 0x200), i, raw))
+    if (!Proto().WriteElement(Desc(132, descr::Wide), i, raw))
         return;
     Slot("EmissionTimePoints")[i] = raw;
     MarkChanged();
@@ -116,7 +116,7 @@ void TStreamDati::SetAdvancePoint(int i, int value)
     if (!inRange(i, 0, 11))
         return;
     const std::int32_t raw = (value < 0 || value > 2000) ? 2000 : value;
-    if (!Proto().WriteElement(Desc(131, 0x200), i, raw))
+    if (!Proto().WriteElement(Desc(131, descr::Wide), i, raw))
         return;
     Slot("RitardoEmulazioneRicca")[i] = raw;
     MarkChanged();
@@ -151,7 +151,7 @@ void TStreamDati::SetCutoffParam(int i, double v)
     if (UseExtendedLayout || !inRange(i, 0, 1))
         return;
     const std::int32_t raw = i == 0 ? units::toInt32(v) : units::timeToRaw(v, GetTickPeriod());
-    if (!Proto().WriteElement(Desc(50, 0x200), i, raw))
+    if (!Proto().WriteElement(Desc(50, descr::Wide), i, raw))
         return;
     Slot("CutoffParams")[i] = raw;
     MarkChanged();
@@ -162,7 +162,7 @@ int TStreamDati::GetInjectorType(int i)
     if (!inRange(i, 0, 1))
         return 0;
     std::int32_t *s = Slot("TipoIniettoreSoftware");
-    Proto().ReadParameter(Desc(148, 0x2100), s);
+    Proto().ReadParameter(Desc(148, descr::arrayOf(2)), s);
     return s[i];
 }
 
@@ -190,7 +190,7 @@ void TStreamDati::SetInjectorTiming(int row, int col, double ms)
         return;
     SetModified();
     const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
-    if (!Proto().WriteCell(Desc(143, 0x200), row, col, raw))
+    if (!Proto().WriteCell(Desc(143, descr::Wide), row, col, raw))
         return;
     Slot("TInjDefault")[row * 2 + col] = raw;
     ClearNameFlagIfSet();
@@ -206,7 +206,7 @@ void TStreamDati::SetPressureSensorCalibration(int i, int value)
     if (!inRange(i, 0, 5))
         return;
     SetModified();
-    if (!Proto().WriteElement(Desc(120, 0x600), i, value))
+    if (!Proto().WriteElement(Desc(120, descr::Wide | descr::Signed), i, value))
         return;
     Slot("PressureSensorCalibration")[i] = value;
     ClearNameFlagIfSet();
@@ -266,7 +266,7 @@ void TStreamDati::SetChangeoverMode(int mode)
     } else if (mode != 2) {
         return;
     }
-    if (!Proto().WriteValue(Desc(16, 0x200), value))
+    if (!Proto().WriteValue(Desc(16, descr::Wide), value))
         return;
     if (mode == 2) {
         // A second "start on gas" keeps the rpm remembered by the first.
@@ -287,7 +287,7 @@ int TStreamDati::GetErrorEntry(int index, int bank)
         return 0;
     if (bank == 1) {
         std::int32_t *flags = Slot("ErrorFlags");
-        Proto().ReadParameter(Desc(UseExtendedLayout ? 57 : 29, 0x5100), flags);
+        Proto().ReadParameter(Desc(UseExtendedLayout ? 57 : 29, descr::arrayOf(5)), flags);
         return flags[index];
     }
     return bank == 2 ? Slot("Abilitazione")[index] : 0;
@@ -486,10 +486,10 @@ void TStreamDati::SetPressureCorrection(int i, double percent)
     std::int32_t d;
     if (CoeffPressDiffByte) {
         raw = std::clamp(units::truncExact(p * 10 * (1.0L / 3.0L)), -128, 127);
-        d = Desc(124, 0x400);
+        d = Desc(124, descr::Signed);
     } else {
         raw = units::truncExact(p * 100);
-        d = Desc(124, 0x600);
+        d = Desc(124, descr::Wide | descr::Signed);
     }
     if (!Proto().WriteElement(d, i, raw))
         return;
@@ -505,7 +505,7 @@ void TStreamDati::SetPressurePoint(int i, double bar)
     if (!inRange(i, 0, 14))
         return;
     const std::int32_t raw = units::truncExact(static_cast<long double>(bar) * 1000);
-    if (!Proto().WriteElement(Desc(123, 0x200), i, raw))
+    if (!Proto().WriteElement(Desc(123, descr::Wide), i, raw))
         return;
     Slot("RifPressDiff")[i] = raw;
     ClearNameFlagIfSet();
@@ -595,7 +595,7 @@ bool TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
     v[4] = (code >> 8) & 0xFF;
     for (int i = 0; i < 20 && i < text.size() && text[i] != '\0'; ++i)
         v[5 + i] = std::int8_t(text[i]);
-    if (!Proto().WriteParameter(Desc(227, 0x19100), v))
+    if (!Proto().WriteParameter(Desc(227, descr::arrayOf(25)), v))
         return false;
     std::copy(v + 1, v + 25, s + 1);
     return true;
@@ -603,7 +603,7 @@ bool TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
 
 bool TStreamDati::ReadGasDisableInfo()
 {
-    const bool ok = Proto().ReadParameter(Desc(237, 0x3100), Slot("ServiceCounters"));
+    const bool ok = Proto().ReadParameter(Desc(237, descr::arrayOf(3)), Slot("ServiceCounters"));
     // Only a read that succeeded and is not "not supported" reports current counters.
     return ok && Proto().GetLastStatus() == 0;
 }

@@ -26,11 +26,45 @@ constexpr std::int32_t make(int number, bool wide, bool isSigned, int count = 0)
     return (number & NumberMask) | (wide ? Wide : 0) | (isSigned ? Signed : 0)
         | (count > 0 ? (Array | ((count & 0xFF) << CountShift)) : 0);
 }
+// The width, sign and count bits alone, to be joined to a parameter number.
+constexpr std::int32_t bits(bool wide, bool isSigned, int count = 0) { return make(0, wide, isSigned, count); }
+// An array of count elements of 8 bits, unsigned (join Wide or Signed to change that).
+constexpr std::int32_t arrayOf(int count) { return make(0, false, false, count); }
 constexpr int number(std::int32_t d) { return d & NumberMask; }
 constexpr int count(std::int32_t d) { return (d & Array) ? ((d & CountMask) >> CountShift) : 1; }
 constexpr bool isWide(std::int32_t d) { return (d & Wide) != 0; }
 constexpr bool isSigned(std::int32_t d) { return (d & Signed) != 0; }
+// Bytes the values take on the wire.
+constexpr int byteSize(std::int32_t d) { return count(d) * (isWide(d) ? 2 : 1); }
 } // namespace descr
+
+// Bits of GetLastStatus. Any bit but NotSupported is a failure; NotSupported alone: the
+// parameter does not exist in this ECU's layout (or was not refreshed).
+namespace status {
+constexpr int Ok = 0;
+constexpr int Timeout = 0x01;       // no reply (silent ECU, restart, lost link)
+constexpr int Refused = 0x02;       // range, read-only, bad index, unknown command
+constexpr int NotSupported = 0x04;  // the parameter does not exist in this ECU's layout
+constexpr int LinkClosed = 0x08;    // no link open
+constexpr int NoApplication = 0x10; // the ECU runs its boot loader only
+constexpr int Mismatch = 0x20;      // strict mode: descriptor width or count disagrees
+constexpr bool failed(int s) { return (s & ~NotSupported) != 0; }
+constexpr bool notSupported(int s) { return (s & NotSupported) != 0; }
+} // namespace status
+
+// WM_DATI_EVENT kinds (lParam). The library itself posts only DISCONNECTED and CONNECTED; the
+// program's data module posts the others to its main window.
+enum DatiEventKind : int {
+    DATI_EVENT_DISCONNECTED = 0,
+    DATI_EVENT_CONNECTED = 1,
+    DATI_EVENT_CONFIG_NAME = 2,
+    DATI_EVENT_RECONNECT = 3,
+    DATI_EVENT_SAVE = 4,
+    DATI_EVENT_FUEL = 6,
+    DATI_EVENT_EXCLUDED_INJECTORS = 7,
+    DATI_EVENT_ERRORS = 9,
+    DATI_EVENT_LINK_LOST = 10,
+};
 
 #pragma pack(push, 1)
 // 8 bytes: [0] customer code, [1] ECU type (3: the type is in [4]), [4].
@@ -105,7 +139,7 @@ public:
     // false: no usable ECU application.
     virtual bool CheckApplication() = 0;
     virtual bool IsConnected() = 0;
-    // Any bit but 4 is a failure; 4 alone: not supported or not refreshed.
+    // status:: bits of the last call.
     virtual int GetLastStatus() = 0;
     virtual bool IsDevicePresent() = 0;
     virtual void DeviceAction() = 0;

@@ -11,7 +11,6 @@ namespace transfer {
 
 namespace {
 
-constexpr int kStatusNotSupported = 4;
 
 // A pressure correction of the 8-bit format in the 16-bit one (x 30); values from a file may
 // be of any size, so the product is kept inside the 32-bit slot.
@@ -192,9 +191,9 @@ void writeProbeExtTable172(TransferRun &run, const TransferItem &item, std::int3
         return;
     }
     const int st = run.lastStatus();
-    if (st & ~kStatusNotSupported)
+    if (st & ~status::NotSupported)
         run.itemError();
-    if (st & kStatusNotSupported)
+    if (st & status::NotSupported)
         return;
     run.writeParameter(run.arrayDescriptor(item.param, 2, true, n), v);
     run.checkWrite();
@@ -377,11 +376,11 @@ void itemNotes(TransferRun &run, const TransferItem &item)
             std::int32_t b = 0;
             run.readRow(one, &b, i);
             const int st = run.lastStatus();
-            if (st & kStatusNotSupported) {
+            if (st & status::NotSupported) {
                 run.progress(whole);
                 break;
             }
-            if (st & ~kStatusNotSupported)
+            if (st & ~status::NotSupported)
                 run.itemError();
             bytes[i] = std::uint8_t(b);
             run.progress(one);
@@ -397,7 +396,7 @@ void itemNotes(TransferRun &run, const TransferItem &item)
         packNotes(h.noteText(), bytes);
         for (int i = 0; i < 48; ++i) {
             run.writeElement(one, i, bytes[i]);
-            if (run.connected() && (run.lastStatus() & kStatusNotSupported)) {
+            if (run.connected() && (run.lastStatus() & status::NotSupported)) {
                 h.setNoteText(QByteArray());
                 run.progress(whole);
                 break;
@@ -696,7 +695,7 @@ void petrolMapPasses(TransferRun &run, const TransferItem &item, bool inFile)
             for (int c = 0; c < 12; ++c) {
                 run.writeCell(d, r, c, v[12 * r + c]);
                 run.checkWrite();
-                if (run.connected() && run.lastStatus() == kStatusNotSupported)
+                if (run.connected() && run.lastStatus() == status::NotSupported)
                     break; // the ECU lacks this row's remaining cells
             }
             run.progress(d);

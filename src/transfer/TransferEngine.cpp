@@ -17,9 +17,7 @@ namespace transfer {
 namespace {
 
 constexpr int kDefaultTickPeriod = 2560;
-constexpr int kDatiEventReconnect = 3;
 constexpr int kPlaceholderDate = 36526; // 1 January 2000
-constexpr std::int32_t kStatusNotSupported = 4;
 
 std::int32_t floorHalf(std::int32_t a, std::int32_t b)
 {
@@ -225,9 +223,9 @@ void TransferRun::itemError()
 void TransferRun::checkRead(StatusRule rule)
 {
     const int st = lastStatus();
-    if (rule == StatusRule::NotSupportedOk && (st & kStatusNotSupported))
+    if (rule == StatusRule::NotSupportedOk && (st & status::NotSupported))
         return;
-    if (st & ~kStatusNotSupported)
+    if (st & ~status::NotSupported)
         itemError();
 }
 
@@ -241,9 +239,9 @@ void TransferRun::checkWrite(StatusRule rule)
         return;
     }
     const int st = lastStatus();
-    if (rule == StatusRule::NotSupportedOk && (st & kStatusNotSupported))
+    if (rule == StatusRule::NotSupportedOk && (st & status::NotSupported))
         return;
-    if (st & ~kStatusNotSupported)
+    if (st & ~status::NotSupported)
         itemError();
 }
 
@@ -253,7 +251,7 @@ void TransferRun::validityAfterRead(const TransferItem &item)
         return;
     if (item.validityReadNeedsLink && !connected())
         return;
-    m_host.setValidity(item.validity, !(lastStatus() & kStatusNotSupported));
+    m_host.setValidity(item.validity, !(lastStatus() & status::NotSupported));
 }
 
 void TransferRun::validityAfterWrite(const TransferItem &item)
@@ -262,7 +260,7 @@ void TransferRun::validityAfterWrite(const TransferItem &item)
         return;
     if (!item.validityAfterWriteAlways && !connected())
         return;
-    m_host.setValidity(item.validity, !(lastStatus() & kStatusNotSupported));
+    m_host.setValidity(item.validity, !(lastStatus() & status::NotSupported));
 }
 
 void TransferRun::setDefaults(const TransferItem &item, std::int32_t *values, int n, int row)
@@ -561,7 +559,7 @@ bool TransferEngine::transferConfiguration(const TransferRequest &req)
         } else {
             platform::clock().processEvents();
             platform::postMessage(platform::forms::mainForm(), platform::WM_DATI_EVENT, 0,
-                                  kDatiEventReconnect);
+                                  DATI_EVENT_RECONNECT);
         }
         break;
     }

@@ -230,7 +230,7 @@ void Bench::setLink(LinkState s)
     m_link = s;
     const bool is = s != LinkState::Closed;
     if (was != is && m_bracketDepth == 0)
-        post(platform::WM_DATI_EVENT, 0, is ? 1 : 0, false);
+        post(platform::WM_DATI_EVENT, 0, is ? DATI_EVENT_CONNECTED : DATI_EVENT_DISCONNECTED, false);
 }
 
 Bench::Gate Bench::gate(bool isWrite, bool &result, int &status)
@@ -343,7 +343,7 @@ void Bench::endReconnectOp()
     if (--m_bracketDepth == 0) {
         const bool is = m_link != LinkState::Closed;
         if (is != m_bracketStartConnected)
-            post(platform::WM_DATI_EVENT, 0, is ? 1 : 0, false);
+            post(platform::WM_DATI_EVENT, 0, is ? DATI_EVENT_CONNECTED : DATI_EVENT_DISCONNECTED, false);
     }
 }
 
@@ -766,6 +766,8 @@ void Bench::reset(const char *profile)
     m_packetLength.clear();
     m_programResults.clear();
     m_rpmOverride = -1;
+    m_engineProfile.clear();
+    m_byteOverrides.clear();
     m_caption.clear();
     m_texts.clear();
     m_journal.clear();

@@ -92,6 +92,10 @@ public:
     void setProgrammingResults(const std::vector<int> &results) override;
     void raiseError(int code) override;
     void setRpm(int rpm) override { m_rpmOverride = rpm; }
+    void setEngineProfile(const std::vector<EnginePoint> &points) override;
+    bool overridePacketByte(int packet, int offset, std::uint8_t value, std::uint8_t mask,
+                            int reads) override;
+    void clearPacketOverrides(int packet = -1) override;
     bool onGas() const override { return m_onGas; }
     void setOnGas(bool gas) override { m_onGas = gas; }
     std::u16string caption() const override { return m_caption; }
@@ -148,6 +152,10 @@ private:
     void buildEngineBlock(std::uint8_t *f);
     void buildAutocalBlock(std::uint8_t *f);
     int rpmNow() const;
+    EnginePoint profileNow() const;   // the engine profile at the bench's time (not empty)
+    double reducerNow() const;        // degrees C
+    double gasNow() const;
+    void applyOverrides(int packet, std::uint8_t *buf);
     int petrolTicks(int rpm) const;
     int gasTicks(int rpm) const;
     int injectorCount() const;
@@ -232,6 +240,14 @@ private:
     std::int64_t m_lastUpdate = 0;
     std::int64_t m_engineMs = 0;      // engine running time
     int m_rpmOverride = -1;
+    std::vector<EnginePoint> m_engineProfile; // empty: the idle model
+    std::int64_t m_engineProfileStart = 0;
+    struct ByteOverride {
+        int packet, offset;
+        std::uint8_t value, mask;
+        int reads;
+    };
+    std::vector<ByteOverride> m_byteOverrides;
     bool m_onGas = false;
     int m_changeoverMs = 0;           // time the changeover conditions have held
     int m_gasSeconds = 0, m_petrolSeconds = 0;

@@ -121,10 +121,77 @@ bool validSRecords(const std::uint8_t *p, std::size_t n)
 
 // ---------------------------------------------------------------- engine model
 
+EnginePoint Bench::profileNow() const
+{
+    const std::int64_t t = time() - m_engineProfileStart;
+    const auto &pts = m_engineProfile;
+    if (t <= pts.front().ms)
+        return pts.front();
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        if (t > pts[i].ms)
+            continue;
+        const EnginePoint &a = pts[i - 1], &b = pts[i];
+        const double k = b.ms > a.ms ? double(t - a.ms) / double(b.ms - a.ms) : 1.0;
+        EnginePoint p;
+        p.ms = int(t);
+        p.rpm = int(std::lround(a.rpm + k * (b.rpm - a.rpm)));
+        p.reducerC = a.reducerC + k * (b.reducerC - a.reducerC);
+        p.gasC = a.gasC + k * (b.gasC - a.gasC);
+        return p;
+    }
+    return pts.back();
+}
+
+double Bench::reducerNow() const
+{
+    return m_engineProfile.empty() ? reducerCelsius(m_engineMs / 1000.0) : profileNow().reducerC;
+}
+
+double Bench::gasNow() const
+{
+    return m_engineProfile.empty() ? gasCelsius(m_engineMs / 1000.0) : profileNow().gasC;
+}
+
+void Bench::setEngineProfile(const std::vector<EnginePoint> &points)
+{
+    m_engineProfile = points;
+    std::stable_sort(m_engineProfile.begin(), m_engineProfile.end(),
+                     [](const EnginePoint &a, const EnginePoint &b) { return a.ms < b.ms; });
+    m_engineProfileStart = time();
+}
+
+bool Bench::overridePacketByte(int packet, int offset, std::uint8_t value, std::uint8_t mask, int reads)
+{
+    const int size = packet == 1 ? 50 : packet == 8 ? 11 : 0;
+    if (offset < 0 || offset >= size || reads == 0)
+        return false;
+    m_byteOverrides.push_back({packet, offset, value, mask, reads});
+    return true;
+}
+
+void Bench::clearPacketOverrides(int packet)
+{
+    std::erase_if(m_byteOverrides, [packet](const ByteOverride &o) { return packet < 0 || o.packet == packet; });
+}
+
+void Bench::applyOverrides(int packet, std::uint8_t *buf)
+{
+    for (ByteOverride &o : m_byteOverrides) {
+        if (o.packet != packet)
+            continue;
+        buf[o.offset] = std::uint8_t((buf[o.offset] & ~o.mask) | (o.value & o.mask));
+        if (o.reads > 0)
+            --o.reads;
+    }
+    std::erase_if(m_byteOverrides, [](const ByteOverride &o) { return o.reads == 0; });
+}
+
 int Bench::rpmNow() const
 {
     if (m_rpmOverride >= 0)
         return m_rpmOverride;
+    if (!m_engineProfile.empty())
+        return std::max(0, profileNow().rpm);
     // Idle at about 800 rpm with a blip to 2400 every 20 s.
     const double sec = m_engineMs / 1000.0;
     const double s = std::max(0.0, std::sin(2 * kPi * sec / 20.0));
@@ -210,7 +277,7 @@ void Bench::step(int ms)
     // parameter 16 for the delay of parameter 17 (seconds); once per engine run, or by the
     // fuel switch.
     if (rpm > 0 && !m_onGas && m_changeoverMs >= 0) {
-        const int reducerCode = ntcCode(reducerCelsius(m_engineMs / 1000.0));
+        const int reducerCode = ntcCode(reducerNow());
         const int threshold = m_mem.get(m_mem.extended() ? 117 : 15);
         const int rpmMin = m_mem.get(16) & 0xFFFE;
         if (reducerCode <= threshold && rpm >= rpmMin) {
@@ -479,8 +546,10 @@ void Bench::buildFrame(std::uint8_t *f)
     const bool twoProbes = !(m_mem.get(3) & 0x0004);
     const int lambda1 = running ? int((0.5 + 0.4 * std::sin(sec * 3.0)) * 255 / 5) : 0;
     const int lambda2 = running && twoProbes ? int((0.5 + 0.4 * std::sin(sec * 3.0 + 1.0)) * 255 / 5) : 0;
-    const double reducerC = running ? reducerCelsius(sec) : 20;
-    const double gasC = running ? gasCelsius(sec) : 18;
+    // A profile gives the temperatures whether the engine runs or not.
+    const bool profiled = !m_engineProfile.empty();
+    const double reducerC = profiled ? reducerNow() : running ? reducerCelsius(sec) : 20;
+    const double gasC = profiled ? gasNow() : running ? gasCelsius(sec) : 18;
     put16(f, 0, rpm);
     f[2] = std::uint8_t(lambda1);
     f[3] = std::uint8_t(running ? 90 : 0);
@@ -600,6 +669,8 @@ bool Bench::readPacketOp(int number, std::uint8_t *data, int *length)
         }
         break;
     }
+    if (packet == 1 || packet == 8)
+        applyOverrides(packet, buf);
     auto it = m_packetLength.find(packet);
     if (it != m_packetLength.end())
         size = std::min(size, it->second);

@@ -30,16 +30,8 @@ enum class Op : int {
     ProgramFromMemory, Count
 };
 
-// Status bits of GetLastStatus.
-namespace status {
-constexpr int Ok = 0;
-constexpr int Timeout = 0x01;       // no reply (silent ECU, restart, lost link)
-constexpr int Refused = 0x02;       // range, read-only, bad index, unknown command
-constexpr int NotSupported = 0x04;  // the parameter does not exist in this ECU's layout
-constexpr int LinkClosed = 0x08;    // no link open
-constexpr int NoApplication = 0x10; // the ECU runs its boot loader only
-constexpr int Mismatch = 0x20;      // strict mode: descriptor width or count disagrees
-} // namespace status
+// Status bits of GetLastStatus: the protocol's own (kit/ProtocolObject.h).
+namespace status = ::status;
 
 enum class LinkState : int { Closed, Boot, Open, Silent };
 
@@ -63,6 +55,16 @@ struct Call {
 // touching the caller's buffer. number: parameter number, command code or packet number, -1
 // any; index: element, row or address, -1 any; skip: matching calls let through first;
 // times: how many matching calls it takes, -1 forever.
+// One point of an engine profile: at `ms` milliseconds after the profile was set the engine
+// turns at `rpm` (0: off) and the reducer and the gas are at these temperatures (degrees C).
+// Between points every value moves linearly; after the last point the last one holds.
+struct EnginePoint {
+    int ms = 0;
+    int rpm = 0;
+    double reducerC = 20;
+    double gasC = 18;
+};
+
 struct Fault {
     Op op = Op::Count;
     int number = -1;
@@ -147,6 +149,21 @@ public:
     virtual void setRpm(int rpm) = 0;
     virtual bool onGas() const = 0;
     virtual void setOnGas(bool gas) = 0;
+
+    // Engine profile: rpm, reducer and gas temperature as points over time (times ascending),
+    // counted from this call on the bench's clock. An empty list restores the idle model and
+    // its warm-up curves. setRpm with a value >= 0 still wins over the profile's rpm.
+    virtual void setEngineProfile(const std::vector<EnginePoint> &points) = 0;
+
+    // Packet-byte overrides for packets 1 (the live frame) and 8 (the engine-management
+    // block): after the packet is built, the bits of `mask` in byte `offset` take the bits of
+    // `value`, for the next `reads` reads of that packet (-1: until cleared). Several overrides
+    // may stand on one byte; the later one is applied last. False for another packet or an
+    // offset outside it (packet 1: 0-49, packet 8: 0-10).
+    virtual bool overridePacketByte(int packet, int offset, std::uint8_t value,
+                                    std::uint8_t mask = 0xFF, int reads = -1) = 0;
+    // Drops the overrides of one packet (-1: of every packet).
+    virtual void clearPacketOverrides(int packet = -1) = 0;
 
     // What the program handed to the library.
     virtual std::u16string caption() const = 0;

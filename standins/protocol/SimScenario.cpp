@@ -49,6 +49,42 @@ bool toInt(const std::string &s, int &out)
     return ec == std::errc() && p == last;
 }
 
+// "ms:rpm:reducer:gas" points separated by commas, times ascending; "idle" (or nothing): none.
+bool toEngineProfile(const std::string &s, std::vector<EnginePoint> &out)
+{
+    out.clear();
+    const std::string t = trim(s);
+    if (t.empty() || t == "idle")
+        return true;
+    std::stringstream items(t);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        std::stringstream fields(item);
+        std::string f[4];
+        int n = 0;
+        while (n < 4 && std::getline(fields, f[n], ':'))
+            ++n;
+        std::string rest;
+        EnginePoint p;
+        if (n != 4 || std::getline(fields, rest) || !toInt(f[0], p.ms) || !toInt(f[1], p.rpm) || p.ms < 0
+            || p.rpm < 0 || p.rpm > 65535)
+            return false;
+        double c[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string v = trim(f[2 + k]);
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), c[k]);
+            if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !(c[k] > -60 && c[k] < 200))
+                return false;
+        }
+        p.reducerC = c[0];
+        p.gasC = c[1];
+        if (!out.empty() && p.ms < out.back().ms)
+            return false;
+        out.push_back(p);
+    }
+    return !out.empty();
+}
+
 bool toInts(const std::string &s, std::vector<int> &out)
 {
     out.clear();
@@ -196,6 +232,8 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
          attached = m_attached;
     int baud = m_baud, turnaround = m_turnaround, t1 = m_restartT1, t2 = m_restartT2;
     std::vector<int> errors;
+    std::vector<EnginePoint> engine;
+    bool engineGiven = false;
     for (const auto &[key, value] : pairs) {
         int v = 0;
         std::vector<int> list;
@@ -236,6 +274,10 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
             p.firmwareMajor = major;
             p.firmwareMinor = minor;
             profileChanged = true;
+        } else if (key == "engine") {
+            if (!need(toEngineProfile(value, engine)))
+                return false;
+            engineGiven = true;
         } else if (key == "kmap") {
             if (!need(toInts(value, list) && list.size() == 2
                       && (list[0] == 6 || list[0] == 10 || list[0] == 12) && list[1] >= 1 && list[1] <= 12))
@@ -309,6 +351,8 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
     m_turnaround = turnaround;
     m_restartT1 = t1;
     m_restartT2 = t2;
+    if (engineGiven)
+        setEngineProfile(engine);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,19 @@ protected:
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
+    // Every test program runs in a home of its own (cmake/gw-test-home.sh): the settings store,
+    // the documents folder and the caches it reaches lie there, never in the user's home.
+    void testsRunInAHomeOfTheirOwn()
+    {
+        const QString home = QDir::homePath();
+        QVERIFY2(home.contains(QLatin1String("/test-home/")), qPrintable(home));
+        for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::DocumentsLocation,
+                                    QStandardPaths::GenericDataLocation, QStandardPaths::GenericCacheLocation})
+            QVERIFY2(QStandardPaths::writableLocation(location).startsWith(home),
+                     qPrintable(QStandardPaths::writableLocation(location)));
+        QVERIFY(platform::FileRegistry().filePath().startsWith(home));
+    }
+
     // Bare Windows names map to lib<Name>.so in the given folder; anything with a path does not.
     void libraryNameMapping_data()
     {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -692,6 +693,95 @@ private slots:
         QVERIFY(p->WriteValue(17, 4));
         QVERIFY(p->Command(0x12, d, &count, 5));
         QCOMPARE(c->peek(29, 0), 0);
+    }
+
+    // An engine profile moves rpm and both temperatures along its points, by hook and by
+    // scenario key; an empty profile gives the idle model back.
+    void engineProfile()
+    {
+        open("type55");
+        std::uint8_t f[50];
+        int len = 50;
+        auto read = [&] {
+            len = 50;
+            QVERIFY(p->ReadPacket(1, f, &len));
+        };
+        c->setEngineProfile({{0, 1000, 20, 18}, {10000, 3000, 80, 40}, {20000, 0, 80, 40}});
+        read();
+        QCOMPARE(f[0] | (f[1] << 8), 1000);
+        const int coldReducer = f[12], coldGas = f[16];
+        c->advance(5000);
+        read();
+        QCOMPARE(f[0] | (f[1] << 8), 2000);
+        QVERIFY(f[12] < coldReducer && f[16] < coldGas);
+        c->advance(5000);
+        read();
+        QCOMPARE(f[0] | (f[1] << 8), 3000);
+        const int hotReducer = f[12];
+        c->advance(60000); // past the last point: engine off, temperatures held
+        read();
+        QCOMPARE(f[0] | (f[1] << 8), 0);
+        QCOMPARE(int(f[12]), hotReducer);
+        c->setRpm(1500); // the rpm override still wins
+        read();
+        QCOMPARE(f[0] | (f[1] << 8), 1500);
+        c->setRpm(-1);
+
+        QVERIFY(c->applyScenario("engine=0:4000:90:50, 1000:4000:90:50"));
+        read();
+        QCOMPARE(f[0] | (f[1] << 8), 4000);
+        QVERIFY(c->applyScenario("engine=idle"));
+        read();
+        QVERIFY(std::abs((f[0] | (f[1] << 8)) - 800) < 1700);
+        const char *bad[] = {"engine=0:800:20", "engine=1000:800:20:18,0:900:20:18", "engine=0:800:x:18",
+                             "engine=0:800:nan:18", "engine=0:-5:20:18"};
+        for (const char *b : bad)
+            QVERIFY2(!c->applyScenario(b), b);
+    }
+
+    // Byte overrides of packets 1 and 8 replace the masked bits for a number of reads or until
+    // cleared, and stack on one byte.
+    void packetOverrides()
+    {
+        open("type55");
+        c->setRpm(2500);
+        std::uint8_t f[50];
+        int len = 50;
+        auto read = [&](int packet) {
+            len = 50;
+            std::memset(f, 0, sizeof f);
+            QVERIFY(p->ReadPacket(packet, f, &len));
+        };
+        read(1);
+        const int status11 = f[11];
+        QCOMPARE(int(f[10]), 0);
+        QVERIFY(c->overridePacketByte(1, 10, 0x19, 0xFF, 2));
+        QVERIFY(c->overridePacketByte(1, 11, 0x05, 0x05, -1));
+        QVERIFY(c->overridePacketByte(8, 2, 0x00, 0x04, 1));
+        QVERIFY(c->overridePacketByte(8, 10, 0x05, 0x07));
+        QVERIFY(!c->overridePacketByte(8, 11, 1));
+        QVERIFY(!c->overridePacketByte(4, 0, 1));
+        read(1);
+        QCOMPARE(int(f[10]), 0x19);
+        QCOMPARE(int(f[11]), status11 | 0x05);
+        read(1);
+        QCOMPARE(int(f[10]), 0x19);
+        read(1);
+        QCOMPARE(int(f[10]), 0); // two reads taken
+        QCOMPARE(int(f[11]), status11 | 0x05);
+        read(8);
+        QCOMPARE(int(f[2]), 0);  // rpm > 2000 sets open loop; the override clears it once
+        QCOMPARE(int(f[10]), 0x05);
+        read(8);
+        QCOMPARE(int(f[2]), 0x04);
+        c->clearPacketOverrides(1);
+        read(1);
+        QCOMPARE(int(f[11]), status11);
+        read(8);
+        QCOMPARE(int(f[10]), 0x05);
+        c->clearPacketOverrides();
+        read(8);
+        QCOMPARE(int(f[10]), 0x01);
     }
 
     void records_data()

@@ -7,6 +7,8 @@
 // image slot group, named by `slot`.
 //
 // Thread: the table is immutable; every function may be called from any thread.
+#include "kit/ProtocolObject.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -95,8 +97,8 @@ struct Entry {
 
     int elementCount() const { return rows * cols; }
     bool isMap() const { return rows > 1; }
-    // Descriptor width/sign bits: 0x200 16-bit, 0x400 signed.
-    int descriptorBits() const { return (wide ? 0x200 : 0) | (isSigned ? 0x400 : 0); }
+    // Descriptor width and sign bits.
+    int descriptorBits() const { return descr::bits(wide, isSigned); }
     bool inLayout(bool extended) const
     {
         return layout == Layout::Both || (extended ? layout == Layout::Extended : layout == Layout::Older);

@@ -1,0 +1,47 @@
+#pragma once
+// TFormCentriCelleK: the breakpoints of the K map (the map's rpm columns and time rows). OK
+// checks the rpm axis, writes it when strictly increasing, then the time axis; the first pair
+// out of order is shown with its message and focused, and the dialog stays open (the rpm axis,
+// once written, stays written). Esc or "Annulla" writes nothing. With fewer than 7 map columns
+// the six rpm inputs are spread over the group. Lives for one use. GUI thread only.
+#include <QDialog>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TStreamDati;
+
+namespace kit {
+class TNumericEdit;
+}
+
+namespace config {
+
+class TFormCentriCelleK : public QDialog {
+    Q_OBJECT
+public:
+    TFormCentriCelleK(QWidget *owner, TStreamDati &data);
+
+    QGroupBox *GroupRifGiri = nullptr;
+    QGroupBox *GroupRifTempi = nullptr;
+    std::array<kit::TNumericEdit *, 12> EditRifGiri{};
+    std::array<QLabel *, 12> LabelGiri{}; // LabelGiri1 .. LabelGiri12
+    std::array<kit::TNumericEdit *, 12> NumEditRifMap{};
+    QPushButton *ButtonOk = nullptr;
+    QPushButton *ButtonAnnulla = nullptr;
+    QString MessRifGiri;  // text 78
+    QString MessRifTempi; // text 83
+
+    void ButtonOkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TStreamDati &m_data;
+};
+
+} // namespace config
