@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "live/Diagnosi.h"
 #include "live/visualizza.h"
 #include "platform/widgets/WidgetServices.h"
 
@@ -12,7 +13,8 @@ int main(int argc, char **argv)
     platform::installWidgetServices();
     app::Startup startup;
     app::UpperWindowFactories upper;
+    upper.diagnosis = live::diagnosisFactory();
     upper.liveView = live::liveViewFactory();
-    startup.setUpperWindows(upper);
+    startup.setUpperWindows(std::move(upper));
     return startup.run();
 }

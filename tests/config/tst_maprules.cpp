@@ -3,8 +3,10 @@
 #include "config/AxisRules.h"
 #include "config/CellTint.h"
 #include "config/KMapEditing.h"
+#include "config/MapPainters.h"
 #include "config/ModMappaRules.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace config;
@@ -241,6 +243,83 @@ private slots:
         cache.tinted(cell, QColor(4, 5, 6));
         QCOMPARE(cache.size(), 2);
         QCOMPARE(tintLevel(5, 5, 5), 255);
+    }
+
+
+    void headerTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time 2.5 ms") << 2.5 << 3 << 2 << "2,50";
+        QTest::newRow("time three significant digits") << 12.56 << 3 << 2 << "12,60";
+        QTest::newRow("pressure") << 1.2345 << 4 << 3 << "1,235";
+        QTest::newRow("volts") << 0.5 << 3 << 2 << "0,50";
+        QTest::newRow("zero") << 0.0 << 3 << 2 << "0,00";
+    }
+    void headerTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(int, precision);
+        QFETCH(int, digits);
+        QFETCH(QString, text);
+        QCOMPARE(fixedText(value, precision, digits, QLocale(QLocale::Italian, QLocale::Italy)), text);
+    }
+
+    // The painted K map: the tint of a cell's picture and the working point's ball.
+    void kmapPainter_data()
+    {
+        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QColor>("largestCell");
+        QTest::addColumn<bool>("ballDrawn");
+        QTest::newRow("coloured, ball in a cell") << true << QPoint(150, 60) << QColor(128, 255, 128) << true;
+        QTest::newRow("white, ball in a cell") << false << QPoint(150, 60) << QColor(Qt::white) << true;
+        QTest::newRow("ball over the header corner") << true << QPoint(20, 20) << QColor(128, 255, 128) << false;
+    }
+    void kmapPainter()
+    {
+        QFETCH(bool, coloured);
+        QFETCH(QPoint, cursor);
+        QFETCH(QColor, largestCell);
+        QFETCH(bool, ballDrawn);
+        GridPictures pic;
+        pic.fixedCell = pic.fixedCell12 = QImage(40, 20, QImage::Format_RGB32);
+        pic.fixedCell.fill(Qt::darkBlue);
+        pic.fixedCell12 = pic.fixedCell;
+        pic.cell = QImage(40, 20, QImage::Format_RGB32);
+        pic.cell.fill(QColor::fromRgb(CellKeyColour));
+        pic.cell12 = pic.cellSel = pic.cellSel12 = pic.cell;
+        pic.greenBall = pic.redBall = QImage(16, 16, QImage::Format_RGB32);
+        pic.greenBall.fill(QColor(1, 2, 3));
+        pic.redBall = pic.greenBall;
+        kit::TDrawGrid grid;
+        grid.SetRowCount(13);
+        grid.SetColCount(13);
+        grid.SetGridLineWidth(0);
+        grid.SetBorderStyle(false);
+        grid.SetDefaultColWidth(50);
+        grid.SetDefaultRowHeight(30);
+        grid.resize(13 * 50, 13 * 30);
+        KMapPaint k;
+        k.pictures = &pic;
+        k.min = 10;
+        k.max = 200;
+        k.interfaceColour = QColor(10, 200, 30);
+        k.coloured = coloured;
+        k.point = {cursor, true};
+        k.cell = [](int r, int c) { return r == 0 && c == 0 ? 200 : 10; };
+        k.rpmPoint = [](int i) { return 1000 + i; };
+        k.timePoint = [](int i) { return 2.5 + i; };
+        grid.setOnDrawCell([&](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
+            drawKMapCell(p, grid, col, row, rect, s, k);
+        });
+        QImage shot(grid.size(), QImage::Format_RGB32);
+        grid.render(&shot);
+        QCOMPARE(shot.pixelColor(grid.cellRect(1, 1).topLeft() + QPoint(1, 1)), largestCell);
+        QCOMPARE(shot.pixelColor(grid.cellRect(5, 5).topLeft() + QPoint(1, 1)), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(cursor - QPoint(8, 8)) == QColor(1, 2, 3), ballDrawn);
     }
 
     void dialogKeys_data()

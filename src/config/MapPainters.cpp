@@ -1,0 +1,183 @@
+#include "config/MapPainters.h"
+
+#include "config/CellTint.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+namespace config {
+
+namespace {
+// The text with the brush colour behind it (as a cell's text is drawn), at (x, y) of its box.
+void drawText(QPainter &p, int x, int y, const QString &text, const QColor &brush, const QColor &font)
+{
+    const QFontMetrics fm(p.font());
+    const QRect box(x, y, fm.horizontalAdvance(text), fm.height());
+    p.fillRect(box, brush);
+    p.setPen(font);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor &brush, const QColor &font)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics fm(p.font());
+    const int x = r.left() + (r.width() - fm.horizontalAdvance(text)) / 2;
+    const int y = r.top() + (r.height() - fm.height()) / 2;
+    drawText(p, x, y, text, brush, font);
+}
+
+void drawPicture(QPainter &p, const QRect &r, const QImage &picture)
+{
+    if (!picture.isNull())
+        p.drawImage(r, picture);
+}
+
+bool selectedOrFocused(kit::TDrawGrid::DrawState s)
+{
+    return s.testFlag(kit::TDrawGrid::Selected) || s.testFlag(kit::TDrawGrid::Focused);
+}
+
+// "12" pictures serve grids of more than 7 columns.
+bool wide(const kit::TDrawGrid &grid) { return grid.ColCount() > 7; }
+} // namespace
+
+QString fixedText(double v, int precision, int digits, const QLocale &locale)
+{
+    if (v != 0.0 && std::isfinite(v)) {
+        const int magnitude = int(std::floor(std::log10(std::fabs(v)))) + 1;
+        const double scale = std::pow(10.0, precision - magnitude);
+        v = std::round(v * scale) / scale;
+    }
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'f', digits);
+}
+
+void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures)
+{
+    const int x = point.cursor.x() - 8;
+    const int y = point.cursor.y() - 8;
+    if (x <= grid.colWidth(0) && y <= grid.rowHeight(0))
+        return;
+    const QImage &ball = point.onGas ? pictures.greenBall : pictures.redBall;
+    if (!ball.isNull())
+        p.drawImage(QPoint(x, y), ball);
+}
+
+void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                  kit::TDrawGrid::DrawState state, const KMapPaint &k)
+{
+    const GridPictures &pic = *k.pictures;
+    QFont font = p.font();
+    font.setPointSize(grid.font().pointSize());
+    p.setFont(font);
+    if (state.testFlag(kit::TDrawGrid::Fixed)) {
+        drawPicture(p, rect, wide(grid) && col != 0 ? pic.fixedCell12 : pic.fixedCell);
+        QString text;
+        if (row == 0 && col > 0)
+            text = QString::number(k.rpmPoint(col - 1) / 10 * 10);
+        else if (col == 0 && row > 0)
+            text = fixedText(k.timePoint(row - 1), 3, 2);
+        drawCentred(p, rect, text, k.interfaceColour, Qt::white);
+    } else {
+        const unsigned v = unsigned(k.cell(row - 1, col - 1));
+        if (selectedOrFocused(state) && k.active) {
+            const QImage &sel = wide(grid) ? pic.cellSel12 : pic.cellSel;
+            drawPicture(p, rect, sel);
+            drawCentred(p, rect, QString::number(v), centrePixel(sel), Qt::black);
+        } else {
+            const QColor tint = tintColour(tintLevel(v, k.min, k.max), k.interfaceColour, k.coloured);
+            drawPicture(p, rect, cellTintCache().tinted(wide(grid) ? pic.cell12 : pic.cell, tint));
+            drawCentred(p, rect, QString::number(v), tint, Qt::black);
+        }
+    }
+    drawWorkingPoint(p, grid, k.point, pic);
+}
+
+void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                   kit::TDrawGrid::DrawState state, const AdaptPaint &a)
+{
+    const GridPictures &pic = *a.pictures;
+    QFont font = p.font();
+    font.setPointSize(a.font.pointSize() > 0 ? a.font.pointSize() : grid.font().pointSize());
+    p.setFont(font);
+    if (row == 0 || col == 0) {
+        drawPicture(p, rect, wide(grid) && col != 0 ? pic.fixedCell12 : pic.fixedCell);
+        QString text;
+        if (col == 0 && row > 0)
+            text = fixedText(a.timePoint(row - 1), 3, 2);
+        else if (row == 0 && col > 0)
+            text = QString::number((a.rpmPoint(2 * col - 2) + a.rpmPoint(2 * col - 1)) >> 1);
+        drawCentred(p, rect, text, a.interfaceColour, Qt::white);
+    } else {
+        const QString text = QString::number(a.cell(row - 1, col - 1));
+        if (selectedOrFocused(state) && a.active) {
+            const QImage &sel = wide(grid) ? pic.cellSel12 : pic.cellSel;
+            drawPicture(p, rect, sel);
+            drawCentred(p, rect, text, centrePixel(sel), Qt::black);
+        } else {
+            const QColor white(255, 255, 255);
+            p.fillRect(rect, white);
+            drawPicture(p, rect, cellTintCache().tinted(wide(grid) ? pic.cell12 : pic.cell, white));
+            drawCentred(p, rect, text, white, Qt::black);
+        }
+    }
+    drawWorkingPoint(p, grid, a.point, pic);
+}
+
+void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                      kit::TDrawGrid::DrawState state, const EmissionPaint &e)
+{
+    const GridPictures &pic = *e.pictures;
+    if (state.testFlag(kit::TDrawGrid::Fixed)) {
+        drawPicture(p, rect, pic.fixedCell12);
+        QString text;
+        if (row == 0 && col > 0)
+            text = QString::number(unsigned(e.rpmPoint(col - 1)));
+        else if (col == 0 && row > 0)
+            text = fixedText(e.mapPoint(row - 1), 4, 3);
+        drawCentred(p, rect, text, e.interfaceColour, Qt::white);
+    } else {
+        const double v = e.value(row, col);
+        const QString text = e.signedType ? QString::number(std::trunc(v), 'f', 0) : fixedText(v, 3, 2);
+        if (selectedOrFocused(state) && e.active) {
+            drawPicture(p, rect, pic.selected);
+            drawCentred(p, rect, text, centrePixel(pic.selected), Qt::black);
+        } else {
+            drawPicture(p, rect, pic.cell12);
+            drawCentred(p, rect, text, Qt::white, Qt::black);
+        }
+    }
+    drawWorkingPoint(p, grid, e.point, pic);
+}
+
+void drawTempCell(QPainter &p, const kit::TDrawGrid &, int col, int row, const QRect &rect,
+                  kit::TDrawGrid::DrawState state, const TempPaint &t)
+{
+    const GridPictures &pic = *t.pictures;
+    const int index = 8 - col;
+    if (row == 1) {
+        const QString text = QString::number(t.correction(index) - 100);
+        if (selectedOrFocused(state) && t.active) {
+            drawPicture(p, rect, pic.selTemp);
+            drawCentred(p, rect, text, centrePixel(pic.selTemp), Qt::black);
+        } else {
+            drawPicture(p, rect, pic.cellTemp);
+            drawCentred(p, rect, text, Qt::white, Qt::black);
+        }
+        return;
+    }
+    const bool live = col == t.liveColumn;
+    drawPicture(p, rect, live ? pic.cellTemp : pic.fixedTemp);
+    const QString text = col == 8 ? t.beyondText : QString::number(t.point(index));
+    const QFontMetrics fm(p.font());
+    const int x = rect.right() + 1 - 10 - fm.horizontalAdvance(text);
+    const int y = rect.top() + (rect.height() - fm.height()) / 2;
+    drawText(p, x, y, text, live ? QColor(Qt::white) : t.interfaceColour, live ? Qt::black : Qt::white);
+}
+
+} // namespace config

@@ -1,0 +1,96 @@
+#pragma once
+// The cell painters of the editor's map grids (K map, adaptivity, lambda targets, temperature
+// corrections), apart from the editor: each takes the grid, the cell and what it shows as plain
+// values, so a painter can be tested and measured on its own. GUI thread only.
+#include "kit/controls/DrawGrid.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLocale>
+#include <QPoint>
+
+#include <functional>
+
+namespace config {
+
+// The pictures of the grids (the editor's images).
+struct GridPictures {
+    QImage fixedCell, fixedCell12;     // header cells
+    QImage cell, cell12;               // value cells, key colour where the tint goes
+    QImage cellSel, cellSel12;         // focused selection of the K map and adaptivity grids
+    QImage selected;                   // focused selection of the lambda-target grid
+    QImage fixedTemp, cellTemp, selTemp; // temperature grids
+    QImage greenBall, redBall;         // working point
+};
+
+// v in fixed notation: rounded to `precision` significant digits, shown with `digits` decimals
+// and the locale's decimal separator.
+QString fixedText(double v, int precision, int digits, const QLocale &locale = QLocale());
+
+// The working point as the grids draw it.
+struct WorkingPoint {
+    QPoint cursor;       // pixels inside the grid
+    bool onGas = false;  // bit 4 of the live status word
+};
+// The ball with its top-left corner at cursor - (8, 8), unless that lies over the header corner
+// (x - 8 within column 0 and y - 8 within row 0).
+void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures);
+
+// The K map.
+struct KMapPaint {
+    const GridPictures *pictures = nullptr;
+    unsigned min = 255, max = 0;   // colour range
+    QColor interfaceColour;
+    bool coloured = true;          // "Celle colorate"
+    bool active = false;           // the grid is the form's active control
+    WorkingPoint point;
+    std::function<int(int row, int col)> cell;
+    std::function<int(int i)> rpmPoint;
+    std::function<double(int i)> timePoint;
+};
+void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                  kit::TDrawGrid::DrawState state, const KMapPaint &k);
+
+// The adaptivity grid: column c (from 1) covers the K-map rpm breakpoints 2c - 2 and 2c - 1.
+struct AdaptPaint {
+    const GridPictures *pictures = nullptr;
+    QColor interfaceColour;
+    bool active = false;
+    WorkingPoint point;
+    QFont font;                    // the K map's font
+    std::function<int(int row, int col)> cell;
+    std::function<int(int i)> rpmPoint;
+    std::function<double(int i)> timePoint;
+};
+void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                   kit::TDrawGrid::DrawState state, const AdaptPaint &a);
+
+// The lambda-target grid: row 1 the one-row table, rows 2-4 rows 0-2 of the table by pressure.
+struct EmissionPaint {
+    const GridPictures *pictures = nullptr;
+    QColor interfaceColour;
+    bool active = false;
+    bool signedType = false;
+    WorkingPoint point;
+    std::function<double(int row, int col)> value; // grid row and column, both from 1
+    std::function<int(int i)> rpmPoint;
+    std::function<double(int i)> mapPoint;
+};
+void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                      kit::TDrawGrid::DrawState state, const EmissionPaint &e);
+
+// A temperature-correction grid: column c shows index 8 - c; row 0 the breakpoints ("Oltre" in
+// column 8), row 1 the corrections as raw - 100.
+struct TempPaint {
+    const GridPictures *pictures = nullptr;
+    QColor interfaceColour;
+    bool active = false;
+    int liveColumn = -1;
+    QString beyondText; // text 314
+    std::function<int(int i)> point;
+    std::function<int(int i)> correction;
+};
+void drawTempCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                  kit::TDrawGrid::DrawState state, const TempPaint &t);
+
+} // namespace config

@@ -1,0 +1,93 @@
+#pragma once
+// The samples of a recording: a time and up to 18 trace values each, as doubles, in fixed-size
+// chunks that never move (an append is amortised O(1); an hour at 50 samples/s is about
+// 27 MB). A value a sample does not carry is absent (NaN), not zero.
+//
+// At append time the store keeps, per trace, min/max summaries of every block of kBlock
+// samples and the running extremes, so that drawing a time window costs O(pixels + blocks)
+// and auto ranges need no scan. When a time goes backwards (a loaded file out of order) the
+// store notes it: such a recording is drawn and searched in row order.
+//
+// Thread: the GUI thread (no locking).
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace live {
+
+class SampleStore {
+public:
+    static constexpr int kTraces = 18;
+    static constexpr std::size_t kChunk = 4096; // samples per chunk
+    static constexpr std::size_t kBlock = 64;   // samples per min/max summary
+    static constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
+
+    using Values = std::array<double, kTraces>;
+
+    SampleStore() = default;
+    SampleStore(const SampleStore &) = delete;
+    SampleStore &operator=(const SampleStore &) = delete;
+
+    // Appends one sample (values may hold kAbsent).
+    void append(double time, const Values &values);
+    // Drops every sample and releases the memory.
+    void clear();
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    double time(std::size_t i) const { return m_chunks[i / kChunk]->t[i % kChunk]; }
+    double value(int trace, std::size_t i) const { return m_chunks[i / kChunk]->v[std::size_t(trace)][i % kChunk]; }
+    static bool present(double v) { return !std::isnan(v); }
+
+    // Samples of a trace that carry a value.
+    std::size_t pointCount(int trace) const { return m_points[std::size_t(trace)]; }
+    // Running extremes of a trace over the samples that carry it (false: none).
+    bool extremes(int trace, double &lo, double &hi) const;
+    // Extremes over every trace (false: no value at all).
+    bool extremes(double &lo, double &hi) const;
+
+    // Whether the times never went backwards.
+    bool monotonic() const { return m_monotonic; }
+    // First index whose time is >= t (size() when none); needs monotonic().
+    std::size_t lowerBound(double t) const;
+    // First index whose time is > t; needs monotonic().
+    std::size_t upperBound(double t) const;
+
+    // Min and max of a trace over samples [a, b), whole blocks from their summaries (false:
+    // no value in the range).
+    bool rangeMinMax(int trace, std::size_t a, std::size_t b, double &lo, double &hi) const;
+
+    // The min/max envelope of a trace over `columns` pixel columns of the time window
+    // [t0, t1) (monotonic stores): per column the first, last, min and max of the values of
+    // the samples whose time falls into it; `valid` false for a column without any.
+    struct Column {
+        bool valid = false;
+        double first = 0, last = 0, min = 0, max = 0;
+    };
+    std::vector<Column> envelope(int trace, double t0, double t1, int columns) const;
+
+    // Approximate bytes held.
+    std::size_t memoryBytes() const;
+
+private:
+    struct Chunk {
+        double t[kChunk];
+        double v[kTraces][kChunk];
+    };
+    struct MinMax {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+    };
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    std::array<std::vector<MinMax>, kTraces> m_blocks;
+    std::array<MinMax, kTraces> m_extremes{};
+    std::array<std::size_t, kTraces> m_points{};
+    std::size_t m_size = 0;
+    bool m_monotonic = true;
+};
+
+} // namespace live

@@ -1,0 +1,603 @@
+// The diagnosis window against the simulated ECU in virtual time: the injectors an engine
+// shows and the numbers of an injector error, the error list (kept, rebuilt, detailed, codes
+// without a text), the gas-injector exclusion, the injection and operating times, clearing
+// errors, the self-diagnosis box of three editions, the fuel switch, the poll the window holds
+// and gives back, and a lost link.
+#include "XferFixture.h"
+#include "kit/Translator.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
+#include "live/Diagnosi.h"
+#include "live/DiagnosiRules.h"
+#include "transfer/TransferTypes.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSet>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cstring>
+
+using live::TFormDiagnosi;
+namespace dg = live::diagnosi;
+
+namespace diagpers {
+// The window tests' edition: every feature bit has a code of its own; `on` holds the codes the
+// edition has.
+inline QSet<QByteArray> on;
+inline unsigned short sub = 0;
+inline bool getPersData(const char *codes)
+{
+    for (const QByteArray &c : std::as_const(on))
+        if (!c.isEmpty() && std::strstr(codes, c.constData()))
+            return true;
+    return false;
+}
+inline void getPersCode(char *out, int bit) { std::snprintf(out, 12, "K%08X", unsigned(bit)); }
+inline unsigned short subCli() { return sub; }
+inline void install(const QList<QByteArray> &stored = {})
+{
+    on.clear();
+    sub = 0;
+    PersLib().GetPersData = getPersData;
+    PersLib().GetPersCode = getPersCode;
+    PersLib().GetSubCliCode = subCli;
+    InitPersCodes(stored);
+    SelectPersCode(QByteArray());
+}
+} // namespace diagpers
+
+struct DiagnosisFixture : XferFixture {
+    explicit DiagnosisFixture(const char *profile = "type55") : XferFixture(profile) { diagpers::install(); }
+    // Link open, the image read from the ECU, the journal empty.
+    bool connectAndRead()
+    {
+        const bool ok = connect() && run(transfer::XFER_FROM_ECU);
+        bench->clearJournal();
+        return ok;
+    }
+    int commandCount(int code) const
+    {
+        int n = 0;
+        for (const sim::Call &c : bench->journal())
+            n += c.op == sim::Op::Command && c.number == code;
+        return n;
+    }
+};
+
+namespace {
+bool shown(const QWidget *w) { return !w->isHidden(); }
+QString letters(const TFormDiagnosi &w)
+{
+    QString s;
+    for (size_t i = 0; i < dg::kInjectors.size(); ++i)
+        if (shown(w.Injectors[i].Label))
+            s += QLatin1Char(dg::kInjectors[i].letter);
+    return s;
+}
+int indexOf(char letter)
+{
+    for (size_t i = 0; i < dg::kInjectors.size(); ++i)
+        if (dg::kInjectors[i].letter == letter)
+            return int(i);
+    return -1;
+}
+} // namespace
+
+class TestDiagnosi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DiagnosisFixture> fx;
+
+    std::unique_ptr<TFormDiagnosi> open()
+    {
+        auto w = std::make_unique<TFormDiagnosi>(*fx->dm, nullptr);
+        w->FormShow();
+        w->FormActivate();
+        return w;
+    }
+    QString entryText(const TFormDiagnosi &w, int code) const
+    {
+        for (int i = 0; i < w.ListDiagnosi->topLevelItemCount(); ++i)
+            if (w.ListDiagnosi->topLevelItem(i)->data(0, Qt::UserRole).toInt() == code)
+                return w.ListDiagnosi->topLevelItem(i)->text(0);
+        return QString();
+    }
+    QString t(int n) const { return fx->dm->Translator->GetText(n); }
+    void setCylinders(int n) { fx->dm->Slot("TipoIniezione")[0] = n - 1; }
+
+private slots:
+    void init() { fx = std::make_unique<DiagnosisFixture>(); }
+    void cleanup() { fx.reset(); }
+
+    // ---- pure rules ----
+
+    void injectorNumbers_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("cylinders");
+        QTest::addColumn<QString>("numbers");
+        QTest::newRow("6 cylinders, A E G") << 0x51 << 6 << "1, 4, 6";
+        QTest::newRow("5 cylinders, bit 7 dropped") << 0x90 << 5 << "4";
+        QTest::newRow("10 cylinders, I") << 0x100 << 10 << "5";
+        QTest::newRow("10 cylinders, L") << 0x200 << 10 << "10";
+        QTest::newRow("10 cylinders, D E") << 0x18 << 10 << "4, 6";
+        QTest::newRow("8 cylinders, high byte dropped") << 0x381 << 8 << "1, 8";
+        QTest::newRow("4 cylinders") << 0x0F << 4 << "1, 2, 3, 4";
+        QTest::newRow("count outside the table") << 0xFF << 12 << "";
+        QTest::newRow("7 cylinders") << 0x01 << 7 << "";
+    }
+    void injectorNumbers()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, cylinders);
+        QTEST(dg::injectorNumbers(TFormDiagnosi::InjectorMaskToNumbers(mask, cylinders)), "numbers");
+    }
+
+    void timeTexts_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing") << 0xFFFF << 4000 << "." << "0,00";
+        QTest::newRow("zero") << 0 << 4000 << "," << "0,00";
+        QTest::newRow("4 ms") << 1000 << 4000 << "." << "4.00";
+        QTest::newRow("4 significant digits") << 3086 << 4000 << "," << "12,34";
+        QTest::newRow("hundreds keep one decimal") << 30864 << 4000 << "." << "123.50";
+        QTest::newRow("rounded up") << 1249 << 4000 << "." << "5.00";
+    }
+    void timeTexts()
+    {
+        QFETCH(int, raw);
+        QFETCH(int, tick);
+        QFETCH(QString, decimal);
+        QTEST(dg::injectionTimeText(raw, std::uint32_t(tick), decimal.at(0)), "text");
+    }
+
+    void operatingTimeTexts()
+    {
+        const QList<QPair<long long, QString>> cases = {
+            {0, "0:00"}, {65, "1:05"}, {125, "2:05"}, {600, "10:00"}, {-3, "0:00"}};
+        for (const auto &[minutes, text] : cases)
+            QCOMPARE(dg::hoursMinutes(minutes), text);
+    }
+
+    // ---- the window ----
+
+    // The injectors of the engine, from the low four bits of the injection type.
+    void lettersByCylinders_data()
+    {
+        QTest::addColumn<int>("cylinders");
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("1") << 1 << "";
+        QTest::newRow("2") << 2 << "AB";
+        QTest::newRow("3") << 3 << "ABC";
+        QTest::newRow("4") << 4 << "ABCD";
+        QTest::newRow("5") << 5 << "ABCEF";
+        QTest::newRow("6") << 6 << "ABCEFG";
+        QTest::newRow("7") << 7 << "ABCEFG";
+        QTest::newRow("8") << 8 << "ABCDEFGH";
+        QTest::newRow("9") << 9 << "ABCDEFGH";
+        QTest::newRow("10") << 10 << "ABCDIEFGHL";
+        QTest::newRow("12, outside the table") << 12 << "ABCDIEFGHL";
+    }
+    void lettersByCylinders()
+    {
+        QFETCH(int, cylinders);
+        QFETCH(QString, letters);
+        QVERIFY(fx->connectAndRead());
+        setCylinders(cylinders);
+        auto w = open();
+        QCOMPARE(::letters(*w), letters);
+        for (size_t i = 0; i < dg::kInjectors.size(); ++i) {
+            const auto &c = w->Injectors[i];
+            const bool on = shown(c.Label);
+            QCOMPARE(shown(c.LabelInj), on);
+            QCOMPARE(shown(c.Image), on);
+            QCOMPARE(shown(c.ImageInj), on);
+            QCOMPARE(shown(c.ImageWhiteOff), on);
+            QCOMPARE(shown(c.ImageWhiteKo), on);
+            QCOMPARE(c.ImageOn->property("Tag").toInt(), 1 << dg::kInjectors[i].bit);
+            QCOMPARE(c.ImageOff->property("Tag").toInt(), 1 << dg::kInjectors[i].bit);
+            // No picture of a missing injector shows, whatever the masks say.
+            if (!on)
+                QVERIFY(!shown(c.ImageOn) && !shown(c.ImageOff) && !shown(c.ImageOk) && !shown(c.ImageKo));
+        }
+    }
+
+    // A byte that did not change leaves its entries as they are; a new error goes on top.
+    void unchangedByteKeepsItsEntries()
+    {
+        QVERIFY(fx->connectAndRead());
+        fx->bench->raiseError(2);
+        auto w = open();
+        QCOMPARE(w->listedCodes(), QList<int>{2});
+        QCOMPARE(w->ListDiagnosi->topLevelItem(0)->text(1), t(240));
+        QCOMPARE(entryText(*w, 2), t(251));
+        w->ListDiagnosi->topLevelItem(0)->setData(2, Qt::UserRole, QStringLiteral("kept"));
+        fx->bench->raiseError(9);
+        w->RefreshDiagnosis();
+        QCOMPARE(w->listedCodes(), (QList<int>{9, 2}));
+        QCOMPARE(w->ListDiagnosi->topLevelItem(1)->data(2, Qt::UserRole).toString(), QStringLiteral("kept"));
+        // A cleared bit removes its entry only.
+        fx->bench->poke(29, 0, 0);
+        w->RefreshDiagnosis();
+        QCOMPARE(w->listedCodes(), QList<int>{9});
+    }
+
+    // Codes 17 to 39 have no text of their own: the state text and the number.
+    void codesWithoutText()
+    {
+        QVERIFY(fx->connectAndRead());
+        fx->bench->raiseError(17);
+        fx->bench->raiseError(39);
+        auto w = open();
+        QCOMPARE(w->listedCodes(), (QList<int>{39, 17}));
+        QCOMPARE(entryText(*w, 17), t(240) + QStringLiteral(" 17"));
+        QCOMPARE(entryText(*w, 39), t(240) + QStringLiteral(" 39"));
+    }
+
+    // Each injector error keeps its own injectors, whichever came first.
+    void injectorDetailOnItsOwnEntry()
+    {
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->bench->raiseError(1);
+        fx->bench->poke(33, 0, 0x04); // petrol injector C
+        auto w = open();
+        QCOMPARE(entryText(*w, 1), t(250) + QStringLiteral(" (3)"));
+        fx->bench->raiseError(0);
+        fx->bench->poke(32, 0, 0x09); // gas injectors A and D
+        w->RefreshDiagnosis();
+        QCOMPARE(w->listedCodes(), (QList<int>{0, 1}));
+        QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (1, 4)"));
+        QCOMPARE(entryText(*w, 1), t(250) + QStringLiteral(" (3)"));
+    }
+
+    // ECU type 53 adds the high masks (injectors I and L of a 10-cylinder engine).
+    void injectorDetailHighMaskOnType53()
+    {
+        QVERIFY(fx->bench->applyScenario("type=53"));
+        QVERIFY(fx->connectAndRead());
+        setCylinders(10);
+        fx->bench->raiseError(0);
+        fx->bench->poke(32, 0, 0x01);
+        fx->bench->poke(34, 0, 0x03); // I and L
+        auto w = open();
+        QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (1, 5, 10)"));
+    }
+
+    void reducerValveText_data()
+    {
+        QTest::addColumn<bool>("code19");
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("text");
+        QTest::newRow("edition, type 79") << true << "type=79" << 868;
+        QTest::newRow("edition, type 55") << true << "type=55" << 252;
+        QTest::newRow("other edition, type 79") << false << "type=79" << 252;
+    }
+    void reducerValveText()
+    {
+        QFETCH(bool, code19);
+        QFETCH(QString, scenario);
+        QFETCH(int, text);
+        QVERIFY(fx->bench->applyScenario(scenario.toLatin1().constData()));
+        if (code19)
+            diagpers::on << PersCode19();
+        QVERIFY(fx->connectAndRead());
+        fx->bench->raiseError(3);
+        auto w = open();
+        QCOMPARE(entryText(*w, 3), t(text));
+    }
+
+    // Clearing: the ECU's error bytes and starts counter are 0, the ECU restarted, the list is
+    // rebuilt from what the ECU then holds.
+    void clearingErrors()
+    {
+        QVERIFY(fx->connectAndRead());
+        fx->bench->raiseError(0);
+        fx->bench->raiseError(17);
+        fx->bench->poke(78, 0, 9);
+        auto w = open();
+        QCOMPARE(w->listedCodes().size(), 2);
+        w->ButtonAzzeraErroriClick();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(fx->bench->peek(29, i), 0);
+        QCOMPARE(fx->bench->peek(78), 0);
+        QCOMPARE(fx->commandCount(0x12), 1);
+        QVERIFY(w->listedCodes().isEmpty());
+        QCOMPARE(w->errorBytes(), (std::array<int, 5>{}));
+        // The next error appears by itself.
+        fx->bench->raiseError(5);
+        w->RefreshDiagnosis();
+        QCOMPARE(w->listedCodes(), QList<int>{5});
+    }
+
+    void exclusionClick_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("connected") << "" << 0x06;
+        QTest::newRow("link closed") << "offline" << 0x04;
+        QTest::newRow("firmware level 1") << "level1" << 0x04;
+        QTest::newRow("advance injection sequence") << "flag27" << 0x04;
+    }
+    // An OFF picture excludes its injector (the ECU's other exclusions kept); nothing happens
+    // offline, below firmware level 2 or with the advance injection sequence.
+    void exclusionClick()
+    {
+        QFETCH(QString, condition);
+        QFETCH(int, expected);
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->bench->poke(172, 0, 0x04); // C excluded already
+        auto w = open();
+        if (condition == QLatin1String("offline"))
+            fx->tap->Disconnect();
+        else if (condition == QLatin1String("level1"))
+            fx->dm->EcuInfo.firmwareLevel = 1;
+        else if (condition == QLatin1String("flag27"))
+            fx->dm->SetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE, true);
+        const auto &b = w->Injectors[size_t(indexOf('B'))];
+        w->ImageOffClick(b.ImageOff);
+        QCOMPARE(fx->bench->peek(172), expected);
+        if (condition.isEmpty()) {
+            QVERIFY(shown(b.ImageOff) && !shown(b.ImageOn));
+            w->ImageOnClick(w->Injectors[size_t(indexOf('C'))].ImageOn);
+            QCOMPARE(fx->bench->peek(172), 0x02);
+        }
+    }
+
+    // The ON / OFF and OK / KO pictures follow the ECU's masks and hide when the ECU does not
+    // support the mask, or the link is closed.
+    void picturesFollowTheMasks()
+    {
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->bench->poke(172, 0, 0x02);
+        fx->bench->poke(33, 0, 0x08);
+        auto w = open();
+        const auto &a = w->Injectors[size_t(indexOf('A'))];
+        const auto &b = w->Injectors[size_t(indexOf('B'))];
+        const auto &d = w->Injectors[size_t(indexOf('D'))];
+        QVERIFY(shown(a.ImageOn) && !shown(a.ImageOff));
+        QVERIFY(!shown(b.ImageOn) && shown(b.ImageOff));
+        QVERIFY(shown(a.ImageOk) && !shown(a.ImageKo));
+        QVERIFY(!shown(d.ImageOk) && shown(d.ImageKo));
+
+        fx->bench->addFault({sim::Op::ReadParameter, 172, -1, 0, 1, false, sim::status::NotSupported});
+        w->RefreshDiagnosis();
+        for (const auto &c : w->Injectors)
+            QVERIFY(!shown(c.ImageOn) && !shown(c.ImageOff));
+        QVERIFY(shown(a.ImageOk));
+        fx->bench->addFault({sim::Op::ReadParameter, 33, -1, 0, 1, false, sim::status::NotSupported});
+        w->RefreshDiagnosis();
+        QVERIFY(shown(a.ImageOn));
+        for (const auto &c : w->Injectors)
+            QVERIFY(!shown(c.ImageOk) && !shown(c.ImageKo));
+
+        fx->tap->Disconnect();
+        w->RefreshDiagnosis();
+        for (const auto &c : w->Injectors)
+            QVERIFY(!shown(c.ImageOn) && !shown(c.ImageOff) && !shown(c.ImageOk) && !shown(c.ImageKo));
+    }
+
+    // A missing time hides its label while connected and reads "0,00" offline; both packet
+    // reads failing stop the timer until the next showing.
+    void injectionTimes()
+    {
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->bench->setRpm(800); // on petrol: petrol times, no gas times
+        auto w = open();
+        w->TimerTempiTimer();
+        const auto &a = w->Injectors[size_t(indexOf('A'))];
+        const auto &iL = w->Injectors[size_t(indexOf('L'))];
+        QVERIFY(shown(a.LabelTimeInj) && shown(a.ImageTimeInj));
+        QVERIFY(a.LabelTimeInj->text() != QStringLiteral("0,00"));
+        QVERIFY(shown(w->LabelInjBenz));
+        QVERIFY(!shown(a.LabelTime) && !shown(a.ImageTime));
+        QVERIFY(!shown(w->LabelInjGas));
+        QVERIFY(!shown(iL.LabelTimeInj));
+        QVERIFY(w->TimerTempi->isActive());
+
+        fx->tap->Disconnect();
+        w->TimerTempiTimer();
+        QVERIFY(shown(a.LabelTime));
+        QCOMPARE(a.LabelTime->text(), QStringLiteral("0,00"));
+        QCOMPARE(a.LabelTimeInj->text(), QStringLiteral("0,00"));
+        QVERIFY(!shown(iL.LabelTime)); // no injector L on this engine
+        QVERIFY(!w->TimerTempi->isActive());
+        w->FormShow();
+        QVERIFY(w->TimerTempi->isActive());
+
+        QVERIFY(fx->connect());
+        fx->bench->addFault({sim::Op::ReadPacket, 4, -1, 0, 1, false, sim::status::Timeout});
+        fx->bench->addFault({sim::Op::ReadPacket, 5, -1, 0, 1, false, sim::status::Timeout});
+        w->TimerTempiTimer();
+        QVERIFY(!w->TimerTempi->isActive());
+        w->FormShow();
+        w->TimerTempiTimer();
+        QVERIFY(w->TimerTempi->isActive());
+    }
+
+    // 6 twenty-minute units on gas and 300 seconds since the last one: 2:05.
+    void operatingTimes()
+    {
+        QVERIFY(fx->connectAndRead());
+        fx->bench->poke(59, 0, 6);
+        fx->bench->poke(86, 0, 300);
+        fx->bench->poke(60, 0, 3);
+        fx->bench->poke(86, 2, 60);
+        auto w = open();
+        QCOMPARE(w->LabelTGas->text(), QStringLiteral("2:05"));
+        QCOMPARE(w->LabelTBenz->text(), QStringLiteral("1:01"));
+        QVERIFY(shown(w->PanelTempi));
+    }
+
+    void diagnosisBox_data()
+    {
+        QTest::addColumn<bool>("code19");
+        QTest::addColumn<bool>("code16");
+        QTest::addColumn<QList<int>>("masks");
+        QTest::addColumn<QList<int>>("cells");
+        QTest::newRow("standard") << false << false << QList<int>{249, 9, 0, 0, 0}
+                                  << QList<int>{255, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("code 19") << true << false << QList<int>{249, 9, 1, 0, 0}
+                                 << QList<int>{255, 0, 1, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("code 16") << false << true << QList<int>{249, 25, 0, 0, 0}
+                                 << QList<int>{255, 16, 0, 0, 0, 0, 0, 0, 0};
+    }
+    // "Abilita diagnosi" writes the flag, the masks and the actions of the edition; unticking
+    // clears them all.
+    void diagnosisBox()
+    {
+        QFETCH(bool, code19);
+        QFETCH(bool, code16);
+        QFETCH(QList<int>, masks);
+        QFETCH(QList<int>, cells);
+        if (code19)
+            diagpers::on << PersCode19();
+        if (code16)
+            diagpers::on << PersCode16();
+        QVERIFY(fx->connectAndRead());
+        fx->dm->SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, false);
+        auto w = open();
+        QVERIFY(!w->CheckDiagnosi->isChecked());
+        QTest::keyClick(w->CheckDiagnosi, Qt::Key_Return); // Enter acts as a click
+        QVERIFY(w->CheckDiagnosi->isChecked());
+        QCOMPARE(fx->dm->GetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED), 1);
+        QList<int> ecuMasks, ecuCells;
+        for (int i = 0; i < 5; ++i)
+            ecuMasks << fx->bench->peek(28, i);
+        for (int i = 0; i < 9; ++i)
+            ecuCells << fx->bench->peek(31, i);
+        QCOMPARE(ecuMasks, masks);
+        QCOMPARE(ecuCells, cells);
+        w->CheckDiagnosi->click();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(fx->bench->peek(28, i), 0);
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(fx->bench->peek(31, i), 0);
+        QCOMPARE(fx->dm->GetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED), 0);
+        // The start-up box is option bit 13.
+        w->CheckDiagnosis->click();
+        QCOMPARE(fx->dm->GetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP), 1);
+    }
+
+    void fuelSwitch_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("type 93") << "profile=type93" << 550;
+        QTest::newRow("type 55") << "profile=type55" << 1500;
+    }
+    // The switch moves the ECU to the other fuel with the pauses of its type, and the picture
+    // follows; offline it does nothing.
+    void fuelSwitch()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, heldMs);
+        QVERIFY(fx->bench->applyScenario(scenario.toLatin1().constData()));
+        QVERIFY(fx->connectAndRead());
+        fx->bench->setRpm(800);
+        auto w = open();
+        QVERIFY(!fx->bench->onGas());
+        QVERIFY(shown(w->ImagePetrolFuel2) && !shown(w->ImageGasFuel2));
+        const qint64 held = fx->clock.inputHeldMs();
+        w->ButtonSwitchClick();
+        QCOMPARE(fx->clock.inputHeldMs() - held, qint64(heldMs));
+        QVERIFY(fx->bench->onGas());
+        QVERIFY(!shown(w->ImagePetrolFuel2) && shown(w->ImageGasFuel2));
+        QVERIFY(w->PanelFuel->isEnabled());
+        w->ButtonSwitchClick();
+        QVERIFY(!fx->bench->onGas());
+        fx->tap->Disconnect();
+        fx->bench->clearJournal();
+        w->ButtonSwitchClick();
+        QVERIFY(fx->writes().empty());
+    }
+
+    // The first refresh already reads the live frame: a stale buffer (gas, from an earlier
+    // window) does not show; closing gives the poll back.
+    void pollTakenAndGivenBack()
+    {
+        QVERIFY(fx->connectAndRead());
+        fx->dm->TimerIO->start();
+        fx->dm->PollBuffer.fill(0);
+        fx->dm->PollBuffer[11] = 0x10;
+        auto w = open();
+        QCOMPARE(fx->dm->PollTarget, LiveFramePacket);
+        QVERIFY(!fx->dm->TimerIO->isActive());
+        QVERIFY(shown(w->ImagePetrolFuel2) && !shown(w->ImageGasFuel2));
+        QVERIFY(w->Timer->isActive() && w->TimerTempi->isActive());
+        w->close();
+        QCOMPARE(fx->dm->PollTarget, IdentityDescriptor);
+        QVERIFY(fx->dm->TimerIO->isActive());
+        QVERIFY(!w->Timer->isActive() && !w->TimerTempi->isActive());
+        fx->dm->TimerIO->stop();
+    }
+
+    // The link check: a link back within 4 s refreshes; one that does not come back skips the
+    // refresh; the timer goes on in both cases.
+    void linkCheck()
+    {
+        QVERIFY(fx->connectAndRead());
+        auto w = open();
+        fx->bench->raiseError(4);
+        fx->bench->loseLink(1200);
+        w->TimerTimer();
+        QCOMPARE(w->listedCodes(), QList<int>{4});
+        QVERIFY(w->Timer->isActive());
+
+        fx->bench->raiseError(5);
+        fx->bench->loseLink(-1);
+        const quint32 start = fx->clock.tickCount();
+        w->TimerTimer();
+        QVERIFY(fx->clock.tickCount() - start >= 4000);
+        QCOMPARE(w->listedCodes(), QList<int>{4});
+        QVERIFY(w->Timer->isActive());
+        // Offline the check does nothing.
+        fx->bench->loseLink(0, 0);
+        fx->bench->clearJournal();
+        w->TimerTimer();
+        QCOMPARE(fx->bench->journal().size(), size_t(1)); // IsConnected only
+        QVERIFY(w->Timer->isActive());
+    }
+
+    // What the first showing hides by edition, firmware and configuration.
+    void activationByEdition()
+    {
+        // The injector-check editions on type 50: no error list, no self-diagnosis.
+        fx.reset();
+        fx = std::make_unique<DiagnosisFixture>("type50");
+        diagpers::install({"S1", "S2", "S3", "S4"});
+        QVERIFY(fx->connectAndRead());
+        {
+            auto w = open();
+            QVERIFY(!shown(w->PanelDiagnosi) && !shown(w->PanelAbilita) && !shown(w->ButtonAzzeraErrori));
+        }
+        diagpers::install();
+        {
+            auto w = open();
+            QVERIFY(shown(w->PanelDiagnosi) && shown(w->PanelAbilita) && shown(w->CheckDiagnosi));
+        }
+        // Sub-customer 6 of code 13: the button resets the crank counter.
+        diagpers::on << PersCode13();
+        diagpers::sub = 6;
+        {
+            auto w = open();
+            QCOMPARE(w->ButtonAzzeraErrori->Caption(), QStringLiteral("Reset crank num."));
+            QVERIFY(shown(w->PanelEsclusione));
+        }
+        fx->dm->EcuInfo.firmwareLevel = 1;
+        {
+            auto w = open();
+            QVERIFY(!shown(w->PanelEsclusione));
+        }
+    }
+};
+
+QTEST_MAIN(TestDiagnosi)
+#include "tst_diagnosi.moc"
