@@ -177,6 +177,8 @@ private:
 
     // Host.
     std::vector<int> m_scenarioErrors; // raised once the state file, if any, is read
+    // Injector errors of the scenario: error code 0 or 1 with its injector mask (bits 0-9).
+    std::vector<std::pair<int, int>> m_scenarioInjectorErrors;
     VydHost m_host{};
     bool m_hasHost = false;
     bool m_virtualClock = false;
@@ -250,7 +252,6 @@ private:
     std::vector<ByteOverride> m_byteOverrides;
     bool m_onGas = false;
     int m_changeoverMs = 0;           // time the changeover conditions have held
-    int m_gasSeconds = 0, m_petrolSeconds = 0;
     int m_secondsCarry = 0;
     bool m_stdRunning = false;
     std::int64_t m_stdStart = 0;

@@ -289,20 +289,21 @@ void Bench::step(int ms)
         }
     }
 
-    // Operating time: parameter 86 counts seconds (element 0 gas, 1 petrol), 59/60 count
-    // 20-minute units.
+    // Operating time: 59 / 60 count the 20-minute units on gas / petrol; parameter 86 holds the
+    // seconds since the last unit was carried (element 0 gas, element 2 petrol).
     m_secondsCarry += ms;
     while (m_secondsCarry >= 1000) {
         m_secondsCarry -= 1000;
         if (rpm <= 0 || !m_hasApplication)
             continue;
-        const int e = m_onGas ? 0 : 1;
-        m_mem.set(86, e, m_mem.get(86, e) + 1);
-        int &secs = m_onGas ? m_gasSeconds : m_petrolSeconds;
-        if (++secs >= 1200) {
-            secs = 0;
+        const int e = m_onGas ? 0 : 2;
+        const int secs = m_mem.get(86, e) + 1;
+        if (secs >= 1200) {
+            m_mem.set(86, e, 0);
             const int n = m_onGas ? 59 : 60;
             m_mem.set(n, 0, m_mem.get(n) + 1);
+        } else {
+            m_mem.set(86, e, secs);
         }
     }
 

@@ -189,6 +189,14 @@ void Bench::raiseScenarioErrors()
     for (int e : m_scenarioErrors)
         raiseError(e);
     m_scenarioErrors.clear();
+    // An injector error names its injectors in parameters 32 / 33 (bits 0-7) and 34 / 35
+    // (bits 8 and 9).
+    for (const auto &[code, mask] : m_scenarioInjectorErrors) {
+        raiseError(code);
+        m_mem.set(32 + code, 0, mask & 0xFF);
+        m_mem.set(34 + code, 0, (mask >> 8) & 0x03);
+    }
+    m_scenarioInjectorErrors.clear();
 }
 
 bool Bench::parseScenario(const std::string &text, std::string &error)
@@ -232,6 +240,7 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
          attached = m_attached;
     int baud = m_baud, turnaround = m_turnaround, t1 = m_restartT1, t2 = m_restartT2;
     std::vector<int> errors;
+    std::vector<std::pair<int, int>> injectorErrors;
     std::vector<EnginePoint> engine;
     bool engineGiven = false;
     for (const auto &[key, value] : pairs) {
@@ -290,6 +299,11 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
                                                          [](int e) { return e >= 0 && e < 40; })))
                 return false;
             errors = list;
+        } else if (key == "injectorerror") {
+            if (!need(toInts(value, list) && list.size() == 2 && (list[0] == 0 || list[0] == 1) && list[1] >= 0
+                      && list[1] <= 0x3FF))
+                return false;
+            injectorErrors.emplace_back(list[0], list[1]);
         } else if (key == "unsupported") {
             if (!need(toInts(value, list) && std::all_of(list.begin(), list.end(),
                                                          [](int n) { return n >= 0 && n < 256; })))
@@ -342,6 +356,7 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
     if (profileChanged)
         install(p);
     m_scenarioErrors = errors;
+    m_scenarioInjectorErrors = injectorErrors;
     m_stateFile = state;
     m_closedWritesSucceed = closedWrites;
     m_strict = strict;

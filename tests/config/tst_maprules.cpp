@@ -5,6 +5,7 @@
 #include "config/KMapEditing.h"
 #include "config/MapPainters.h"
 #include "config/ModMappaRules.h"
+#include "config/PageRules.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -320,6 +321,60 @@ private slots:
         QCOMPARE(shot.pixelColor(grid.cellRect(1, 1).topLeft() + QPoint(1, 1)), largestCell);
         QCOMPARE(shot.pixelColor(grid.cellRect(5, 5).topLeft() + QPoint(1, 1)), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(cursor - QPoint(8, 8)) == QColor(1, 2, 3), ballDrawn);
+    }
+
+
+    void pageChoices()
+    {
+        using namespace config::pages;
+        QCOMPARE(ignitionItem(3, 0x14), 2);
+        QCOMPARE(ignitionItem(3, 0x16), 3);
+        QCOMPARE(ignitionItem(1, 0), 1);
+        QCOMPARE(ignitionItem(4, 0x14), 2);
+        QCOMPARE(reducerItem(1.05), 0);
+        QCOMPARE(reducerItem(0.90), 0);
+        QCOMPARE(reducerItem(1.27), 1);
+        QCOMPARE(reducerItem(1.80), 2);
+        QCOMPARE(reducerItem(1.10), -1); // 110 stays 110, not 111
+        QCOMPARE(reducerItem(1.049), 0); // rounded up to 105
+        QCOMPARE(injectionModeItem(false, false), 0);
+        QCOMPARE(injectionModeItem(false, true), 1);
+        QCOMPARE(injectionModeItem(true, false), 2);
+        QCOMPARE(injectionModeItem(true, true), -1);
+        QCOMPARE(obdItem(255, 9), 8);
+        QVERIFY(obdCapable(88, 3) && !obdCapable(88, 2) && obdCapable(56, 0) && !obdCapable(50, 3));
+        QVERIFY(levelRefsVisible(5) && levelRefsVisible(7) && !levelRefsVisible(6) && !levelRefsVisible(0));
+    }
+
+    void pressureSensors()
+    {
+        using namespace config::pages;
+        // VYD103 is recognised only where the list holds it.
+        QVERIFY(pressureSensorList(true, true, false).contains(pressureSensorName(-444, 2222, false)));
+        QVERIFY(!pressureSensorList(false, false, false).contains(pressureSensorName(-444, 2222, false)));
+        QCOMPARE(pressureSensorList(false, false, true), QStringList{QStringLiteral("VYD102")});
+        QCOMPARE(pressureSensorName(-108, 542, true), QString());
+        QCOMPARE(pressureSensorName(1, 2, false), QString());
+    }
+
+    void levelThresholds_data()
+    {
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("equal pair") << QList<int>{10, 20, 20, 40} << false << false;
+        QTest::newRow("rising") << QList<int>{10, 20, 30, 40} << false << true;
+        QTest::newRow("falling, not inverted") << QList<int>{200, 150, 100, 50} << false << false;
+        QTest::newRow("falling, inverted") << QList<int>{200, 150, 100, 50} << true << true;
+        QTest::newRow("rising, inverted") << QList<int>{10, 20, 30, 40} << true << false;
+    }
+    void levelThresholds()
+    {
+        QFETCH(QList<int>, levels);
+        QFETCH(bool, inverted);
+        QFETCH(bool, accepted);
+        QCOMPARE(config::pages::levelThresholdsInOrder({levels[0], levels[1], levels[2], levels[3]}, inverted),
+                 accepted);
     }
 
     void dialogKeys_data()

@@ -436,6 +436,50 @@ private slots:
         QVERIFY(shown(w->PanelTempi));
     }
 
+    // The simulated engine's running time: half an hour on petrol, then an hour on gas.
+    void operatingTimesFollowTheEngine()
+    {
+        QVERIFY(fx->connectAndRead());
+        for (int n : {59, 60})
+            fx->bench->poke(n, 0, 0);
+        for (int e = 0; e < 3; ++e)
+            fx->bench->poke(86, e, 0);
+        fx->bench->poke(16, 0, 0xFFFE); // no changeover by itself
+        fx->bench->setRpm(800);
+        const auto run = [this](int minutes) {
+            for (int m = 0; m < minutes; ++m) {
+                fx->clock.advance(60000);
+                std::int32_t state = 0; // any exchange brings the engine up to date
+                fx->tap->ReadParameter(TStreamDati::Desc(2), &state);
+            }
+        };
+        run(30);
+        fx->bench->setOnGas(true);
+        run(60);
+        QCOMPARE(fx->bench->peek(59) * 20 + fx->bench->peek(86, 0) / 60, 60);
+        QCOMPARE(fx->bench->peek(60) * 20 + fx->bench->peek(86, 2) / 60, 30);
+        QCOMPARE(fx->bench->peek(86, 1), 0);
+        fx->bench->setRpm(0);
+        auto w = open();
+        QCOMPARE(w->LabelTGas->text(), QStringLiteral("1:00"));
+        QCOMPARE(w->LabelTBenz->text(), QStringLiteral("0:30"));
+    }
+
+    // The scenario key of an injector error: the error and its injectors, I and L included.
+    void injectorErrorScenario()
+    {
+        QVERIFY(fx->bench->applyScenario("injectorerror=0,0x112"));
+        QVERIFY(!fx->bench->applyScenario("injectorerror=2,1"));
+        QVERIFY(fx->connectAndRead());
+        QCOMPARE(fx->bench->peek(29, 0) & 1, 1);
+        QCOMPARE(fx->bench->peek(32), 0x12);
+        QCOMPARE(fx->bench->peek(34), 0x01);
+        setCylinders(10);
+        fx->dm->EcuInfo.ecuType = 53; // the type that reads the high masks
+        auto w = open();
+        QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (2, 5, 6)"));
+    }
+
     void diagnosisBox_data()
     {
         QTest::addColumn<bool>("code19");
