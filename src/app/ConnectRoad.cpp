@@ -78,28 +78,6 @@ void bringToFront(const RoadContext &c)
     c.owner->activateWindow();
 }
 
-int persProfile() { return PersLib().GetPersProg ? PersLib().GetPersProg(-1) : 0; }
-int persDefaultFuel() { return PersLib().GetDefFuelType ? PersLib().GetDefFuelType(persProfile()) : 0; }
-int persDefaultInjector() { return PersLib().GetDefInjType ? PersLib().GetDefInjType(persProfile(), 0) : 0; }
-
-int persResourceId(int ecuType, int fuel, int flag, int injectorType)
-{
-    if (!PersLib().GetResourceId)
-        return 0;
-    return PersLib().GetResourceId(ecuType, fuel, flag, injectorType, persCliCode(), int(persSubCliCode()));
-}
-
-QByteArray persProgExt(int type)
-{
-    const char *e = PersLib().GetProgExt ? PersLib().GetProgExt(type) : nullptr;
-    return e ? QByteArray(e) : QByteArray();
-}
-
-QByteArray persEcuCode(int customerCode)
-{
-    const char *e = PersLib().GetPersEcu ? PersLib().GetPersEcu(static_cast<unsigned char>(customerCode)) : nullptr;
-    return e ? QByteArray(e) : QByteArray();
-}
 
 QString text(const RoadContext &c, int n)
 {
@@ -128,14 +106,14 @@ int programVersionNumber() { return progfile::versionNumber(exeFileVersionText()
 
 std::uint8_t IsEcuSupported(const EcuInfoRecord &info)
 {
-    if (!persGetPersData(persEcuCode(info.customerCode)))
+    if (!edition::acceptsEcu(info.customerCode))
         return 0;
-    const unsigned sub = persSubCliCode();
+    const unsigned sub = edition::subCliCode();
     const std::uint32_t s = info.subCustomerCode;
     if (s != 0 && s < 0x10000 && (s & 0xFFFF) != sub && !(sub == 11 && s == 4))
         return 0;
     const int t = info.ecuType == 3 ? info.typeExt : info.ecuType;
-    if (persGetPersData(PersCode13()) && sub == 6)
+    if (edition::has(edition::Feature::Type50Only))
         return t == 50 ? 50 : 0;
     switch (t) {
     case 30:
@@ -185,7 +163,7 @@ bool runTransfer(const RoadContext &c, unsigned flags, int resource, bool progre
 void prepareOfflineImage(const RoadContext &c)
 {
     c.data->InitOfflineImage(55);
-    const int n = persResourceId(55, persDefaultFuel(), 0, persDefaultInjector());
+    const int n = edition::resourceId(55, edition::defFuelType(), 0, edition::defInjType());
     runTransfer(c, transfer::XFER_FROM_FILE, n, false);
     if (c.showConfigStatus)
         c.showConfigStatus();
@@ -241,7 +219,7 @@ void presetWaitingEcu(TStreamDati &d, int ecuType, std::int32_t flagWord0)
         d.SetValue(52, 10);
     } else if (ecuType == 31 || ecuType == 38 || ecuType == 56) {
         d.SetValue(52, 6);
-        if (persGetPersData(PersCode15()))
+        if (edition::has(edition::Feature::PressurePresets))
             for (int i = 0; i < 15; ++i) {
                 d.SetPressurePoint(i, kPresetPoints[i]);
                 d.SetPressureCorrection(i, kPresetCorrections[i]);
@@ -281,17 +259,16 @@ void connectEcu(const RoadContext &c)
 
     // Customer code of an ECU that has none.
     if (d.EcuInfo.customerCode == 253)
-        d.WriteCustomerCode(persCliCode());
-    if (d.EcuInfo.ecuType == 50 && persGetPersData(PersCode13()) && persSubCliCode() == 6
-        && d.EcuInfo.customerCode == 5)
+        d.WriteCustomerCode(std::uint8_t(edition::cliCode()));
+    if (d.EcuInfo.ecuType == 50 && edition::has(edition::Feature::Type50Only) && d.EcuInfo.customerCode == 5)
         d.WriteCustomerCode(2);
 
     if (IsEcuSupported(d.EcuInfo) == 0)
         return failureRoad(c, cursor, Failure::C03);
     if (!IsPcProgramRecentEnough(c))
         return failureRoad(c, cursor, Failure::C04);
-    if (d.EcuInfo.subCustomerCode == 0 && persSubCliCode() != 0)
-        d.WriteSubCustomerCode(persSubCliCode());
+    if (d.EcuInfo.subCustomerCode == 0 && edition::subCliCode() != 0)
+        d.WriteSubCustomerCode(edition::subCliCode());
 
     RoadWait wait(c);
     wait.open(TAnimate::kClipConnect, text(c, 67), QLatin1Char(' ') + text(c, 52) + QLatin1Char(' '));
@@ -304,7 +281,7 @@ void connectEcu(const RoadContext &c)
     std::int32_t marker = 0;
     p().ReadParameter(TStreamDati::Desc(21), &marker);
 
-    int injector = persDefaultInjector() & 0xFF;
+    int injector = edition::defInjType();
     if (marker != 0 && c.resetFromPcPending && c.resetFromPcPending()) {
         std::int32_t ecuInjector = injector;
         if (p().ReadParameterRow(TStreamDati::Desc(148, descr::arrayOf(2)), &ecuInjector, 1))
@@ -312,7 +289,7 @@ void connectEcu(const RoadContext &c)
     }
 
     const int ecuType = d.EcuInfo.ecuType; // byte 1, as the edition's defaults are numbered
-    const int n = persResourceId(ecuType, persDefaultFuel(), d.GetConfigFlag(18) ? 1 : 0, injector);
+    const int n = edition::resourceId(ecuType, edition::defFuelType(), d.GetConfigFlag(18) ? 1 : 0, injector);
     runTransfer(c, transfer::XFER_FROM_FILE, n, false);
 
     if (mark & 1) {
@@ -349,7 +326,7 @@ void connectEcu(const RoadContext &c)
     wait.close();
     bringToFront(c);
     cursor.reset();
-    if (persGetPersData(PersCode8()) && ecuType == 56)
+    if (edition::has(edition::Feature::TwoLambdaProbesOnType56) && ecuType == 56)
         d.SetLambdaProbeCount(2);
     d.KDiffMapDiffers = false;
     d.PetrolMapDiffers = false;

@@ -51,12 +51,4 @@ bool transferRun(const RoadContext &c, unsigned flags, int resource, bool progre
 // The main window to the front.
 void bringToFront(const RoadContext &c);
 
-// The edition's getters; a missing getter answers 0 or an empty text.
-int persProfile();                 // _GetPersProg(-1)
-int persDefaultFuel();             // _GetDefFuelType(profile)
-int persDefaultInjector();         // _GetDefInjType(profile, 0), as returned
-int persResourceId(int ecuType, int fuel, int flag, int injectorType);
-QByteArray persProgExt(int type);  // _GetProgExt
-QByteArray persEcuCode(int customerCode); // _GetPersEcu
-
 } // namespace app::roads

@@ -106,7 +106,7 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     SelectPersCode(buildEditionCode());
 
     // 6. The injector-code menu.
-    MenuSN->menuAction()->setVisible(persGetPersData(PersCode9()));
+    MenuSN->menuAction()->setVisible(edition::has(edition::Feature::InjectorCodeMenu));
 
     // 7. Data folder.
     const QString docs = platform::paths::documentsFolder();
@@ -162,7 +162,7 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     setDiagnosisFactory({});
 
     // 15. Manuals.
-    if (persGetPersData(PersCode8())) {
+    if (edition::has(edition::Feature::ManualsHidden)) {
         MenuManuals->setVisible(false);
         N10->setVisible(false);
     }
@@ -603,7 +603,7 @@ void TFormMain::FormShow()
     setWindowTitle(edition::appName());
     repaint();
     if (m_splash) {
-        m_splash->fadeIn(persGetPersData(PersCode26()));
+        m_splash->fadeIn(edition::has(edition::Feature::LanguageFileEdition));
         m_splash->close();
         delete m_splash;
     }
@@ -717,10 +717,9 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *e)
 void TFormMain::buildLanguageMenus()
 {
     const int count = m_data.languageCount();
-    const bool edition23 = persGetPersData(PersCode23());
-    const unsigned sub = edition::subCliCode();
-    const LanguageMenuPlan plan =
-        planLanguageMenus(count, edition23 && sub == 15, edition23 && sub == 17, m_data.setting(settings::Language));
+    const LanguageMenuPlan plan = planLanguageMenus(count, edition::has(edition::Feature::TwoLanguageMenu),
+                                                    edition::has(edition::Feature::AlternateLanguageItem),
+                                                    m_data.setting(settings::Language));
     auto addItem = [this](QMenu *menu, const QString &name, int i) {
         m_data.setLanguage(i);
         QAction *a = newAction(name.toLatin1().constData(), m_data.languageName(i));
@@ -772,7 +771,7 @@ void TFormMain::ApplyLanguage()
     // 1. Captions.
     ButtonConfig->SetCaption(t(3));
     ButtonVisualizza->SetCaption(t(4));
-    ButtonDiagnosi->SetCaption(persGetPersData(PersCode14() + PersCode17()) ? t(628) : t(5));
+    ButtonDiagnosi->SetCaption(edition::has(edition::Feature::InjectorCheckDiagnosis) ? t(628) : t(5));
     ButtonTara->SetCaption(t(6));
     ButtonCarica->SetCaption(t(7));
     ButtonSalva->SetCaption(t(8));
@@ -1038,7 +1037,7 @@ void TFormMain::MenuZoomOutClick()
 void TFormMain::MenuSoftwareClick(QAction *item)
 {
     item->setChecked(true);
-    if (!persGetPersData(PersCode12()))
+    if (!edition::has(edition::Feature::SoftwareChoiceMenu))
         return;
     auto &reg = platform::registry();
     if (reg.openKey(kSoftwareKey, true))
@@ -1113,7 +1112,7 @@ void TFormMain::ActionDiagnosiExecute()
     QWidget *w = m_diagnosisFactory(*this, 0);
     if (!w)
         return;
-    const bool injectorCheck = persGetPersData(PersCode14() + PersCode17()) && m_data.ecuType() == 50;
+    const bool injectorCheck = edition::has(edition::Feature::InjectorCheckDiagnosis) && m_data.ecuType() == 50;
     w->setWindowTitle(m_data.text(injectorCheck ? 629 : 232) + QStringLiteral(" - ") + m_data.text(27)
                       + QStringLiteral(": ") + m_data.configName());
     DiagnosisForm = w;

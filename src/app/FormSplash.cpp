@@ -23,7 +23,7 @@ TFormSplash::TFormSplash(QWidget *owner)
     SplashImage->setObjectName(QStringLiteral("SplashImage"));
     resize(912, 542);
     SplashImage->resize(size());
-    if (edition::has(PersCode23()) && edition::subCliCode() == 19)
+    if (edition::has(edition::Feature::SplashOpaque))
         m_transparentColour = false;
     setAlphaBlendValue(0);
 }

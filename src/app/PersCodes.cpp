@@ -1,6 +1,7 @@
 #include "app/PersCodes.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "platform/Services.h"
 #include "platform/VersionInfo.h"
 
@@ -54,7 +55,7 @@ QString PersModeText()
 
 bool IsThirdEcuFamilyEnabled()
 {
-    return persGetPersData(PersCode0() + PersCode2() + PersCode3() + PersCode4() + PersCode8() + PersCode9());
+    return edition::has(edition::Feature::ThirdEcuFamily);
 }
 
 QString exeFileVersionText() { return platform::versionInfo().programVersion(); }

@@ -64,12 +64,12 @@ bool readOk(TStreamDati &d, ParameterDescriptor desc, std::int32_t *values)
 
 bool ProgramFileMatchesEcu(const QString &extension, const std::uint8_t *id)
 {
-    if (!persGetPersData(persEcuCode(id[0])))
+    if (!edition::acceptsEcu(id[0]))
         return false;
     const int type = progfile::extensionTypeOf(progfile::ecuTypeOf(id));
     if (type == 0)
         return false;
-    return extension == QLatin1Char('.') + QString::fromLatin1(persProgExt(type));
+    return extension == QLatin1Char('.') + QString::fromLatin1(edition::progExt(type));
 }
 
 int CheckProgramFileHeader(const RoadContext &c, QByteArrayView block, const std::uint8_t *id)
@@ -80,7 +80,7 @@ int CheckProgramFileHeader(const RoadContext &c, QByteArrayView block, const std
     std::int32_t variant = std::int32_t(c.data->GetFirmwareLevel());
     c.data->Proto().ReadParameter(TStreamDati::Desc(21), &variant);
     h.variant = variant;
-    h.editionCustomer = persCliCode();
+    h.editionCustomer = edition::cliCode();
     h.programVersion = programVersionNumber();
     return progfile::checkHeader(plainOf(block), h);
 }
@@ -94,7 +94,7 @@ void reprogramEcu(const RoadContext &c)
     // The file dialog.
     const progfile::DialogFilter filter = progfile::dialogFilter(
         p().IsConnected(), d.EcuInfo.ecuType, IsThirdEcuFamilyEnabled(), [&c](int n) { return text(c, n); },
-        [](int type) { return QString::fromLatin1(persProgExt(type)); });
+        [](int type) { return QString::fromLatin1(edition::progExt(type)); });
     if (d.IsParamValid("ServiceBlock") && d.GetServiceFlag(0))
         return;
     int selected = filter.index - 1; // the dialog counts its entries from 0
@@ -126,7 +126,7 @@ void reprogramEcu(const RoadContext &c)
         savedSub = std::uint32_t(sub);
         if (status::notSupported(p().GetLastStatus()))
             savedSub = 0x10000;
-        if (savedSub != 0 && savedSub < 0x10000 && (savedSub & 0xFFFF) != persSubCliCode()) {
+        if (savedSub != 0 && savedSub < 0x10000 && (savedSub & 0xFFFF) != edition::subCliCode()) {
             p().Disconnect();
             box(c, failedText(c, QStringLiteral("P03")), platform::mb::Ok | platform::mb::IconError,
                 edition::appName());
@@ -263,8 +263,8 @@ void reprogramEcu(const RoadContext &c)
         d.WriteCustomerCode(customer);
     if (savedSub != 0 && savedSub < 0x10000 && d.EcuInfo.subCustomerCode < 0x10000)
         d.WriteSubCustomerCode(savedSub);
-    if (d.EcuInfo.subCustomerCode == 0 && persSubCliCode() != 0)
-        d.WriteSubCustomerCode(persSubCliCode());
+    if (d.EcuInfo.subCustomerCode == 0 && edition::subCliCode() != 0)
+        d.WriteSubCustomerCode(edition::subCliCode());
     d.ReadEcuIdentity();
     d.TimerIO->start();
     transferRun(c, transfer::XFER_TO_ECU, 0, true);

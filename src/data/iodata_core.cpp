@@ -3,6 +3,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/LanguageFile.h"
 #include "kit/Translator.h"
 #include "kit/VydConnection.h"
@@ -192,7 +193,7 @@ TStreamDati::~TStreamDati()
     // the language library freed as they are destroyed.
 }
 
-bool TStreamDati::IsLanguageFileEdition() const { return persGetPersData(PersCode26()); }
+bool TStreamDati::IsLanguageFileEdition() const { return edition::has(edition::Feature::LanguageFileEdition); }
 
 bool TStreamDati::SetQntxPass(const QByteArray &pass)
 {
@@ -229,7 +230,7 @@ void TStreamDati::SetImageDefaults()
     KMapRows = 12;
     KMapCols = 12;
     Slot("TickPeriod")[0] = 2560;
-    AutoMarkers = persGetPersData(PersCode23()) && persSubCliCode() == 17;
+    AutoMarkers = edition::has(edition::Feature::AutoMarkers);
     ErrorsPresent = false;
     m_valid.clear();
     for (const char *g : {"TipiLambda", "Counter181", "AdaptationTable", "CutoffParams"})

@@ -3,6 +3,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 
 #include <cmath>
 
@@ -27,7 +28,7 @@ void TStreamDati::BuildGasTempCurve(unsigned sensorWord)
     CurveRow row{};
     switch (type) {
     case 0:
-        row = persGetPersData(PersCode13()) ? CurveRow{34, -40, 4700, 5000, 4} : CurveRow{48, -55, 4700, 4700, 1};
+        row = edition::has(edition::Feature::ReducerCurveAlternate) ? CurveRow{34, -40, 4700, 5000, 4} : CurveRow{48, -55, 4700, 4700, 1};
         break;
     case 1: row = {27, -10, 1000, 1000, 2}; break;
     case 2: row = {35, -40, 2200, 1, 3}; break;
@@ -53,7 +54,7 @@ void TStreamDati::BuildReducerTempCurve(bool ecuCurve)
         return;
     }
     const bool supported = ReadTempSensorTypes();
-    if (!supported && status::notSupported(Proto().GetLastStatus()) && persGetPersData(PersCode23()) && persSubCliCode() == 17)
+    if (!supported && status::notSupported(Proto().GetLastStatus()) && edition::has(edition::Feature::GasSensorPreset))
         Slot("TipoSensoreTemperaturaGas")[0] = 0x20;
     const int type = GetReducerTempSensorType();
     CurveRow row{};
@@ -61,8 +62,7 @@ void TStreamDati::BuildReducerTempCurve(bool ecuCurve)
         row = {37, -40, 4700, 2200, 8};
     else if (type == 2)
         row = {35, -40, 4700, 10000, 6};
-    else if (persGetPersData(PersCode26()) ||
-             (persGetPersData(PersCode23()) && (persSubCliCode() == 5 || persSubCliCode() == 6)))
+    else if (edition::has(edition::Feature::ReducerCurve2k))
         row = {34, -40, 4700, 2000, 7};
     else
         row = {48, -55, 4700, 4700, 1};

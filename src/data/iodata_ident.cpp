@@ -3,6 +3,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/dict/ParamDictionary.h"
 
 bool TStreamDati::ReadEcuInfo()
@@ -24,9 +25,9 @@ bool TStreamDati::ReadEcuInfo()
 
 void TStreamDati::InitOfflineImage(std::uint8_t ecuType)
 {
-    EcuInfo.customerCode = persCliCode();
-    EcuInfo.subCustomerCode = persSubCliCode();
-    EcuInfo.ecuType = persGetPersData(PersCode14()) ? 50 : ecuType;
+    EcuInfo.customerCode = std::uint8_t(edition::cliCode());
+    EcuInfo.subCustomerCode = edition::subCliCode();
+    EcuInfo.ecuType = edition::has(edition::Feature::OfflineType50) ? 50 : ecuType;
     EcuInfo.firmwareMinor = 0;
     EcuInfo.firmwareMajor = 0;
     UseExtendedLayout = paramdict::isExtendedEcuType(EcuInfo.ecuType);

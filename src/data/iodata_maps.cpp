@@ -2,6 +2,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/UnitRules.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -97,7 +98,7 @@ bool TStreamDati::GetAutocalStatus(unsigned which) const
 bool TStreamDati::IsOscilloscopeEnabled()
 {
     if (m_editionCache < 0)
-        m_editionCache = persGetPersData(PersCode7()) ? 0 : 1;
+        m_editionCache = edition::has(edition::Feature::OscilloscopeOff) ? 0 : 1;
     OscilloscopeEnabled = m_editionCache == 1;
     return OscilloscopeEnabled;
 }
@@ -105,7 +106,7 @@ bool TStreamDati::IsOscilloscopeEnabled()
 bool TStreamDati::AreStatusLedsEnabled()
 {
     if (m_editionCache < 0)
-        m_editionCache = persGetPersData(PersCode7()) ? 0 : 1;
+        m_editionCache = edition::has(edition::Feature::OscilloscopeOff) ? 0 : 1;
     StatusLedsEnabled = m_editionCache == 1;
     return StatusLedsEnabled;
 }

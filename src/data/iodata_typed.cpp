@@ -3,6 +3,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/UnitRules.h"
 
 #include <algorithm>
@@ -532,7 +533,7 @@ void TStreamDati::SetSplitFuelLoad(int i, double load)
         return;
     if (load < 1.0)
         load = 1.0;
-    const double limit = (persGetPersData(PersCode12() + PersCode5()) && GetInjectorType(1) == 33) ? 12.0 : 3.0;
+    const double limit = (edition::has(edition::Feature::HighLoadLimit) && GetInjectorType(1) == 33) ? 12.0 : 3.0;
     if (load > limit)
         load = limit;
     const std::int32_t raw = units::truncExact(static_cast<long double>(load) * 20);

@@ -175,11 +175,11 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
             move(p.topLeft);
     }
     // 4. Nozzle-size indicator and the lambda limits.
-    PanelDimUgelli->setVisible(!app::edition::has(PersCode15()));
+    PanelDimUgelli->setVisible(!app::edition::has(edition::Feature::NozzleSizeHidden));
     for (QLabel *l : {LabelLambdaMin, LabelLambdaMax, LabelLambda2Min, LabelLambda2Max})
         l->setVisible(true);
     // 5. The recording menu.
-    if (!app::edition::has(PersCode20()))
+    if (!app::edition::has(edition::Feature::RecordingMenuOff))
         buildMenu();
     // 6. The MAP read-out only with a MAP sensor.
     if (!m_data.GetConfigFlag(CONFIG_FLAG_MAP_AVAILABLE)) {

@@ -141,7 +141,7 @@ void TFormVisualizza::calibrationStep()
     // 4. The ECU's error flags end the calibration; the state allows a new start at once.
     if (const int flags = buf.bytes[1]) {
         LabelOperazione->setText(
-            calibrationErrorText(flags, buf.bytes[2], app::edition::has(PersCode17()), [this](int n) { return text(n); }));
+            calibrationErrorText(flags, buf.bytes[2], app::edition::has(edition::Feature::InjectionTimeNote), [this](int n) { return text(n); }));
         PanelCalibrazioneAvanzata->setVisible(m_data.IsAutocalAvailable());
         m_calState = 0;
         PanelProgressBar->hide();
@@ -200,7 +200,7 @@ void TFormVisualizza::completion()
         repaint();
         // 5. The injection-time note.
         QString note = text(451);
-        if (app::edition::has(PersCode17())) {
+        if (app::edition::has(edition::Feature::InjectionTimeNote)) {
             std::array<std::int32_t, 6> heating{};
             proto.ReadParameter(TStreamDati::Desc(219, 0x6300), heating.data());
             QString built;
@@ -217,7 +217,7 @@ void TFormVisualizza::completion()
         // 6-7. The edition's default K average.
         const unsigned average = kMapAverage();
         if (PersCodeMatches(PersStoredCode2() + PersStoredCode3() + PersStoredCode4())
-            && !app::edition::has(PersCode15()))
+            && !app::edition::has(edition::Feature::NozzleSizeHidden))
             note += QStringLiteral("\n(Default = ") + QString::number(average) + QLatin1Char(')');
         LabelNota->setText(note);
         LabelNota->show();

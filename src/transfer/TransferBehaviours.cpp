@@ -106,8 +106,7 @@ void hookFlag1Type53(TransferRun &run, const TransferItem &, std::int32_t *v, in
 void hookSensorTypeEdition(TransferRun &run, const TransferItem &, std::int32_t *v, int)
 {
     TransferHost &h = run.host();
-    if (!h.readTempSensorTypes() && h.editionFeature(TransferHost::Feature::Code23)
-        && (h.subCustomerCode() & 0xFFFF) == 17)
+    if (!h.readTempSensorTypes() && h.editionFeature(::edition::Feature::GasSensorPreset))
         v[0] = 32;
 }
 
@@ -172,7 +171,7 @@ void hookTipiLambdaLevel(TransferRun &run, const TransferItem &, std::int32_t *,
 
 void hookKFactorLimit(TransferRun &run, const TransferItem &, std::int32_t *v, int)
 {
-    if (run.host().editionFeature(TransferHost::Feature::Code13KFactorLimit) && v[0] > 85)
+    if (run.host().editionFeature(::edition::Feature::KFactorLimit85) && v[0] > 85)
         v[0] = 85;
 }
 
@@ -212,13 +211,13 @@ void defaultRifGiriK(TransferRun &run, const TransferItem &, std::int32_t *v, in
 
 void defaultLevelSensorType(TransferRun &run, const TransferItem &, std::int32_t *v, int, int)
 {
-    v[0] = run.host().editionFeature(TransferHost::Feature::Code26) ? 131 : 129;
+    v[0] = run.host().editionFeature(::edition::Feature::LevelSensorAltDefaults) ? 131 : 129;
 }
 
 void defaultLevelSensorRefs(TransferRun &run, const TransferItem &, std::int32_t *v, int n, int)
 {
-    const bool code26 = run.host().editionFeature(TransferHost::Feature::Code26);
-    run.parseDefaults(code26 ? "253,181,159,89" : "199,140,93,39", v, n);
+    const bool alt = run.host().editionFeature(::edition::Feature::LevelSensorAltDefaults);
+    run.parseDefaults(alt ? "253,181,159,89" : "199,140,93,39", v, n);
 }
 
 void defaultTempDiagnosi(TransferRun &run, const TransferItem &, std::int32_t *v, int n, int)

@@ -179,15 +179,7 @@ TransferMessages TransferDataHost::messages() const
 int TransferDataHost::defRowKMap() const { return persDefRowKMap(); }
 int TransferDataHost::defColKMap() const { return persDefColKMap(); }
 
-bool TransferDataHost::editionFeature(Feature f) const
-{
-    switch (f) {
-    case Feature::Code13KFactorLimit: return persGetPersData(PersCode13());
-    case Feature::Code23: return persGetPersData(PersCode23());
-    case Feature::Code26: return persGetPersData(PersCode26());
-    }
-    return false;
-}
+bool TransferDataHost::editionFeature(::edition::Feature f) const { return ::edition::has(f); }
 
 int TransferDataHost::subCustomerCode() const { return int(persSubCliCode() & 0xFFFF); }
 QString TransferDataHost::injectorDisplayName(int code) const { return cp1252::toUnicode(persInjName(code)); }

@@ -59,7 +59,7 @@ public:
 
     int defRowKMap() const override;
     int defColKMap() const override;
-    bool editionFeature(Feature f) const override;
+    bool editionFeature(::edition::Feature f) const override;
     int subCustomerCode() const override;
     QString injectorDisplayName(int code) const override;
     QString applicationTitle() const override;

@@ -8,6 +8,7 @@
 //
 // Thread: GUI thread only. The file store operations raise TransferFailure (or any
 // std::exception, whose what() becomes the failure text) as the store specifies.
+#include "data/Edition.h"
 #include "kit/ProtocolObject.h"
 #include "transfer/TransferTypes.h"
 
@@ -79,8 +80,7 @@ public:
     // ---- edition (personalisation library) and platform ----
     virtual int defRowKMap() const = 0; // signed 8-bit
     virtual int defColKMap() const = 0; // signed 8-bit
-    enum class Feature { Code13KFactorLimit, Code23, Code26 };
-    virtual bool editionFeature(Feature f) const = 0;
+    virtual bool editionFeature(::edition::Feature f) const = 0;
     virtual int subCustomerCode() const = 0; // 16-bit
     virtual QString injectorDisplayName(int code) const = 0;
     virtual QString applicationTitle() const = 0;

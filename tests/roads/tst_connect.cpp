@@ -105,6 +105,21 @@ private slots:
 
     // The defaults are numbered by the edition's default fuel, not by the connected ECU's
     // (this edition serves type 50 only).
+    // The offline defaults and the connected ECU's defaults ask with the same injector type: the
+    // low byte of the edition's default (the offline road once passed all of it).
+    void offlineDefaultsAskWithTheLowByteOfTheInjectorType()
+    {
+        RoadFixture f("type55");
+        static GetDefInjTypeFn real = nullptr;
+        real = PersLib().GetDefInjType;
+        PersLib().GetDefInjType = [](int profile, int index) { return 0x300 | real(profile, index); };
+        QVERIFY(f.bench->applyScenario("attached=0"));
+        f.boxes.answer(platform::IdOk, QStringLiteral("C01"));
+        connectEcu(f.ctx);
+        QCOMPARE(f.roadpersLastCall().value(0), 55);
+        QCOMPARE(f.roadpersLastCall().value(3), real(0, 0) & 0xFF);
+    }
+
     void defaultsAskedWithTheEditionsFuel()
     {
         RoadFixture f("type50", "pc13sub6");

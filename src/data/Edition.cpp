@@ -1,0 +1,153 @@
+#include "data/Edition.h"
+
+#include "data/AppServices.h"
+
+namespace edition {
+
+namespace {
+// The library's codes behind each feature, and the sub-customer code it also needs (0: any).
+// A feature holds when any of its rows does; a row asks once for its codes written one after
+// the other.
+struct Rule {
+    Feature feature;
+    QByteArray (*codes)();
+    unsigned sub;
+};
+
+QByteArray thirdFamilyCodes() { return PersCode0() + PersCode2() + PersCode3() + PersCode4() + PersCode8() + PersCode9(); }
+QByteArray highLoadCodes() { return PersCode12() + PersCode5(); }
+QByteArray injectorCheckCodes() { return PersCode14() + PersCode17(); }
+
+const Rule kRules[] = {
+    {Feature::ThirdEcuFamily, thirdFamilyCodes, 0},
+    {Feature::OscilloscopeOff, PersCode7, 0},
+    {Feature::ManualsHidden, PersCode8, 0},
+    {Feature::TwoLambdaProbesOnType56, PersCode8, 0},
+    {Feature::InjectorCodeMenu, PersCode9, 0},
+    {Feature::SoftwareChoiceMenu, PersCode12, 0},
+    {Feature::HighLoadLimit, highLoadCodes, 0},
+    {Feature::KFactorLimit85, PersCode13, 0},
+    {Feature::ReducerCurveAlternate, PersCode13, 0},
+    {Feature::Type50Only, PersCode13, 6},
+    {Feature::OfflineType50, PersCode14, 0},
+    {Feature::InjectorCheckDiagnosis, injectorCheckCodes, 0},
+    {Feature::PressurePresets, PersCode15, 0},
+    {Feature::EmissionTimeInputs, PersCode16, 0},
+    {Feature::CustomerVariants, PersCode23, 0},
+    {Feature::TwoLanguageMenu, PersCode23, 15},
+    {Feature::AlternateLanguageItem, PersCode23, 17},
+    {Feature::AutoMarkers, PersCode23, 17},
+    {Feature::GasSensorPreset, PersCode23, 17},
+    {Feature::SplashOpaque, PersCode23, 19},
+    {Feature::LanguageFileEdition, PersCode26, 0},
+    {Feature::ReducerCurve2k, PersCode26, 0},
+    {Feature::LevelSensorAltDefaults, PersCode26, 0},
+    {Feature::ReducerCurve2k, PersCode23, 5},
+    {Feature::ReducerCurve2k, PersCode23, 6},
+    {Feature::NozzleSizeHidden, PersCode15, 0},
+    {Feature::InjectionTimeNote, PersCode17, 0},
+    {Feature::RecordingMenuOff, PersCode20, 0},
+};
+
+QByteArray text(const char *s) { return s ? QByteArray(s) : QByteArray(); }
+} // namespace
+
+bool has(Feature f)
+{
+    for (const Rule &r : kRules)
+        if (r.feature == f && persGetPersData(r.codes()) && (r.sub == 0 || subCliCode() == r.sub))
+            return true;
+    return false;
+}
+
+bool acceptsEcu(int customerCode)
+{
+    const auto &g = PersLib();
+    return persGetPersData(text(g.GetPersEcu ? g.GetPersEcu(static_cast<unsigned char>(customerCode)) : nullptr));
+}
+
+int interColor()
+{
+    const auto &g = PersLib();
+    return g.GetDefInterColor ? g.GetDefInterColor() : 0;
+}
+
+QString appName() { return QString::fromLatin1(persAppName()); }
+
+unsigned subCliCode() { return persSubCliCode(); }
+
+int cliCode() { return persCliCode(); }
+
+QByteArray confExt(int ecuType)
+{
+    const auto &g = PersLib();
+    return text(g.GetConfExt ? g.GetConfExt(ecuType) : nullptr);
+}
+
+QByteArray progExt(int ecuType)
+{
+    const auto &g = PersLib();
+    return text(g.GetProgExt ? g.GetProgExt(ecuType) : nullptr);
+}
+
+QByteArray pass() { return persPass(); }
+
+int persProg()
+{
+    const auto &g = PersLib();
+    return g.GetPersProg ? g.GetPersProg(-1) : 0;
+}
+
+int defInjType()
+{
+    const auto &g = PersLib();
+    return g.GetDefInjType ? (g.GetDefInjType(persProg(), 0) & 0xFF) : 0;
+}
+
+int defFuelType()
+{
+    const auto &g = PersLib();
+    return g.GetDefFuelType ? g.GetDefFuelType(persProg()) : 0;
+}
+
+int resourceId(int ecuType, int fuel, int flag, int injectorType, int customerCode, int subCustomerCode)
+{
+    const auto &g = PersLib();
+    return g.GetResourceId ? g.GetResourceId(ecuType, fuel, flag, injectorType, customerCode, subCustomerCode) : 0;
+}
+
+int resourceId(int ecuType, int fuel, int flag, int injectorType)
+{
+    return resourceId(ecuType, fuel, flag, injectorType, cliCode(), int(subCliCode()));
+}
+
+QByteArray loginData()
+{
+    constexpr int kLoginDataSize = 80;
+    const auto &g = PersLib();
+    const unsigned char *d = g.GetLoginData ? g.GetLoginData() : nullptr;
+    return d ? QByteArray(reinterpret_cast<const char *>(d), kLoginDataSize) : QByteArray();
+}
+
+namespace {
+QImage resourceImage(const char *type, int id)
+{
+    const auto &g = PersLib();
+    if (!g.GetResource)
+        return {};
+    int size = 0;
+    const QByteArray name = QByteArray::number(id);
+    const unsigned char *data = g.GetResource(type, name.constData(), &size);
+    if (!data || size <= 0)
+        return {};
+    return QImage::fromData(data, size);
+}
+} // namespace
+
+QImage picture(int id) { return resourceImage("PNG", id); }
+
+QImage bitmap(int id) { return resourceImage("BITMAP", id); }
+
+QImage appIcon() { return resourceImage("ICON", 10); }
+
+} // namespace edition

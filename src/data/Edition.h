@@ -1,0 +1,83 @@
+#pragma once
+// What the program asks the personalisation library, in one place. The library is bound at
+// start-up into PersLib() (data/AppServices.h); before that, or when a getter is absent, every
+// question answers "no", 0 or empty.
+//
+// Features are asked by what the calling code means (has(Feature::InjectorCodeMenu)); the
+// numbered codes of the library and the sub-customer variants behind each name are inside
+// Edition.cpp. Several names may stand for the same code. A new edition rule adds a name there.
+//
+// Thread: GUI thread only.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace edition {
+
+enum class Feature {
+    ThirdEcuFamily,          // ECU type codes 37 and 38 are accepted
+    OscilloscopeOff,         // the edition has no oscilloscope
+    ManualsHidden,           // no manuals menu
+    TwoLambdaProbesOnType56, // a connected type 56 gets two lambda probes
+    InjectorCodeMenu,        // the main window's injector-code menu
+    SoftwareChoiceMenu,      // the software menu stores the choice in the registry
+    HighLoadLimit,           // injector type 33 accepts load points up to 12 (else 3)
+    KFactorLimit85,          // a K factor above 85 becomes 85 (load and write)
+    ReducerCurveAlternate,   // reducer sensor type 0 uses curve row 34 (else 48)
+    Type50Only,              // only ECU type 50 is accepted; customer 5 becomes 2
+    OfflineType50,           // the offline image is of ECU type 50
+    InjectorCheckDiagnosis,  // the diagnosis button opens the injector check
+    PressurePresets,         // the pressure points are preset on a new configuration
+    EmissionTimeInputs,      // the K-map reference dialog shows the time inputs
+    CustomerVariants,        // the edition has sub-customer variants (the sub code says which)
+    TwoLanguageMenu,         // the language menu lists the first two languages only
+    AlternateLanguageItem,   // item 17 of the language menu is the hidden one
+    AutoMarkers,             // oscilloscope markers on state changes
+    GasSensorPreset,         // an ECU without the sensor-type word gets word 0x20
+    SplashOpaque,            // the splash keeps its transparent colour off
+    LanguageFileEdition,     // texts come from the language file
+    ReducerCurve2k,          // reducer sensor types other than 1 and 2 use curve row 34 / 2000
+    LevelSensorAltDefaults,  // a new configuration's level sensor: type 131 and its other references
+    NozzleSizeHidden,        // the live view has no nozzle-size indicator
+    InjectionTimeNote,       // the calibration's end notes an injection time outside the measured range
+    RecordingMenuOff,        // the live view has no recording menu
+};
+
+bool has(Feature f);
+// The library accepts ECUs of this customer code (_GetPersData of _GetPersEcu).
+bool acceptsEcu(int customerCode);
+
+// _GetDefInterColor: 0 plain look, else the interface colour (0x00BBGGRR) of the skinned look.
+int interColor();
+inline bool skinned() { return interColor() != 0; }
+// _GetAppName, widened as Latin-1.
+QString appName();
+// _GetSubCliCode (0 when the library lacks it).
+unsigned subCliCode();
+// _GetCliCode(""): the edition's customer code (8 bits).
+int cliCode();
+// _GetConfExt(ecuType), _GetProgExt(ecuType) and _GetPass().
+QByteArray confExt(int ecuType);
+QByteArray progExt(int ecuType);
+QByteArray pass();
+// _GetPersProg(-1): the profile of the default getters.
+int persProg();
+// Low byte of _GetDefInjType(persProg(), 0): the edition's default injector type.
+int defInjType();
+// _GetDefFuelType(persProg()): the default fuel of the offline image.
+int defFuelType();
+// _GetResourceId: the number n of the default configuration "#n" (0 when the getter is absent).
+int resourceId(int ecuType, int fuel, int flag, int injectorType, int customerCode, int subCustomerCode);
+// The same with the edition's own customer and sub-customer codes.
+int resourceId(int ecuType, int fuel, int flag, int injectorType);
+// _GetLoginData: the 80-byte block of the updater's argument (empty when absent).
+QByteArray loginData();
+// A picture resource by number ("PNG", "<id>"); a null image when missing or undecodable.
+QImage picture(int id);
+// A Windows bitmap resource by number ("BITMAP", "<id>"); a null image when missing or
+// undecodable.
+QImage bitmap(int id);
+// The application icon (resource "ICON" 10); a null image when missing.
+QImage appIcon();
+
+} // namespace edition
