@@ -11,6 +11,7 @@
 // The window belongs to the main window (its Qt parent), which frees it at the next opening;
 // it never deletes itself. Thread: GUI thread only.
 #include "app/UpperWindows.h"
+#include "live/AcqFile.h"
 
 #include <QColor>
 #include <QImage>
@@ -174,6 +175,8 @@ public:
     int tickCounter() const { return m_counter; }
     int pressureAverage() const { return m_pressureAverage; }
     bool recording() const { return m_recording; }
+    // The folder of the recordings ("<data folder>/Acquisition").
+    QString acquisitionFolder() const;
     QString temporaryFileName() const { return m_tempFileName; }
     bool closed() const { return m_closed; }
     // The values the last tick decoded (the recording writes these).
@@ -222,6 +225,10 @@ private:
     void stopOnClose();
     void resetAdvancedControls();
     void writeRecordingRow();
+    void setupRecordingDialogs();
+    // Step 2 of viewing and sending: the last saved recording is offered first.
+    void preselectLastRecording();
+    QString askOpenRecording();
 
     app::TFormMain &m_main;
     TStreamDati &m_data;
@@ -257,6 +264,8 @@ private:
     bool m_recording = false;
     QString m_tempFileName;
     quint32 m_startTick = 0;
+    acq::Writer m_writer;
+    bool m_recordingFile = false; // the temporary file was created
 
     bool m_closed = false;
     bool m_pollHeld = false;

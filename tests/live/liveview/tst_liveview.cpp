@@ -9,6 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -561,6 +565,261 @@ private slots:
         w->ButtonAvvia->click();
         QCOMPARE(f.boxes.count(), 1);
         QVERIFY(!w->closed());
+    }
+
+    // ---- recording and sending ----
+
+    void recordingInTheMarkerFormWithTwoBanks()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->SetLambdaProbeCount(2);
+        TFormVisualizza *w = f.build(0);
+        QVERIFY(w->MenuAcquisizioni);
+        QCOMPARE(w->MenuAcquisizioni->title(), f.text(101));
+        // Numbers 0, 1 and 3 are taken: the recording writes number 2.
+        const QString folder = w->acquisitionFolder();
+        QDir().mkpath(folder);
+        for (const char *n : {"__acqtmp0.acq", "__acqtmp1.acq", "__acqtmp3.acq"}) {
+            QFile t(folder + QLatin1Char('/') + QLatin1String(n));
+            QVERIFY(t.open(QIODevice::WriteOnly));
+        }
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        w->MenuCominciaDrt->trigger();
+        QVERIFY(w->recording());
+        QCOMPARE(QFileInfo(w->temporaryFileName()).fileName(), QStringLiteral("__acqtmp2.acq"));
+        QVERIFY(!w->MenuCominciaDrt->isEnabled());
+        QVERIFY(w->MenuTerminaDrt->isEnabled());
+        QVERIFY(!w->MenuAcquisizioni->icon().isNull());
+        // Bank 1's slow trim marked invalid; its oxygen 0.45 V.
+        std::vector<std::uint8_t> p8(11, 0);
+        p8[0] = 0x0A;
+        p8[1] = 0x0E;
+        p8[4] = 130;
+        p8[8] = 90;
+        f.script->packet8 = p8;
+        f.script->frame = LiveViewFixture::frameOf({{0, 0xE8}, {1, 0x03}, {2, 23}, {16, f.dm->GasTempToRaw(120)}});
+        f.ticks(w, 3);
+        const QString target = f.path(QStringLiteral("kept"));
+        f.dialogs.answer(target);
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(!w->recording());
+        QVERIFY(w->MenuAcquisizioni->icon().isNull());
+        QCOMPARE(f.dialogs.dialogs().last().caption, f.text(215));
+        QCOMPARE(f.dialogs.dialogs().last().filter, f.text(216) + QStringLiteral(" (*.txt)"));
+        QCOMPARE(f.dialogs.dialogs().last().folder, folder);
+        // A name without extension gets ".txt"; the temporary file is gone.
+        QFile file(target + QStringLiteral(".txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/__acqtmp2.acq")));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.at(0).startsWith("Ver. 4 8"));
+        QCOMPARE(lines.size(), 5);
+        QByteArray row = lines.at(2);
+        if (row.endsWith('\r'))
+            row.chop(1);
+        QVERIFY(row.endsWith('\t'));
+        const QList<QByteArray> fields = row.chopped(1).split('\t');
+        QCOMPARE(fields.size(), 22);
+        QCOMPARE(fields.at(1), QByteArray("1000"));
+        QCOMPARE(fields.at(2), QByteArray("0.450000")); // lambda 23 x 5 / 255 = 0.451 cut to two decimals
+        QVERIFY(lines.at(3).contains("0.450000\t"));     // oxygen, whatever the locale
+        QVERIFY(fields.contains(QByteArray("110.000000"))); // the gas temperature as the read-out cuts it
+        QVERIFY(fields.contains(QByteArray("1.562500"))); // the fast trim (130 - 128) x 0.78125
+        QVERIFY(fields.contains(QByteArray("0.000000"))); // the invalid slow trim
+        QCOMPARE(fields.mid(19), (QList<QByteArray>{"0", "0", "0"}));
+    }
+
+    void recordingInThePlainFormWithOneBank()
+    {
+        LiveViewFixture f("type55", {kPersCode7});
+        QVERIFY(f.connectAndRead());
+        f.dm->SetLambdaProbeCount(1);
+        TFormVisualizza *w = f.build(0);
+        QVERIFY(!f.dm->IsOscilloscopeEnabled());
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString target = f.path(QStringLiteral("plain.txt"));
+        f.dialogs.answer(target);
+        w->MenuTerminaDrt->trigger();
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.at(0).startsWith("Ver. 1 7"));
+        QVERIFY(lines.at(0).contains("ECUVX"));
+        QByteArray row = lines.at(2);
+        if (row.endsWith('\r'))
+            row.chop(1);
+        QVERIFY(!row.endsWith('\t'));
+        QCOMPARE(row.split('\t').size(), 13);
+    }
+
+    void cancellingTheSaveDeletesTheRecording()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        const QString temp = w->temporaryFileName();
+        f.ticks(w, 2);
+        QVERIFY(QFile::exists(temp));
+        f.dialogs.answer(QString());
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(w->temporaryFileName().isEmpty());
+    }
+
+    void closingWhileRecordingAsksWhereToSaveFirst()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString target = f.path(QStringLiteral("atclose.txt"));
+        f.dialogs.answer(target);
+        const int before = f.dialogs.dialogs().size();
+        w->close();
+        QCOMPARE(f.dialogs.dialogs().size(), before + 1);
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+    }
+
+    void aFailedMoveKeepsBothFiles()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString temp = w->temporaryFileName();
+        // The chosen name is a folder with a file in it: the move cannot replace it.
+        const QString blocked = f.path(QStringLiteral("taken.txt"));
+        QDir().mkpath(blocked);
+        QFile inside(blocked + QStringLiteral("/keep"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.close();
+        bool tempThereAtTheBox = false;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { tempThereAtTheBox = QFile::exists(temp); });
+        f.dialogs.answer(blocked);
+        f.boxes.answer(platform::IdOk, f.text(219) + QLatin1Char('\n') + f.text(220));
+        const QString good = f.path(QStringLiteral("second.txt"));
+        f.dialogs.answer(good);
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(tempThereAtTheBox);
+        QVERIFY(QFile::exists(blocked + QStringLiteral("/keep")));
+        QVERIFY(QFile::exists(good));
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    void aRecordingThatCannotBeCreatedIsReported()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        // The folder of the recordings is a plain file.
+        QFile blocker(w->acquisitionFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.boxes.answer(platform::IdOk);
+        w->MenuCominciaDrt->trigger();
+        QCOMPARE(f.boxes.count(), 1);
+        QVERIFY(w->recording());
+        f.ticks(w, 2);
+        w->MenuTerminaDrt->trigger();
+        QCOMPARE(f.dialogs.dialogs().size(), 0);
+        QVERIFY(!w->recording());
+    }
+
+    void sendingARecording()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 1);
+        const QString saved = f.path(QStringLiteral("tosend.txt"));
+        f.dialogs.answer(saved);
+        w->MenuTerminaDrt->trigger();
+        // The last saved recording is offered first.
+        f.dialogs.answer(saved);
+        w->MenuSend->trigger();
+        QCOMPARE(f.dialogs.dialogs().last().folder, saved);
+        QCOMPARE(f.dialogs.dialogs().last().caption, f.text(217));
+        QCOMPARE(f.mailer.mails().size(), 1);
+        QCOMPARE(f.mailer.mails().at(0).filePath, saved);
+        QCOMPARE(f.mailer.mails().at(0).subject, QStringLiteral("tosend.txt"));
+        // The mail program refuses.
+        f.mailer.setResult(false);
+        f.dialogs.answer(saved);
+        f.boxes.answer(platform::IdOk, QStringLiteral("One or more unspecified errors occurred. No message was sent."));
+        w->MenuSend->trigger();
+        QCOMPARE(f.boxes.last().caption, w->windowTitle());
+        // A path the mail program cannot carry whole is refused, never cut.
+        const QString longPath = f.path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
+        f.dialogs.answer(longPath);
+        f.boxes.answer(platform::IdOk, QStringLiteral("too long"));
+        w->MenuSend->trigger();
+        QCOMPARE(f.mailer.mails().size(), 2);
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    void viewingOpensTheOscilloscopeOrTheViewer()
+    {
+        // With the oscilloscope: a new one loading the file becomes the global one.
+        {
+            LiveViewFixture f;
+            QList<QString> scopeFiles;
+            live::LiveViewHooks hooks;
+            hooks.newScope = [&](app::TFormMain &, const QString &file) -> app::Oscilloscope * {
+                scopeFiles << file;
+                return new app::FakeOscilloscope;
+            };
+            TFormVisualizza *w = f.open(0, hooks);
+            const QString file = f.path(QStringLiteral("old.txt"));
+            f.dialogs.answer(file);
+            w->MenuGrafico->trigger();
+            QCOMPARE(scopeFiles, QList<QString>{file});
+            auto *scope = dynamic_cast<app::FakeOscilloscope *>(f.main->scopeForm());
+            QVERIFY(scope);
+            QVERIFY(scope->isVisible());
+            QVERIFY(scope->isEnabled());
+            // Visible: the menu item is off, the button and the item make no second one.
+            w->MenuAcquisizioniClick();
+            QVERIFY(!w->MenuGrafico->isEnabled());
+            w->ButtonOscilloscopio->click();
+            QCOMPARE(scopeFiles.size(), 1);
+            // F12 marks it.
+            w->ActionAddMarker->trigger();
+            QCOMPARE(scope->manualMarkers, 1);
+            scope->hide();
+            w->MenuAcquisizioniClick();
+            QVERIFY(w->MenuGrafico->isEnabled());
+            w->ButtonOscilloscopio->click();
+            QCOMPARE(scopeFiles, (QList<QString>{file, QString()}));
+            delete f.main->scopeForm()->widget();
+            delete scope;
+        }
+        // Without it: the viewer, owned by the live view.
+        {
+            LiveViewFixture f("type55", {kPersCode7});
+            QList<QString> viewed;
+            live::LiveViewHooks hooks;
+            hooks.showViewer = [&](QWidget *owner, const QString &file) {
+                QVERIFY(qobject_cast<TFormVisualizza *>(owner));
+                viewed << file;
+            };
+            TFormVisualizza *w = f.open(0, hooks);
+            QVERIFY(w->ButtonOscilloscopio->isHidden());
+            const QString file = f.path(QStringLiteral("plain.txt"));
+            f.dialogs.answer(file);
+            w->MenuGrafico->trigger();
+            QCOMPARE(viewed, QList<QString>{file});
+        }
+    }
+
+    void editionWithoutRecordingHasNoMenu()
+    {
+        LiveViewFixture f("type55", {kPersCode20});
+        TFormVisualizza *w = f.open(0);
+        QVERIFY(!w->MenuAcquisizioni);
+        QVERIFY(w->MainMenu->actions().isEmpty());
     }
 };
 
