@@ -44,6 +44,10 @@ const Rule kRules[] = {
     {Feature::LevelSensorAltDefaults, PersCode26, 0},
     {Feature::ReducerCurve2k, PersCode23, 5},
     {Feature::ReducerCurve2k, PersCode23, 6},
+    {Feature::CrankCounterReset, PersCode13, 6},
+    {Feature::ReducerValveErrorText, PersCode19, 0},
+    {Feature::SelfDiagnosisValveAction, PersCode19, 0},
+    {Feature::SelfDiagnosisSensorAction, PersCode16, 0},
     {Feature::NozzleSizeHidden, PersCode15, 0},
     {Feature::InjectionTimeNote, PersCode17, 0},
     {Feature::RecordingMenuOff, PersCode20, 0},
@@ -145,7 +149,6 @@ QImage resourceImage(const char *type, int id)
 } // namespace
 
 QImage picture(int id) { return resourceImage("PNG", id); }
-
 QImage bitmap(int id) { return resourceImage("BITMAP", id); }
 
 QImage appIcon() { return resourceImage("ICON", 10); }

@@ -38,6 +38,10 @@ enum class Feature {
     LanguageFileEdition,     // texts come from the language file
     ReducerCurve2k,          // reducer sensor types other than 1 and 2 use curve row 34 / 2000
     LevelSensorAltDefaults,  // a new configuration's level sensor: type 131 and its other references
+    CrankCounterReset,       // the diagnosis window's clearing button says "Reset crank num."
+    ReducerValveErrorText,   // on ECU type 79 error code 3 reads text 868
+    SelfDiagnosisValveAction, // self-diagnosis on: enable mask 2 = 1 and action (0, 2) = 1
+    SelfDiagnosisSensorAction, // self-diagnosis on: enable mask 1 = 25 and action (0, 1) = 16
     NozzleSizeHidden,        // the live view has no nozzle-size indicator
     InjectionTimeNote,       // the calibration's end notes an injection time outside the measured range
     RecordingMenuOff,        // the live view has no recording menu
@@ -74,8 +78,7 @@ int resourceId(int ecuType, int fuel, int flag, int injectorType);
 QByteArray loginData();
 // A picture resource by number ("PNG", "<id>"); a null image when missing or undecodable.
 QImage picture(int id);
-// A Windows bitmap resource by number ("BITMAP", "<id>"); a null image when missing or
-// undecodable.
+// A bitmap resource by number ("BITMAP", "<id>"); a null image when missing or undecodable.
 QImage bitmap(int id);
 // The application icon (resource "ICON" 10); a null image when missing.
 QImage appIcon();
