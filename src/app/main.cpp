@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "config/ConfigS.h"
 #include "live/Diagnosi.h"
+#include "live/GraficoScope.h"
 #include "live/visualizza.h"
 #include "platform/widgets/WidgetServices.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     app::UpperWindowFactories upper;
     upper.configEditor = &config::TFormConfig::create;
     upper.diagnosis = live::diagnosisFactory();
+    upper.oscilloscope = live::makeOscilloscope;
     upper.liveView = live::liveViewFactory();
     startup.setUpperWindows(std::move(upper));
     return startup.run();
