@@ -16,6 +16,7 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumberText.h"
 #include "kit/controls/PanelImage.h"
+#include "live/GraficoScope.h"
 #include "live/visualizza_pictures.h"
 #include "live/visualizza_rules.h"
 #include "platform/Clock.h"
@@ -126,7 +127,15 @@ QLabel *picture(QWidget *parent, const char *name, QRect g)
 std::function<QWidget *(const app::UpperContext &, int mode)> liveViewFactory(LiveViewHooks hooks)
 {
     return [hooks](const app::UpperContext &c, int mode) -> QWidget * {
-        return new TFormVisualizza(c.main, c.data, mode, hooks);
+        LiveViewHooks h = hooks;
+        if (!h.newScope) {
+            TStreamDati *data = &c.data;
+            // Owned by the main window, as the one made at start-up.
+            h.newScope = [data](app::TFormMain &main, const QString &file) -> app::Oscilloscope * {
+                return new TFormGraficoScope(main, *data, file, &main);
+            };
+        }
+        return new TFormVisualizza(c.main, c.data, mode, std::move(h));
     };
 }
 

@@ -45,7 +45,8 @@ struct LiveViewHooks {
     std::function<void(QWidget *owner, const QString &file)> showViewer;
 };
 
-// The factory that start-up hands the main window (UpperWindowFactories::liveView).
+// The factory that start-up hands the main window (UpperWindowFactories::liveView). Hooks left
+// empty get the library's own windows.
 std::function<QWidget *(const app::UpperContext &, int mode)> liveViewFactory(LiveViewHooks hooks = {});
 
 // A bar or frame drawn as a filled rectangle (brush) with an outline (pen); either may be
