@@ -48,6 +48,7 @@ const Rule kRules[] = {
     {Feature::ReducerValveErrorText, PersCode19, 0},
     {Feature::SelfDiagnosisValveAction, PersCode19, 0},
     {Feature::SelfDiagnosisSensorAction, PersCode16, 0},
+    {Feature::ViewerTracesReduced, PersCode19, 0},
     {Feature::NozzleSizeHidden, PersCode15, 0},
     {Feature::InjectionTimeNote, PersCode17, 0},
     {Feature::RecordingMenuOff, PersCode20, 0},
