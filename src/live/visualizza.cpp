@@ -16,6 +16,7 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumberText.h"
 #include "kit/controls/PanelImage.h"
+#include "live/GraficoDrt.h"
 #include "live/GraficoScope.h"
 #include "live/visualizza_pictures.h"
 #include "live/visualizza_rules.h"
@@ -134,6 +135,10 @@ std::function<QWidget *(const app::UpperContext &, int mode)> liveViewFactory(Li
             h.newScope = [data](app::TFormMain &main, const QString &file) -> app::Oscilloscope * {
                 return new TFormGraficoScope(main, *data, file, &main);
             };
+        }
+        if (!h.showViewer) {
+            TStreamDati *data = &c.data;
+            h.showViewer = [data](QWidget *owner, const QString &file) { TFormGraficoDrt::ShowFile(owner, *data, file); };
         }
         return new TFormVisualizza(c.main, c.data, mode, std::move(h));
     };
