@@ -182,8 +182,8 @@ void TFormVisualizza::completion()
     m_data.WaitEcuRestart(20000);
     m_data.ClearModified();
     // 3. The learnt map set is read back into the image.
-    const bool readBack = m_data.TransferConfiguration(transfer::XFER_FROM_ECU, QByteArray(), 0,
-                                                       transfer::XFER_GROUP_KMAP, false);
+    const bool readBack = m_data.TransferConfiguration(
+        {.flags = transfer::XFER_FROM_ECU, .groupMask = transfer::XFER_GROUP_KMAP, .notify = false});
     // 4.
     setProgress(100);
     wait(1000);
