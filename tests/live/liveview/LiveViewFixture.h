@@ -144,9 +144,7 @@ struct LiveViewFixture : XferFixture {
         dm->Translator->LoadLanguageDll();
         dm->Translator->SetLanguage(0);
         platform::Library::setLibraryFolder(folder.path());
-        dm->TransferHandler = [this](unsigned flags, const QByteArray &file, int res, unsigned mask, bool progress) {
-            return service->TransferConfiguration(flags, file, res, mask, progress);
-        };
+        dm->TransferHandler = [this](const transfer::TransferRequest &r) { return service->TransferConfiguration(r); };
         script = std::make_unique<ScriptProtocol>(tap.get());
         dm->VydConnection->Protocol = script.get();
         shell = std::make_unique<app::StreamDatiShell>(*dm);
