@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "data/iodata.h"
 #include "live/Diagnosi.h"
+#include "live/GraficoScope.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -28,12 +29,14 @@ namespace {
 // One line per window.
 const shots::Shot kShots[] = {
     {"diagnosis", shots::diagnosis},
+    {"oscilloscope", shots::oscilloscope},
 };
 
 app::UpperWindowFactories upperWindows()
 {
     app::UpperWindowFactories f;
     f.diagnosis = live::diagnosisFactory();
+    f.oscilloscope = live::makeOscilloscope;
     return f;
 }
 
