@@ -9,6 +9,7 @@
 #include "Screenshots.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
+#include "config/ConfigS.h"
 #include "data/iodata.h"
 #include "live/Diagnosi.h"
 #include "live/GraficoScope.h"
@@ -32,9 +33,11 @@ const shots::Shot kShots[] = {
     {"oscilloscope", shots::oscilloscope},
 };
 
+// The windows above the shell, as the program's entry routine installs them.
 app::UpperWindowFactories upperWindows()
 {
     app::UpperWindowFactories f;
+    f.configEditor = &config::TFormConfig::create;
     f.diagnosis = live::diagnosisFactory();
     f.oscilloscope = live::makeOscilloscope;
     return f;
