@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,12 @@ namespace config {
 
 class TFormModificaMappa;
 struct Binding;
+
+// The editor's edition rules as its Parts write them: is(S a + S b ...) asks whether the code
+// in force is one of the stored codes a, b, ... (1-4) joined in this order; has(F a + F b ...)
+// asks the personalisation library for the profile codes a, b, ... joined in this order.
+bool editionIs(std::initializer_list<int> stored);
+bool editionHas(std::initializer_list<int> profile);
 
 // One K-map undo snapshot (the map work fills it).
 struct KMapSnapshot {

@@ -95,12 +95,14 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     platform::forms::add(this);
 
     // 2-3. Skin and the interface colour's bytes.
+    // The form's own pictures first; the skinned look replaces those its edition supplies.
     InterfaceColour = app::edition::interColor();
-    if (InterfaceColour != 0)
-        applySkin();
-    else
+    const bool skinned = InterfaceColour != 0;
+    if (!skinned)
         InterfaceColour = 2498529;
     applyPlainPictures();
+    if (skinned)
+        applySkin();
     InterfaceColourRed = InterfaceColour & 0xFF;
     InterfaceColourGreen = (InterfaceColour >> 8) & 0xFF;
     InterfaceColourBlue = (InterfaceColour >> 16) & 0xFF;
