@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -276,6 +277,10 @@ public:
     // The zoom the window is built with, and a design pixel size at that zoom.
     int builtZoom() const { return m_zoom; }
     int px(int design) const { return design * m_zoom / 100; }
+
+    // The oscilloscope the markers go to: the main window's (a test may hand its own).
+    std::function<app::Oscilloscope *()> ScopeSource;
+    app::Oscilloscope *scope() const;
 
     // The input bindings of the editor (ConfigBindings.cpp).
     const Binding *bindingOf(const QWidget *w) const;
