@@ -44,6 +44,10 @@ const Rule kRules[] = {
     {Feature::LevelSensorAltDefaults, PersCode26, 0},
     {Feature::ReducerCurve2k, PersCode23, 5},
     {Feature::ReducerCurve2k, PersCode23, 6},
+    {Feature::CrankCounterReset, PersCode13, 6},
+    {Feature::ReducerValveErrorText, PersCode19, 0},
+    {Feature::SelfDiagnosisValveAction, PersCode19, 0},
+    {Feature::SelfDiagnosisSensorAction, PersCode16, 0},
 };
 
 QByteArray text(const char *s) { return s ? QByteArray(s) : QByteArray(); }

@@ -87,8 +87,6 @@ constexpr int kReconnectStepMs = 500;
 constexpr int kReconnectMs = 4000;
 constexpr int kDesignWidth = 990, kDesignHeight = 666;
 constexpr int kCodeRole = Qt::UserRole;
-// Status bit of the protocol object: the parameter is not supported (or not refreshed).
-constexpr int kStatusNotSupported = 0x04;
 
 // The hourglass for the lifetime of the guard.
 struct BusyCursor {
@@ -331,6 +329,9 @@ void TFormDiagnosi::build()
     ListDiagnosi->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListDiagnosi->setSelectionMode(QAbstractItemView::SingleSelection);
     ListDiagnosi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Column 2 has width 0: the two visible columns share the list's width.
+    ListDiagnosi->header()->setStretchLastSection(false);
+    ListDiagnosi->header()->setMinimumSectionSize(0);
     ButtonAzzeraErrori = placed<kit::TButtonImage>(PanelDiagnosi, "ButtonAzzeraErrori", {8, 246, 150, 36});
     ButtonAzzeraErrori->SetCaption(QStringLiteral("Azzera errori"));
     ButtonAzzeraTempi = placed<kit::TButtonImage>(PanelDiagnosi, "ButtonAzzeraTempi", {166, 246, 150, 36});
@@ -616,12 +617,12 @@ int TFormDiagnosi::readMask(int low, int high, bool *notSupported)
     ProtocolObject &proto = m_data.Proto();
     std::int32_t value = 0;
     proto.ReadParameter(TStreamDati::Desc(low), &value);
-    bool missing = (proto.GetLastStatus() & kStatusNotSupported) != 0;
+    bool missing = status::notSupported(proto.GetLastStatus());
     int mask = value & 0xFF;
     if (ecuType() == 53) {
         std::int32_t upper = 0;
         proto.ReadParameter(TStreamDati::Desc(high), &upper);
-        missing = missing || (proto.GetLastStatus() & kStatusNotSupported) != 0;
+        missing = missing || status::notSupported(proto.GetLastStatus());
         mask += (upper & 0xFF) << 8;
     }
     if (notSupported)
@@ -691,12 +692,12 @@ void TFormDiagnosi::FormActivate()
     // 3. Texts.
     translate();
     // 4. The edition that resets the crank counter with this button.
-    if (app::edition::has(PersCode13()) && app::edition::subCliCode() == 6) {
+    if (app::edition::has(app::edition::Feature::CrankCounterReset)) {
         ButtonAzzeraErrori->SetCaption(QStringLiteral("Reset crank num."));
         ButtonAzzeraErrori->show();
     }
     // 5. Error texts, column captions, the (hidden) action list.
-    const bool reducerValveText = app::edition::has(PersCode19()) && ecuType() == 79;
+    const bool reducerValveText = app::edition::has(app::edition::Feature::ReducerValveErrorText) && ecuType() == 79;
     m_errorTexts.clear();
     for (int code = 0; code < kErrorTexts; ++code)
         m_errorTexts << text(errorTextNumber(code, reducerValveText));
@@ -851,7 +852,7 @@ void TFormDiagnosi::refreshMasks()
     if (proto.IsConnected()) {
         std::int32_t mask = 0;
         proto.ReadParameter(TStreamDati::Desc(gasExclusionParameter(), descr::Wide), &mask);
-        hideOnOff = (proto.GetLastStatus() & kStatusNotSupported) != 0;
+        hideOnOff = status::notSupported(proto.GetLastStatus());
         exclusion = mask;
         bool notSupported = false;
         signal = readMask(33, 35, &notSupported);
@@ -951,7 +952,8 @@ void TFormDiagnosi::CheckDiagnosiClick()
     const bool on = CheckDiagnosi->isChecked();
     m_data.SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, on);
     const DiagnosisSettings s =
-        diagnosisSettings(on, app::edition::has(PersCode19()), app::edition::has(PersCode16()));
+        diagnosisSettings(on, app::edition::has(app::edition::Feature::SelfDiagnosisValveAction),
+                          app::edition::has(app::edition::Feature::SelfDiagnosisSensorAction));
     for (int i = 0; i < 5; ++i) {
         m_data.SetErrorEntry(i, 2, s.masks[size_t(i)]);
         m_masks[size_t(i)] = s.masks[size_t(i)];
