@@ -48,6 +48,7 @@ const Rule kRules[] = {
     {Feature::ReducerValveErrorText, PersCode19, 0},
     {Feature::SelfDiagnosisValveAction, PersCode19, 0},
     {Feature::SelfDiagnosisSensorAction, PersCode16, 0},
+    {Feature::ViewerTracesReduced, PersCode19, 0},
 };
 
 QByteArray text(const char *s) { return s ? QByteArray(s) : QByteArray(); }

@@ -42,6 +42,7 @@ enum class Feature {
     ReducerValveErrorText,   // on ECU type 79 error code 3 reads text 868
     SelfDiagnosisValveAction, // self-diagnosis on: enable mask 2 = 1 and action (0, 2) = 1
     SelfDiagnosisSensorAction, // self-diagnosis on: enable mask 1 = 25 and action (0, 1) = 16
+    ViewerTracesReduced,     // the recorded-data viewer hides the pressure-to-oxygen traces (4-11, 15-17)
 };
 
 bool has(Feature f);
