@@ -197,8 +197,9 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
         buildMenu();
     // 6. The MAP read-out only with a MAP sensor.
     if (!m_data.GetConfigFlag(CONFIG_FLAG_MAP_AVAILABLE)) {
-        LabelMap->hide();
-        LabMap->hide();
+        // The whole read-out goes, its picture and unit with it.
+        for (QWidget *w : std::initializer_list<QWidget *>{LabelMap, LabMap, ImageMap, LabelUnitaMap})
+            w->hide();
     }
     // 7. Texts.
     translate();
@@ -846,7 +847,7 @@ void TFormVisualizza::showReadouts()
         shape->setGeometry(shape->x(), bottom - h, shape->width(), h);
         if (celsius > 110)
             celsius = 110;
-        label->setText(QString::number(int(std::trunc(celsius))) + m_tDegrees);
+        label->setText(QString::number(kit::numbertext::truncateToInt(celsius)) + m_tDegrees);
     };
     temperature(m_v.reducerC, ShapeTRid, LabTRid, m_tRidBottom);
     temperature(m_v.gasC, ShapeTGas, LabTGas, m_tGasBottom);
