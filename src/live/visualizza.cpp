@@ -197,8 +197,9 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
         buildMenu();
     // 6. The MAP read-out only with a MAP sensor.
     if (!m_data.GetConfigFlag(CONFIG_FLAG_MAP_AVAILABLE)) {
-        LabelMap->hide();
-        LabMap->hide();
+        // The whole read-out goes, its picture and unit with it.
+        for (QWidget *w : std::initializer_list<QWidget *>{LabelMap, LabMap, ImageMap, LabelUnitaMap})
+            w->hide();
     }
     // 7. Texts.
     translate();
