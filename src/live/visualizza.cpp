@@ -847,7 +847,7 @@ void TFormVisualizza::showReadouts()
         shape->setGeometry(shape->x(), bottom - h, shape->width(), h);
         if (celsius > 110)
             celsius = 110;
-        label->setText(QString::number(int(std::trunc(celsius))) + m_tDegrees);
+        label->setText(QString::number(kit::numbertext::truncateToInt(celsius)) + m_tDegrees);
     };
     temperature(m_v.reducerC, ShapeTRid, LabTRid, m_tRidBottom);
     temperature(m_v.gasC, ShapeTGas, LabTGas, m_tGasBottom);

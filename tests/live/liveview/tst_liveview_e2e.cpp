@@ -227,6 +227,23 @@ private slots:
         QVERIFY(editor->OpenOnAutocalPage);
         QVERIFY(editor->isVisible());
         QCOMPARE(bench->peek(217, 0) & 1, 1);
+        // Back in AUTOCALIBRAZIONE, the running advanced calibration is ended (sub-command 1).
+        editor->close();
+        main()->ActionTaraExecute();
+        QCoreApplication::processEvents();
+        w = qobject_cast<TFormVisualizza *>(main()->LiveViewForm.data());
+        QVERIFY(w);
+        QVERIFY(w->CheckCalibrazioneAvanzata->isChecked());
+        QVERIFY(!w->CheckCalibrazioneAvanzata->isEnabled());
+        QVERIFY(!w->ButtonExit->isEnabled());
+        QCOMPARE(w->ButtonAvvia->Caption(), text(703));
+        boxes.answer(platform::IdOk, text(960));
+        w->ButtonAvvia->click();
+        QCOMPARE(bench->peek(217, 0) & 1, 0);
+        QCOMPARE(w->ButtonAvvia->Caption(), text(702));
+        QVERIFY(!w->CheckCalibrazioneAvanzata->isChecked());
+        QVERIFY(w->ButtonExit->isEnabled());
+        w->close();
         expectNoUnexpectedBoxes();
     }
 
