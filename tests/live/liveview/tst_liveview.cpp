@@ -567,6 +567,46 @@ private slots:
         QVERIFY(!w->closed());
     }
 
+
+    void lambdaTypeTwoRunsDownward()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("TipoDiLambda")[0] = 25; // the code of type index 2
+        QCOMPARE(int(f.dm->GetValue(4)), 2);
+        TFormVisualizza *w = f.build(0);
+        QCOMPARE(w->LabelLambdaMin->text(), QStringLiteral("5"));
+        QCOMPARE(w->LabelLambdaMax->text(), QStringLiteral("0"));
+        // 1 V from the simulated ECU's own frame (byte 2 = 51): four fifths of the full bar.
+        QVERIFY(f.bench->overridePacketByte(1, 2, 51));
+        f.ticks(w, 1);
+        QCOMPARE(w->values().lambda1, 1.0);
+        QCOMPARE(w->ShapeLambda->width(), w->ImageLambda->width() * 85 / 100 * 4 / 5);
+    }
+
+    void advancedStartRefusedByTheEcu()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("AutocalStatus")[0] = 0;
+        TFormVisualizza *w = f.build(1);
+        sim::Fault fault;
+        fault.op = sim::Op::WriteElement;
+        fault.number = 217;
+        fault.times = -1;
+        f.bench->addFault(fault);
+        sim::Fault whole = fault;
+        whole.op = sim::Op::WriteParameter;
+        f.bench->addFault(whole);
+        w->CheckCalibrazioneAvanzata->click();
+        f.boxes.answer(platform::IdOk, f.text(430));
+        w->ButtonAvvia->click();
+        QVERIFY2(f.boxes.count() == 1, qPrintable(f.boxes.report()));
+        QCOMPARE(f.boxes.last().caption, w->windowTitle());
+        QVERIFY(!w->closed());
+        QCOMPARE(f.bench->peek(217, 0) & 1, 0);
+    }
+
     // ---- recording and sending ----
 
     void recordingInTheMarkerFormWithTwoBanks()
