@@ -718,6 +718,14 @@ void TFormVisualizza::keyPressEvent(QKeyEvent *e)
 
 void TFormVisualizza::closeEvent(QCloseEvent *e)
 {
+    // Not inside a calibration sequence or the fuel switch: their waits keep events flowing,
+    // and a window closed there would give the main window back (which frees this window at
+    // its next opening) while the sequence still runs. The close comes when it ends.
+    if (m_stepRunning && !m_closed) {
+        m_closeDeferred = true;
+        e->ignore();
+        return;
+    }
     if (!m_closed)
         FormClose();
     e->accept();
@@ -753,6 +761,14 @@ void TFormVisualizza::giveThePollBack()
 }
 
 void TFormVisualizza::ButtonExitClick() { close(); }
+
+void TFormVisualizza::closeIfDeferred()
+{
+    if (m_closeDeferred && !m_stepRunning && !m_closed) {
+        m_closeDeferred = false;
+        close();
+    }
+}
 
 void TFormVisualizza::CheckCalibrazioneAvanzataClick()
 {
@@ -790,6 +806,7 @@ void TFormVisualizza::TimerTimer()
     // 14. A tick that arrives while a calibration step waits runs no step of its own.
     if (m_calState == 1 && !m_stepRunning)
         calibrationStep();
+    closeIfDeferred();
 }
 
 void TFormVisualizza::decodeFrame()
@@ -996,6 +1013,17 @@ QPoint TFormVisualizza::NeedlePoint(int radius, double angle) { return needlePoi
 // Fuel switch, oscilloscope, marker
 
 void TFormVisualizza::ButtonSwitchClick()
+{
+    if (m_stepRunning)
+        return;
+    {
+        FlagGuard running(m_stepRunning);
+        switchFuel();
+    }
+    closeIfDeferred();
+}
+
+void TFormVisualizza::switchFuel()
 {
     BusyCursor busy;
     PanelFuel->setEnabled(false);

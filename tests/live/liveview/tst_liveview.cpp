@@ -449,6 +449,37 @@ private slots:
         QVERIFY(w->PanelFuel->isEnabled());
     }
 
+    void aCloseInsideACalibrationStepComesAtItsEnd()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {12, 0, 0}, true, 1);
+        for (sim::Op op : {sim::Op::ReadParameter, sim::Op::ReadParameterRow, sim::Op::ReadParameterCell}) {
+            sim::Fault fault;
+            fault.op = op;
+            fault.number = 84;
+            fault.times = -1;
+            f.bench->addFault(fault);
+        }
+        // Closed from the transfer's retry box: the main window does not come back while the
+        // completion still runs.
+        bool closedInside = true, mainEnabledInside = true;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) {
+            w->close();
+            closedInside = w->closed();
+            mainEnabledInside = f.main->isEnabled();
+        });
+        f.boxes.answer(platform::IdNo);
+        f.ticks(w, 1);
+        QVERIFY(!closedInside);
+        QVERIFY(!mainEnabledInside);
+        QVERIFY(w->closed());
+        QCOMPARE(w->calibrationState(), 2);
+        QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+        QVERIFY(f.main->isEnabled());
+    }
+
     void injectionTimeNote()
     {
         LiveViewFixture f("type55", {kPersCode17});
