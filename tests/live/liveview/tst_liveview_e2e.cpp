@@ -9,6 +9,7 @@
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
 #include "live/AcqFile.h"
 #include "live/GraficoDrt.h"
 #include "live/GraficoScope.h"
@@ -396,6 +397,24 @@ private slots:
         w->MenuGrafico->trigger();
         QCoreApplication::processEvents();
         QVERIFY(!shown);
+        w->close();
+        expectNoUnexpectedBoxes();
+    }
+
+    void skinnedLook()
+    {
+        restartIn("skinned");
+        TFormVisualizza *w = opened(main()->ButtonVisualizza);
+        QVERIFY(w);
+        QCOMPARE(w->skinColour(), QColor(0x2E, 0x6A, 0xB3));
+        // The frame of PanelGiri on every other panel, the dial from the edition's bitmap.
+        QVERIFY(!w->PanelGiri->picture(kit::TPanelImage::TopLeft).isEmpty());
+        for (kit::TPanelImage *p : {w->PanelTemp, w->PanelFuel, w->PanelCalibrazioneAvanzata})
+            QVERIFY(p->picture(kit::TPanelImage::TopLeft) == w->PanelGiri->picture(kit::TPanelImage::TopLeft));
+        QCOMPARE(w->dialImage().size(), QSize(314, 318));
+        QVERIFY(!w->ButtonExit->PictureNotSelected().isEmpty());
+        QVERIFY(!w->ButtonOscilloscopio->PictureNotSelected().isEmpty());
+        QCOMPARE(w->ShapeTRid->brushColor(), w->skinColour());
         w->close();
         expectNoUnexpectedBoxes();
     }
