@@ -555,6 +555,14 @@ void TstConfigEditor::escapeCloses()
     QTest::keyClick(combo->view(), Qt::Key_Escape);
     QVERIFY(!e.isVisible());
     QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+
+    // Esc in one of the editor's dialogs closes the dialog, not the editor.
+    e.show();
+    e.modificaMappa()->show();
+    QTest::keyClick(e.modificaMappa()->EditData, Qt::Key_Escape);
+    QVERIFY(!e.modificaMappa()->isVisible());
+    QVERIFY(e.isVisible());
+    e.close();
 }
 
 // ------------------------------------------------------------------------------------------
