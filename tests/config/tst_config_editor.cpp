@@ -4,6 +4,7 @@
 
 #include "config/ConfigBindings.h"
 #include "config/ModMappa.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
@@ -87,6 +88,8 @@ private slots:
     // construction
     void plainLook();
     void skinnedLook();
+    void zoom_data();
+    void zoom();
     void everyNamedControl_data();
     void everyNamedControl();
     void limitsAndTags_data();
@@ -184,6 +187,27 @@ void TstConfigEditor::skinnedLook()
     QCOMPARE(centre(f.ctl<config::TImage>("ImageGiri")->picture()), EditorEdition::pictureColour(60));
     QCOMPARE(centre(f.ctl<config::TImage>("ImageCell")->picture()), EditorEdition::pictureColour(78));
     QCOMPARE(f.ctl<config::TShape>("ShapeReal0")->PenColor(), QColor(0x56, 0x34, 0x12));
+}
+
+void TstConfigEditor::zoom_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("built");
+    QTest::newRow("120") << 120 << 120;
+    QTest::newRow("outside the range reads as 100") << 500 << 100;
+}
+
+// The window is built at the zoom of the setting, its pixel sizes scaled.
+void TstConfigEditor::zoom()
+{
+    QFETCH(int, stored);
+    QFETCH(int, built);
+    EditorFixture f;
+    f.dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), stored);
+    TFormConfig &e = f.build();
+    QCOMPARE(e.builtZoom(), built);
+    QCOMPARE(e.px(60), 60 * built / 100);
+    QCOMPARE(e.ButtonLambda->y() - e.ButtonCambio->y(), 60 * built / 100);
 }
 
 // Every control the pages name stands where the map and reload work will look for it.
