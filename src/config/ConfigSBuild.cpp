@@ -155,7 +155,8 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
 
 TFormConfig::~TFormConfig()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (TimerDati)
         TimerDati->stop();
     delete FormModificaMappa;

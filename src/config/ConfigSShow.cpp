@@ -127,7 +127,8 @@ void TFormConfig::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     FormClose();
     e->accept();
 }
