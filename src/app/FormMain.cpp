@@ -74,8 +74,6 @@ QLabel *newPicture(QWidget *parent, const char *name, skin::FormPicture own, int
 }
 
 // The registry key and value of the software-type menu.
-const QString kSoftwareKey = QStringLiteral("Software\\Quillon\\Brastow");
-const QString kSoftwareValue = QStringLiteral("CurrSoftware");
 } // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -1043,8 +1041,8 @@ void TFormMain::MenuSoftwareClick(QAction *item)
     if (!edition::has(edition::Feature::SoftwareChoiceMenu))
         return;
     auto &reg = platform::registry();
-    if (reg.openKey(kSoftwareKey, true))
-        reg.writeText(kSoftwareKey, kSoftwareValue,
+    if (reg.openKey(QString(settings::SoftwareChoiceKey), true))
+        reg.writeText(QString(settings::SoftwareChoiceKey), QString(settings::SoftwareChoiceValue),
                       item->data().toInt() != 0 ? QStringLiteral("VOLQ") : QStringLiteral("NYRA"));
 }
 
