@@ -1254,12 +1254,8 @@ bool TFormMain::SaveImageToFile()
             path += QLatin1Char('.') + ConfigDefaultExt;
         // 2.1 Wait window.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        auto *wait = new TFormAttesa(this);
-        wait->Animate->setResourceId(TAnimate::kClipTransfer);
-        wait->Animate->setActive(true);
-        wait->Label->setText(TextSaving);
-        wait->setSuffix(TextCompleted);
-        wait->showAtWorkArea();
+        WaitWindow wait(this);
+        wait.open(TAnimate::kClipTransfer, TextSaving, TextCompleted);
         // 2.2 The configuration name is the file's name less its last four characters.
         const QByteArray name = transfer::cp1252::fromUnicode(configNameFromSavePath(path));
         m_data.setConfigName(name);
@@ -1267,7 +1263,7 @@ bool TFormMain::SaveImageToFile()
         // 2.3 The whole image into the file.
         saved = m_data.transferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = QFile::encodeName(path)});
         // 2.4
-        delete wait;
+        wait.close();
         raise();
         activateWindow();
         QGuiApplication::restoreOverrideCursor();
