@@ -40,36 +40,6 @@ void RoadCursor::reset()
     m_set = false;
 }
 
-TFormAttesa *RoadWait::open(int clip, const QString &label, const QString &suffix)
-{
-    close();
-    m_window = m_c.makeWaitWindow ? m_c.makeWaitWindow(m_c.owner) : new TFormAttesa(m_c.owner);
-    m_window->Animate->setResourceId(clip);
-    m_window->Animate->setActive(true);
-    m_window->Label->setText(label);
-    m_window->setSuffix(suffix);
-    m_window->showAtWorkArea();
-    m_window->repaint();
-    return m_window;
-}
-
-void RoadWait::close()
-{
-    if (!m_window)
-        return;
-    m_window->close();
-    delete m_window;
-    m_window = nullptr;
-}
-
-void RoadWait::setLabel(const QString &label)
-{
-    if (!m_window)
-        return;
-    m_window->Label->setText(label);
-    m_window->repaint();
-}
-
 void bringToFront(const RoadContext &c)
 {
     if (!c.owner)
@@ -265,7 +235,7 @@ void connectEcu(const RoadContext &c)
     if (d.EcuInfo.subCustomerCode == 0 && edition::subCliCode() != 0)
         d.WriteSubCustomerCode(edition::subCliCode());
 
-    RoadWait wait(c);
+    WaitWindow wait(c.owner, c.makeWaitWindow);
     wait.open(TAnimate::kClipConnect, text(c, 67), QLatin1Char(' ') + text(c, 52) + QLatin1Char(' '));
 
     std::int32_t mark = 0;

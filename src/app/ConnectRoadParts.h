@@ -23,27 +23,6 @@ private:
     bool m_set = false;
 };
 
-// The wait window of one operation: created by open(), closed and freed (which enables the
-// forms again) by close() or the destructor.
-class RoadWait {
-public:
-    explicit RoadWait(const RoadContext &c) : m_c(c) {}
-    ~RoadWait() { close(); }
-    RoadWait(const RoadWait &) = delete;
-    RoadWait &operator=(const RoadWait &) = delete;
-    // Creates the window with the clip, the label text and the suffix, places it, shows it
-    // and paints it at once.
-    TFormAttesa *open(int clip, const QString &label, const QString &suffix);
-    void close();
-    TFormAttesa *window() const { return m_window; }
-    // Sets the label's text and paints the window at once (nothing without a window).
-    void setLabel(const QString &label);
-
-private:
-    const RoadContext &m_c;
-    TFormAttesa *m_window = nullptr;
-};
-
 // One whole-configuration run of every group without a file: through the context's transfer,
 // else the data module's.
 bool transferRun(const RoadContext &c, const transfer::TransferRequest &request);

@@ -163,4 +163,38 @@ bool TFormAttesa::event(QEvent *e)
     return QWidget::event(e);
 }
 
+WaitWindow::WaitWindow(QWidget *owner, Maker maker) : m_owner(owner), m_maker(std::move(maker)) {}
+
+TFormAttesa *WaitWindow::open(int clip, const QString &label, const QString &suffix, const QString &title)
+{
+    close();
+    m_window = m_maker ? m_maker(m_owner) : new TFormAttesa(m_owner);
+    m_window->Animate->setResourceId(clip);
+    m_window->Animate->setActive(true);
+    if (!title.isEmpty())
+        m_window->setWindowTitle(title);
+    m_window->Label->setText(label);
+    m_window->setSuffix(suffix);
+    m_window->showAtWorkArea();
+    m_window->repaint();
+    return m_window;
+}
+
+void WaitWindow::close()
+{
+    if (!m_window)
+        return;
+    m_window->close();
+    delete m_window;
+    m_window = nullptr;
+}
+
+void WaitWindow::setLabel(const QString &label)
+{
+    if (!m_window)
+        return;
+    m_window->Label->setText(label);
+    m_window->repaint();
+}
+
 } // namespace app

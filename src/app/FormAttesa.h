@@ -2,19 +2,18 @@
 // The wait window: shown while a long operation runs on the GUI thread. While it exists the
 // application's forms are disabled; it restores each one's enabled state when it is destroyed.
 //
-// Caller pattern:
-//   auto *w = new TFormAttesa(owner);            // disables the forms
-//   w->Animate->setResourceId(TAnimate::kClipTransfer); w->Animate->setActive(true);
-//   w->Label->setText(...); w->setSuffix(...);
-//   w->showAtWorkArea();
+// Callers show it through WaitWindow (below), never by new/delete:
+//   WaitWindow wait(owner);
+//   wait.open(TAnimate::kClipTransfer, label, suffix);   // disables the forms
 //   ... the operation; WM_DATI_PROGRESS sent to every form moves the bar ...
-//   delete w;                                    // restores the forms
+//   wait.close();                                       // or leave the scope: restores the forms
 #include "app/Animate.h"
 
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -64,5 +63,31 @@ private:
 
 // The instance for callers that reach the wait window from elsewhere; null while none exists.
 TFormAttesa *FormAttesa();
+
+// The one way to show the wait window around a long operation: open() creates and shows it
+// (disabling the forms); close() or the destructor closes and frees it (enabling them again),
+// so every way out of the operation ends the wait. GUI thread only.
+class WaitWindow {
+public:
+    // Makes the window for an owner (tests put their own); null: a plain TFormAttesa.
+    using Maker = std::function<TFormAttesa *(QWidget *owner)>;
+    explicit WaitWindow(QWidget *owner = nullptr, Maker maker = {});
+    ~WaitWindow() { close(); }
+    WaitWindow(const WaitWindow &) = delete;
+    WaitWindow &operator=(const WaitWindow &) = delete;
+
+    // Closes the window it holds, then makes one with the clip, the label text, the suffix and,
+    // when not empty, the title; places it, shows it and paints it at once.
+    TFormAttesa *open(int clip, const QString &label, const QString &suffix, const QString &title = QString());
+    void close();
+    TFormAttesa *window() const { return m_window; }
+    // Sets the label's text and paints the window at once (nothing without a window).
+    void setLabel(const QString &label);
+
+private:
+    QWidget *m_owner;
+    Maker m_maker;
+    TFormAttesa *m_window = nullptr;
+};
 
 } // namespace app

@@ -506,17 +506,10 @@ void TFormFile::ButtonOkClick()
 
 void TFormFile::ButtonExitClick() { done(QDialog::Rejected); }
 
-TFormAttesa *TFormFile::showWait(int clip, int caption, int label)
+void TFormFile::openWait(WaitWindow &wait, int clip, int caption, int label)
 {
-    auto *w = new TFormAttesa(nullptr);
-    w->Animate->setResourceId(clip);
-    w->Animate->setActive(true);
-    w->setWindowTitle(text(caption));
-    w->Label->setText(text(label));
-    w->setSuffix(text(52) + QLatin1Char(' '));
-    w->showAtWorkArea();
+    wait.open(clip, text(label), text(52) + QLatin1Char(' '), text(caption));
     QCoreApplication::processEvents();
-    return w;
 }
 
 void TFormFile::bringMainToFront()
@@ -537,7 +530,8 @@ void TFormFile::SaveConfiguration()
     if (QFileInfo::exists(path)
         && box(272, platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2) == platform::IdNo)
         return;
-    TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 44, 47);
+    WaitWindow wait;
+    openWait(wait, TAnimate::kClipTransfer, 44, 47);
     {
         BusyCursor busy;
         const QByteArray newName = transfer::cp1252::fromUnicode(name);
@@ -561,7 +555,7 @@ void TFormFile::SaveConfiguration()
         } else {
             std::copy(before.begin(), before.end(), descr);
         }
-        delete wait;
+        wait.close();
     }
     bringMainToFront();
     done(QDialog::Accepted);
@@ -582,13 +576,14 @@ void TFormFile::LoadConfiguration()
                 return;
         }
     }
-    TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 42, 45);
+    WaitWindow wait;
+    openWait(wait, TAnimate::kClipTransfer, 42, 45);
     const QString listed = listedFileName(EditName->text());
     EditName->setText(listed.isEmpty() ? configfile::nameWithExtension(EditName->text(), m_configExt) : listed);
     const QString path = m_fuelFolder + EditName->text();
     if (!QFileInfo::exists(path)) {
         box(271, platform::mb::IconError);
-        delete wait;
+        wait.close();
         bringMainToFront();
         return;
     }
@@ -601,18 +596,17 @@ void TFormFile::LoadConfiguration()
         repaint();
         RestoreKDiffMap();
         RestorePetrolMap();
-        delete wait;
-        wait = nullptr;
+        wait.close();
         // A file that did not load whole is not written into the ECU, nor given an ECU type.
         if (loaded) {
             if (m_data.Proto().IsConnected()) {
-                wait = showWait(TAnimate::kClipConnect, 43, 46);
+                openWait(wait, TAnimate::kClipConnect, 43, 46);
                 m_transfer({.flags = transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR});
             } else if (const int type = configfile::familyOfflineType(ComboEcuType->currentIndex())) {
                 m_data.InitOfflineImage(std::uint8_t(type));
             }
         }
-        delete wait;
+        wait.close();
     }
     bringMainToFront();
     done(QDialog::Accepted);

@@ -37,6 +37,7 @@ class TPanelImage;
 namespace app {
 
 class TFormAttesa;
+class WaitWindow;
 
 // Pure rules of the dialog (no widgets).
 namespace configfile {
@@ -131,7 +132,7 @@ private:
     void refillAndSelect();
     // The file name on disk of the listed item with this caption; empty when none has it.
     QString listedFileName(const QString &caption) const;
-    TFormAttesa *showWait(int clip, int caption, int label);
+    void openWait(WaitWindow &wait, int clip, int caption, int label);
     void bringMainToFront();
     void SaveKDiffMap();
     void SavePetrolMap();

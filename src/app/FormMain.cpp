@@ -74,8 +74,6 @@ QLabel *newPicture(QWidget *parent, const char *name, skin::FormPicture own, int
 }
 
 // The registry key and value of the software-type menu.
-const QString kSoftwareKey = QStringLiteral("Software\\Quillon\\Brastow");
-const QString kSoftwareValue = QStringLiteral("CurrSoftware");
 } // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -1043,8 +1041,8 @@ void TFormMain::MenuSoftwareClick(QAction *item)
     if (!edition::has(edition::Feature::SoftwareChoiceMenu))
         return;
     auto &reg = platform::registry();
-    if (reg.openKey(kSoftwareKey, true))
-        reg.writeText(kSoftwareKey, kSoftwareValue,
+    if (reg.openKey(QString(settings::SoftwareChoiceKey), true))
+        reg.writeText(QString(settings::SoftwareChoiceKey), QString(settings::SoftwareChoiceValue),
                       item->data().toInt() != 0 ? QStringLiteral("VOLQ") : QStringLiteral("NYRA"));
 }
 
@@ -1256,12 +1254,8 @@ bool TFormMain::SaveImageToFile()
             path += QLatin1Char('.') + ConfigDefaultExt;
         // 2.1 Wait window.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        auto *wait = new TFormAttesa(this);
-        wait->Animate->setResourceId(TAnimate::kClipTransfer);
-        wait->Animate->setActive(true);
-        wait->Label->setText(TextSaving);
-        wait->setSuffix(TextCompleted);
-        wait->showAtWorkArea();
+        WaitWindow wait(this);
+        wait.open(TAnimate::kClipTransfer, TextSaving, TextCompleted);
         // 2.2 The configuration name is the file's name less its last four characters.
         const QByteArray name = transfer::cp1252::fromUnicode(configNameFromSavePath(path));
         m_data.setConfigName(name);
@@ -1269,7 +1263,7 @@ bool TFormMain::SaveImageToFile()
         // 2.3 The whole image into the file.
         saved = m_data.transferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = QFile::encodeName(path)});
         // 2.4
-        delete wait;
+        wait.close();
         raise();
         activateWindow();
         QGuiApplication::restoreOverrideCursor();

@@ -162,7 +162,7 @@ void reprogramEcu(const RoadContext &c)
     if (d.IsOscilloscopeEnabled() && c.stopScopeRecording && c.stopScopeRecording())
         box(c, text(c, 962), platform::mb::Ok | platform::mb::IconWarning);
 
-    RoadWait wait(c);
+    WaitWindow wait(c.owner, c.makeWaitWindow);
     RoadCursor cursor;
     TFormAttesa *w = wait.open(TAnimate::kClipTransfer, text(c, 59), text(c, 52));
     w->setFocus();

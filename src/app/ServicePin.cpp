@@ -1,4 +1,5 @@
 #include "app/ServicePin.h"
+#include "kit/Settings.h"
 
 #include "data/AppServices.h"
 #include "platform/Crypto.h"
@@ -26,7 +27,7 @@ bool isProposablePin(const QString &t)
 
 QString defaultServicePin(const QString &registryKey)
 {
-    const auto v = platform::registry().read(registryKey, QLatin1String(kServicePinSetting));
+    const auto v = platform::registry().read(registryKey, QString(settings::ServicePin));
     if (v && v->type == platform::Registry::Type::Text && isProposablePin(v->text))
         return v->text;
     if (const GetDefServicePinFn edition = PersLib().GetDefServicePin) {

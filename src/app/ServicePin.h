@@ -17,7 +17,6 @@ namespace app {
 // the text setting "ServicePin" under the edition's settings key (registryKey, e.g.
 // "\Software\<edition>") when it holds such a PIN, else the personalisation library's
 // _GetDefServicePin (PersLib()) when it answers one, else an empty text (no PIN proposed).
-inline constexpr const char *kServicePinSetting = "ServicePin";
 QString defaultServicePin(const QString &registryKey);
 
 // The ECU's PIN (bytes 3-4 of the service block) as the four upper-case hexadecimal digits

@@ -1,6 +1,7 @@
 // TStreamDati: construction, destruction, message texts, validity flags and the protocol
 // object in force.
 #include "data/iodata.h"
+#include "kit/Settings.h"
 
 #include "data/AppServices.h"
 #include "data/Edition.h"
@@ -130,7 +131,7 @@ TStreamDati::TStreamDati(QObject *owner) : QObject(owner)
     if (IsLanguageFileEdition()) {
         VydConnection->SetDllName(QStringLiteral("MorvikEcu.dll"));
         const QDir folder(platform::paths::programFolder());
-        const QString named = VydRegistryData->GetString(QStringLiteral("LanguageName"));
+        const QString named = VydRegistryData->GetString(QString(settings::LanguageName));
         // The setting names a file in the program's folder: a bare file name only.
         const bool plainName = !named.isEmpty() && QFileInfo(named).fileName() == named;
         auto open = [this](const QString &path) {
@@ -143,7 +144,7 @@ TStreamDati::TStreamDati(QObject *owner) : QObject(owner)
         if (plainName && open(folder.filePath(named))) {
             // opened
         } else if (open(folder.filePath(QStringLiteral("English.ini")))) {
-            VydRegistryData->SetString(QStringLiteral("LanguageName"), QStringLiteral("English.ini"));
+            VydRegistryData->SetString(QString(settings::LanguageName), QStringLiteral("English.ini"));
             VydRegistryData->Save();
         } else {
             showStartupFailure(kNoLanguageFiles);
@@ -156,7 +157,7 @@ TStreamDati::TStreamDati(QObject *owner) : QObject(owner)
     // 6. The protocol library and its link settings.
     if (VydConnection->LoadLibrary() && VydConnection->Protocol) {
         ProtocolObject *p = VydConnection->Protocol;
-        p->SetComPort(VydRegistryData->GetInteger(QStringLiteral("ComPort")));
+        p->SetComPort(VydRegistryData->GetInteger(QString(settings::ComPort)));
         p->SetLinkOption1(5);
         p->SetTimeout(1200);
         p->SetLinkOption3(0);

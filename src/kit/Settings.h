@@ -15,6 +15,13 @@ inline constexpr QLatin1StringView Language{"Language"};       // language numbe
 inline constexpr QLatin1StringView WinColor{"WinColor"};       // kept and saved only
 inline constexpr QLatin1StringView WinPosition{"WinPosition"}; // kept and saved only
 inline constexpr QLatin1StringView Zoom{"Zoom"};               // window zoom in percent
+// Text, not declared (no default): a service PIN the service dialog proposes when valid.
+inline constexpr QLatin1StringView ServicePin{"ServicePin"};
+
+// Outside the program's own key: the software chosen in the main window's software menu, for
+// the other programs of the edition (per-user registry, key and text value).
+inline constexpr QLatin1StringView SoftwareChoiceKey{"Software\\Quillon\\Brastow"};
+inline constexpr QLatin1StringView SoftwareChoiceValue{"CurrSoftware"};
 
 // Fills the store's lists with the declared settings and defaults, in list order:
 // MainPath and LanguageName hold two double quotes (as declared), ComPort 0, Language 0,

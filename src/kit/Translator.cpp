@@ -1,5 +1,7 @@
 #include "kit/Translator.h"
 
+#include "kit/Cp1252.h"
+
 #include "kit/ItalianTexts.h"
 #include "kit/LanguageAbi.h"
 #include "kit/VydRegistryData.h"
@@ -7,48 +9,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
-
-namespace cp1252 {
-
-namespace {
-// 0x80..0x9F; 0 where 1252 has no character.
-constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-} // namespace
-
-QByteArray fromUnicode(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(char(c));
-            continue;
-        }
-        const auto it = std::find(std::begin(kHigh), std::end(kHigh), c);
-        out.append(c != 0 && it != std::end(kHigh) ? char(0x80 + (it - std::begin(kHigh))) : '?');
-    }
-    return out;
-}
-
-QString toUnicode(const QByteArray &bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0)
-            out.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(0xFFFD)));
-        else
-            out.append(QChar(char16_t(b)));
-    }
-    return out;
-}
-
-} // namespace cp1252
 
 TTranslator::TTranslator(QObject *owner) : QObject(owner) { SetIsUnicode(true); }
 

@@ -81,9 +81,3 @@ private:
     QString m_dllName;
 };
 
-// Windows-1252 conversions (the 8-bit loader's code page). Characters that 1252 cannot hold
-// become '?'.
-namespace cp1252 {
-QByteArray fromUnicode(const QString &text);
-QString toUnicode(const QByteArray &bytes);
-} // namespace cp1252

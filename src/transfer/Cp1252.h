@@ -1,24 +1,7 @@
 #pragma once
-// Conversion between UTF-16 and the 8-bit Windows code page 1252, in which configuration
-// files are stored.
-//
-// Decoding maps every byte to one character: 0x00-0x7F and 0xA0-0xFF to the same code
-// point, 0x80-0x9F to the code page's characters, and the five bytes the code page leaves
-// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) to U+0081 ... U+009D, as the Windows converter
-// does. So every byte sequence survives a decode/encode round trip unchanged.
-// Encoding writes '?' for a character the code page cannot hold.
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-#include <QStringView>
+// The transfer's name for the program's Windows-1252 codec (kit/Cp1252.h).
+#include "kit/Cp1252.h"
 
-namespace transfer::cp1252 {
-
-QString toUnicode(QByteArrayView bytes);
-// *lossless (when given) is cleared when a character had to be replaced by '?'.
-QByteArray fromUnicode(QStringView text, bool *lossless = nullptr);
-// The character of one byte, and the byte of one character (-1 when it has none).
-char16_t decodeByte(unsigned char byte);
-int encodeChar(char16_t ch);
-
-} // namespace transfer::cp1252
+namespace transfer {
+namespace cp1252 = ::cp1252;
+} // namespace transfer

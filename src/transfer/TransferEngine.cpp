@@ -1,5 +1,7 @@
 #include "transfer/TransferEngine.h"
 
+#include "data/UnitRules.h"
+
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/MessageBoxes.h"
@@ -64,16 +66,14 @@ bool TransferRun::layoutSelected(const TransferItem &item) const
 int TransferRun::ticks(double ms)
 {
     quint32 p = quint32(m_host.slot(Slot::TickPeriod)[0]);
-    if (p == 0) // a period of 0 would divide by zero: use the ECU's usual tick
+    // Unlike units::timeToRaw, whose period of 0 gives 0 ticks: a default in milliseconds must
+    // still give a time when the image holds no period yet, so it takes the ECU's usual tick.
+    if (p == 0)
         p = kDefaultTickPeriod;
-    const double periodMs = double(p) * 0.00025 * 0.004;
-    return int(std::trunc(ms / periodMs + 0.5));
+    return units::timeToRaw(ms, p);
 }
 
-int TransferRun::volts(double v)
-{
-    return int(std::trunc(v * 255 * 0.2 + 0.5));
-}
+int TransferRun::volts(double v) { return units::voltToRaw(v); }
 
 void TransferRun::parseDefaults(const char *def, std::int32_t *values, int n, int first)
 {

@@ -2,6 +2,7 @@
 // text, the check boxes, the proposed PIN (setting, edition data, none, and then the PIN chosen
 // at once), the PIN change, refused writes and the switch-over counters.
 #include "DialogFixture.h"
+#include "kit/Settings.h"
 #include "app/FormService.h"
 #include "app/PersLibrary.h"
 #include "kit/Translator.h"
@@ -208,7 +209,7 @@ private slots:
         QFETCH(QByteArray, edition);
         QFETCH(QString, proposed);
         if (!setting.isNull())
-            fx->registry.setText(fx->dm->VydRegistryData->KeyName, QLatin1String(app::kServicePinSetting), setting);
+            fx->registry.setText(fx->dm->VydRegistryData->KeyName, QString(settings::ServicePin), setting);
         if (edition.isNull())
             PersLib().GetDefServicePin = nullptr;
         else

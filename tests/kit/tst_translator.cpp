@@ -1,4 +1,5 @@
 #include "kit/ItalianTexts.h"
+#include "kit/Cp1252.h"
 #include "kit/Translator.h"
 #include "platform/Library.h"
 
@@ -223,6 +224,27 @@ private slots:
         QCOMPARE(t.GetText(10, 0), QStringLiteral("Città €??"));
         t.UnloadLanguageDll();
         QCOMPARE(t.GetText(5, 0), QStringLiteral("DIAGNOSI"));
+    }
+
+    // The translator's 8-bit path and the configuration files share one codec: the five bytes
+    // the code page leaves undefined decode to the C1 controls of the same value (the
+    // translator once gave U+FFFD and wrote '?' back), so every byte survives a round trip.
+    void windows1252EveryByteRoundTrips()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = cp1252::toUnicode(all);
+        QCOMPARE(text.size(), 256);
+        for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+            QCOMPARE(int(text.at(b).unicode()), b);
+        QCOMPARE(text.at(0x80), QChar(0x20AC));
+        bool lossless = false;
+        QCOMPARE(cp1252::fromUnicode(text, &lossless), all);
+        QVERIFY(lossless);
+        // A character outside the basic plane is one character: one '?'.
+        QCOMPARE(cp1252::fromUnicode(QStringLiteral("a\U0001F600b"), &lossless), QByteArray("a?b"));
+        QVERIFY(!lossless);
     }
 };
 

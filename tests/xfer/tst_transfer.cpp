@@ -986,6 +986,8 @@ private slots:
         row("no keys: level sensor") << false << g << QByteArray("TipoSensore") << 0 << 129;
         row("no keys: upper rpm") << false << g << QByteArray("PetrolRangeUpperRpm") << 0 << 9000;
         row("no keys: cut-off time") << true << g << QByteArray("TempoCutoff") << 0 << 977;
+        // 20 ms is 7812.5 ticks of 2560: the half goes up, as the data module's conversion does.
+        row("no keys: filter time on half a tick") << false << g << QByteArray("TInjFiltro") << 3 << 7813;
         row("no keys: opening time") << false << g << QByteArray("TempoAperturaIniettore") << 0 << 586;
         row("no keys: dead times") << false << g << QByteArray("TempoFuoriStabilizzato") << 0 << 234;
         row("no keys: advance map ref 3") << true << g << QByteArray("RifMapAnticipo") << 3 << 179;

@@ -1,6 +1,6 @@
-#include "transfer/Cp1252.h"
+#include "kit/Cp1252.h"
 
-namespace transfer::cp1252 {
+namespace cp1252 {
 
 namespace {
 // 0x80-0x9F. Undefined positions map to the C1 control of the same value.
@@ -62,4 +62,4 @@ QByteArray fromUnicode(QStringView text, bool *lossless)
     return out;
 }
 
-} // namespace transfer::cp1252
+} // namespace cp1252
