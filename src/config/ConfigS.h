@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,11 @@ class TFormMain;
 }
 
 namespace config {
+
+namespace reload {
+enum class Kind;
+enum class ReducerEdition;
+} // namespace reload
 
 class TFormModificaMappa;
 struct Binding;
@@ -190,6 +196,33 @@ public:
     // Runs the loader of page (nothing for a page without one).
     void runPageLoader(QWidget *page);
 
+    // ---- changes with default reloads (ConfigSReloads.cpp) ----
+    void ComboCarburanteKeyPress(QChar key);
+    void ComboFullGroupKeyPress(QChar key);
+    void ComboTipoIniettoreKeyPress(QChar key);
+    void CheckMultiAirClick();
+    void ButtonAzzeraMappaClick();
+    // Writes an injector parameter record (twelve fields; null does nothing).
+    void ApplyInjectorParams(const std::uint32_t *record);
+    void EditRiduttoreEnter();
+    void EditRiduttoreExit();
+    void EditRiduttoreKeyPress(QChar key);
+    void ComboRiduttoreKeyPress(QChar key);
+    void ButtonResetClick();
+    void ComboAccensioneKeyPress(QChar key);
+    void ComboCilindriKeyPress(QChar key);
+    void EditNameIniettoreKeyPress();
+    void ComboSensorePressioneKeyPress(QChar key);
+    void ComboTempRiduttoreKeyPress(QChar key);
+    void ComboTempMotoreKeyPress(QChar key);
+    void EditCorrBancata2KeyPress(QChar key);
+    // The reducer's edition (table: the order of the fixed tables, else of the hint).
+    reload::ReducerEdition reducerEdition(bool table) const;
+    // The default configuration's number for the image as it stands (before any override).
+    int defaultResourceId() const;
+    // Restarts TimerDati as the only poller.
+    void restartTimerDati();
+
     // ---- lists (shared by FormShow and TranslateTexts) ----
     void BuildCylinderList();
     void BuildLambdaTypeList();
@@ -298,6 +331,11 @@ private:
     void setBindings();
     void connectInputs();
     void placeTopLevel();
+    // The common steps of the default reloads after the question and the write.
+    void runDefaultReload(reload::Kind kind);
+    // A Yes/No question with the editor's caption (No the default unless yesDefault).
+    bool askYesNo(int textNumber, bool yesDefault = false);
+    void refreshReducerLimits();
     QWidget *makeControl(const struct Ctl &row, QWidget *parent);
     void registerControl(QWidget *w);
 

@@ -26,6 +26,5 @@ void TFormConfig::UpdatePetrolMapCursor() {}
 // ---- grid painters and hand-written handlers
 void TFormConfig::installGridPainters() {}
 void TFormConfig::connectMapHandlers() {}
-void TFormConfig::connectReloadHandlers() {}
 
 } // namespace config
