@@ -216,6 +216,33 @@ public:
     void ComboTempRiduttoreKeyPress(QChar key);
     void ComboTempMotoreKeyPress(QChar key);
     void EditCorrBancata2KeyPress(QChar key);
+    // ---- option handlers (ConfigSOptions.cpp) ----
+    void CheckPosterioreClick();
+    void RadioMonofuelClick(QWidget *sender);
+    void ComboTipoLambdaKeyPress(QChar key);
+    void ButtonMinusClick() { moveEnrichment(-5); }
+    void ButtonPlusClick() { moveEnrichment(5); }
+    void ButtonMinusExtraInjClick() { moveExtraInj(-1); }
+    void ButtonPlusExtraInjClick() { moveExtraInj(1); }
+    void UpDownMapClick(bool up);
+    void EditRitMinKeyPress(QChar key);
+    void EditTempMonofuelKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempGasBassaKeyPress(QChar key);
+    void EditPartenzeEmergenzaKeyPress(QChar key);
+    void EditIstantaneoValueKeyPress(QChar key);
+    void ButtonPartenzeClick();
+    void EditHighTempKeyPress(QChar key);
+    void EditBassaPressioneKeyPress(QChar key);
+    void EditGiriCutoffKeyPress(kit::TNumericEdit *edit, QChar key);
+    void ButtonMinLevelClick() { learnLevel(false); }
+    void ButtonMaxLevelClick() { learnLevel(true); }
+    void ButtonFindLevelClick();
+    void connectOptionHandlers();
+    void moveEnrichment(int delta);
+    void moveExtraInj(int delta);
+    void learnLevel(bool max);
+    // An information (or error) box with the editor's caption.
+    void infoBox(int textNumber, bool error = false);
     // The reducer's edition (table: the order of the fixed tables, else of the hint).
     reload::ReducerEdition reducerEdition(bool table) const;
     // The default configuration's number for the image as it stands (before any override).

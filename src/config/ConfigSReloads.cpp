@@ -619,6 +619,7 @@ void TFormConfig::connectReloadHandlers()
         connect(e, &kit::TNumericEdit::keyPressed, this, [this](QChar k) { EditCorrBancata2KeyPress(k); });
     if (auto *e = ctl<QLineEdit>("EditNameIniettore"))
         connect(e, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
+    connectOptionHandlers();
 }
 
 } // namespace config

@@ -47,10 +47,11 @@ int resourceNumber(Kind kind, int computed, const OverrideFacts &f)
 
 int hundredths(double bar) { return units::truncExact(static_cast<long double>(bar) * 100.0L); }
 
-PressureTable computedTable(double p)
+PressureTable computedTable(double p) { return lowPressureTable((p - 1.0) * 0.8 + 0.5, p); }
+
+PressureTable lowPressureTable(double low, double p)
 {
     PressureTable t;
-    const double low = (p - 1.0) * 0.8 + 0.5;
     const double high = (p - 0.95) * 20.0 / 17.0 + 1.1;
     t.bar[0] = low;
     t.bar[11] = p;

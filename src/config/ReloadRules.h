@@ -47,6 +47,8 @@ struct PressureTable {
 };
 // The table built from the reducer pressure p (bar): breakpoint 11 is p with coefficient 0.
 PressureTable computedTable(double p);
+// The table built from a low pressure and the reducer pressure p (low < p).
+PressureTable lowPressureTable(double low, double p);
 // The fixed table of an edition for h, or false (the computed one stays).
 bool fixedTable(ReducerEdition e, int h, bool cng, PressureTable &out);
 // The first edition's table for the reducer types STD, MP and HP (0-2).
