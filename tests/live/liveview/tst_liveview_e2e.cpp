@@ -365,7 +365,8 @@ private slots:
         // The viewer shows it modally: look at it while it is up, then close it.
         std::size_t shownRows = 0;
         bool shown = false;
-        QTimer::singleShot(0, this, [&] {
+        QObject lookers; // the looks below end with this test, run or not
+        QTimer::singleShot(0, &lookers, [&] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *viewer = qobject_cast<live::TFormGraficoDrt *>(top); viewer && viewer->isVisible()) {
                     shown = true;
@@ -385,7 +386,7 @@ private slots:
             g.write("\x01\x02 not a recording\r\n");
         }
         shown = false;
-        QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, &lookers, [&] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *viewer = qobject_cast<live::TFormGraficoDrt *>(top); viewer && viewer->isVisible()) {
                     shown = true;
