@@ -77,15 +77,6 @@ struct ReloadFixture : EditorFixture {
 
     ReloadFixture()
     {
-        g_on.clear();
-        PersonalisationLib &l = PersLib();
-        l.GetPersData = persData;
-        l.GetPersCode = persCode;
-        l.GetResourceId = resourceId;
-        l.GetInjName = injName;
-        l.GetInjCode = injCode;
-        l.GetInjParam = injParam;
-        InitPersCodes();
         dm->TransferHandler = [this](unsigned flags, const QByteArray &, int resource, unsigned mask, bool notify) {
             app::TFormAttesa *w = app::FormAttesa();
             transfers.append({flags, resource, mask, notify, w != nullptr, w ? w->windowTitle() : QString(),
@@ -98,11 +89,21 @@ struct ReloadFixture : EditorFixture {
             return true;
         };
         build();
+        // This test's library over the editor's test edition.
+        g_on.clear();
+        PersonalisationLib &l = PersLib();
+        l.GetPersData = persData;
+        l.GetPersCode = persCode;
+        l.GetResourceId = resourceId;
+        l.GetInjName = injName;
+        l.GetInjCode = injCode;
+        l.GetInjParam = injParam;
+        InitPersCodes(EditorEdition::stored);
         dm->SetInjectorType(1, 10);
         editor->ShownInjectorType = 10;
         auto *inj = ctl<kit::TKeyComboBox>("ComboTipoIniettore");
-        if (inj->count() == 0)
-            inj->addItems({"Inj A", "Inj B", "Inj Fast"});
+        inj->clear();
+        inj->addItems({"Inj A", "Inj B", "Inj Fast"});
         inj->setCurrentIndex(0);
         ecu.journal.clear();
         boxes.clear();
