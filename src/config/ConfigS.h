@@ -251,6 +251,24 @@ public:
     void learnLevel(bool max);
     // An information (or error) box with the editor's caption.
     void infoBox(int textNumber, bool error = false);
+    // ---- petrol strategies and injection sequence (ConfigSPetrol.cpp) ----
+    void RadioGasClick(QWidget *sender);
+    void RadioGasAltiGiriClick(QWidget *sender);
+    void CheckIstantaneoClick();
+    void CheckParzializzaClick();
+    void CheckGoToPetrolWhenTGasMinClick();
+    void EditGiriPerBenzinaKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempoBenzina0KeyPress(kit::TNumericEdit *edit, QChar key);
+    void CheckModificaSequenzaClick();
+    bool CanChangeSequence();
+    static QString FormatSequenceMask(int mask);
+    void FillSequenceCombo();
+    void ComboSequenzaChange();
+    void CheckSplitFuelClick();
+    // The page's enabling rules (show form or click form).
+    void applyPetrolRules(bool showForm, bool fromSequence);
+    void splitFuelVisibility();
+    void connectPetrolHandlers();
     // The reducer's edition (table: the order of the fixed tables, else of the hint).
     reload::ReducerEdition reducerEdition(bool table) const;
     // The default configuration's number for the image as it stands (before any override).

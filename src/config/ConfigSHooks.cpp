@@ -14,7 +14,6 @@ void TFormConfig::TabEmissioniShow() {}
 void TFormConfig::TabAutoTarShow() {}
 void TFormConfig::TabCorrezioniShow() {}
 void TFormConfig::TabKCoefficientiShow() {}
-void TFormConfig::TabBenzinaShow() {}
 void TFormConfig::TabAutocalibrazioneShow() {}
 
 // ---- routines of the map and lambda work
