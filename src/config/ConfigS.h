@@ -265,6 +265,10 @@ public:
     void FillSequenceCombo();
     void ComboSequenzaChange();
     void CheckSplitFuelClick();
+    // Writes a split-fuel edit over columns first..last of a row (0 loads, 1 values); a load
+    // that would break the increasing order is skipped.
+    void ApplySplitFuelEdit(int row, int first, int last, double value, int mode);
+    void GridSequenzaSelectCell(int column, int row, bool &canSelect);
     // The page's enabling rules (show form or click form).
     void applyPetrolRules(bool showForm, bool fromSequence);
     void splitFuelVisibility();

@@ -1,6 +1,7 @@
 // The BENZINA page: idle and high-rpm petrol strategies, the changeover boxes, the injection
 // sequence advance and restore, and split fuel.
 #include "config/ConfigS.h"
+#include "config/ReloadRules.h"
 
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -16,6 +17,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
 
 namespace config {
 
@@ -399,6 +404,52 @@ void TFormConfig::CheckSplitFuelClick()
     }
     splitFuelVisibility();
     MarkScopeOnMapEdit();
+}
+
+void TFormConfig::ApplySplitFuelEdit(int row, int first, int last, double value, int mode)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (TimerDati)
+        TimerDati->stop();
+    for (int i = std::max(0, first); i <= std::min(9, last); ++i) {
+        if (row == 1) {
+            const double v = reload::editedValue(m_data.GetSplitFuelValue(i), value, mode, true);
+            m_data.SetSplitFuelValue(i, int(v));
+            continue;
+        }
+        std::array<double, 10> loads{};
+        for (int k = 0; k < 10; ++k)
+            loads[std::size_t(k)] = m_data.GetSplitFuelLoad(k);
+        const double v = reload::editedValue(loads[std::size_t(i)], value, mode, false);
+        if (reload::loadKeepsOrder(loads, i, v))
+            m_data.SetSplitFuelLoad(i, v);
+    }
+    if (auto *grid = ctl<kit::TDrawGrid>("DrawGridSplitFuel"))
+        grid->update();
+    restartTimerDati();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TFormConfig::GridSequenzaSelectCell(int column, int row, bool &canSelect)
+{
+    canSelect = row == 2 && column >= 1 && m_data.IsCylinderSelectable(column - 1);
+    if (!canSelect)
+        return;
+    auto *combo = ctl<kit::TKeyComboBox>("ComboSequenza");
+    auto *grid = ctl<kit::TDrawGrid>("GridSequenza");
+    if (!combo || !grid)
+        return;
+    const int a = m_data.GetInjectionSequence(0, column - 1);
+    if (a != kNoInjector && a >= 0 && a <= 7) {
+        const int mask = m_data.GetInjectionSequence(1, a);
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemCode(i) == mask) {
+                const QSignalBlocker block(combo);
+                combo->setCurrentIndex(i);
+                break;
+            }
+    }
+    combo->setFocus();
 }
 
 void TFormConfig::connectPetrolHandlers()

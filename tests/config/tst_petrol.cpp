@@ -22,6 +22,7 @@ private slots:
     void olderFirmwareWritesGas();
     void sequenceRefusals_data();
     void sequenceRefusals();
+    void loadEditKeepsOrder();
 };
 
 void TstPetrol::sequenceMask_data()
@@ -152,6 +153,21 @@ void TstPetrol::sequenceRefusals()
     QVERIFY(!box->isChecked());
     QVERIFY(!f.dm->GetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE));
     QCOMPARE(f.ecu.lastWriteTo(extended ? 178 : 172).op, "");
+}
+
+// Two selected load columns raised so that the first would pass the second: only the column
+// that keeps the order is written.
+void TstPetrol::loadEditKeepsOrder()
+{
+    EditorFixture f;
+    f.build();
+    for (int i = 0; i < 10; ++i)
+        f.dm->SetSplitFuelLoad(i, 1.0 + 0.1 * i);
+    f.editor->ApplySplitFuelEdit(0, 3, 4, 1.45, 0);
+    QVERIFY(qAbs(f.dm->GetSplitFuelLoad(3) - 1.3) < 0.011); // would pass load 4: skipped
+    QVERIFY(qAbs(f.dm->GetSplitFuelLoad(4) - 1.45) < 0.011);
+    for (int i = 1; i < 10; ++i)
+        QVERIFY(f.dm->GetSplitFuelLoad(i) > f.dm->GetSplitFuelLoad(i - 1));
 }
 
 QTEST_MAIN(TstPetrol)
