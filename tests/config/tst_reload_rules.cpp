@@ -223,7 +223,7 @@ void TstReloadRules::loadOrder_data()
     QTest::newRow("middle above next") << 4 << 1.6 << false;
     QTest::newRow("middle below previous") << 4 << 1.3 << false;
     QTest::newRow("last above") << 9 << 5.0 << true;
-    QTest::newRow("last equal") << 9 << 1.9 << false;
+    QTest::newRow("last equal to the one before") << 9 << 1.8 << false;
 }
 
 void TstReloadRules::loadOrder()
