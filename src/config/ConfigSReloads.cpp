@@ -155,8 +155,10 @@ void TFormConfig::runDefaultReload(Kind kind)
     facts.injectorType = m_data.GetInjectorType(1);
     facts.reducerHundredths = reload::hundredths(m_data.GetPressurePoint(11));
     const int resource = reload::resourceNumber(kind, defaultResourceId(), facts);
-    m_data.TransferConfiguration(transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, QByteArray(), resource,
-                                 steps.groupMask, steps.notify);
+    m_data.TransferConfiguration({.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU,
+                                  .resourceId = resource,
+                                  .groupMask = steps.groupMask,
+                                  .notify = steps.notify});
 
     bool wrote = false;
     const bool fullGroup = steps.flagBefore ? savedFullGroup : m_data.GetConfigFlag(CONFIG_FLAG_FULL_GROUP) != 0;
@@ -407,8 +409,9 @@ void TFormConfig::EditRiduttoreKeyPress(QChar key)
     const int injector = m_data.GetInjectorType(1);
     if (persGetPersData(PersCode14()) && injector == 32) {
         const int resource = h == 160 ? 9 : defaultResourceId();
-        m_data.TransferConfiguration(transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, QByteArray(), resource,
-                                     transfer::XFER_GROUP_KMAP, true);
+        m_data.TransferConfiguration({.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU,
+                                      .resourceId = resource,
+                                      .groupMask = transfer::XFER_GROUP_KMAP});
         ComputeKMapCellBounds();
     }
     const double step = persGetPersData(PersCode12()) && injector == 33 ? 0.5 : 0.1;
