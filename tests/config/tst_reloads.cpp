@@ -77,7 +77,10 @@ struct ReloadFixture : EditorFixture {
 
     ReloadFixture()
     {
-        dm->TransferHandler = [this](unsigned flags, const QByteArray &, int resource, unsigned mask, bool notify) {
+        dm->TransferHandler = [this](const transfer::TransferRequest &r) {
+            const unsigned flags = r.flags, mask = r.groupMask;
+            const int resource = r.resourceId;
+            const bool notify = r.notify;
             app::TFormAttesa *w = app::FormAttesa();
             transfers.append({flags, resource, mask, notify, w != nullptr, w ? w->windowTitle() : QString(),
                               w ? w->Label->text() : QString(), w ? w->suffix() : QString(), clock.sleptMs()});
