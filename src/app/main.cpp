@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "config/ConfigS.h"
 #include "live/Diagnosi.h"
 #include "platform/widgets/WidgetServices.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     platform::installWidgetServices();
     app::Startup startup;
     app::UpperWindowFactories upper;
+    upper.configEditor = &config::TFormConfig::create;
     upper.diagnosis = live::diagnosisFactory();
     startup.setUpperWindows(std::move(upper));
     return startup.run();

@@ -161,6 +161,7 @@ QImage resourceImage(const char *type, int id)
 } // namespace
 
 QImage picture(int id) { return resourceImage("PNG", id); }
+QImage bitmap(int id) { return resourceImage("BITMAP", id); }
 
 QImage appIcon() { return resourceImage("ICON", 10); }
 

@@ -87,6 +87,8 @@ int resourceId(int ecuType, int fuel, int flag, int injectorType);
 QByteArray loginData();
 // A picture resource by number ("PNG", "<id>"); a null image when missing or undecodable.
 QImage picture(int id);
+// A bitmap resource by number ("BITMAP", "<id>"); a null image when missing or undecodable.
+QImage bitmap(int id);
 // The application icon (resource "ICON" 10); a null image when missing.
 QImage appIcon();
 

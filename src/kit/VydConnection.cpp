@@ -74,7 +74,7 @@ bool TVydConnection::CheckDllVersion()
     return record.major >= required;
 }
 
-bool TVydConnection::LoadLibrary()
+bool TVydConnection::LoadLibrary(bool showBox)
 {
     if (m_dllLoaded)
         return true;
@@ -116,8 +116,11 @@ bool TVydConnection::LoadLibrary()
     m_destroyClassInstance = nullptr;
     m_getDllVersion = nullptr;
     Protocol = nullptr;
-    platform::messageBoxes().show(nullptr, QStringLiteral("SER dll not found or out of date!"),
-                                  QStringLiteral("Connection"), platform::mb::IconError);
+    if (showBox) {
+        m_failureShown = true;
+        platform::messageBoxes().show(nullptr, QStringLiteral("SER dll not found or out of date!"),
+                                      QStringLiteral("Connection"), platform::mb::IconError);
+    }
     return false;
 }
 

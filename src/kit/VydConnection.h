@@ -18,6 +18,8 @@ class TCriticalSection {
 public:
     void Acquire() { m_mutex.lock(); }
     void Release() { m_mutex.unlock(); }
+    // Takes the lock when it is free (or already held by this thread); false otherwise.
+    bool TryAcquire() { return m_mutex.tryLock(); }
     // For std::lock_guard / QMutexLocker style use.
     void lock() { Acquire(); }
     void unlock() { Release(); }
@@ -47,7 +49,13 @@ public:
     // ECU) is handed the program's host: platform::clock() for its time and (blocking) waits,
     // platform::postMessage / sendMessage to the window handle given to SetNotifyWindow, and
     // qWarning for its log. A library without that export loads as any other.
-    bool LoadLibrary();
+    bool LoadLibrary() { return LoadLibrary(true); }
+    // The same; with showBox false a failure shows no box. The data-binding components load
+    // through LoadLibrary(!FailureShown()), so a connection that keeps failing shows its box
+    // once, not at every exchange.
+    bool LoadLibrary(bool showBox);
+    // The failure box was shown at least once by this connection.
+    bool FailureShown() const { return m_failureShown; }
     // The version rule: major version at least 5 for "SerVydDL.dll" (exact name), else 1.
     bool CheckDllVersion();
     // Closes the link (Disconnect when connected, else Shutdown), destroys the object, takes
@@ -67,6 +75,7 @@ private:
     bool m_autoLoadLibrary = false;
     QString m_dllName;
     bool m_dllLoaded = false;
+    bool m_failureShown = false;
     CreateClassInstanceFn m_createClassInstance = nullptr;
     DestroyClassInstanceFn m_destroyClassInstance = nullptr;
     GetDLLVersionFn m_getDllVersion = nullptr;

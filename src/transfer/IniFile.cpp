@@ -208,6 +208,41 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     m_modified = true;
 }
 
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const std::optional<QString> v = value(section, key);
+    if (!v)
+        return defaultValue;
+    bool ok = false;
+    const int n = v->trimmed().toInt(&ok, 10);
+    return ok ? n : defaultValue;
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::deleteKey(const QString &section, const QString &key)
+{
+    const auto sit = m_sectionIndex.constFind(fold(section));
+    if (sit == m_sectionIndex.cend())
+        return;
+    Section &s = m_sections[size_t(*sit)];
+    const auto kit = s.keyIndex.constFind(fold(key));
+    if (kit == s.keyIndex.cend())
+        return;
+    s.lines.erase(s.lines.begin() + *kit);
+    // Line positions after the removed one move: index the section again (first name wins).
+    s.keyIndex.clear();
+    for (int i = 0; i < int(s.lines.size()); ++i) {
+        const Line &l = s.lines[size_t(i)];
+        if (l.isKey && !s.keyIndex.contains(fold(l.key)))
+            s.keyIndex.insert(fold(l.key), i);
+    }
+    m_modified = true;
+}
+
 QStringList IniFile::sectionNames() const
 {
     QStringList out;

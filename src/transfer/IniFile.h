@@ -52,6 +52,14 @@ public:
     // Sets the key, adding the section or key when missing; a line break in the value is
     // written as a space.
     void writeString(const QString &section, const QString &key, const QString &value);
+    // The key as a signed decimal integer; defaultValue when the key is missing or its whole
+    // trimmed value is no such integer (or lies outside int).
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // Writes the value in decimal.
+    void writeInteger(const QString &section, const QString &key, int value);
+    // Removes the key's line (the first one of that name; a later duplicate then answers).
+    // Nothing when the section or the key is missing. The section stays, even when empty.
+    void deleteKey(const QString &section, const QString &key);
 
     // Names as written in the file, in file order (each distinct name once).
     QStringList sectionNames() const;

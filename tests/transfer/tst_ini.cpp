@@ -18,6 +18,9 @@ private slots:
     void cp1252RoundTrip();
     void updateFileWritesOnlyWhenChanged();
     void fullSizeLookupUsesIndex();
+    void readInteger_data();
+    void readInteger();
+    void deleteKeyLeavesTheRest();
 };
 
 // One file, many lookups: what the profile functions answer.
@@ -186,6 +189,47 @@ void TestIni::fullSizeLookupUsesIndex()
     ini.writeString("Sez29", "Key60", "x");
     QCOMPARE(ini.keyNames("Sez29").last(), QStringLiteral("Key60"));
     QCOMPARE(ini.readString("Sez29", "Key60", {}), QStringLiteral("x"));
+}
+
+void TestIni::readInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // with the default -7
+    QTest::newRow("decimal") << "42" << 42;
+    QTest::newRow("negative, blanks") << "  -12  " << -12;
+    QTest::newRow("trailing text") << "12abc" << -7;
+    QTest::newRow("hexadecimal") << "0x10" << -7;
+    QTest::newRow("fraction") << "1.5" << -7;
+    QTest::newRow("empty") << "" << -7;
+    QTest::newRow("beyond int") << "99999999999" << -7;
+}
+
+void TestIni::readInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    IniFile ini;
+    ini.writeString("S", "K", text);
+    QCOMPARE(ini.readInteger("S", "K", -7), expected);
+    QCOMPARE(ini.readInteger("S", "Missing", -7), -7);
+    ini.writeInteger("S", "N", -305);
+    QCOMPARE(ini.readString("S", "N", {}), QStringLiteral("-305"));
+}
+
+void TestIni::deleteKeyLeavesTheRest()
+{
+    IniFile ini;
+    ini.parse("[S]\r\nA=1\r\nB=2\r\nb=3\r\nC=4\r\n[T]\r\nA=5\r\n");
+    ini.deleteKey("s", "B");
+    QVERIFY(ini.isModified());
+    // The later duplicate now answers; lines after the removed one are still found.
+    QCOMPARE(ini.readString("S", "B", {}), QStringLiteral("3"));
+    QCOMPARE(ini.readString("S", "C", {}), QStringLiteral("4"));
+    QCOMPARE(ini.readString("T", "A", {}), QStringLiteral("5"));
+    ini.deleteKey("S", "Missing");
+    ini.deleteKey("None", "A");
+    ini.writeString("S", "D", "6");
+    QCOMPARE(ini.toData(), QByteArray("[S]\r\nA=1\r\nb=3\r\nC=4\r\nD=6\r\n[T]\r\nA=5\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIni)

@@ -1,0 +1,311 @@
+#pragma once
+// TFormConfig: the vehicle configuration editor, one window for the whole run (made by the
+// program's entry through the upper-window factory, shown by the main window on demand).
+//
+// Map of the unit (add files rather than growing these):
+//   ConfigS.h            the class (this file)
+//   ConfigSTables.*      the pages as tables: one row per named control (name, kind,
+//                        container, caption, limits, Tag, binding). A control of a page is
+//                        added there; the builder makes it and lays it out.
+//   ConfigSBuild.cpp     construction: the builder of the tables, page bar, status bar,
+//                        skin, zoom and placement, grid sizes, control look-up (ctl<T>(name))
+//   ConfigSPictures.cpp  the editor's own pictures (plain look)
+//   ConfigSProfile.cpp   ApplyProfileVisibility (edition and ECU-model rules)
+//   ConfigCells.*        cell bounds and cursor arithmetic as pure functions
+//   ConfigSCursors.cpp   the Compute...Bounds and Update...Cursor members
+//   ConfigSShow.cpp      FormShow, FormClose, FormCloseQuery, FormKeyDown, FormResize and the
+//                        two grid layout routines
+//   ConfigSTick.cpp      the 50 ms tick (TimerDatiTimer)
+//   ConfigBindings.*     the one binding of inputs, check boxes, radio buttons, track bars and
+//                        lists to the data module (see below)
+//   ConfigSInputs.cpp    the Enter, click and range-hint paths that run the bindings, the
+//                        carburation corrections
+//   ConfigSTexts.cpp     TranslateTexts and the list builders
+//   ConfigSPageBar.cpp   ButtonPageClick, the AUTOCALIBRAZIONE button, EnableChildren, the
+//                        fuel switch, the oscilloscope markers
+//   ConfigSHooks.cpp     the members that the map-page and reload work fills (page loaders,
+//                        UpdateLambdaLayout, ComputeKMapRange, ComputePetrolMapBounds,
+//                        UpdatePetrolMapCursor, grid painters): each is empty there until its
+//                        work moves it into a file of its own (delete it from ConfigSHooks.cpp
+//                        when you define it elsewhere)
+//   ModMappa.*           the cell-change dialog TFormModificaMappa (class and controls)
+//
+// Adding a page loader: define TFormConfig::TabXxxShow in your file and remove its empty body
+// from ConfigSHooks.cpp; the page bar and FormShow already call it (runPageLoader).
+// Adding a binding: append a row to the table of ConfigBindings.cpp (the control's object
+// name, what it reads and writes, the Loading guard, a restart, a side-effect hook); the Enter
+// and click paths of ConfigSInputs.cpp then serve it. Controls with steps beyond write and
+// read-back keep a hand-written handler connected in your own file (connectHandlers hooks).
+//
+// Thread: GUI thread only.
+#include "app/UpperWindows.h"
+#include "config/ConfigCells.h"
+#include "config/ConfigControls.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QStackedWidget;
+class QTimer;
+class TStreamDati;
+
+namespace kit {
+class TButtonImage;
+class TDrawGrid;
+class TKeyComboBox;
+class TNumericEdit;
+class TPanelImage;
+} // namespace kit
+
+namespace app {
+class TFormMain;
+}
+
+namespace config {
+
+class TFormModificaMappa;
+struct Binding;
+
+// One K-map undo snapshot (the map work fills it).
+struct KMapSnapshot {
+    std::vector<int> cells;
+};
+
+class TFormConfig : public QWidget, public app::ConfigEditor {
+    Q_OBJECT
+public:
+    TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *parent = nullptr);
+    ~TFormConfig() override;
+
+    // ---- app::ConfigEditor ----
+    QWidget *widget() override { return this; }
+    void TranslateTexts() override;
+    void setOpenOnAutocalPage(bool on) override { OpenOnAutocalPage = on; }
+
+    // The factory that the program's entry installs.
+    static app::ConfigEditor *create(const app::UpperContext &context);
+
+    // ---- controls by name ----
+    // The named control of the editor (null when there is none of that name and class).
+    template <class T>
+    T *ctl(const char *name) const
+    {
+        return qobject_cast<T *>(m_controls.value(QByteArray::fromRawData(name, int(qstrlen(name)))));
+    }
+    QWidget *control(const char *name) const { return ctl<QWidget>(name); }
+    QList<QWidget *> allControls() const { return m_controls.values(); }
+    TStreamDati &data() const { return m_data; }
+    TFormModificaMappa *modificaMappa() const { return FormModificaMappa; }
+
+    // ---- construction and profile (Part of the shell) ----
+    void ApplyProfileVisibility();
+    void InitAutocalOverlay();
+    // The ECU type of the editor's rules (byte 1 of the information record).
+    int ecuType() const;
+
+    // ---- cell bounds and cursors ----
+    void ComputeKMapCellBounds();
+    void ComputeEmissionMapCellBounds();
+    void ComputeSplitFuelAxis();
+    void UpdateKMapCursor();
+    void UpdateCorrectionZoneMarker();
+    void UpdateEmissionMapCursor();
+    void UpdateGasTempCursor();
+    void UpdateReducerTempCursor();
+    void UpdateSplitFuelCursor();
+
+    // ---- showing, closing, resizing ----
+    void FormShow();
+    void FormClose();
+    bool FormCloseQuery();
+    void FormResize();
+    // Fits a grid without header labels (columns x rows) beside its label panel.
+    void LayoutPlainGrid(kit::TDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+    // Fits a grid whose first row and column are headers, its label panel over the corner.
+    void LayoutHeaderGrid(kit::TDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+
+    // ---- the tick ----
+    void TimerDatiTimer();
+
+    // ---- inputs ----
+    // The generic Enter of a numeric input (write, then show what the image holds).
+    void EditRifLambdaKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditGiriCambioEnter(kit::TNumericEdit *edit);
+    void EditGiriCambioExit(kit::TNumericEdit *edit);
+    void EditStandardEnter(kit::TNumericEdit *edit) { EditGiriCambioEnter(edit); }
+    void EditStandardExit(kit::TNumericEdit *edit) { EditGiriCambioExit(edit); }
+    void CheckTpsBlocKeyPress(QWidget *box, QChar key);
+    void EditCorrCarbMinimoMKeyPress(kit::TNumericEdit *edit, QChar key);
+    // The click path of a bound check box, radio button, track bar or list.
+    void runClickBinding(QWidget *sender);
+    // The range hint's title for limits (the user's decimal separator).
+    static QString rangeHintTitle(double min, double max, const QLocale &locale);
+
+    // ---- page bar, switch, markers ----
+    void ButtonPageClick(QObject *sender);
+    void UpdateAutocalButton(bool force);
+    void StackButtonBelowVisible(kit::TButtonImage *button);
+    void EnableChildren(QWidget *container, bool enabled);
+    void ButtonSwitchClick();
+    void ImagePetrolFuelMouseEnter();
+    void ImagePetrolFuelMouseLeave();
+    void ActionAddMarkerExecute();
+    void MarkScopeOnMapEdit();
+    void MarkScopeOnStateChange();
+    // The page of a page-bar Tag (0-10), or null.
+    QWidget *pageOfTag(int tag) const;
+    QWidget *activePage() const;
+    // Makes page the active one and runs its loader.
+    void showPage(QWidget *page);
+
+    // ---- filled by the map-page and reload work (ConfigSHooks.cpp until then) ----
+    void TabCambioShow();
+    void TabLambdaShow();
+    void TabSensoreShow();
+    void TabEmissioniShow();
+    void TabAutoTarShow();
+    void TabCorrezioniShow();
+    void TabKCoefficientiShow();
+    void TabBenzinaShow();
+    void TabAutocalibrazioneShow();
+    void UpdateLambdaLayout();
+    void ComputeKMapRange();
+    void ComputePetrolMapBounds();
+    void UpdatePetrolMapCursor();
+    // Installs the grid painters (OnDrawCell) of the map pages.
+    void installGridPainters();
+    // Connects the hand-written handlers of the map and reload work.
+    void connectMapHandlers();
+    void connectReloadHandlers();
+    // Runs the loader of page (nothing for a page without one).
+    void runPageLoader(QWidget *page);
+
+    // ---- lists (shared by FormShow and TranslateTexts) ----
+    void BuildCylinderList();
+    void BuildLambdaTypeList();
+    void BuildLevelSensorList();
+
+    // ---- state (members named as the editor's rules name them) ----
+    int InterfaceColour = 0;
+    int InterfaceColourRed = 0, InterfaceColourGreen = 0, InterfaceColourBlue = 0;
+    std::vector<std::unique_ptr<KMapSnapshot>> KMapUndoList;
+    bool Loading = false;
+    bool HideLambdaButtonPending = true;
+    bool OpenOnAutocalPage = false;
+    bool FirstShowing = true;
+    int LastReturnDelay = -1;
+    std::array<QWidget *, 6> OverlayPanels{};
+    std::array<int, 6> AutocalAreaThresholds{};
+    int ShownAutocalPhase = 0;
+    // Cell bounds of the live cursors.
+    cells::Bounds Cells;
+    // Cursor state.
+    int CursorColumn = 0, CursorRow = 0, CursorX = 0, CursorY = 0;
+    int LastCursorRpm = 0;
+    double LastKMapCursorTime = 0, LastZoneCursorTime = 0, LastEmissionCursorTime = 0;
+    int LastCursorMap = 0;
+    int CursorUnchangedTicks = 50;
+    int EmissionCursorColumn = 0, EmissionCursorRow = 0, EmissionCursorTimeRow = 0;
+    int CorrectionZone = 0, CorrectionZoneOffIdle = 0;
+    int ZoneMarkerStep = 0, ZoneMarkerY = 0;
+    int GasTempColumn = 0, ReducerTempColumn = 0;
+    int LastGasTempRaw = 0, LastReducerTempRaw = 0;
+    int SplitFuelColumn = 0, LastSplitDiffPressure = 0;
+    // Live values of the tick.
+    int LiveRpm = 0;
+    double LiveLambda1 = 0, LiveLambdaMax = 0, LiveGasTime = 0, LivePetrolTime = 0;
+    int LiveFlagsWord = 0, LiveStatusWord = 0, LiveReducerTempRaw = 0, LiveLevel = 0;
+    int LiveDiffPressure = 0, LiveGasTempRaw = 0, LiveManifoldPressure = 0, LiveGasCorrection = 0;
+    double LiveLambda2 = 0, LiveGasTime2 = 0, LivePetrolTime2 = 0;
+    std::array<unsigned char, 50> ObdBlock{};
+    std::array<unsigned char, 50> AutocalBlock{};
+    int TickCounter = 0;
+    int PrevLiveStatusWord = 0;
+    int PrevEnrichFilterBit = 0;
+    bool LambdaDefaultsPending = false;
+    int LambdaDefaultsTicks = 0;
+    // Handed to the map work: the members its Parts name.
+    int ShownFuelIndex = 0, ShownInjectorType = 0, ShownReducerType = 0, ShownInjectionMode = 0;
+    double ShownReducerPressure = 0;
+    bool AutoTarFirstType93 = true;
+
+    // The form's text table (Italian until the first TranslateTexts) and the message texts.
+    QString text(int n) const;
+    QHash<int, QString> Texts;
+
+    // ---- framework controls ----
+    kit::TPanelImage *PanelButton = nullptr;
+    kit::TPanelImage *PanelGeneral = nullptr;
+    QStackedWidget *PageControl = nullptr;
+    kit::TPanelImage *PanelBarra = nullptr;
+    std::array<kit::TButtonImage *, 11> PageButtons{};
+    kit::TButtonImage *ButtonCambio = nullptr, *ButtonLambda = nullptr, *ButtonSensori = nullptr,
+                      *ButtonMappa = nullptr, *ButtonBenzina = nullptr, *ButtonModifica = nullptr,
+                      *ButtonEmissioni = nullptr, *ButtonCorrezioni = nullptr, *ButtonTaratura = nullptr,
+                      *ButtonVariatore = nullptr, *ButtonAutocalibrazione = nullptr;
+    QTimer *TimerDati = nullptr;
+    QMenu *PopupMenuGrid = nullptr;
+    QMenu *PopupPetrolRpmMap = nullptr;
+    QAction *MenuCopia = nullptr, *MenuIncolla = nullptr, *MenuEstendiRadialmenteSelezioneMappa = nullptr,
+            *MenuEstendiRigaSelezioneMappa = nullptr, *MenuEstendiColonnaSelezioneMappa = nullptr,
+            *MenuUndoMappa = nullptr, *MenuPetrolCopy = nullptr, *MenuPetrolPaste = nullptr;
+    TBalloonHint *BalloonHint = nullptr;
+    QAction *ActionAddMarker = nullptr;
+    QAction *ActionOverlayPanels = nullptr;
+    TFormModificaMappa *FormModificaMappa = nullptr;
+    // The page stack's pages by name.
+    QWidget *page(const char *name) const { return control(name); }
+
+    // The zoom the window is built with, and a design pixel size at that zoom.
+    int builtZoom() const { return m_zoom; }
+    int px(int design) const { return design * m_zoom / 100; }
+
+    // The input bindings of the editor (ConfigBindings.cpp).
+    const Binding *bindingOf(const QWidget *w) const;
+
+signals:
+    // After a page became the active one (its loader has run).
+    void pageShown(QWidget *page);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildFrame();
+    void buildPages();
+    void buildStatusBar();
+    void buildMenusAndActions();
+    void layoutPageBar();
+    void applySkin();
+    void applyPlainPictures();
+    void setGridSizes();
+    void setBindings();
+    void connectInputs();
+    void placeTopLevel();
+    QWidget *makeControl(const struct Ctl &row, QWidget *parent);
+    void registerControl(QWidget *w);
+
+    TStreamDati &m_data;
+    QPointer<app::TFormMain> m_main;
+    int m_zoom = 100;
+    QHash<QByteArray, QWidget *> m_controls;
+    bool m_tickRunning = false;
+};
+
+} // namespace config

@@ -1,0 +1,319 @@
+// Showing, closing and resizing the editor; its keys and window events.
+#include "config/ConfigS.h"
+
+#include "app/FormMain.h"
+#include "app/MainLogic.h"
+#include "config/ModMappa.h"
+#include "data/AppServices.h"
+#include "data/iodata.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
+#include "kit/controls/KeyComboBox.h"
+#include "kit/controls/PanelImage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace config {
+
+// ------------------------------------------------------------------------------------------
+// Showing and closing
+
+void TFormConfig::FormShow()
+{
+    // 2. The main window's size, then the placement of the construction.
+    if (m_main) {
+        const QSize s = m_main->size();
+        if (s.width() != width() || s.height() != height())
+            resize(s.width() != width() ? s.width() : width(), s.height() != height() ? s.height() : height());
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
+        if (p.maximise)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        else
+            move(p.topLeft);
+    }
+
+    // 3. The lists that follow the ECU and the edition.
+    BuildCylinderList();
+    BuildLambdaTypeList();
+    BuildLevelSensorList();
+
+    // 4.
+    ButtonEmissioni->setEnabled(ecuType() != 50);
+
+    // 5. The option check boxes, their clicks writing nothing.
+    Loading = true;
+    struct Box {
+        const char *name;
+        bool flag; // a configuration flag, else an option bit
+        int number;
+    };
+    static constexpr Box boxes[] = {
+        {"CheckAzzeraErroriObd", false, OPTION_FULL_OBD_ERROR_CLEARING},
+        {"CheckAzzeraBlackListObd", false, OPTION_SELECTIVE_OBD_ERROR_CLEARING},
+        {"CheckAdattativita", true, CONFIG_FLAG_ADAPTIVITY},
+        {"CheckTagliaExtraIniettate", false, OPTION_EXTRA_INJECTION_CUT},
+        {"CheckPartenzaGasCaldo", false, OPTION_HOT_START_ON_GAS},
+        {"CheckValvetronik", false, OPTION_VALVETRONIK},
+        {"CheckStartAndStop", false, OPTION_START_AND_STOP},
+        {"CheckMultiAir", false, OPTION_MULTIAIR},
+        {"CheckRiscaldamentoIniettori", false, OPTION_INJECTOR_HEATING},
+    };
+    for (const Box &b : boxes)
+        if (auto *c = ctl<QCheckBox>(b.name))
+            c->setChecked((b.flag ? m_data.GetConfigFlag(b.number) : m_data.GetFeatureFlag(b.number)) != 0);
+    Loading = false;
+
+    // 6.
+    UpdateLambdaLayout();
+    ComputeKMapCellBounds();
+    ComputeEmissionMapCellBounds();
+    ComputeSplitFuelAxis();
+    ComputePetrolMapBounds();
+    ApplyProfileVisibility();
+
+    // 7. It may open the auto-calibration page.
+    UpdateAutocalButton(OpenOnAutocalPage);
+
+    // 8. The first showing opens CAMBIO; a later one reloads the page left open.
+    if (!activePage())
+        showPage(control("TabCambio"));
+    else
+        runPageLoader(activePage());
+    FirstShowing = false;
+
+    // 9. The live data are the editor's while it is shown.
+    m_data.SetPollTarget(LiveFramePacket);
+    if (m_data.TimerIO)
+        m_data.TimerIO->stop();
+    TimerDati->start();
+}
+
+void TFormConfig::FormClose()
+{
+    TimerDati->stop();
+    m_data.SetPollTarget(ParameterIdTable[0] | IdentityDescriptor);
+    if (m_data.TimerIO)
+        m_data.TimerIO->start();
+    if (BalloonHint)
+        BalloonHint->HideHint();
+    if (m_main)
+        m_main->RefreshConfigurationStatus();
+}
+
+bool TFormConfig::FormCloseQuery() { return true; }
+
+void TFormConfig::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) {
+        qApp->installEventFilter(this);
+        FormShow();
+    }
+}
+
+void TFormConfig::closeEvent(QCloseEvent *e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    qApp->removeEventFilter(this);
+    FormClose();
+    e->accept();
+}
+
+void TFormConfig::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// The form sees the keys first: Esc closes it wherever the focus is, an open list included;
+// Enter on a check box clicks it.
+bool TFormConfig::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && isVisible()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto *w = qobject_cast<QWidget *>(watched);
+        const bool ours = w && (w == this || isAncestorOf(w) || (w->window() && w->window()->parentWidget()
+                                                                  && isAncestorOf(w->window()->parentWidget())));
+        if (ours && k->key() == Qt::Key_Escape && !(FormModificaMappa && FormModificaMappa->isAncestorOf(w))) {
+            if (auto *combo = qobject_cast<kit::TKeyComboBox *>(QApplication::focusWidget());
+                combo && combo->DroppedDown())
+                combo->hidePopup();
+            close();
+            return true;
+        }
+        if (auto *box = qobject_cast<QCheckBox *>(watched);
+            box && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && isAncestorOf(box)) {
+            CheckTpsBlocKeyPress(box, QChar(0x0D));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TFormConfig::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // Minimising the editor minimises the whole application.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != this && top->isVisible() && !(top->windowFlags() & Qt::Popup)
+                && top->windowType() == Qt::Window)
+                top->showMinimized();
+    }
+}
+
+bool TFormConfig::event(QEvent *e) { return QWidget::event(e); }
+
+void TFormConfig::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeTopLevel();
+    FormResize();
+}
+
+// ------------------------------------------------------------------------------------------
+// Resizing
+
+namespace {
+// A grid inside a layout keeps the size it is given; one placed by pixels is resized.
+void setGridClient(kit::TDrawGrid *g, int clientWidth, int clientHeight)
+{
+    const int fw = g->width() - g->clientWidth();
+    const int fh = g->height() - g->clientHeight();
+    if (g->parentWidget() && g->parentWidget()->layout() && g->parentWidget()->layout()->indexOf(g) >= 0)
+        g->setFixedSize(clientWidth + fw, clientHeight + fh);
+    else
+        g->resize(clientWidth + fw, clientHeight + fh);
+}
+
+void setGridWidth(kit::TDrawGrid *g, int width)
+{
+    const int fw = g->width() - g->clientWidth();
+    setGridClient(g, qMax(0, width - fw), g->clientHeight());
+}
+
+// The grid's client height, at least rows x the default row height it would take.
+int clientHeightFor(kit::TDrawGrid *g, int rowHeight)
+{
+    return qMax(g->clientHeight(), g->RowCount() * rowHeight);
+}
+
+void fit(kit::TDrawGrid *g, int minRowHeight)
+{
+    const int cols = qMax(1, g->ColCount());
+    const int rows = qMax(1, g->RowCount());
+    const int ch = clientHeightFor(g, minRowHeight);
+    g->SetDefaultColWidth(g->clientWidth() / cols);
+    g->SetDefaultRowHeight(ch / rows);
+    setGridClient(g, g->DefaultColWidth() * cols, g->DefaultRowHeight() * rows);
+}
+} // namespace
+
+void TFormConfig::FormResize()
+{
+    const int minRow = px(20);
+    // 1. The lambda-target grid.
+    if (auto *g = ctl<kit::TDrawGrid>("DrawGridEmissioni")) {
+        g->SetColCount(13);
+        g->SetRowCount(5);
+        setGridWidth(g, int(control("PanelMappaEmissioni")->width() * 0.84));
+        fit(g, minRow);
+    }
+    // 2. The K map.
+    if (auto *g = ctl<kit::TDrawGrid>("DrawGridK")) {
+        g->SetRowCount(m_data.GetKMapRows() + 1);
+        g->SetColCount(m_data.GetKMapCols() + 1);
+        setGridWidth(g, int(control("PanelImageMappa")->width() * 0.92));
+        QWidget *label = control("PanelLabelMappa");
+        const int first = qMax(1, label->width() + label->x() - g->x());
+        const int cols = qMax(2, g->ColCount());
+        const int ch = clientHeightFor(g, minRow);
+        g->SetDefaultColWidth(qMax(1, (g->clientWidth() - first) / (cols - 1)));
+        g->SetDefaultRowHeight(ch / qMax(1, g->RowCount()));
+        g->setColWidth(0, first);
+        setGridClient(g, first + (cols - 1) * g->DefaultColWidth(), g->DefaultRowHeight() * g->RowCount());
+        if (auto *a = ctl<kit::TDrawGrid>("DrawGridAdatta"))
+            a->setGeometry(g->geometry());
+    }
+    // 3-4. The auto-calibration grids.
+    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolNum"), control("PanelLabelPetrolNum"), 13, 19);
+    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolMap"), control("PanelLabelPetrolMap"), 13, 19);
+    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
+                     m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
+    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridDiffK"), control("PanelLabelMappaDiffK"), m_data.GetKMapCols() + 1,
+                     m_data.GetKMapRows() + 1);
+    // 5. The temperature corrections.
+    for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
+        if (auto *g = ctl<kit::TDrawGrid>(name)) {
+            setGridWidth(g, int(control("PanelImageCorrezioni")->width() * 0.8));
+            fit(g, minRow);
+        }
+    // 6. The injection sequence.
+    if (auto *g = ctl<kit::TDrawGrid>("GridSequenza")) {
+        QWidget *cell = control("ImageCellSeq");
+        QWidget *large = control("ImageFixedLargeSeq");
+        g->SetDefaultColWidth(qMax(1, cell->width()));
+        g->SetDefaultRowHeight(qMax(1, cell->height()));
+        g->setColWidth(0, qMax(1, large->width()));
+        setGridClient(g, g->colWidth(0) + (g->ColCount() - 1) * g->DefaultColWidth(),
+                      g->DefaultRowHeight() * g->RowCount());
+        if (QWidget *c = control("ComboSequenza"))
+            c->setFixedSize(qMax(1, g->DefaultColWidth() * 4 / 5), qMax(1, g->DefaultRowHeight() * 4 / 5));
+    }
+    // 7. The split-fuel grid.
+    if (auto *g = ctl<kit::TDrawGrid>("DrawGridSplitFuel")) {
+        const int cols = qMax(1, g->ColCount());
+        const int rows = qMax(1, g->RowCount());
+        g->SetDefaultColWidth(qMax(1, g->clientWidth() / cols - 1));
+        g->SetDefaultRowHeight(qMax(1, clientHeightFor(g, minRow) / rows - 1));
+        setGridClient(g, (g->DefaultColWidth() + 1) * cols, (g->DefaultRowHeight() + 1) * rows);
+    }
+}
+
+void TFormConfig::LayoutPlainGrid(kit::TDrawGrid *grid, QWidget *, int columns, int rows)
+{
+    if (!grid || columns < 1 || rows < 1)
+        return;
+    grid->SetColCount(columns);
+    grid->SetRowCount(rows);
+    if (grid->parentWidget())
+        setGridWidth(grid, int(grid->parentWidget()->width() * 0.86));
+    grid->SetDefaultColWidth(qMax(1, grid->clientWidth() / columns));
+    grid->SetDefaultRowHeight(qMax(1, grid->clientHeight() / rows));
+    setGridClient(grid, grid->DefaultColWidth() * columns, grid->DefaultRowHeight() * rows);
+    grid->repaint();
+}
+
+void TFormConfig::LayoutHeaderGrid(kit::TDrawGrid *grid, QWidget *label, int columns, int rows)
+{
+    if (!grid || columns < 2 || rows < 1)
+        return;
+    grid->SetRowCount(rows);
+    grid->SetColCount(columns);
+    if (grid->parentWidget())
+        setGridWidth(grid, int(grid->parentWidget()->width() * 0.92));
+    const int h = label ? qMax(1, label->x() + label->width() - grid->x()) : grid->DefaultColWidth();
+    grid->setColWidth(0, h);
+    grid->SetDefaultColWidth(qMax(1, (grid->clientWidth() - h) / (columns - 1)));
+    grid->SetDefaultRowHeight(qMax(1, grid->clientHeight() / rows));
+    grid->setColWidth(0, h);
+    setGridClient(grid, h + (columns - 1) * grid->DefaultColWidth(), grid->DefaultRowHeight() * rows);
+}
+
+} // namespace config

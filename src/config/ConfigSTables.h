@@ -1,0 +1,125 @@
+#pragma once
+// The editor's pages as tables: one row per named control (object name, kind, container,
+// Italian caption or text number, limits and step, Tag, binding, radio group, place). The
+// builder (ConfigSBuild.cpp) creates the controls in table order and lays each container out
+// with Qt layouts: a label followed by an input share a row; every other control takes a row
+// of its own. A row with a place (At) is put at that place in design pixels, times the zoom,
+// outside the container's layout, for the controls that the editor moves by pixels.
+#include <span>
+
+namespace config {
+
+enum class Kind : unsigned char {
+    Label,      // QLabel
+    Numeric,    // kit::TNumericEdit
+    Combo,      // kit::TKeyComboBox (items in the caption, separated by '|')
+    Check,      // QCheckBox
+    Radio,      // QRadioButton
+    Track,      // QSlider (horizontal)
+    Memo,       // QPlainTextEdit
+    Text,       // QLineEdit
+    Grid,       // kit::TDrawGrid
+    Image,      // config::TImage
+    Shape,      // config::TShape
+    Panel,      // config::TPanel
+    PanelImage, // kit::TPanelImage
+    Group,      // QGroupBox
+    ScrollBox,  // QScrollArea holding a plain widget
+    Button,     // QPushButton
+    ImageButton,// kit::TButtonImage
+    UpDown,     // QSpinBox used as an up-down pair (its own value is not used)
+};
+
+struct Ctl {
+    const char *name = nullptr;
+    Kind kind = Kind::Label;
+    const char *parent = nullptr; // a page or a container of the tables
+    const char *caption = nullptr;
+    int text = 0;                 // the Italian default of this text number when no caption
+    double min = 0, max = 0, step = 0;
+    int tag = 0;
+    int code = -1, index = -1;    // DataCode, DataIndex
+    int group = 0;                // radio buttons of one group (0: the container's own)
+    bool hidden = false;
+    bool placed = false;
+    int x = 0, y = 0, w = 0, h = 0;
+
+    constexpr Ctl Range(double lo, double hi, double st) const
+    {
+        Ctl c = *this;
+        c.min = lo;
+        c.max = hi;
+        c.step = st;
+        return c;
+    }
+    constexpr Ctl Step(double st) const
+    {
+        Ctl c = *this;
+        c.step = st;
+        return c;
+    }
+    constexpr Ctl Tag(int t) const
+    {
+        Ctl c = *this;
+        c.tag = t;
+        return c;
+    }
+    constexpr Ctl Data(int dataCode, int dataIndex = -1) const
+    {
+        Ctl c = *this;
+        c.code = dataCode;
+        c.index = dataIndex;
+        return c;
+    }
+    constexpr Ctl Index(int dataIndex) const
+    {
+        Ctl c = *this;
+        c.index = dataIndex;
+        return c;
+    }
+    constexpr Ctl Group(int g) const
+    {
+        Ctl c = *this;
+        c.group = g;
+        return c;
+    }
+    constexpr Ctl Hidden() const
+    {
+        Ctl c = *this;
+        c.hidden = true;
+        return c;
+    }
+    constexpr Ctl At(int left, int top, int width, int height) const
+    {
+        Ctl c = *this;
+        c.placed = true;
+        c.x = left;
+        c.y = top;
+        c.w = width;
+        c.h = height;
+        return c;
+    }
+};
+
+constexpr Ctl make(const char *name, Kind k, const char *parent, const char *caption = nullptr, int text = 0)
+{
+    Ctl c;
+    c.name = name;
+    c.kind = k;
+    c.parent = parent;
+    c.caption = caption;
+    c.text = text;
+    return c;
+}
+
+// The 17 pages in the page stack's order, with their Italian captions.
+struct PageRow {
+    const char *name;
+    const char *caption;
+};
+std::span<const PageRow> pageTable();
+
+// Every control of the pages and of the status bar, containers before their children.
+std::span<const Ctl> controlTable();
+
+} // namespace config

@@ -1,0 +1,479 @@
+// TVydMatrix: a map parameter, or one row or column of one treated as a 1-D map.
+#include "databind/SerialData.h"
+
+#include "kit/VydConnection.h"
+#include "platform/WinMessage.h"
+#include "transfer/IniFile.h"
+
+#include <array>
+
+TVydMatrix::TVydMatrix(QObject *owner, int serialCode) : TVydSerialData(owner, serialCode)
+{
+    AllocateData();
+    m_descr = (m_descr & ~descr::CountMask) | descr::Array | (1 << descr::CountShift);
+}
+
+TVydMatrix::~TVydMatrix()
+{
+    FreeData();
+    DiscardSavedRaw();
+}
+
+void TVydMatrix::AllocateData()
+{
+    m_raw.assign(size_t(m_dim2), std::vector<int>(size_t(m_dim1), 0));
+    m_defaults.assign(size_t(m_dim2), std::vector<double>(size_t(m_dim1), 0.0));
+}
+
+void TVydMatrix::FreeData()
+{
+    m_raw.clear();
+    m_defaults.clear();
+}
+
+void TVydMatrix::RestoreRaw()
+{
+    if (m_saved && m_saved->size() == m_raw.size())
+        m_raw = *m_saved;
+    m_saved.reset();
+}
+
+void TVydMatrix::resized()
+{
+    m_descr = (m_descr & ~descr::CountMask) | descr::Array | (m_dim1 << descr::CountShift);
+    m_valid = false;
+    Broadcast(platform::WM_SERIAL_DATA_RESIZED, std::uintptr_t(m_dim1), m_dim2);
+}
+
+void TVydMatrix::SetColCount(int v)
+{
+    if (v <= 0 || v > 255 || v == m_dim1)
+        return;
+    FreeData();
+    m_dim1 = v;
+    AllocateData();
+    resized();
+}
+
+void TVydMatrix::SetRowCount(int v)
+{
+    if (v <= 0 || v > 255 || v == m_dim2)
+        return;
+    FreeData();
+    m_dim2 = v;
+    AllocateData();
+    resized();
+}
+
+TVydMatrix::TMatrixType TVydMatrix::Type() const
+{
+    if (m_dim1 > 1 && m_dim2 > 1)
+        return mtMatrix;
+    if (m_dim1 == 1 && m_dim2 == 1)
+        return mtSingle;
+    return mtVector;
+}
+
+void TVydMatrix::SetType(TMatrixType t)
+{
+    FreeData();
+    switch (t) {
+    case mtVector:
+        if ((m_dim1 == 1) == (m_dim2 == 1)) {
+            m_dim1 = 5;
+            m_dim2 = 1;
+        }
+        break;
+    case mtMatrix:
+        if (m_dim1 <= 1)
+            m_dim1 = 5;
+        if (m_dim2 <= 1)
+            m_dim2 = 4;
+        break;
+    case mtSingle:
+        m_dim1 = m_dim2 = 1;
+        break;
+    }
+    AllocateData();
+    resized();
+}
+
+QVariantList TVydMatrix::DefaultValueList() const
+{
+    QVariantList out;
+    out << m_dim2 << m_dim1;
+    for (const auto &row : m_defaults)
+        for (double d : row)
+            out << d;
+    return out;
+}
+
+void TVydMatrix::SetDefaultValueList(const QVariantList &v)
+{
+    if (v.size() < 2)
+        return;
+    const int rows = v[0].toInt();
+    const int cols = v[1].toInt();
+    if (rows <= 0 || cols <= 0)
+        return;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const qsizetype at = 2 + qsizetype(r) * cols + c;
+            if (at >= v.size())
+                return;
+            if (r < int(m_defaults.size()) && c < int(m_defaults[size_t(r)].size()))
+                m_defaults[size_t(r)][size_t(c)] = v[at].toDouble();
+        }
+}
+
+bool TVydMatrix::Refresh()
+{
+    if (m_valid && !validOnlyOffline())
+        return true;
+    if (!Connection()) {
+        m_valid = false;
+        return false;
+    }
+    if (!protocol()) {
+        DoError(false);
+        m_valid = false;
+        return false;
+    }
+    return readFrame([this](ProtocolObject *p) {
+        const int rows = m_dim2;
+        const int cols = m_dim1;
+        const int width = DataLength();
+        const ParameterDescriptor single = m_descr & ~descr::Array;
+        std::array<std::int32_t, 256> buf;
+        // One row read into the scratch buffer preset from the row in memory.
+        auto readRow = [&](int r, const std::function<bool(std::int32_t *)> &call) {
+            buf.fill(0);
+            std::copy(m_raw[size_t(r)].begin(), m_raw[size_t(r)].end(), buf.begin());
+            const bool ok = call(buf.data());
+            std::copy(buf.begin(), buf.begin() + cols, m_raw[size_t(r)].begin());
+            return ok;
+        };
+        if (m_byAddress) {
+            return readCalls(p, rows * cols, [&](int i) {
+                const int r = i / cols, c = i % cols;
+                buf[0] = m_raw[size_t(r)][size_t(c)];
+                const bool ok = p->ReadAtAddress(m_descr, m_address + (r * cols + c) * width, buf.data());
+                m_raw[size_t(r)][size_t(c)] = buf[0];
+                return ok;
+            });
+        }
+        if (rows == 1 && cols == 1)
+            return readCalls(p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(single, b); }); });
+        if (cols == 1)
+            return readCalls(p, rows, [&](int r) {
+                return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(single, b, r); });
+            });
+        if (rows == 1)
+            return readCalls(p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(m_descr, b); }); });
+        return readCalls(p, rows, [&](int r) {
+            return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(m_descr, b, r); });
+        });
+    });
+}
+
+bool TVydMatrix::GetCell(double *value, int row, int col)
+{
+    if (!cellInside(row, col))
+        return false;
+    const int keep = m_raw[size_t(row)][size_t(col)];
+    m_convRow = row;
+    m_convCol = col;
+    const bool ok = Refresh();
+    if (!cellInside(row, col)) { // a handler resized the matrix
+        m_convRow = m_convCol = -1;
+        return false;
+    }
+    if (!ok)
+        m_raw[size_t(row)][size_t(col)] = keep;
+    const double v = ConvertToUser(m_raw[size_t(row)][size_t(col)]);
+    m_convRow = m_convCol = -1;
+    if (value)
+        *value = v;
+    return ok;
+}
+
+bool TVydMatrix::SetCell(double value, int row, int col)
+{
+    if (ReadOnly() || !cellInside(row, col))
+        return false;
+    double prev = 0;
+    GetCell(&prev, row, col);
+    if (!DoBeforeSetData(&value, prev, row, col) || !cellInside(row, col))
+        return false;
+    m_convRow = row;
+    m_convCol = col;
+    const int raw = ConvertToEcu(value, &m_raw[size_t(row)][size_t(col)]);
+    m_convRow = m_convCol = -1;
+    if (isConversionSentinel(raw)) {
+        DoError(true);
+        return false;
+    }
+    if (!cellInside(row, col))
+        return false;
+    if (!Connection()) {
+        m_raw[size_t(row)][size_t(col)] = raw;
+        return true;
+    }
+    ProtocolObject *p = protocol();
+    if (!p) {
+        DoError(true);
+        return false;
+    }
+    const int cols = m_dim1, rows = m_dim2;
+    const Exchange ex = writeExchange(p, [&](ProtocolObject *o) {
+        if (m_byAddress)
+            return o->WriteAtAddress(m_descr, m_address + (row * cols + col) * DataLength(), raw);
+        if (rows == 1 && cols == 1)
+            return o->WriteValue(m_descr, raw);
+        if (cols == 1)
+            return o->WriteElement(m_descr, row, raw);
+        if (rows == 1)
+            return o->WriteElement(m_descr, col, raw);
+        return o->WriteCell(m_descr, row, col, raw);
+    });
+    m_valid = ex.ok;
+    if (ex.ok) {
+        m_raw[size_t(row)][size_t(col)] = raw;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ex.ok;
+}
+
+namespace {
+bool sameShape(const TVydMatrix::Rows &a, const TVydMatrix::Rows &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t r = 0; r < a.size(); ++r)
+        if (a[r].size() != b[r].size())
+            return false;
+    return true;
+}
+} // namespace
+
+bool TVydMatrix::WriteValues(const Rows &v)
+{
+    if (!sameShape(v, m_raw))
+        return false;
+    for (const auto &row : v)
+        for (int x : row)
+            if (isConversionSentinel(x)) {
+                DoError(true);
+                return false;
+            }
+    if (!Connection()) {
+        m_valid = false;
+        m_raw = v;
+        DoError(true);
+        return true;
+    }
+    ProtocolObject *p = protocol();
+    if (!p) {
+        m_valid = false;
+        DoError(true);
+        return false;
+    }
+    double none = 0.0;
+    if (!DoBeforeSetData(&none, 0.0, -1, -1) || !sameShape(v, m_raw))
+        return false;
+    const int cols = m_dim1, rows = m_dim2, width = DataLength();
+    const Exchange ex = writeExchange(p, [&](ProtocolObject *o) {
+        bool ok = true;
+        if (m_byAddress) {
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    ok = o->WriteAtAddress(m_descr, m_address + (r * cols + c) * width, v[size_t(r)][size_t(c)]) && ok;
+        } else if (rows == 1 && cols == 1) {
+            ok = o->WriteValue(m_descr, v[0][0]);
+        } else if (cols == 1) {
+            for (int r = 0; r < rows; ++r)
+                ok = o->WriteElement(m_descr, r, v[size_t(r)][0]) && ok;
+        } else if (rows == 1) {
+            if (m_single)
+                for (int c = 0; c < cols; ++c)
+                    ok = o->WriteElement(m_descr, c, v[0][size_t(c)]) && ok;
+            else
+                ok = o->WriteParameter(m_descr, v[0].data());
+        } else if (m_single) {
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    ok = o->WriteCell(m_descr, r, c, v[size_t(r)][size_t(c)]) && ok;
+        } else {
+            for (int r = 0; r < rows; ++r)
+                ok = o->WriteRow(m_descr, v[size_t(r)].data(), r) && ok;
+        }
+        return ok;
+    });
+    m_valid = ex.ok;
+    if (ex.ok) {
+        m_raw = v;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ex.ok;
+}
+
+bool TVydMatrix::WriteMasked(const Rows &v)
+{
+    if (ReadOnly() || !sameShape(v, m_raw))
+        return false;
+    if (fullMask())
+        return WriteValues(v);
+    const bool was = NotificationsOn();
+    SetNotificationsOn(false);
+    const bool ok = ForceRefresh();
+    SetNotificationsOn(was);
+    if (!ok || !sameShape(v, m_raw))
+        return false;
+    Rows t = v;
+    for (size_t r = 0; r < t.size(); ++r)
+        for (size_t c = 0; c < t[r].size(); ++c)
+            t[r][c] = (m_raw[r][c] & ~DataMask()) | (v[r][c] & DataMask());
+    return WriteValues(t);
+}
+
+bool TVydMatrix::LoadDefault(bool write)
+{
+    Rows r = m_raw;
+    for (size_t i = 0; i < r.size(); ++i)
+        for (size_t c = 0; c < r[i].size(); ++c) {
+            m_convRow = int(i);
+            m_convCol = int(c);
+            r[i][c] = ConvertToEcu(m_defaults[i][c], nullptr);
+            m_convRow = m_convCol = -1;
+            if (isConversionSentinel(r[i][c]))
+                return false;
+        }
+    if (write)
+        return WriteValues(r);
+    m_raw = r;
+    changed();
+    return true;
+}
+
+QString TVydMatrix::key(int r, int c) const
+{
+    const QString k = FileKeyName();
+    switch (Type()) {
+    case mtSingle:
+        return k;
+    case mtVector:
+        return k + QString::number(m_dim2 == 1 ? c : r);
+    case mtMatrix:
+        break;
+    }
+    return k + QString::number(r) + QLatin1Char('_') + QString::number(c);
+}
+
+bool TVydMatrix::SaveToIni(transfer::IniFile &ini)
+{
+    const int state = fileNamesState();
+    if (state <= 0)
+        return state == 0;
+    bool all = true;
+    for (int r = 0; r < m_dim2; ++r)
+        for (int c = 0; c < m_dim1; ++c) {
+            const int raw = m_raw[size_t(r)][size_t(c)];
+            if (StoreUserValue()) {
+                const double u = ConvertToUser(raw);
+                if (isConversionSentinel(u)) {
+                    all = false;
+                    continue;
+                }
+                ini.writeString(FileSection(), key(r, c), formatUser(u));
+            } else {
+                ini.writeInteger(FileSection(), key(r, c), raw);
+            }
+        }
+    return all;
+}
+
+bool TVydMatrix::LoadFromIni(transfer::IniFile &ini)
+{
+    const int state = fileNamesState();
+    if (state <= 0)
+        return state == 0;
+    Rows copy = m_raw;
+    bool refreshed = false;
+    bool ok = true;
+    for (int r = 0; r < m_dim2 && ok; ++r)
+        for (int c = 0; c < m_dim1 && ok; ++c) {
+            m_convRow = r;
+            m_convCol = c;
+            if (StoreUserValue()) {
+                if (const std::optional<double> x = readUserKey(ini, key(r, c))) {
+                    const int v = ConvertToEcu(*x, &m_raw[size_t(r)][size_t(c)]);
+                    if (isConversionSentinel(v))
+                        ok = false;
+                    else
+                        copy[size_t(r)][size_t(c)] = v;
+                }
+            } else if (const std::optional<int> v = readRawKey(ini, key(r, c))) {
+                if (fullMask()) {
+                    copy[size_t(r)][size_t(c)] = *v;
+                } else {
+                    if (!refreshed) {
+                        refreshed = true;
+                        ok = Refresh();
+                    }
+                    copy[size_t(r)][size_t(c)] = (m_raw[size_t(r)][size_t(c)] & ~DataMask()) | (*v & DataMask());
+                }
+            }
+            m_convRow = m_convCol = -1;
+            if (!sameShape(copy, m_raw))
+                ok = false;
+        }
+    if (ok && OldReadFileMode()) {
+        m_raw = copy;
+        changed();
+        return true;
+    }
+    ok = ok && WriteMasked(copy);
+    if (!ok)
+        changed();
+    return ok;
+}
+
+bool TVydMatrix::LoadLegacyLine(transfer::IniFile &ini)
+{
+    const int state = fileNamesState();
+    if (state <= 0)
+        return state == 0;
+    const std::optional<std::vector<int>> f = readLegacyFields(ini, QStringLiteral("F3 0 0 1 1 0"));
+    const int cols = m_dim1, rows = m_dim2;
+    // The line's counts must be this matrix's, and it must hold every value.
+    bool ok = f && (*f)[0] == cols && (*f)[1] == rows && f->size() >= size_t(2 + cols * rows);
+    if (ok) {
+        Rows v(size_t(rows), std::vector<int>(size_t(cols), 0));
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < rows; ++r)
+                v[size_t(r)][size_t(c)] = (*f)[size_t(2 + c * rows + r)];
+        ok = WriteMasked(v);
+    }
+    if (ok)
+        ini.deleteKey(FileSection(), FileKeyName());
+    else
+        changed();
+    return ok;
+}
+
+bool TVydMatrix::SaveLegacyLine(transfer::IniFile &ini)
+{
+    const int state = fileNamesState();
+    if (state <= 0)
+        return state == 0;
+    QString line = legacyHead(6 + int(Type()), m_dim1, m_dim2);
+    for (int c = 0; c < m_dim1; ++c)
+        for (int r = 0; r < m_dim2; ++r)
+            line += QLatin1Char(' ') + hex(m_raw[size_t(r)][size_t(c)]);
+    ini.writeString(FileSection(), FileKeyName(), line);
+    return true;
+}
