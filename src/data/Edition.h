@@ -38,6 +38,10 @@ enum class Feature {
     LanguageFileEdition,     // texts come from the language file
     ReducerCurve2k,          // reducer sensor types other than 1 and 2 use curve row 34 / 2000
     LevelSensorAltDefaults,  // a new configuration's level sensor: type 131 and its other references
+    CrankCounterReset,       // the diagnosis window's clearing button says "Reset crank num."
+    ReducerValveErrorText,   // on ECU type 79 error code 3 reads text 868
+    SelfDiagnosisValveAction, // self-diagnosis on: enable mask 2 = 1 and action (0, 2) = 1
+    SelfDiagnosisSensorAction, // self-diagnosis on: enable mask 1 = 25 and action (0, 1) = 16
     // The editor's CAMBIO, SENSORI and LAMBDA pages.
     AttentionHidden,         // no attention sign on the CAMBIO page
     OwnInjectorList,         // the injector list is the edition's injector types

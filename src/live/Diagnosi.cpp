@@ -331,6 +331,9 @@ void TFormDiagnosi::build()
     ListDiagnosi->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListDiagnosi->setSelectionMode(QAbstractItemView::SingleSelection);
     ListDiagnosi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Column 2 has width 0: the two visible columns share the list's width.
+    ListDiagnosi->header()->setStretchLastSection(false);
+    ListDiagnosi->header()->setMinimumSectionSize(0);
     ButtonAzzeraErrori = placed<kit::TButtonImage>(PanelDiagnosi, "ButtonAzzeraErrori", {8, 246, 150, 36});
     ButtonAzzeraErrori->SetCaption(QStringLiteral("Azzera errori"));
     ButtonAzzeraTempi = placed<kit::TButtonImage>(PanelDiagnosi, "ButtonAzzeraTempi", {166, 246, 150, 36});
@@ -691,12 +694,12 @@ void TFormDiagnosi::FormActivate()
     // 3. Texts.
     translate();
     // 4. The edition that resets the crank counter with this button.
-    if (app::edition::has(PersCode13()) && app::edition::subCliCode() == 6) {
+    if (app::edition::has(app::edition::Feature::CrankCounterReset)) {
         ButtonAzzeraErrori->SetCaption(QStringLiteral("Reset crank num."));
         ButtonAzzeraErrori->show();
     }
     // 5. Error texts, column captions, the (hidden) action list.
-    const bool reducerValveText = app::edition::has(PersCode19()) && ecuType() == 79;
+    const bool reducerValveText = app::edition::has(app::edition::Feature::ReducerValveErrorText) && ecuType() == 79;
     m_errorTexts.clear();
     for (int code = 0; code < kErrorTexts; ++code)
         m_errorTexts << text(errorTextNumber(code, reducerValveText));
@@ -951,7 +954,8 @@ void TFormDiagnosi::CheckDiagnosiClick()
     const bool on = CheckDiagnosi->isChecked();
     m_data.SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, on);
     const DiagnosisSettings s =
-        diagnosisSettings(on, app::edition::has(PersCode19()), app::edition::has(PersCode16()));
+        diagnosisSettings(on, app::edition::has(app::edition::Feature::SelfDiagnosisValveAction),
+                          app::edition::has(app::edition::Feature::SelfDiagnosisSensorAction));
     for (int i = 0; i < 5; ++i) {
         m_data.SetErrorEntry(i, 2, s.masks[size_t(i)]);
         m_masks[size_t(i)] = s.masks[size_t(i)];

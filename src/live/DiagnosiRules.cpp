@@ -97,18 +97,18 @@ QString hoursMinutes(long long minutes)
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(int(minutes % 60), 2, 10, QLatin1Char('0'));
 }
 
-DiagnosisSettings diagnosisSettings(bool on, bool code19, bool code16)
+DiagnosisSettings diagnosisSettings(bool on, bool valveAction, bool sensorAction)
 {
     DiagnosisSettings s;
     if (!on)
         return s;
     s.masks = {249, 9, 0, 0, 0};
     s.cells[0] = 255;
-    if (code19) {
+    if (valveAction) {
         s.masks[2] = 1;
         s.cells[2] = 1;
     }
-    if (code16) {
+    if (sensorAction) {
         s.masks[1] = 25;
         s.cells[1] = 16;
     }

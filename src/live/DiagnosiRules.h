@@ -57,8 +57,9 @@ struct DiagnosisSettings {
     std::array<int, 5> masks{};
     std::array<int, 9> cells{}; // row-major 3 x 3
 };
-// on: masks 249, 9, 0, 0, 0 and cell (0, 0) 255, with the two editions' additions; off: all 0.
-DiagnosisSettings diagnosisSettings(bool on, bool code19, bool code16);
+// on: masks 249, 9, 0, 0, 0 and cell (0, 0) 255, with the two editions' additions (valve
+// action: mask 2 = 1, cell (0, 2) = 1; sensor action: mask 1 = 25, cell (0, 1) = 16); off: all 0.
+DiagnosisSettings diagnosisSettings(bool on, bool valveAction, bool sensorAction);
 
 // The fuel switch's three pauses in ms: 300, 150, 100 for ECU type 93, else 500 each.
 std::array<int, 3> fuelSwitchPauses(int ecuType);

@@ -1,0 +1,43 @@
+#pragma once
+// The screenshot run's pieces. A shot is a function that gets a started program (connected to
+// the simulated ECU, main window shown) and saves the pictures of the window it drives. Each
+// window adds its shots in a file of its own here and one line to kShots in main.cpp.
+#include <QDir>
+#include <QString>
+
+class QWidget;
+namespace app {
+class Startup;
+}
+namespace platform {
+class VirtualClock;
+}
+namespace sim {
+class SimControl;
+}
+
+namespace shots {
+
+struct Session {
+    app::Startup &program;
+    sim::SimControl &bench;
+    platform::VirtualClock &clock;
+    QString look; // "plain" or "skinned"
+    QDir out;
+    QStringList written; // the files saved so far
+};
+
+// Saves the widget's own picture as <out>/<name>-<look>.png; false when it could not be
+// written.
+bool save(QWidget *window, Session &s, const QString &name);
+
+using ShotFn = bool (*)(Session &);
+struct Shot {
+    const char *name;
+    ShotFn take;
+};
+
+// The diagnosis window with an error listed and an injector excluded.
+bool diagnosis(Session &s);
+
+} // namespace shots
