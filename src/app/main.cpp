@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "config/ConfigS.h"
 #include "live/Diagnosi.h"
+#include "live/GraficoScope.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     app::UpperWindowFactories upper;
     upper.configEditor = &config::TFormConfig::create;
     upper.diagnosis = live::diagnosisFactory();
+    upper.oscilloscope = live::makeOscilloscope;
     startup.setUpperWindows(std::move(upper));
     return startup.run();
 }

@@ -51,6 +51,7 @@ struct Row {
     std::int64_t ms = 0;                 // TEMPO, milliseconds since the start
     std::array<double, kValueCount> v{}; // by Col; 0 for a column the variant does not hold
     std::array<bool, 3> marker{};        // by MarkerKind (marker form only)
+    int variant = 0;                     // the file's variant (reader), or the writer's
     double time() const { return double(ms) * 0.001; }
 };
 

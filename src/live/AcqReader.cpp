@@ -203,6 +203,7 @@ bool Reader::parseHeader(std::string_view line)
 bool Reader::parseRow(std::string_view line)
 {
     Row row;
+    row.variant = m_result.variant;
     std::size_t pos = 0;
     std::int64_t n = 0;
     bool ok = parseInteger(nextToken(line, pos), row.ms);

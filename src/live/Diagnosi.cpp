@@ -87,8 +87,6 @@ constexpr int kReconnectStepMs = 500;
 constexpr int kReconnectMs = 4000;
 constexpr int kDesignWidth = 990, kDesignHeight = 666;
 constexpr int kCodeRole = Qt::UserRole;
-// Status bit of the protocol object: the parameter is not supported (or not refreshed).
-constexpr int kStatusNotSupported = 0x04;
 
 // The hourglass for the lifetime of the guard.
 struct BusyCursor {
@@ -619,12 +617,12 @@ int TFormDiagnosi::readMask(int low, int high, bool *notSupported)
     ProtocolObject &proto = m_data.Proto();
     std::int32_t value = 0;
     proto.ReadParameter(TStreamDati::Desc(low), &value);
-    bool missing = (proto.GetLastStatus() & kStatusNotSupported) != 0;
+    bool missing = status::notSupported(proto.GetLastStatus());
     int mask = value & 0xFF;
     if (ecuType() == 53) {
         std::int32_t upper = 0;
         proto.ReadParameter(TStreamDati::Desc(high), &upper);
-        missing = missing || (proto.GetLastStatus() & kStatusNotSupported) != 0;
+        missing = missing || status::notSupported(proto.GetLastStatus());
         mask += (upper & 0xFF) << 8;
     }
     if (notSupported)
@@ -854,7 +852,7 @@ void TFormDiagnosi::refreshMasks()
     if (proto.IsConnected()) {
         std::int32_t mask = 0;
         proto.ReadParameter(TStreamDati::Desc(gasExclusionParameter(), descr::Wide), &mask);
-        hideOnOff = (proto.GetLastStatus() & kStatusNotSupported) != 0;
+        hideOnOff = status::notSupported(proto.GetLastStatus());
         exclusion = mask;
         bool notSupported = false;
         signal = readMask(33, 35, &notSupported);

@@ -35,6 +35,12 @@ public:
                              const QString &filter, int *selectedFilter = nullptr) = 0;
     virtual QString saveFile(QWidget *owner, const QString &caption, const QString &folder,
                              const QString &filter, int *selectedFilter = nullptr) = 0;
+    // The same dialog without its own question on an existing file: the caller asks its own.
+    virtual QString saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption, const QString &folder,
+                                                   const QString &filter, int *selectedFilter = nullptr)
+    {
+        return saveFile(owner, caption, folder, filter, selectedFilter);
+    }
 };
 
 // Printing of a widget's picture. Production: QPrintDialog + QPrinter (widgets layer).

@@ -179,6 +179,7 @@ public:
         QString answer;
         int shownFilter = -1; // the filter index asked to be shown first (-1: none given)
         bool expected = true;
+        bool overwritePrompt = true; // false: the caller asks about an existing file itself
     };
     // The next dialog returns path (empty = Cancel) and reports filter index filterIndex.
     void answer(const QString &path, int filterIndex = 0) { m_script.append({path, filterIndex}); }
@@ -186,6 +187,13 @@ public:
                      int *selectedFilter = nullptr) override;
     QString saveFile(QWidget *owner, const QString &caption, const QString &folder, const QString &filter,
                      int *selectedFilter = nullptr) override;
+    QString saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption, const QString &folder,
+                                           const QString &filter, int *selectedFilter = nullptr) override
+    {
+        const QString answer = saveFile(owner, caption, folder, filter, selectedFilter);
+        m_dialogs.last().overwritePrompt = false;
+        return answer;
+    }
     const QList<Dialog> &dialogs() const { return m_dialogs; }
     int unexpected() const;
     int pending() const { return int(m_script.size()); }

@@ -21,6 +21,8 @@ public:
                      int *selectedFilter = nullptr) override;
     QString saveFile(QWidget *owner, const QString &caption, const QString &folder, const QString &filter,
                      int *selectedFilter = nullptr) override;
+    QString saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption, const QString &folder,
+                                           const QString &filter, int *selectedFilter = nullptr) override;
 };
 
 // QPrintDialog, then the picture scaled to the page keeping its aspect ratio.

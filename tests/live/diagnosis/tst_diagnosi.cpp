@@ -4,7 +4,10 @@
 // errors, the self-diagnosis box of three editions, the fuel switch, the poll the window holds
 // and gives back, and a lost link.
 #include "XferFixture.h"
+#include "app/Skin.h"
+#include "kit/Settings.h"
 #include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 #include "live/Diagnosi.h"
@@ -16,6 +19,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QBuffer>
 #include <QtTest>
 #include <cstring>
 
@@ -66,7 +70,32 @@ struct DiagnosisFixture : XferFixture {
     }
 };
 
+namespace skinpers {
+// Picture n of the skinned test edition: a square of its own colour.
+inline QColor colour(int n) { return QColor(n, 0x80, 255 - n); }
+inline const unsigned char *resource(const char *type, const char *name, int *size)
+{
+    static QMap<int, QByteArray> encoded;
+    const int n = std::atoi(name);
+    if (std::strcmp(type, "PNG") != 0 || !((n >= 20 && n <= 27) || (n >= 100 && n <= 110)))
+        return nullptr;
+    QByteArray &png = encoded[n];
+    if (png.isEmpty()) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(colour(n));
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        img.save(&out, "PNG");
+    }
+    *size = int(png.size());
+    return reinterpret_cast<const unsigned char *>(png.constData());
+}
+} // namespace skinpers
+
 namespace {
+// The colour in the middle of a picture control.
+QColor middle(const QLabel *l) { return l->pixmap().toImage().pixelColor(l->pixmap().width() / 2, l->pixmap().height() / 2); }
+QColor middle(const kit::Picture &p) { return p.image().pixelColor(p.width() / 2, p.height() / 2); }
 bool shown(const QWidget *w) { return !w->isHidden(); }
 QString letters(const TFormDiagnosi &w)
 {
@@ -608,6 +637,71 @@ private slots:
         w->TimerTimer();
         QCOMPARE(fx->bench->journal().size(), size_t(1)); // IsConnected only
         QVERIFY(w->Timer->isActive());
+    }
+
+    // The skinned look takes the edition's pictures by number and its colour; the plain look
+    // draws its own pictures and uses the default colour.
+    void skinnedAndPlainLook()
+    {
+        {
+            auto w = std::make_unique<TFormDiagnosi>(*fx->dm, nullptr);
+            QVERIFY(!w->ImageDiagnosi->pixmap().isNull());
+            QVERIFY(!w->Injectors[0].ImageOn->pixmap().isNull());
+            QVERIFY(!w->ImagePetrolFuel2->pixmap().isNull());
+            QCOMPARE(w->ShapeTempi->PenColor(), app::skin::fromColorRef(0x261FE1));
+            QVERIFY(w->PanelDiagnosi->PictureTopLeft().isEmpty());
+        }
+        PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
+        PersLib().GetResource = skinpers::resource;
+        auto w = std::make_unique<TFormDiagnosi>(*fx->dm, nullptr);
+        const auto &c = w->Injectors[size_t(indexOf('C'))];
+        const QList<QPair<const QLabel *, int>> pictures = {
+            {w->ImageDiagnosi, 100}, {w->ImageTempoGas, 101}, {w->ImageTempoBenzina, 101}, {c.Image, 109},
+            {c.ImageInj, 109}, {c.ImageTime, 109}, {c.ImageTimeInj, 109}, {c.ImageWhiteOn, 110},
+            {c.ImageWhiteOff, 110}, {c.ImageWhiteOk, 110}, {c.ImageWhiteKo, 110}, {c.ImageOn, 108},
+            {c.ImageOk, 108}, {c.ImageOff, 107}, {c.ImageKo, 107}};
+        for (const auto &[picture, number] : pictures)
+            QVERIFY2(middle(picture) == skinpers::colour(number), qPrintable(picture->objectName()));
+        QCOMPARE(middle(w->ButtonAzzeraErrori->PictureNotSelected()), skinpers::colour(103));
+        QCOMPARE(middle(w->ButtonAzzeraErrori->PictureSelected()), skinpers::colour(104));
+        QCOMPARE(middle(w->ButtonAzzeraTempi->PictureNotSelected()), skinpers::colour(103));
+        QCOMPARE(middle(w->ButtonExit->PictureNotSelected()), skinpers::colour(105));
+        QCOMPARE(middle(w->ButtonExit->PictureSelected()), skinpers::colour(106));
+        for (kit::TPanelImage *p : {w->PanelDiagnosi, w->PanelTempi, w->PanelIniettori, w->PanelEsclusione,
+                                    w->PanelAbilita, w->PanelFuel}) {
+            QCOMPARE(middle(p->PictureTopLeft()), skinpers::colour(25));
+            QCOMPARE(middle(p->PictureBottomRight()), skinpers::colour(22));
+        }
+        const QColor colour = app::skin::fromColorRef(0x3C5B2A);
+        for (live::TShape *s : {w->ShapeTempi, w->ShapeDiagnosi, w->ShapeDiagnosiBenz, w->ShapeEsclusione})
+            QCOMPARE(s->PenColor(), colour);
+        for (const QLabel *l : {w->LabelTempoGas, w->LabelTempoBenzina, c.LabelTime, c.LabelTimeInj})
+            QCOMPARE(l->palette().color(QPalette::Window), colour);
+    }
+
+    // The zoom setting scales the window and its controls.
+    void zoom()
+    {
+        fx->dm->VydRegistryData->SetInteger(settings::Zoom, 150);
+        auto w = std::make_unique<TFormDiagnosi>(*fx->dm, nullptr);
+        w->setWindowState(Qt::WindowNoState);
+        QCOMPARE(w->PanelEsclusione->geometry(), QRect(750, 15, 720, 360));
+        QCOMPARE(w->Injectors[size_t(indexOf('L'))].Label->geometry(), QRect(648, 48, 54, 24));
+        fx->dm->VydRegistryData->SetInteger(settings::Zoom, 100);
+    }
+
+    // Offline the petrol picture shows that switching is not allowed.
+    void notAllowedCursorOffline()
+    {
+        auto w = open();
+        QVERIFY(!fx->tap->IsConnected());
+        w->ImagePetrolFuel2MouseEnter();
+        QCOMPARE(w->ImagePetrolFuel2->cursor().shape(), Qt::ForbiddenCursor);
+        w->ImagePetrolFuel2MouseLeave();
+        QCOMPARE(w->ImagePetrolFuel2->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(fx->connect());
+        w->ImagePetrolFuel2MouseEnter();
+        QCOMPARE(w->ImagePetrolFuel2->cursor().shape(), Qt::ArrowCursor);
     }
 
     // What the first showing hides by edition, firmware and configuration.

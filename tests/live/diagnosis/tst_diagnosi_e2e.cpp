@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QPointer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +176,25 @@ private slots:
         data()->TimerIOTimer();
         QCoreApplication::processEvents();
         QVERIFY(main()->LabelEsclusioneInjGas->isVisible());
+    }
+
+    // Minimising the window minimises the program; each opening frees the previous window.
+    void minimiseAndReopen()
+    {
+        QPointer<TFormDiagnosi> first = openDiagnosis();
+        QVERIFY(first);
+        first->showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(main()->windowState() & Qt::WindowMinimized);
+        main()->showNormal();
+        first->close();
+        expectClosedWell(first);
+        TFormDiagnosi *second = openDiagnosis();
+        QVERIFY(second);
+        QVERIFY(!first);
+        QCOMPARE(data()->PollTarget, LiveFramePacket);
+        second->close();
+        expectClosedWell(second);
     }
 
     // The fuel switch moves the ECU between petrol and gas and the picture follows; the

@@ -1,0 +1,135 @@
+#include "live/ScopePictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace live {
+
+namespace {
+
+QColor base(ScopeLook look)
+{
+    return look == ScopeLook::Blue ? QColor(46, 104, 179) : QColor(7, 131, 73);
+}
+
+QPixmap framePiece(ScopeLook look, int piece)
+{
+    // Corners 16 x 16, edges 16 wide or high (stretched by the panel).
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = base(look);
+    QLinearGradient g(0, 0, 16, 16);
+    g.setColorAt(0, c.lighter(150));
+    g.setColorAt(1, c.darker(130));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    // Round the outer corner of a corner piece.
+    QPainterPath path;
+    path.addRect(0, 0, 16, 16);
+    const bool corner = piece == 0 || piece == 2 || piece == 5 || piece == 7 || piece >= 8;
+    if (corner) {
+        QPainterPath round;
+        round.addRoundedRect(-16 * (piece == 2 || piece == 7 || piece == 9 || piece == 11),
+                             -16 * (piece == 0 || piece == 2 || piece == 8 || piece == 9), 32, 32, 8, 8);
+        path = path.intersected(round);
+    }
+    p.drawPath(path);
+    p.setPen(QPen(c.lighter(180), 1));
+    p.drawLine(0, 8, 16, 8);
+    return pm;
+}
+
+// Function glyphs: 0 load, 1 exit, 2 next, 3 previous, 4 remove cursor, 5 run, 6 save,
+// 7 print, 8 zoom in, 9 zoom out, 10 export, 11 stop, 12 logo.
+void glyph(QPainter &p, int which, const QRectF &r)
+{
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = r.center();
+    const double s = r.height() * 0.3;
+    switch (which) {
+    case 2:
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({c + QPointF(-s / 2, -s), c + QPointF(s, 0), c + QPointF(-s / 2, s)}));
+        break;
+    case 3:
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({c + QPointF(s / 2, -s), c + QPointF(-s, 0), c + QPointF(s / 2, s)}));
+        break;
+    case 4:
+        p.drawLine(c + QPointF(-s, -s), c + QPointF(s, s));
+        p.drawLine(c + QPointF(-s, s), c + QPointF(s, -s));
+        break;
+    case 8:
+    case 9:
+        p.drawEllipse(c + QPointF(-s * 0.3, -s * 0.3), s * 0.8, s * 0.8);
+        p.drawLine(c + QPointF(s * 0.3, s * 0.3), c + QPointF(s * 1.1, s * 1.1));
+        p.drawLine(c + QPointF(-s * 0.7, -s * 0.3), c + QPointF(s * 0.1, -s * 0.3));
+        if (which == 8)
+            p.drawLine(c + QPointF(-s * 0.3, -s * 0.7), c + QPointF(-s * 0.3, s * 0.1));
+        break;
+    case 12:
+        p.setPen(QPen(Qt::white, 2));
+        p.drawPolyline(QPolygonF({r.topLeft() + QPointF(r.width() * 0.15, r.height() * 0.6),
+                                  r.topLeft() + QPointF(r.width() * 0.35, r.height() * 0.3),
+                                  r.topLeft() + QPointF(r.width() * 0.55, r.height() * 0.7),
+                                  r.topLeft() + QPointF(r.width() * 0.85, r.height() * 0.25)}));
+        break;
+    default:
+        break; // the caption says it
+    }
+}
+
+QPixmap buttonPicture(ScopeLook look, int which, bool pressed)
+{
+    const bool small = which == 2 || which == 3 || which == 4 || which == 8 || which == 9;
+    const bool logo = which == 12;
+    const QSize size = logo ? QSize(64, 48) : small ? QSize(36, 30) : QSize(96, 30);
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = which == 11 ? QColor(190, 40, 30) : base(look);
+    if (pressed)
+        c = c.darker(125);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, c.lighter(pressed ? 110 : 160));
+    g.setColorAt(1, c);
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 6, 6);
+    glyph(p, which, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+
+} // namespace
+
+QColor scopeLookColour(ScopeLook look)
+{
+    return base(look);
+}
+
+void fillPanelList(TPngImageList &list, ScopeLook look)
+{
+    list.Items.clear();
+    for (int i = 0; i < 12; ++i)
+        list.Items.append(framePiece(look, i));
+}
+
+void fillButtonList(TPngImageList &list, ScopeLook look)
+{
+    list.Items.clear();
+    for (int i = 0; i <= 10; ++i)
+        list.Items.append(buttonPicture(look, i, true));
+    for (int i = 0; i <= 7; ++i) // 11-18
+        list.Items.append(buttonPicture(look, i, false));
+    list.Items.append(buttonPicture(look, 11, false)); // 19: run while recording
+    for (int i = 8; i <= 10; ++i) // 20-22
+        list.Items.append(buttonPicture(look, i, false));
+    list.Items.append(buttonPicture(look, 12, false)); // 23: logo
+}
+
+} // namespace live

@@ -1,0 +1,466 @@
+// The oscilloscope against the simulated ECU in virtual time: recording, the rows it writes,
+// the bank-2 fields of short frames, packet 8, the poll it needs, markers, cursor, zoom, the
+// temporary file, saving, loading, exporting, printing and closing.
+#include "ScopeFixture.h"
+#include "XferFixture.h"
+#include "app/FormMain.h"
+#include "app/StreamDatiShell.h"
+#include "kit/Translator.h"
+#include "kit/controls/ButtonImage.h"
+#include "live/AcqFile.h"
+#include "live/Chart.h"
+#include "live/GraficoScope.h"
+#include "platform/Desktop.h"
+#include "platform/Paths.h"
+
+#include <QCheckBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QtTest>
+
+using live::Chart;
+using live::TFormGraficoScope;
+
+namespace {
+
+struct ScopeFixture : XferFixture {
+    QTemporaryDir docs;
+    platform::ScriptedFileDialogs dialogs;
+    platform::RecordingPrinter printer;
+    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
+    platform::ScopedService<platform::Printer> usePrinter{&printer};
+    std::unique_ptr<app::StreamDatiShell> shell;
+    std::unique_ptr<app::TFormMain> main;
+
+    ScopeFixture() : XferFixture("type55")
+    {
+        platform::paths::setDocumentsFolder(docs.path());
+        shell = std::make_unique<app::StreamDatiShell>(*dm);
+        main = std::make_unique<app::TFormMain>(*shell);
+        dm->OscilloscopeEnabled = true;
+    }
+    ~ScopeFixture()
+    {
+        main.reset();
+        shell.reset();
+        platform::paths::setDocumentsFolder(QString());
+    }
+    std::unique_ptr<TFormGraficoScope> scope(const QString &file = QString())
+    {
+        auto w = std::make_unique<TFormGraficoScope>(*main, *dm, file);
+        w->show();
+        return w;
+    }
+    // The poll on the live packet, as the live view holds it.
+    void livePoll() { dm->SetPollTarget(LiveFramePacket); }
+    // n ticks of 20 ms of virtual time.
+    void ticks(TFormGraficoScope &w, int n)
+    {
+        for (int i = 0; i < n && w.recording(); ++i) {
+            clock.advance(20);
+            w.TimerTimer();
+        }
+    }
+    QString acqFolder() const { return QDir(main->DataFolder).filePath("Acquisition"); }
+    QList<QByteArray> rows(const QString &file)
+    {
+        QList<QByteArray> lines = scopetest::readFile(file).split('\n');
+        lines.removeFirst(); // header
+        lines.removeFirst(); // column names
+        return lines;
+    }
+};
+
+} // namespace
+
+class TestScope : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScopeFixture> fx;
+
+    QString t(int n) const { return fx->dm->Translator->GetText(n); }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<ScopeFixture>();
+        QVERIFY(fx->connect());
+    }
+    void cleanup() { fx.reset(); }
+
+    // 31 s at resolution 30: the time axis spans 1 to 31 s; rows and samples agree.
+    void recordsThirtyOneSeconds_data()
+    {
+        QTest::addColumn<bool>("twoBanks");
+        QTest::newRow("one bank: 13 + 3 fields") << false;
+        QTest::newRow("two banks: 19 + 3 fields") << true;
+    }
+    void recordsThirtyOneSeconds()
+    {
+        QFETCH(bool, twoBanks);
+        fx->dm->SetLambdaProbeCount(twoBanks ? 2 : 1);
+        fx->bench->setEngineProfile({{0, 900, 30, 20}, {31000, 3000, 80, 40}});
+        auto w = fx->scope();
+        QVERIFY(fx->main->TrayIcon->isVisible());
+        QVERIFY(!QDir(fx->acqFolder()).exists());
+        fx->livePoll();
+        w->StartAcquisition();
+        QVERIFY(w->recording());
+        QVERIFY(w->Timer->isActive());
+        QVERIFY(!w->ButtonEsci->isEnabled());
+        QVERIFY(QFileInfo(w->temporaryFile()).fileName() == "__acqtmp0.tmp"); // folder created
+        fx->ticks(*w, 1550);
+        QCOMPARE(w->ChartDrt->bottomMin(), 1.0);
+        QCOMPARE(w->ChartDrt->bottomMax(), 31.0);
+        QCOMPARE(int(w->store().size()), 1550);
+        QCOMPARE(w->ChartDrt->tracePoints(12), std::size_t(1550)); // bank 2 at 0 when absent
+        w->StopAcquisition();
+        QVERIFY(w->ButtonEsci->isEnabled());
+        const QList<QByteArray> rows = fx->rows(w->temporaryFile());
+        QCOMPARE(rows.size(), 1550);
+        const QByteArray last = rows.last().trimmed() + '\t';
+        QCOMPARE(int(last.count('\t')), twoBanks ? 22 : 16);
+        QVERIFY(rows[0].endsWith("\t\r"));
+        QVERIFY(scopetest::readFile(w->temporaryFile()).startsWith(twoBanks ? "Ver. 4 8 " : "Ver. 4 7 "));
+        // The engine profile reached the trace: rpm rises to 3000.
+        QVERIFY(std::abs(w->store().value(0, 1549) - 3.0) < 0.01);
+    }
+
+    // Start is refused off the live poll; a tick that finds the poll given back stops.
+    void needsTheLivePoll()
+    {
+        auto w = fx->scope();
+        w->ButtonRunStopClick();
+        QVERIFY(!w->recording());
+        QVERIFY(w->temporaryFile().isEmpty());
+        fx->livePoll();
+        w->ButtonRunStopClick();
+        QVERIFY(w->recording());
+        fx->ticks(*w, 10);
+        fx->dm->SetPollTarget(IdentityDescriptor); // the live view closed
+        fx->ticks(*w, 1);
+        QVERIFY(!w->recording());
+        QCOMPARE(w->ButtonRunStop->Caption(), t(905));
+        QCOMPARE(fx->rows(w->temporaryFile()).size(), 10); // file closed, nothing stale added
+    }
+
+    // A 25-byte frame: lambda 2 recorded, GAS2 and BENZ2 as 0. Packet 8 read with 50 bytes of
+    // room; a failed read gives zeros.
+    void shortFrameAndPacket8()
+    {
+        fx->dm->SetLambdaProbeCount(2);
+        fx->bench->setRpm(2500);
+        fx->bench->setPacketLength(1, 25);
+        fx->bench->overridePacketByte(1, 21, 102); // lambda 2: 2.0 V
+        fx->bench->overridePacketByte(8, 0, 0x0E);
+        fx->bench->overridePacketByte(8, 8, 200);  // oxygen 1.0 V
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->bench->clearJournal();
+        fx->ticks(*w, 1);
+        fx->bench->addFault({sim::Op::ReadPacket, 8, -1, 0, 1, false, sim::status::Timeout});
+        fx->ticks(*w, 1);
+        w->StopAcquisition();
+        int room = 0;
+        for (const sim::Call &c : fx->bench->journal())
+            if (c.op == sim::Op::ReadPacket && c.number == 8)
+                room = c.a;
+        QCOMPARE(room, 50);
+        QCOMPARE(w->store().value(12, 0), 2.0);
+        QCOMPARE(w->store().value(13, 0), 0.0);
+        QCOMPARE(w->store().value(14, 0), 0.0);
+        QCOMPARE(w->store().value(11, 0), 1.0);
+        QCOMPARE(w->store().value(11, 1), 0.0); // failed read: zeros
+        const QList<QByteArray> f0 = fx->rows(w->temporaryFile())[0].trimmed().split('\t');
+        QCOMPARE(f0[13], QByteArray("2.000000")); // LAMBDA2
+        QCOMPARE(f0[14], QByteArray("0.000000")); // GAS2
+        QCOMPARE(f0[15], QByteArray("0.000000")); // BENZ2
+    }
+
+    // F12 twice in one tick is one marker; manual and automatic in one tick are two at the same
+    // time, manual first; the rows carry 100 in their columns; hidden or idle: nothing.
+    void markers()
+    {
+        fx->dm->SetLambdaProbeCount(1);
+        auto w = fx->scope();
+        w->AddManualMarker(); // not recording: ignored
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 5);
+        w->AddManualMarker();
+        w->AddManualMarker();
+        fx->ticks(*w, 1);
+        QCOMPARE(int(w->markerTimes().size()), 1);
+        w->AddAutoMarker(nullptr);
+        w->ActionAddMarker->trigger();
+        fx->ticks(*w, 1);
+        w->AddEcuMarker(nullptr);
+        fx->ticks(*w, 1);
+        QCOMPARE(w->markerKinds(), (std::vector<int>{0, 0, 1, 2}));
+        QCOMPARE(w->markerTimes()[1], w->markerTimes()[2]);
+        QVERIFY(w->ButtonNextMarker->isEnabled());
+        QCOMPARE(w->ChartDrt->barsNamed("SeriesMarkersPos")->x.size(), std::size_t(2));
+        QCOMPARE(w->ChartDrt->barsNamed("SeriesEcuMarkersNeg")->x.size(), std::size_t(1));
+        w->hide();
+        w->AddManualMarker();
+        fx->ticks(*w, 1);
+        QCOMPARE(int(w->markerTimes().size()), 4);
+        w->StopAcquisition();
+        const QList<QByteArray> rows = fx->rows(w->temporaryFile());
+        QCOMPARE(rows[5].trimmed().split('\t').mid(13), (QList<QByteArray>{"100", "0", "0"}));
+        QCOMPARE(rows[6].trimmed().split('\t').mid(13), (QList<QByteArray>{"100", "100", "0"}));
+        QCOMPARE(rows[7].trimmed().split('\t').mid(13), (QList<QByteArray>{"0", "0", "100"}));
+        // Loading it back restores the same markers.
+        const QString saved = QDir(fx->docs.path()).filePath("rec.txt");
+        fx->dialogs.answer(saved);
+        w->ImageSaveFile0Click();
+        QVERIFY(w->temporaryFile().isEmpty());
+        auto w2 = fx->scope(saved);
+        QCOMPARE(w2->markerKinds(), w->markerKinds());
+        QCOMPARE(w2->markerTimes(), w->markerTimes());
+        QCOMPARE(w2->store().size(), w->store().size());
+        QVERIFY(w2->ButtonPrevMarker->isEnabled());
+        QCOMPARE(w2->markerIndex(), -1);
+        QVERIFY(!w2->ChartDrt->trace(12).active); // variant 7: bank 2 hidden
+    }
+
+    // With markers at 2, 5 and 9 s: previous from -1 centres on 2 s, next on 5 s, and next at
+    // 9 s stays there.
+    void navigation()
+    {
+        QTemporaryDir dir;
+        QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
+        for (int ms = 0; ms <= 12000; ms += 1000)
+            text += "\r\n" + QByteArray::number(ms) + "\t800\t1\t2\t3\t0.5\t0.4\t60\t30\t"
+                    + ((ms == 2000 || ms == 5000 || ms == 9000) ? "100" : "0") + "\t0\t0\t";
+        QVERIFY(scopetest::writeFile(dir.filePath("m.txt"), text));
+        auto w = fx->scope(dir.filePath("m.txt"));
+        QCOMPARE(int(w->markerTimes().size()), 3);
+        QCOMPARE(w->ChartDrt->bottomMin(), 0.0);
+        QCOMPARE(w->ChartDrt->bottomMax(), 12.0);
+        w->ActionPreviousMarkerExecute();
+        QCOMPARE((w->ChartDrt->bottomMin() + w->ChartDrt->bottomMax()) / 2, 2.0);
+        w->ActionNextMarkerExecute();
+        QCOMPARE((w->ChartDrt->bottomMin() + w->ChartDrt->bottomMax()) / 2, 5.0);
+        w->ActionNextMarkerExecute();
+        w->ActionNextMarkerExecute();
+        QCOMPARE(w->markerIndex(), 2);
+        QCOMPARE((w->ChartDrt->bottomMin() + w->ChartDrt->bottomMax()) / 2, 9.0);
+        QCOMPARE(w->ChartDrt->bottomMax() - w->ChartDrt->bottomMin(), 12.0);
+    }
+
+    // The cursor: the nearer sample, a tie to the later one, outside the samples the first or
+    // the last; the read-out of the sample it stands on, and the titles back on removal.
+    void cursor_data()
+    {
+        QTest::addColumn<double>("click");
+        QTest::addColumn<double>("at");
+        QTest::newRow("nearer earlier") << 1.2 << 1.0;
+        QTest::newRow("halfway: the later") << 1.5 << 2.0;
+        QTest::newRow("on a sample") << 3.0 << 3.0;
+        QTest::newRow("before the first") << -4.0 << 0.0;
+        QTest::newRow("after the last") << 99.0 << 4.0;
+    }
+    void cursor()
+    {
+        QFETCH(double, click);
+        QFETCH(double, at);
+        QTemporaryDir dir;
+        QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
+        for (int s = 0; s <= 4; ++s)
+            text += "\r\n" + QByteArray::number(s * 1000) + "\t" + QByteArray::number(1000 + 123 * s)
+                    + "\t0.5\t2\t3\t1.234\t0.4\t60\t30\t0\t0\t0";
+        QVERIFY(scopetest::writeFile(dir.filePath("c.txt"), text));
+        auto w = fx->scope(dir.filePath("c.txt"));
+        w->ChartDrtClickAxis(click);
+        QCOMPARE(w->cursorPosition(), at);
+        QVERIFY(w->ButtonRimuoviCursore->isEnabled());
+        QCOMPARE(w->ChartDrt->barsNamed("SeriesCursorePos")->x, std::vector<double>{at});
+        const int s = int(at);
+        QCOMPARE(w->ChartDrt->trace(0).title, t(281) + " (" + QString::number(1000 + 123 * s) + " rpm)");
+        QCOMPARE(w->ChartDrt->trace(4).title, t(286) + " (1.23 bar)");
+        QCOMPARE(w->ChartDrt->trace(6).title, t(287) + " (60 \u00B0C)");
+        w->ActionRimuoviCursoreExecute();
+        QCOMPARE(w->ChartDrt->trace(0).title, t(281));
+        QVERIFY(w->ChartDrt->barsNamed("SeriesCursorePos")->x.empty());
+        QVERIFY(!w->ButtonRimuoviCursore->isEnabled());
+    }
+
+    // When the traces outgrow the marker lines, every line is redrawn once at the new heights.
+    void markerLinesFollowTheTraces()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        fx->bench->setRpm(5000); // trace 0 at 5: inside the default 0-15
+        w->StartAcquisition();
+        w->AddManualMarker();
+        w->AddAutoMarker(nullptr);
+        fx->ticks(*w, 2);
+        const int before = w->markerRedraws();
+        QCOMPARE(w->upperHeight(), 15);
+        fx->bench->setRpm(20000); // 20 > 15
+        fx->ticks(*w, 3);
+        QCOMPARE(w->markerRedraws(), before + 1);
+        QCOMPARE(w->upperHeight(), 20);
+        for (const char *name : {"SeriesMarkersPos", "SeriesAutoMarkersPos"})
+            QCOMPARE(w->ChartDrt->barsNamed(name)->y, std::vector<double>{20});
+        w->StopAcquisition();
+    }
+
+    void zoomSteps()
+    {
+        auto w = fx->scope();
+        w->ActionZoomInExecute();
+        w->ActionZoomInExecute();
+        QCOMPARE(w->zoomPercent(), 120);
+        w->ActionZoomOutExecute();
+        QCOMPARE(w->zoomPercent(), 90);
+        for (int i = 0; i < 12; ++i)
+            w->ActionZoomOutExecute();
+        QCOMPARE(w->zoomPercent(), 10);
+    }
+
+    // Closing is refused while recording; Escape closes when idle, deletes the unsaved
+    // temporary file and hides the tray icon.
+    void closing()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 3);
+        const QString tmp = w->temporaryFile();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        w->StopAcquisition();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!QFile::exists(tmp));
+        QVERIFY(!fx->main->TrayIcon->isVisible());
+        QCOMPARE(w->store().size(), std::size_t(0));
+    }
+
+    // The unsaved temporary file goes at a new start and at a load; a failed move keeps it and
+    // the old target (with the refusal); Save after a load copies the loaded file.
+    void temporaryFileAndSaving()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 3);
+        w->StopAcquisition();
+        const QString first = w->temporaryFile();
+        w->StartAcquisition();
+        fx->ticks(*w, 3);
+        w->StopAcquisition();
+        // The first one went: the new one takes the smallest free number, its own.
+        QCOMPARE(QDir(fx->acqFolder()).entryList(QDir::Files), QStringList{QFileInfo(first).fileName()});
+        QCOMPARE(fx->rows(first).size(), 3);
+        const QString tmp = w->temporaryFile();
+        QVERIFY(QFile::exists(tmp));
+
+        const QString folderTarget = QDir(fx->docs.path()).filePath("taken.txt");
+        QVERIFY(QDir().mkpath(folderTarget + "/inside"));
+        const QString good = QDir(fx->docs.path()).filePath("good.txt");
+        fx->dialogs.answer(folderTarget);
+        fx->dialogs.answer(good);
+        fx->boxes.answer(platform::IdOk);
+        w->ImageSaveFile0Click();
+        QCOMPARE(fx->boxes.boxes().size(), 1);
+        QCOMPARE(fx->boxes.boxes()[0].text, t(219) + "\n" + t(220));
+        QVERIFY(QFileInfo(folderTarget + "/inside").isDir());
+        QVERIFY(!QFile::exists(tmp));
+        QCOMPARE(fx->rows(good).size(), 3);
+        QCOMPARE(fx->dialogs.dialogs()[0].folder, fx->acqFolder());
+
+        // A new recording, then a load: the unsaved file goes; Save copies the loaded file.
+        w->StartAcquisition();
+        fx->ticks(*w, 2);
+        w->StopAcquisition();
+        const QString unsaved = w->temporaryFile();
+        fx->dialogs.answer(good);
+        w->ButtonLoadFileClick();
+        QVERIFY(!QFile::exists(unsaved));
+        QCOMPARE(w->store().size(), std::size_t(3));
+        const QString copy = QDir(fx->docs.path()).filePath("copy.txt");
+        fx->dialogs.answer(copy);
+        w->ImageSaveFile0Click();
+        QCOMPARE(scopetest::readFile(copy), scopetest::readFile(good));
+        QVERIFY(QFile::exists(good));
+    }
+
+    // Bad files: their message, and the rows before the failure kept.
+    void loadingBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<int>("rows");
+        const QByteArray head = "Ver. 4 1 real time data, x\r\nTEMPO";
+        const QByteArray row = "\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t";
+        QTest::newRow("plain form") << QByteArray("Ver. 1 7 real time data ECUVX, x\r\nT") << 925 << 0;
+        QTest::newRow("short row") << head + row + row + "\r\n40\t1" << 280 << 2;
+        QTest::newRow("long line") << head + row + "\r\n" + QByteArray(10000, '7') << 280 << 1;
+        QTest::newRow("empty recording") << head << 0 << 0;
+    }
+    void loadingBadFiles()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, message);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        QVERIFY(scopetest::writeFile(dir.filePath("bad.txt"), text));
+        if (message)
+            fx->boxes.answer(platform::IdOk);
+        auto w = fx->scope(dir.filePath("bad.txt"));
+        QCOMPARE(fx->boxes.boxes().size(), message ? 1 : 0);
+        if (message) {
+            QCOMPARE(fx->boxes.boxes()[0].text, t(message));
+            QCOMPARE(fx->boxes.boxes()[0].caption, QGuiApplication::applicationDisplayName());
+        }
+        QCOMPARE(int(w->store().size()), rows);
+    }
+
+    // Export: the dialog without its own overwrite prompt, our question (No keeps the file),
+    // a BMP. Print: an image wider than tall; the chart black afterwards.
+    void exportAndPrint()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 50);
+        w->StopAcquisition();
+        const QString bmp = QDir(fx->docs.path()).filePath("chart.bmp");
+        fx->dialogs.answer(bmp);
+        w->ButtonEsportaClick();
+        QImage img(bmp);
+        QVERIFY(!img.isNull());
+        QVERIFY(!fx->dialogs.dialogs().last().overwritePrompt);
+        QCOMPARE(fx->dialogs.dialogs().last().folder, QDir(fx->acqFolder()).filePath("Aquisition.bmp"));
+        QVERIFY(scopetest::writeFile(bmp, "keep"));
+        fx->dialogs.answer(bmp);
+        fx->boxes.answer(platform::IdNo);
+        w->ButtonEsportaClick();
+        QCOMPARE(scopetest::readFile(bmp), QByteArray("keep"));
+        QCOMPARE(fx->boxes.boxes().last().flags & platform::mb::DefMask, platform::mb::DefButton2);
+
+        w->ChartDrt->setBackground(Qt::white);
+        w->ButtonPrintClick();
+        QCOMPARE(fx->printer.jobs().size(), 1);
+        QVERIFY(fx->printer.jobs()[0].image.width() > fx->printer.jobs()[0].image.height());
+        QCOMPARE(w->ChartDrt->background(), QColor(Qt::black));
+        QCOMPARE(w->ChartDrt->legendText(), QColor(Qt::white));
+    }
+
+    // The reprogramming road stops a running recording.
+    void stopRecordingForTheRoads()
+    {
+        auto w = fx->scope();
+        QVERIFY(!w->StopRecording());
+        fx->livePoll();
+        w->StartAcquisition();
+        QVERIFY(w->StopRecording());
+        QVERIFY(!w->recording());
+    }
+};
+
+QTEST_MAIN(TestScope)
+#include "tst_scope.moc"
