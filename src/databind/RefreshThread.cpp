@@ -64,8 +64,6 @@ void TRefreshThread::onPassRequested()
         m_passPending = false;
         m_wake.wakeAll();
     }
-    if (m_deleteAfterPass)
-        deleteLater();
 }
 
 void TRefreshThread::SetSleepTime(int ms)
@@ -256,6 +254,8 @@ void TRefreshThread::RefreshPass()
         }
     }
     m_inPass = false;
-    if (!m_stopSeen)
+    if (m_deleteAfterPass)
+        deleteLater(); // the refresher went during a delivery; the thread has ended
+    else if (!m_stopSeen)
         updateRunning();
 }

@@ -3,7 +3,9 @@
 // the connection's lock was held by someone at that moment (probed from another thread).
 #include "kit/VydConnection.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 #include <QStringList>
 
 #include <future>
@@ -24,11 +26,17 @@ public:
     LockProbe(ProtocolObject *inner, TCriticalSection &lock) : m_in(inner), m_lock(lock) {}
     // "Op+" (lock held) or "Op-" per call.
     QStringList calls;
+    // A call came from another thread than the application's.
+    bool offGuiThread = false;
+    // Set false to skip the lock probe (it starts a thread per call).
+    bool probeLock = true;
 
 #define GW_PROBE(name, ret, params, args)                                                     \
     ret name params override                                                                  \
     {                                                                                         \
-        calls << QStringLiteral(#name) + (lockHeld(m_lock) ? QLatin1Char('+') : QLatin1Char('-')); \
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())                \
+            offGuiThread = true;                                                                \
+        calls << QStringLiteral(#name) + (probeLock && lockHeld(m_lock) ? QLatin1Char('+') : QLatin1Char('-')); \
         return m_in->name args;                                                               \
     }
     GW_PROBE(GetComPort, int, (), ())

@@ -536,8 +536,13 @@ private slots:
             diagpers::on << PersCode16();
         QVERIFY(fx->connectAndRead());
         fx->dm->SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, false);
+        fx->dm->SetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP, true);
+        fx->bench->clearJournal();
         auto w = open();
+        // The boxes show the ECU's state; showing them writes nothing.
         QVERIFY(!w->CheckDiagnosi->isChecked());
+        QVERIFY(w->CheckDiagnosis->isChecked());
+        QVERIFY(fx->writes().empty());
         QTest::keyClick(w->CheckDiagnosi, Qt::Key_Return); // Enter acts as a click
         QVERIFY(w->CheckDiagnosi->isChecked());
         QCOMPARE(fx->dm->GetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED), 1);
@@ -556,6 +561,8 @@ private slots:
         QCOMPARE(fx->dm->GetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED), 0);
         // The start-up box is option bit 13.
         w->CheckDiagnosis->click();
+        QCOMPARE(fx->dm->GetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP), 0);
+        QTest::keyClick(w->CheckDiagnosis, Qt::Key_Enter);
         QCOMPARE(fx->dm->GetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP), 1);
     }
 
@@ -579,8 +586,16 @@ private slots:
         QVERIFY(!fx->bench->onGas());
         QVERIFY(shown(w->ImagePetrolFuel2) && !shown(w->ImageGasFuel2));
         const qint64 held = fx->clock.inputHeldMs();
+        fx->bench->clearJournal();
         w->ButtonSwitchClick();
         QCOMPARE(fx->clock.inputHeldMs() - held, qint64(heldMs));
+        // The flags word: toggle = gas bit (no change on petrol, still written), request on,
+        // toggle inverted, request off.
+        QList<int> requestBits;
+        for (const sim::Call &c : fx->writes())
+            if (c.number == 3)
+                requestBits << ((c.values.at(0) >> 11) & 1);
+        QCOMPARE(requestBits, (QList<int>{0, 1, 1, 0}));
         QVERIFY(fx->bench->onGas());
         QVERIFY(!shown(w->ImagePetrolFuel2) && shown(w->ImageGasFuel2));
         QVERIFY(w->PanelFuel->isEnabled());

@@ -1,0 +1,173 @@
+// The whole program with the real oscilloscope, against the stand-in libraries and the
+// simulated ECU, in virtual time: start-up builds it hidden with the tray icon shown, F12 in
+// the main window reaches it only while shown, a language change re-texts it; a recording of
+// 40 s with an engine profile and F12 markers is saved, loaded back, exported, printed and
+// opened in the viewer.
+#include "FakeUpperWindows.h"
+#include "ScopeFixture.h"
+#include "SimHost.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "data/iodata.h"
+#include "kit/controls/ButtonImage.h"
+#include "live/Chart.h"
+#include "live/GraficoDrt.h"
+#include "live/GraficoScope.h"
+#include "platform/Desktop.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/TestDoubles.h"
+#include "platform/WinMessage.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QtTest>
+
+using live::TFormGraficoScope;
+
+class TestScopeE2e : public QObject {
+    Q_OBJECT
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::MemoryRegistry registry;
+    platform::RecordingPrinter printer;
+    platform::ScopedService<platform::Clock> useClock{&clock};
+    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
+    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
+    platform::ScopedService<platform::Registry> useRegistry{&registry};
+    platform::ScopedService<platform::Printer> usePrinter{&printer};
+    QTemporaryDir docs;
+    std::unique_ptr<app::Startup> program;
+    sim::SimControl *bench = nullptr;
+
+    app::TFormMain *main() const { return program->mainForm(); }
+    TStreamDati *data() const { return program->data(); }
+    TFormGraficoScope *scope() const { return dynamic_cast<TFormGraficoScope *>(main()->scopeForm()); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n && scope()->recording(); ++i) {
+            clock.advance(20);
+            scope()->TimerTimer();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
+        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
+        platform::Library::setLibraryFolder(bin);
+        platform::paths::setDocumentsFolder(docs.path());
+        qputenv("GW_EDITION", "standard");
+    }
+    void init()
+    {
+        boxes.clear();
+        program = std::make_unique<app::Startup>();
+        app::UpperWindowFactories upper = app::fakeUpperWindows();
+        upper.oscilloscope = live::makeOscilloscope;
+        program->setUpperWindows(std::move(upper));
+        QVERIFY(program->start());
+        bench = sim::coupleToProgram(QFile::encodeName(QDir(qEnvironmentVariable("GW_TEST_BIN"))
+                                                           .filePath("libZadovUvi.so")).constData());
+        QVERIFY(bench);
+        bench->reset("type55");
+        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
+        main()->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(data()->Proto().IsConnected());
+    }
+    void cleanup() { program.reset(); }
+    void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
+
+    void startUpBuildsTheRealOscilloscope()
+    {
+        QVERIFY(scope());
+        QVERIFY(!scope()->isVisible());
+        QVERIFY(main()->TrayIcon->isVisible());
+        // Recording while hidden (the live view's poll), F12 in the main window: nothing.
+        data()->SetPollTarget(LiveFramePacket);
+        data()->TimerIO->stop();
+        scope()->StartAcquisition();
+        main()->ActionAddMarker->trigger();
+        ticks(2);
+        QVERIFY(scope()->markerTimes().empty());
+        scope()->show();
+        main()->ActionAddMarker->trigger();
+        ticks(2);
+        QCOMPARE(int(scope()->markerTimes().size()), 1);
+        scope()->StopAcquisition();
+        // A language change re-texts it while shown.
+        QAction *english = nullptr;
+        for (QAction *a : main()->MenuSelLingua->actions())
+            if (a->text() == QStringLiteral("English"))
+                english = a;
+        QVERIFY(english);
+        english->trigger();
+        QCOMPARE(scope()->windowTitle(), QStringLiteral("Chart"));
+        QCOMPARE(scope()->ButtonRunStop->Caption(), QStringLiteral("Start"));
+    }
+
+    void recordSaveLoadExportPrintAndView()
+    {
+        data()->SetPollTarget(LiveFramePacket);
+        data()->TimerIO->stop();
+        bench->setEngineProfile({{0, 800, 25, 20}, {20000, 3500, 70, 35}, {40000, 1200, 80, 40}});
+        TFormGraficoScope *w = scope();
+        w->show();
+        w->ButtonRunStopClick();
+        QVERIFY(w->recording());
+        ticks(500);
+        main()->ActionAddMarker->trigger();
+        ticks(750);
+        main()->ActionAddMarker->trigger();
+        ticks(750);
+        w->ButtonRunStopClick();
+        QVERIFY(!w->recording());
+        QCOMPARE(int(w->store().size()), 2000);
+        QCOMPARE(int(w->markerTimes().size()), 2);
+        QCOMPARE(w->ChartDrt->bottomMax(), 40.0);
+        const std::size_t samples = w->store().size();
+        const std::vector<double> markers = w->markerTimes();
+        double rpmMax = 0;
+        for (std::size_t i = 0; i < samples; ++i)
+            rpmMax = std::max(rpmMax, w->store().value(0, i));
+        QVERIFY(rpmMax > 3.4);
+
+        // Save into DataFolder/Acquisition.
+        const QString folder = QDir(main()->DataFolder).filePath("Acquisition");
+        const QString saved = QDir(folder).filePath("bench.txt");
+        dialogs.answer(saved);
+        w->ImageSaveFile0Click();
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(QDir(folder).entryList({"__acqtmp*"}, QDir::Files).size(), 0);
+
+        // Load it back: the same samples and markers.
+        dialogs.answer(saved);
+        w->ButtonLoadFileClick();
+        QCOMPARE(w->store().size(), samples);
+        QCOMPARE(w->markerTimes(), markers);
+
+        // Export and print.
+        const QString bmp = QDir(folder).filePath("Aquisition.bmp");
+        dialogs.answer(bmp);
+        w->ButtonEsportaClick();
+        QVERIFY(!QImage(bmp).isNull());
+        w->ButtonPrintClick();
+        QCOMPARE(printer.jobs().size(), 1);
+        QVERIFY(printer.jobs()[0].image.width() > printer.jobs()[0].image.height());
+
+        // The viewer reads the same file: the same number of samples.
+        live::TFormGraficoDrt viewer(nullptr, *data(), saved);
+        QVERIFY(viewer.readOk());
+        QCOMPARE(viewer.store().size(), samples);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+    }
+};
+
+QTEST_MAIN(TestScopeE2e)
+#include "tst_scope_e2e.moc"
