@@ -138,6 +138,12 @@ int familyOfflineType(int index)
 
 bool mailCanCarry(const QString &text) { return text.size() <= kMailFieldMax; }
 
+bool captionLess(const QString &a, const QString &b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
 } // namespace configfile
 
 namespace {
@@ -152,6 +158,23 @@ struct BusyCursor {
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// The listed file's own name (with its extension as spelt on disk) in column 0; its write time
+// in column 1.
+constexpr int kFileNameRole = Qt::UserRole + 1;
+
+// Files listed by caption without regard to letter case ("alpha, beta, Zeta"), dates by time.
+class FileListItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == 1)
+            return data(1, kFileNameRole).toDateTime() < other.data(1, kFileNameRole).toDateTime();
+        return configfile::captionLess(text(0), other.text(0));
+    }
 };
 
 QString withSlash(const QString &folder)
@@ -215,9 +238,12 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
         EditName->setText(name);
     }
 
-    connect(ListFile, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (item)
-            EditName->setText(item->text(0));
+    // Only an item the person selects (or load mode's first item) names the file: the item that
+    // the list makes current when it gets the focus leaves the name alone.
+    connect(ListFile, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem *> selected = ListFile->selectedItems();
+        if (!selected.isEmpty())
+            EditName->setText(selected.first()->text(0));
     });
     connect(ListFile, &QTreeWidget::itemDoubleClicked, this, [this] { ButtonOkClick(); });
     connect(ComboCarburante, &kit::TKeyComboBox::changed, this, [this] { ComboCarburanteChange(); });
@@ -391,14 +417,27 @@ void TFormFile::FillFileList()
         dir.entryInfoList({QStringLiteral("*.") + m_configExt}, QDir::Files | QDir::Hidden, QDir::Name);
     const QIcon fileIcon(skin::filePicture(skin::FilePicture::ConfigFile, 16));
     for (const QFileInfo &f : files) {
-        auto *item = new QTreeWidgetItem(ListFile);
+        auto *item = new FileListItem(ListFile);
         item->setIcon(0, fileIcon);
         item->setText(0, f.fileName().chopped(qMin<qsizetype>(f.fileName().size(), m_configExt.size() + 1)));
+        item->setData(0, kFileNameRole, f.fileName());
         item->setText(1, configfile::dateText(f.lastModified().toLocalTime(), QLocale::system()));
+        item->setData(1, kFileNameRole, f.lastModified());
     }
+    ListFile->sortItems(ListFile->sortColumn(), ListFile->header()->sortIndicatorOrder());
     const int w = ListFile->viewport()->width();
     ListFile->setColumnWidth(0, w * 70 / 100);
     ListFile->setColumnWidth(1, w - w * 70 / 100);
+}
+
+QString TFormFile::listedFileName(const QString &caption) const
+{
+    for (int i = 0; i < ListFile->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ListFile->topLevelItem(i);
+        if (item->text(0) == caption)
+            return item->data(0, kFileNameRole).toString();
+    }
+    return {};
 }
 
 void TFormFile::refillAndSelect()
@@ -462,7 +501,8 @@ void TFormFile::SaveConfiguration()
     const QString name = EditName->text();
     if (name.isEmpty())
         return;
-    const QString path = configfile::savePath(m_fuelFolder, name, m_configExt);
+    const QString listed = listedFileName(name);
+    const QString path = listed.isEmpty() ? configfile::savePath(m_fuelFolder, name, m_configExt) : m_fuelFolder + listed;
     if (QFileInfo::exists(path)
         && box(272, platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2) == platform::IdNo)
         return;
@@ -495,7 +535,8 @@ void TFormFile::LoadConfiguration()
         }
     }
     TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 42, 45);
-    EditName->setText(configfile::nameWithExtension(EditName->text(), m_configExt));
+    const QString listed = listedFileName(EditName->text());
+    EditName->setText(listed.isEmpty() ? configfile::nameWithExtension(EditName->text(), m_configExt) : listed);
     const QString path = m_fuelFolder + EditName->text();
     if (!QFileInfo::exists(path)) {
         box(271, platform::mb::IconError);
@@ -534,8 +575,10 @@ void TFormFile::ButtonSendClick()
 {
     if (EditName->text().isEmpty())
         return;
-    EditName->setText(configfile::nameWithExtension(EditName->text(), m_configExt));
-    const QString subject = EditName->text();
+    // The name box keeps what it shows; the file sent is the listed one of that name, or the
+    // name with the extension.
+    const QString listed = listedFileName(EditName->text());
+    const QString subject = listed.isEmpty() ? configfile::nameWithExtension(EditName->text(), m_configExt) : listed;
     const QString path = m_fuelFolder + subject;
     if (!QFileInfo::exists(path)) {
         box(271, platform::mb::IconError);

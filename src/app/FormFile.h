@@ -59,6 +59,9 @@ int familyOfflineType(int index);
 // refused whole, never cut.
 constexpr int kMailFieldMax = 255;
 bool mailCanCarry(const QString &text);
+// Order of the file list: by caption without regard to letter case; captions that differ
+// only in case in a fixed order.
+bool captionLess(const QString &a, const QString &b);
 } // namespace configfile
 
 class TFormFile : public QDialog {
@@ -121,6 +124,8 @@ private:
     void translate();
     void setFuelFolder(bool cng);
     void refillAndSelect();
+    // The file name on disk of the listed item with this caption; empty when none has it.
+    QString listedFileName(const QString &caption) const;
     TFormAttesa *showWait(int clip, int caption, int label);
     void bringMainToFront();
     void SaveKDiffMap();

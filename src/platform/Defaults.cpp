@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtDebug>
 
 #include <limits>
@@ -35,7 +37,37 @@ bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const 
     if (!body.isEmpty())
         args << QStringLiteral("--body") << body;
     args << QStringLiteral("--attach") << filePath;
-    return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+    // Not owned by the application: a mail program still open when this program ends is left
+    // running, never killed with an unsent message.
+    auto *process = new QProcess;
+    process->setProgram(m_program);
+    process->setArguments(args);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(process, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(m_startWaitMs, &loop, &QEventLoop::quit);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (process->state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    else
+        ended = true;
+    if (!ended) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (!ok)
+        qWarning().noquote() << m_program << "failed:" << process->readAllStandardError().trimmed();
+    delete process;
+    return ok;
 }
 
 bool DesktopShell::openDocument(const QString &path)

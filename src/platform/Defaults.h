@@ -29,10 +29,19 @@ public:
     bool printImage(QWidget *, const QImage &, const QString &) override { return false; }
 };
 
-// xdg-email with an argument list.
+// xdg-email with an argument list. The message counts as handed over when the mail program
+// is still open after startWaitMs, or when xdg-email ends by then with status 0; a program
+// that cannot start or ends with another status (no mail program for "mailto", say) is a
+// failure. While it waits, windows keep painting but take no input.
 class XdgMailer : public Mailer {
 public:
+    explicit XdgMailer(QString program = QStringLiteral("xdg-email"), int startWaitMs = 3000)
+        : m_program(std::move(program)), m_startWaitMs(startWaitMs) {}
     bool sendFile(const QString &filePath, const QString &subject, const QString &body) override;
+
+private:
+    QString m_program;
+    int m_startWaitMs;
 };
 
 // xdg-open for documents; processes started detached with an argument list.

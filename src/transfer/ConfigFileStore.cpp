@@ -1,6 +1,8 @@
 #include "transfer/ConfigFileStore.h"
 
+#include "platform/Crypto.h"
 #include "platform/Paths.h"
+#include "platform/Services.h"
 #include "transfer/Cp1252.h"
 #include "transfer/EncryptedContainer.h"
 #include "transfer/FileIo.h"
@@ -93,6 +95,17 @@ void ConfigFileStore::openIniOnCopy(StoreMessage onFailure)
     m_ini = std::move(ini);
 }
 
+QString ConfigFileStore::seal() const
+{
+    return QString::fromLatin1(platform::crypto().md5(m_ini->sectionsDataWithout(kGeneralSection, kSealKey)).toHex());
+}
+
+bool ConfigFileStore::sealHolds() const
+{
+    const std::optional<QString> kept = m_ini->value(kGeneralSection, kSealKey);
+    return !kept || kept->compare(seal(), Qt::CaseInsensitive) == 0;
+}
+
 void ConfigFileStore::OpenQntxFile(bool decode)
 {
     if (TempIniOpen())
@@ -104,6 +117,10 @@ void ConfigFileStore::OpenQntxFile(bool decode)
         fail(StoreMessage::ErrReadFile);
     }
     openIniOnCopy(StoreMessage::ErrReadFile);
+    if (decode && !sealHolds()) {
+        teardown();
+        fail(StoreMessage::ErrReadFile);
+    }
 }
 
 void ConfigFileStore::openResource(int number, bool packed)
@@ -134,6 +151,9 @@ void ConfigFileStore::CloseQntxFile(bool discard)
     if (!TempIniOpen())
         return;
     if (!discard) {
+        // The seal's line goes first in its section, so that a file cut anywhere after it is
+        // known as cut.
+        m_ini->writeLeadingString(kGeneralSection, kSealKey, seal());
         const bool ok = m_ini->updateFile() && EncodeQntxFile(m_copyPath, m_fileName);
         if (!ok) {
             teardown();

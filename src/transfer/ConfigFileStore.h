@@ -52,6 +52,12 @@ private:
 
 // The section every configuration file the program saves holds.
 inline const QString kGeneralSection = QStringLiteral("Generale");
+// The key of kGeneralSection that seals a saved file: the MD5 (hexadecimal) of the file's
+// plain text from its first section on, without the seal's own line. A save writes it first
+// in the file; a load of a file whose seal does not match its text (a cut or damaged file)
+// fails with ErrReadFile. Files without it (older files, the other edition's, the default
+// configurations) load as before.
+inline const QString kSealKey = QStringLiteral("Sigillo");
 // Longest accepted pass text, in bytes.
 inline constexpr int kQntxPassMax = 49;
 
@@ -84,7 +90,8 @@ public:
     QString QntxFileName() const { return m_fileName; }
 
     // Opens a plain copy of QntxFileName (decode true: a load) or an empty one (a save).
-    // Throws StoreError(ErrReadFile). Decoding never fails on content: a foreign file or one
+    // Throws StoreError(ErrReadFile), also for a file whose seal does not match its text.
+    // Decoding never fails on content otherwise: a foreign file or one
     // scrambled with another pass opens as a copy without the configuration's sections, so a
     // load should check QntxHasSection(kGeneralSection) before it uses the copy.
     void OpenQntxFile(bool decode);
@@ -93,7 +100,7 @@ public:
     void OpenQntxResource(int number);
     // The same for a resource held as an encrypted container.
     void OpenEncryptedResource(int number);
-    // Ends the copy; with discard false it is first scrambled into QntxFileName. Throws
+    // Ends the copy; with discard false it is first sealed and scrambled into QntxFileName. Throws
     // StoreError(ErrEndLoadSave) when the file cannot be written; the store is then closed.
     void CloseQntxFile(bool discard);
     void DiscardQntxFile();
@@ -143,6 +150,10 @@ public:
 
 private:
     [[noreturn]] void fail(StoreMessage which);
+    // The seal of the open copy's present text.
+    QString seal() const;
+    // Whether the open copy has no seal or one that matches its text.
+    bool sealHolds() const;
     bool createCopy();
     void openIniOnCopy(StoreMessage onFailure);
     void teardown();

@@ -54,16 +54,16 @@ void IniFile::parse(QByteArrayView data)
 {
     clear();
     const QString text = cp1252::toUnicode(data);
+    // CR LF, LF and a lone CR each end a line.
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        qsizetype stop = end;
-        if (stop > start && text[stop - 1] == u'\r')
-            --stop;
-        addLine(text.mid(start, stop - start));
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        addLine(text.mid(start, end - start));
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
+            ++end;
         start = end + 1;
     }
     m_modified = false;
@@ -95,16 +95,40 @@ void IniFile::addLine(const QString &raw)
     Line line;
     line.raw = raw;
     const qsizetype eq = raw.indexOf(u'=');
-    line.key = trimmed(QStringView(raw).left(eq < 0 ? raw.size() : eq));
+    const bool comment = b < raw.size() && raw[b] == u';';
+    if (eq >= 0 && !comment)
+        line.key = trimmed(QStringView(raw).left(eq));
     if (!line.key.isEmpty()) {
         line.isKey = true;
-        if (eq >= 0)
-            line.value = trimmed(QStringView(raw).mid(eq + 1));
+        line.value = trimmed(QStringView(raw).mid(eq + 1));
         const QString folded = fold(line.key);
         if (!s.keyIndex.contains(folded))
             s.keyIndex.insert(folded, int(s.lines.size()));
     }
     s.lines.push_back(std::move(line));
+}
+
+QByteArray IniFile::sectionsDataWithout(const QString &section, const QString &key) const
+{
+    const Section *skipSection = findSection(section);
+    const Line *skipLine = nullptr;
+    if (skipSection) {
+        const auto it = skipSection->keyIndex.constFind(fold(key));
+        if (it != skipSection->keyIndex.cend())
+            skipLine = &skipSection->lines[size_t(*it)];
+    }
+    QString text;
+    for (const Section &s : m_sections) {
+        text += s.header;
+        text += QLatin1String("\r\n");
+        for (const Line &l : s.lines) {
+            if (&l == skipLine)
+                continue;
+            text += l.raw;
+            text += QLatin1String("\r\n");
+        }
+    }
+    return cp1252::fromUnicode(text);
 }
 
 QByteArray IniFile::toData() const
@@ -156,7 +180,11 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const auto it = s->keyIndex.constFind(fold(key));
     if (it == s->keyIndex.cend())
         return std::nullopt;
-    return s->lines[size_t(*it)].value;
+    // As the profile functions read it: one pair of enclosing double quotes goes.
+    const QString &v = s->lines[size_t(*it)].value;
+    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+        return v.mid(1, v.size() - 2);
+    return v;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -205,6 +233,46 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     s.lines.insert(s.lines.begin() + pos, std::move(line));
     // Every key line lies before pos, so no index moves.
     s.keyIndex.insert(keyFold, int(pos));
+    m_modified = true;
+}
+
+void IniFile::rebuildIndexes()
+{
+    // Built from the end, so that the first section and the first key of a name win.
+    m_sectionIndex.clear();
+    for (size_t i = m_sections.size(); i-- > 0;) {
+        Section &s = m_sections[i];
+        m_sectionIndex.insert(fold(s.name), int(i));
+        s.keyIndex.clear();
+        for (size_t k = s.lines.size(); k-- > 0;)
+            if (s.lines[k].isKey)
+                s.keyIndex.insert(fold(s.lines[k].key), int(k));
+    }
+}
+
+void IniFile::writeLeadingString(const QString &section, const QString &key, const QString &value)
+{
+    if (valueExists(section, key)) {
+        writeString(section, key, value);
+        return;
+    }
+    if (!sectionExists(section)) {
+        Section s;
+        s.name = section;
+        s.header = QLatin1Char('[') + section + QLatin1Char(']');
+        m_sections.insert(m_sections.begin(), std::move(s));
+        rebuildIndexes();
+    }
+    Section &target = m_sections[size_t(m_sectionIndex.value(fold(section)))];
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Line line;
+    line.raw = key + QLatin1Char('=') + v;
+    line.key = trimmed(key);
+    line.value = trimmed(v);
+    line.isKey = true;
+    target.lines.insert(target.lines.begin(), std::move(line));
+    rebuildIndexes();
     m_modified = true;
 }
 

@@ -2,14 +2,15 @@
 // An INI file with the semantics of the Windows profile functions, kept in memory.
 //
 // - Section lines "[name]" and key lines "key=value"; names and values are trimmed of
-//   surrounding blanks, values are otherwise taken raw (no quotes removed, no escapes).
-//   Keys may hold spaces. A line without "=" inside a section is a key with an empty value.
+//   surrounding blanks; a value wholly enclosed in double quotes reads without them (no other
+//   escapes). Keys may hold spaces. A line without "=" and a comment line (";") are no keys.
 // - Sections and keys are matched without regard to case; when a name appears twice the
 //   first one wins (for reading and for writing).
 // - Text before the first section is ignored by lookups but kept.
 // - Every line is kept in its order; a written key replaces its value in place, a new key is
 //   added after the last key of its section, a new section at the end of the file.
-// - On disk: Windows-1252 text, lines ending in CR LF (LF alone is accepted when reading).
+// - On disk: Windows-1252 text, lines ending in CR LF (LF alone and CR alone end a line too
+//   when reading).
 //
 // Lookups go through hash indexes built once at load, so a read does not rescan the file.
 // Not thread-safe; one owner.
@@ -37,6 +38,9 @@ public:
     void parse(QByteArrayView data);
     // The whole text in Windows-1252 with CR LF line ends.
     QByteArray toData() const;
+    // The same without the text before the first section and without the line of one key
+    // (its first occurrence): what a seal kept in that key covers.
+    QByteArray sectionsDataWithout(const QString &section, const QString &key) const;
 
     QString fileName() const { return m_path; }
     bool isModified() const { return m_modified; }
@@ -61,6 +65,10 @@ public:
     // Nothing when the section or the key is missing. The section stays, even when empty.
     void deleteKey(const QString &section, const QString &key);
 
+    // Sets the key as writeString does, but a new key becomes the first line of its section
+    // and a new section the first section of the file.
+    void writeLeadingString(const QString &section, const QString &key, const QString &value);
+
     // Names as written in the file, in file order (each distinct name once).
     QStringList sectionNames() const;
     QStringList keyNames(const QString &section) const;
@@ -83,6 +91,7 @@ private:
     void addLine(const QString &line);
     const Section *findSection(const QString &section) const;
     void clear();
+    void rebuildIndexes();
 
     QString m_path;
     std::vector<QString> m_preamble;

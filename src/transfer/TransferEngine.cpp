@@ -504,6 +504,15 @@ void TransferEngine::runItem(TransferRun &run, const TransferItem &item)
 
 // ---------------------------------------------------------------- the run
 
+QString withRetryQuestion(const QString &failure, const QString &retryQuestion)
+{
+    if (retryQuestion.isEmpty() || failure.endsWith(retryQuestion))
+        return failure;
+    if (failure.isEmpty())
+        return retryQuestion;
+    return failure + QLatin1Char(' ') + retryQuestion;
+}
+
 bool TransferEngine::transferConfiguration(const TransferRequest &req)
 {
     if (m_host.transferBusy())
@@ -552,8 +561,10 @@ bool TransferEngine::transferConfiguration(const TransferRequest &req)
             m_host.setTimerIOEnabled(true);
 
         if (!(req.flags & XFER_CHECK_INJECTOR)) {
-            const int answer = platform::messageBoxes().show(
-                nullptr, failure, m_host.applicationTitle(), platform::mb::YesNo | platform::mb::IconError);
+            const int answer = platform::messageBoxes().show(nullptr,
+                                                             withRetryQuestion(failure, m_host.messages().retray),
+                                                             m_host.applicationTitle(),
+                                                             platform::mb::YesNo | platform::mb::IconError);
             if (answer == platform::IdYes)
                 continue;
         } else {

@@ -15,6 +15,10 @@
 
 namespace transfer {
 
+// The text of the failure box, which asks Yes (retry) or No: the failure text ending with the
+// retry question, added after a blank unless the text already ends with it.
+QString withRetryQuestion(const QString &failure, const QString &retryQuestion);
+
 // Arguments of one run.
 struct TransferRequest {
     unsigned flags = 0;            // XFER_* bits

@@ -644,6 +644,63 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // The save dialog opens on the configuration's own name: the list's taking the focus
+    // (which makes its first item current) does not put a file's name in its place.
+    void saveKeepsTheConfigurationsName()
+    {
+        for (const char *name : {"Alpha.gca", "Beta.gca"}) {
+            QFile file(dataDir->filePath(QStringLiteral("ConfigLPG/") + QLatin1String(name)));
+            QVERIFY(QDir(dataDir->path()).mkpath(QStringLiteral("ConfigLPG")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        fx->dm->SetConfigName("My Car");
+        auto f = open(TFormFile::ModeSave);
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        f->ListFile->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(f->ListFile->hasFocus());
+        QCOMPARE(f->ListFile->topLevelItemCount(), 2);
+        QCOMPARE(f->EditName->text(), QStringLiteral("My Car"));
+        // An item the person picks names the file.
+        QTest::keyClick(f->ListFile, Qt::Key_Down);
+        QCOMPARE(f->EditName->text(), f->ListFile->currentItem()->text(0));
+    }
+
+    // The list, sorted by caption without regard to letter case, keeps each file's own name:
+    // a file whose extension is spelt in capitals loads and sends from its caption.
+    void listedFilesKeepTheirNames()
+    {
+        QVERIFY(QDir(dataDir->path()).mkpath(QStringLiteral("ConfigLPG")));
+        saved(QStringLiteral("Upper"));
+        const QString folder = dataDir->filePath(QStringLiteral("ConfigLPG/"));
+        QVERIFY(QFile::rename(folder + QStringLiteral("Upper.gca"), folder + QStringLiteral("Upper.GCA")));
+        for (const char *name : {"beta.gca", "Zeta.gca", "alpha.gca"}) {
+            QFile file(folder + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto f = open(TFormFile::ModeLoad);
+        QStringList captions;
+        for (int i = 0; i < f->ListFile->topLevelItemCount(); ++i)
+            captions << f->ListFile->topLevelItem(i)->text(0);
+        QCOMPARE(captions, QStringList({"alpha", "beta", "Upper", "Zeta"}));
+
+        f->ListFile->setCurrentItem(f->ListFile->topLevelItem(2));
+        QCOMPARE(f->EditName->text(), QStringLiteral("Upper"));
+        f->ButtonSendClick();
+        QCOMPARE(fx->mailer.mails().size(), 1);
+        QCOMPARE(fx->mailer.mails().first().filePath, folder + QStringLiteral("Upper.GCA"));
+        QCOMPARE(f->EditName->text(), QStringLiteral("Upper"));
+
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        fx->dm->SetConfigName("Other");
+        fx->dm->ClearModified();
+        f->ButtonOkClick();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(fx->dm->GetConfigName(), QByteArray("Upper"));
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
+    }
+
     void send_data()
     {
         QTest::addColumn<QString>("name");
@@ -688,6 +745,7 @@ private slots:
         f->ButtonSendClick();
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
         QCOMPARE(fx->boxes.count(), boxText.isEmpty() ? 0 : 1);
+        QCOMPARE(f->EditName->text(), name); // the name box keeps what it showed
         const bool handed = exists && folderDepth == 0;
         QCOMPARE(fx->mailer.mails().size(), handed ? 1 : 0);
         if (handed) {

@@ -58,6 +58,46 @@ private slots:
         QVERIFY(platform::FileRegistry().filePath().startsWith(home));
     }
 
+    // A mail program that cannot start or whose command fails is a failure, not a message sent.
+    void mailerReportsTheMailProgramsOutcome_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("ends with status 0") << "true" << true;
+        QTest::newRow("ends with another status (no mailto handler)") << "false" << false;
+        QTest::newRow("cannot start") << "/nonexistent/xdg-email" << false;
+    }
+    void mailerReportsTheMailProgramsOutcome()
+    {
+        QFETCH(QString, program);
+        platform::XdgMailer mailer(program);
+        QTEST(mailer.sendFile(QStringLiteral("/tmp/a.gca"), QStringLiteral("a.gca"), QString()), "sent");
+    }
+
+    // A file dialog opens in the nearest folder that exists, and nothing of the path goes into
+    // its file name.
+    void startFolderOfFileDialogs_data()
+    {
+        QTest::addColumn<QString>("folder"); // below a temporary folder T
+        QTest::addColumn<QString>("start");
+        QTest::newRow("existing") << "Data" << "Data/";
+        QTest::newRow("existing, with slash") << "Data/" << "Data/";
+        QTest::newRow("missing sub-folder") << "Data/Firmware" << "Data/";
+        QTest::newRow("missing two levels") << "Data/Documents/Old" << "Data/";
+        QTest::newRow("a file, not a folder") << "Data/file.txt/Sub" << "Data/";
+    }
+    void startFolderOfFileDialogs()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, start);
+        QTemporaryDir t;
+        QVERIFY(QDir(t.path()).mkpath(QStringLiteral("Data")));
+        QFile file(t.filePath(QStringLiteral("Data/file.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(platform::paths::startFolder(t.filePath(folder)), t.path() + QLatin1Char('/') + start);
+        QCOMPARE(platform::paths::startFolder(QString()), QString());
+    }
+
     // Bare Windows names map to lib<Name>.so in the given folder; anything with a path does not.
     void libraryNameMapping_data()
     {

@@ -3,7 +3,10 @@
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +60,39 @@ private slots:
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenButtons, buttons);
         QCOMPARE(seenTitle, QStringLiteral("Caption"));
+    }
+
+    // A dialog whose start folder is not there yet opens in the nearest folder that exists, with
+    // an empty file name (not the missing folder's name).
+    void fileDialogOpensInNearestFolder_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void fileDialogOpensInNearestFolder()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir data;
+        QString shownFolder, shownName = QStringLiteral("(no dialog)");
+        std::function<void()> look = [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, this, look);
+                return;
+            }
+            shownFolder = dialog->directory().absolutePath();
+            const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            shownName = name ? name->text() : QStringLiteral("(no name box)");
+            dialog->reject();
+        };
+        QTimer::singleShot(0, this, look);
+        const QString missing = data.filePath(QStringLiteral("Firmware"));
+        const QString chosen = save ? fileDialogs().saveFile(nullptr, QStringLiteral("t"), missing, QStringLiteral("All (*)"))
+                                    : fileDialogs().openFile(nullptr, QStringLiteral("t"), missing, QStringLiteral("All (*)"));
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(shownFolder, data.path());
+        QCOMPARE(shownName, QString());
     }
 };
 

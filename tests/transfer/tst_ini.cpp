@@ -12,6 +12,8 @@ class TestIni : public QObject {
 private slots:
     void lookup_data();
     void lookup();
+    void readsAsTheProfileFunctions_data();
+    void readsAsTheProfileFunctions();
     void writeKeepsOrderAndSpelling();
     void newKeyGoesAfterLastKeyOfFirstSection();
     void fileRoundTripIsByteExactAndCrLf();
@@ -53,9 +55,9 @@ void TestIni::lookup_data()
     QTest::newRow("section case") << "gEnErAlE" << "VersioneFile" << true << "1";
     QTest::newRow("key case, first match wins") << "Generale" << "VERSIONEFILE" << true << "1";
     QTest::newRow("key with spaces, trimmed") << "Generale" << "Nome Configurazione" << true << "Golf 1.4";
-    QTest::newRow("raw value keeps quotes") << "Generale" << "Quoted" << true << "\"a b\"";
+    QTest::newRow("quoted value reads without its quotes") << "Generale" << "Quoted" << true << "a b";
     QTest::newRow("empty value is present") << "Generale" << "Empty" << true << "";
-    QTest::newRow("line without equals") << "Generale" << "Bare line" << true << "";
+    QTest::newRow("line without equals is no key") << "Generale" << "Bare line" << false << "";
     QTest::newRow("value holds equals") << "Generale" << "Equals" << true << "a=b";
     QTest::newRow("LF only, trimmed section") << "Lambda" << "Tipo" << true << "3";
     QTest::newRow("second section of same name unseen") << "Generale" << "Second" << false << "";
@@ -76,6 +78,40 @@ void TestIni::lookup()
     QCOMPARE(ini.valueExists(section, key), present);
     QCOMPARE(ini.value(section, key).has_value(), present);
     QCOMPARE(ini.readString(section, key, QStringLiteral("dflt")), present ? value : QStringLiteral("dflt"));
+}
+
+// Where a hand-made or foreign file differs from what the program writes: quotes, lines that
+// are no keys, and the three line ends. absent = the key is missing (a reader keeps its default).
+void TestIni::readsAsTheProfileFunctions_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("key"); // in section [S]
+    QTest::addColumn<QString>("value"); // "(absent)" for a missing key
+    const QString absent = QStringLiteral("(absent)");
+    QTest::newRow("value in double quotes") << QByteArray("[S]\r\nK= \"a b\" \r\n") << "K" << "a b";
+    QTest::newRow("empty quotes") << QByteArray("[S]\r\nK=\"\"\r\n") << "K" << "";
+    QTest::newRow("one quote alone") << QByteArray("[S]\r\nK=\"\r\n") << "K" << "\"";
+    QTest::newRow("quote at the start only") << QByteArray("[S]\r\nK=\"ab\r\n") << "K" << "\"ab";
+    QTest::newRow("quotes inside") << QByteArray("[S]\r\nK=a \"b\" c\r\n") << "K" << "a \"b\" c";
+    QTest::newRow("single quotes stay") << QByteArray("[S]\r\nK='ab'\r\n") << "K" << "'ab'";
+    QTest::newRow("line without =") << QByteArray("[S]\r\nK\r\n") << "K" << absent;
+    QTest::newRow("comment line") << QByteArray("[S]\r\n;K=1\r\n") << "K" << absent;
+    QTest::newRow("comment with blanks before") << QByteArray("[S]\r\n  ; K=1\r\n") << ";K" << absent;
+    QTest::newRow("CR alone, first key") << QByteArray("[S]\rK=1\rL=2") << "K" << "1";
+    QTest::newRow("CR alone, second key") << QByteArray("[S]\rK=1\rL=2") << "L" << "2";
+    QTest::newRow("LF alone") << QByteArray("[S]\nK=1\nL=2\n") << "L" << "2";
+    QTest::newRow("CR LF, then CR alone") << QByteArray("[S]\r\nK=1\r\rL=2\r") << "L" << "2";
+}
+
+void TestIni::readsAsTheProfileFunctions()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    IniFile ini;
+    ini.parse(text);
+    const std::optional<QString> read = ini.value(QStringLiteral("S"), key);
+    QCOMPARE(read.value_or(QStringLiteral("(absent)")), value);
 }
 
 void TestIni::writeKeepsOrderAndSpelling()

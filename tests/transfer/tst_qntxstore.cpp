@@ -4,6 +4,7 @@
 
 #include "ContainerWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,9 +280,12 @@ void TestQntxStore::saveWritesOnlyRunKeys()
     s.CloseQntxFile(false);
     QVERIFY(!s.TempIniOpen());
     QVERIFY(s.DecodeQntxFile(target, m_work.filePath("saved.ini")));
+    // The seal, first in [Generale], is the MD5 of the text without its own line.
+    const QByteArray body = "[Generale]\r\nVersioneFile=1\r\n[Temperatura]\r\nSoglia=-40\r\n"
+                            "Flag=1\r\nOff=0\r\n[Sez0000]\r\nPrt0000=3.7\r\n";
+    const QByteArray seal = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex();
     QCOMPARE(readAll(m_work.filePath("saved.ini")),
-             QByteArray("DECRYPTED_QNTX_FILE\r\n[Generale]\r\nVersioneFile=1\r\n[Temperatura]\r\nSoglia=-40\r\n"
-                        "Flag=1\r\nOff=0\r\n[Sez0000]\r\nPrt0000=3.7\r\n"));
+             QByteArray("DECRYPTED_QNTX_FILE\r\n[Generale]\r\nSigillo=" + seal + "\r\n" + body.mid(12)));
 }
 
 void TestQntxStore::stateMachineIdempotent()

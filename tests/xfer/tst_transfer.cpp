@@ -51,10 +51,12 @@ QStringList sections(const QByteArray &plain)
     return out;
 }
 
-// Drops the keys that describe where and when a file was made.
+// Drops the keys that describe where and when a file was made, and the seal over them.
 QStringList withoutProvenance(QStringList e)
 {
-    e.removeIf([](const QString &s) { return s.startsWith(QLatin1String("Sez0000/")); });
+    e.removeIf([](const QString &s) {
+        return s.startsWith(QLatin1String("Sez0000/")) || s.startsWith(QLatin1String("Generale/Sigillo="));
+    });
     return e;
 }
 
@@ -160,8 +162,8 @@ private slots:
     {
         QTest::addColumn<bool>("extended");
         QTest::addColumn<int>("keys");
-        QTest::newRow("older") << false << 1740;
-        QTest::newRow("extended") << true << 1463;
+        QTest::newRow("older") << false << 1741; // the seal included
+        QTest::newRow("extended") << true << 1464;
     }
     void savedKeys()
     {
@@ -491,6 +493,100 @@ private slots:
     }
 
     // A save that fails leaves the previous file as it was; its retry writes the whole file.
+    // A saved file carries a seal over its text: a cut or damaged copy is refused as unreadable
+    // before anything reaches the ECU; the file as saved, and a file without a seal (older
+    // files, the other edition's), load.
+    void sealedFileLoadsOnlyWhole_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("untouched") << "none" << true;
+        QTest::newRow("no seal") << "no seal" << true;
+        QTest::newRow("cut inside a value") << "in value" << false;
+        QTest::newRow("cut at a line end") << "line end" << false;
+        QTest::newRow("cut after a section") << "after section" << false;
+        QTest::newRow("cut in the seal's own line") << "in seal" << false;
+        QTest::newRow("one value changed") << "changed" << false;
+    }
+    void sealedFileLoadsOnlyWhole()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, loads);
+        XferFixture f;
+        QVERIFY(f.run(XFER_FROM_FILE));
+        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("c.cfg"))));
+        QByteArray plain = f.plain(QStringLiteral("c.cfg"));
+        QByteArray scrambled = f.bytes(QStringLiteral("c.cfg"));
+        QVERIFY(plain.contains("[Generale]\r\nSigillo="));
+        // Up to the provenance lines the scrambled body lies byte for byte where the plain text
+        // lies (both first lines are 21 bytes long).
+        const qsizetype third = plain.size() / 3;
+        const QRegularExpression twoDigits(QStringLiteral("=\\d\\d"));
+        qsizetype cut = -1;
+        if (damage == QLatin1String("in value"))
+            cut = QString::fromLatin1(plain).indexOf(twoDigits, third) + 2;
+        else if (damage == QLatin1String("line end"))
+            cut = plain.indexOf("\r\n", third) + 2;
+        else if (damage == QLatin1String("after section"))
+            cut = plain.indexOf("\r\n[", third) + 2;
+        else if (damage == QLatin1String("in seal"))
+            cut = plain.indexOf("Sigillo=") + 12;
+        if (cut > 0) {
+            QVERIFY(cut < plain.indexOf("[Sez0000]"));
+            scrambled.truncate(cut);
+        } else if (damage != QLatin1String("none")) {
+            if (damage == QLatin1String("no seal"))
+                plain.remove(plain.indexOf("Sigillo="), plain.indexOf("\r\n", plain.indexOf("Sigillo=")) + 2 - plain.indexOf("Sigillo="));
+            else
+                plain.replace("Flag1=1044", "Flag1=1045");
+            QFile p(f.path(QStringLiteral("edited.plain")));
+            QVERIFY(p.open(QIODevice::WriteOnly));
+            p.write(plain);
+            p.close();
+            QVERIFY(f.service->store().EncodeQntxFile(p.fileName(), f.path(QStringLiteral("c.cfg"))));
+            scrambled = f.bytes(QStringLiteral("c.cfg"));
+        }
+        QFile out(f.path(QStringLiteral("c.cfg")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(scrambled);
+        out.close();
+
+        QVERIFY(f.connect());
+        f.bench->clearJournal();
+        if (!loads)
+            f.boxes.answer(platform::IdNo, QStringLiteral("Cannot read the file Retry?"));
+        QCOMPARE(f.run(XFER_FROM_FILE | XFER_TO_ECU, f.path(QStringLiteral("c.cfg"))), loads);
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+        QCOMPARE(f.writes().empty(), !loads);
+    }
+
+    // Every Yes/No failure box asks the retry question, also for the file store's failures.
+    void failureBoxAsksToRetry_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("store failure") << "Cannot read the file" << "Cannot read the file Retry?";
+        QTest::newRow("item error, asks already") << "Transfer failed Retry?" << "Transfer failed Retry?";
+        QTest::newRow("no text") << "" << "Retry?";
+    }
+    void failureBoxAsksToRetry()
+    {
+        QFETCH(QString, failure);
+        QTEST(withRetryQuestion(failure, QStringLiteral("Retry?")), "box");
+    }
+    void garbageFileBoxAsksToRetry()
+    {
+        XferFixture f;
+        QFile garbage(f.path(QStringLiteral("g.cfg")));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(300, '\x7f'));
+        garbage.close();
+        f.boxes.answer(platform::IdNo);
+        QVERIFY(!f.run(XFER_FROM_FILE, garbage.fileName()));
+        QCOMPARE(f.boxes.last().text, QStringLiteral("Cannot read the file Retry?"));
+        QCOMPARE(f.boxes.last().flags, platform::mb::YesNo | platform::mb::IconError);
+    }
+
     void failedSaveKeepsFile()
     {
         XferFixture f;
@@ -579,7 +675,7 @@ private slots:
         std::signal(SIGXFSZ, SIG_DFL);
         QVERIFY(!ok);
         QCOMPARE(f.boxes.count(), 1);
-        QCOMPARE(f.boxes.last().text, QStringLiteral("End failed"));
+        QCOMPARE(f.boxes.last().text, QStringLiteral("End failed Retry?")); // the box asks Yes/No
         QCOMPARE(f.bytes(QStringLiteral("w.cfg")), before);
         QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("w.cfg*")}, QDir::Files).size(), 1);
         QVERIFY(!f.service->store().TempIniOpen());

@@ -1,5 +1,6 @@
 #include "platform/widgets/WidgetServices.h"
 
+#include "platform/Paths.h"
 #include "platform/Services.h"
 
 #include <QFileDialog>
@@ -76,7 +77,7 @@ QString WidgetFileDialogs::openFile(QWidget *owner, const QString &caption, cons
                                     const QString &filter, int *selectedFilter)
 {
     QString chosen = initialFilter(filter, selectedFilter);
-    const QString path = QFileDialog::getOpenFileName(owner, caption, folder, filter, &chosen);
+    const QString path = QFileDialog::getOpenFileName(owner, caption, paths::startFolder(folder), filter, &chosen);
     if (selectedFilter)
         *selectedFilter = filterIndex(filter, chosen);
     return path;
@@ -86,7 +87,7 @@ QString WidgetFileDialogs::saveFile(QWidget *owner, const QString &caption, cons
                                     const QString &filter, int *selectedFilter)
 {
     QString chosen = initialFilter(filter, selectedFilter);
-    const QString path = QFileDialog::getSaveFileName(owner, caption, folder, filter, &chosen);
+    const QString path = QFileDialog::getSaveFileName(owner, caption, paths::startFolder(folder), filter, &chosen);
     if (selectedFilter)
         *selectedFilter = filterIndex(filter, chosen);
     return path;
