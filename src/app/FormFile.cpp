@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace app {
@@ -176,6 +177,20 @@ public:
         return configfile::captionLess(text(0), other.text(0));
     }
 };
+
+// The configuration's name in the image (parameter 53): element 0 holds the name flag (bit 7),
+// elements 2 to 29 the name, one character each.
+constexpr int kDescrLength = 30;
+constexpr int kNameLength = 28;
+
+// The image's name and a cleared name flag, as the ECU's name setter stores them, without the ECU.
+void nameImage(std::int32_t *descr, const QByteArray &text)
+{
+    const QByteArray name = QByteArray(text.constData()).left(kNameLength);
+    descr[0] &= ~0x80;
+    for (int i = 0; i < kNameLength; ++i)
+        descr[2 + i] = i < name.size() ? std::int32_t(std::int8_t(name[i])) : 0;
+}
 
 QString withSlash(const QString &folder)
 {
@@ -509,10 +524,27 @@ void TFormFile::SaveConfiguration()
     TFormAttesa *wait = showWait(TAnimate::kClipTransfer, 44, 47);
     {
         BusyCursor busy;
-        m_data.SetConfigName(transfer::cp1252::fromUnicode(name));
-        m_data.SetNameFlag(false);
+        const QByteArray newName = transfer::cp1252::fromUnicode(name);
+        // The file carries the new name, but the ECU takes it only once the file is written: a
+        // save that fails or is given up leaves the image's name and name flag as they were,
+        // and nothing is named after a file that does not exist.
+        std::int32_t *descr = m_data.Slot("DescrizAuto");
+        const std::array<std::int32_t, kDescrLength> before = [descr] {
+            std::array<std::int32_t, kDescrLength> a{};
+            std::copy(descr, descr + kDescrLength, a.begin());
+            return a;
+        }();
+        nameImage(descr, newName);
         m_data.SetFileInfoText(1, transfer::cp1252::fromUnicode(QFileInfo(name).fileName()));
-        m_transfer(transfer::XFER_TO_FILE, QFile::encodeName(path), 0, transfer::XFER_ALL_GROUPS, true);
+        if (m_transfer(transfer::XFER_TO_FILE, QFile::encodeName(path), 0, transfer::XFER_ALL_GROUPS, true)) {
+            const bool modified = m_data.IsModified();
+            m_data.SetConfigName(newName);
+            m_data.SetNameFlag(false);
+            if (!modified)
+                m_data.ClearModified(); // the saved image is still the one in the file
+        } else {
+            std::copy(before.begin(), before.end(), descr);
+        }
         delete wait;
     }
     bringMainToFront();

@@ -8,11 +8,14 @@
 #include "data/iodata.h"
 #include "kit/VydRegistryData.h"
 #include "platform/Forms.h"
+#include "platform/Leftovers.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "transfer/TransferDataHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <exception>
@@ -90,6 +93,15 @@ bool Startup::start()
         m_shell = std::make_unique<StreamDatiShell>(*m_data);
         m_main = new TFormMain(*m_shell);
         platform::forms::setMainForm(m_main);
+        // What a killed instance left behind, unless another instance may still use it.
+        if (!m_instance)
+            m_instance = std::make_unique<platform::InstanceLock>();
+        if (m_instance->alone()) {
+            const QDir data(m_main->DataFolder);
+            platform::leftovers::removeStale(platform::paths::tempFolder(),
+                                             {data.filePath(QStringLiteral("ConfigLPG")),
+                                              data.filePath(QStringLiteral("ConfigCNG"))});
+        }
         // The editor third, then the oscilloscope; the live view and the diagnosis window are
         // made by the main window at each opening.
         const UpperContext context{*m_main, *m_data};

@@ -17,6 +17,9 @@
 #include <memory>
 
 class TStreamDati;
+namespace platform {
+class InstanceLock;
+} // namespace platform
 namespace transfer {
 class TransferService;
 } // namespace transfer
@@ -65,6 +68,8 @@ private:
     void teardown();
 
     PersLibrary m_pers;
+    // Held for the program's life: tells a later instance that this one is running.
+    std::unique_ptr<platform::InstanceLock> m_instance;
     std::unique_ptr<TStreamDati> m_data;
     std::unique_ptr<transfer::TransferService> m_transfer;
     std::unique_ptr<StreamDatiShell> m_shell;

@@ -2,6 +2,7 @@
 #include "config/ConfigS.h"
 #include "live/Diagnosi.h"
 #include "live/GraficoScope.h"
+#include "live/visualizza.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     upper.configEditor = &config::TFormConfig::create;
     upper.diagnosis = live::diagnosisFactory();
     upper.oscilloscope = live::makeOscilloscope;
+    upper.liveView = live::liveViewFactory();
     startup.setUpperWindows(std::move(upper));
     return startup.run();
 }

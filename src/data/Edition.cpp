@@ -68,6 +68,9 @@ const Rule kRules[] = {
     {Feature::SelfDiagnosisValveAction, PersCode19, 0},
     {Feature::SelfDiagnosisSensorAction, PersCode16, 0},
     {Feature::ViewerTracesReduced, PersCode19, 0},
+    {Feature::NozzleSizeHidden, PersCode15, 0},
+    {Feature::InjectionTimeNote, PersCode17, 0},
+    {Feature::RecordingMenuOff, PersCode20, 0},
 };
 
 QByteArray text(const char *s) { return s ? QByteArray(s) : QByteArray(); }

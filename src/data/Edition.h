@@ -59,6 +59,9 @@ enum class Feature {
     SelfDiagnosisValveAction, // self-diagnosis on: enable mask 2 = 1 and action (0, 2) = 1
     SelfDiagnosisSensorAction, // self-diagnosis on: enable mask 1 = 25 and action (0, 1) = 16
     ViewerTracesReduced,     // the recorded-data viewer hides the pressure-to-oxygen traces (4-11, 15-17)
+    NozzleSizeHidden,        // the live view has no nozzle-size indicator
+    InjectionTimeNote,       // the calibration's end notes an injection time outside the measured range
+    RecordingMenuOff,        // the live view has no recording menu
 };
 
 bool has(Feature f);

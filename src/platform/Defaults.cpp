@@ -1,5 +1,7 @@
 #include "platform/Defaults.h"
 
+#include "transfer/FileIo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -8,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtDebug>
@@ -158,13 +159,12 @@ bool FileRegistry::saveFile()
         root.insert(k.key(), values);
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    // Write to a temporary file and rename it over the store: a crash never leaves a
-    // truncated store behind.
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(root).toJson());
-    return f.commit();
+    // Written whole to a temporary file, every byte checked and flushed, then renamed over the
+    // store: a full disk or a crash never leaves a cut store behind.
+    if (transfer::fileio::replaceFile(m_path, QJsonDocument(root).toJson()))
+        return true;
+    qWarning().noquote() << "settings not saved:" << m_path;
+    return false;
 }
 
 template <class Change>

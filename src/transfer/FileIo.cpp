@@ -12,12 +12,14 @@
 namespace transfer::fileio {
 
 namespace {
+WriteCall g_write = nullptr;
+
 bool writeAll(int fd, QByteArrayView data)
 {
     const char *p = data.data();
     qsizetype left = data.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = g_write ? g_write(fd, p, size_t(left)) : ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -26,6 +28,18 @@ bool writeAll(int fd, QByteArrayView data)
         left -= n;
     }
     return true;
+}
+
+// Flushes the folder that holds the file, so that a rename in it is on disk.
+void syncFolderOf(const QByteArray &fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : fileName.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool closeChecked(int fd)
@@ -86,7 +100,11 @@ bool replaceFile(const QString &path, QByteArrayView data)
         ok = ::rename(tmpName.constData(), targetName.constData()) == 0;
     if (!ok)
         ::unlink(tmpName.constData());
+    else
+        syncFolderOf(targetName);
     return ok;
 }
+
+void setWriteCallForTests(WriteCall call) { g_write = call; }
 
 } // namespace transfer::fileio

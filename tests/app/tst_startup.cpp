@@ -10,6 +10,7 @@
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/Leftovers.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -103,6 +104,51 @@ private slots:
                  0);
         QVERIFY(looped);
         QVERIFY(visible);
+    }
+
+    // Start-up removes what a killed instance left (plain copies in the temporary folder, save
+    // temporaries in the fuel folders), and nothing else; while another instance runs it
+    // removes nothing, since the files may be that instance's.
+    void startUpRemovesLeftoversOfAKilledInstance_data()
+    {
+        QTest::addColumn<bool>("otherInstance");
+        QTest::newRow("no other instance") << false;
+        QTest::newRow("another instance running") << true;
+    }
+    void startUpRemovesLeftoversOfAKilledInstance()
+    {
+        QFETCH(bool, otherInstance);
+        QTemporaryDir tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QDir data(docs.filePath(QStringLiteral("Quillon")));
+        QVERIFY(data.mkpath(QStringLiteral("ConfigLPG")) && data.mkpath(QStringLiteral("ConfigCNG")));
+        const QStringList leftovers{tmp.filePath(QStringLiteral("_mtAb12Cd.tmp")),
+                                    data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp1z141z3")),
+                                    data.filePath(QStringLiteral("ConfigCNG/Metano.gcb.tmpk"))};
+        const QStringList kept{tmp.filePath(QStringLiteral("_mtnotes.txt")), tmp.filePath(QStringLiteral("other.tmp")),
+                               data.filePath(QStringLiteral("ConfigLPG/Golf.gca")),
+                               data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp.bak"))};
+        for (const QString &path : leftovers + kept) {
+            QFile f(path);
+            QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+        }
+        std::unique_ptr<platform::InstanceLock> other;
+        if (otherInstance)
+            other = std::make_unique<platform::InstanceLock>();
+        {
+            Startup s;
+            s.setUpperWindows(fakeUpperWindows());
+            QVERIFY(s.start());
+        }
+        if (oldTmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+        for (const QString &path : leftovers)
+            QVERIFY2(QFileInfo::exists(path) == otherInstance, qPrintable(path));
+        for (const QString &path : kept)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     }
 
     // The main window closed while its splash fades has ended the program: no loop runs (it

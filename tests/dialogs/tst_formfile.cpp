@@ -343,6 +343,57 @@ private slots:
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
     }
 
+    // A save that fails leaves the configuration's name where it was, in the ECU and in the
+    // image (which the status bar shows); a completed one names both after the file.
+    void failedSaveKeepsTheName_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("completed") << QString();
+        QTest::newRow("file cannot be written") << "folder in the way";
+        QTest::newRow("ECU restart refused") << "restart refused";
+    }
+    void failedSaveKeepsTheName()
+    {
+        QFETCH(QString, failure);
+        QVERIFY(fx->connectAndRead());
+        fx->dm->SetConfigName("Before");
+        fx->dm->SetNameFlag(true);
+        fx->dm->ClearModified();
+        const auto ecuName = [this] {
+            QByteArray n;
+            for (int i = 2; i < 30 && fx->bench->peek(53, i) != 0; ++i)
+                n.append(char(fx->bench->peek(53, i)));
+            return n;
+        };
+        QCOMPARE(ecuName(), QByteArray("Before"));
+        auto f = open(TFormFile::ModeSave);
+        if (failure == QLatin1String("folder in the way")) {
+            QVERIFY(QDir(f->fuelFolder()).mkdir(QStringLiteral("New.gca")));
+            fx->boxes.answer(platform::IdYes, QStringLiteral("Il file esiste"));
+        } else if (failure == QLatin1String("restart refused")) {
+            sim::Fault fault;
+            fault.op = sim::Op::Command;
+            fault.number = transfer::CMD_RESTART;
+            fx->bench->addFault(fault);
+        }
+        if (!failure.isEmpty())
+            fx->boxes.answer(platform::IdNo, QStringLiteral("End failed Retry?"));
+        f->EditName->setText(QStringLiteral("New"));
+        f->ButtonOkClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.pending() == 0, qPrintable(fx->boxes.report()));
+        if (failure.isEmpty()) {
+            QCOMPARE(ecuName(), QByteArray("New"));
+            QCOMPARE(fx->dm->GetConfigName(), QByteArray("New"));
+            QVERIFY(!fx->dm->GetNameFlag());
+            QVERIFY(!fx->dm->IsModified());
+        } else {
+            QCOMPARE(ecuName(), QByteArray("Before"));
+            QCOMPARE(fx->dm->GetConfigName(), QByteArray("Before"));
+            QVERIFY(fx->dm->GetNameFlag());
+            QCOMPARE(fx->bench->peek(53, 0) & 0x80, 0x80);
+        }
+    }
+
     void saveOverExisting_data()
     {
         QTest::addColumn<int>("answer");

@@ -4,6 +4,7 @@
 #include "platform/Library.h"
 #include "platform/Paths.h"
 #include "platform/WinMessage.h"
+#include "transfer/FileIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -178,6 +182,47 @@ private slots:
         QVERIFY(!reg.keyExists(QStringLiteral("Software\\A")));
         QVERIFY(!reg.writeDword(QStringLiteral("Software\\A"), QStringLiteral("Zoom"), 1));
         QVERIFY(!reg.valueExists(QStringLiteral("Software\\A"), QStringLiteral("Zoom")));
+    }
+
+    // A nearly full disk: the store's write goes short, the save is refused and reported, and
+    // the file as it was (with every setting) stays in place, without a temporary beside it.
+    void fileRegistrySurvivesAFullDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        const QString key = QStringLiteral("Software\\A");
+        {
+            FileRegistry reg(path);
+            QVERIFY(reg.writeDword(key, QStringLiteral("Zoom"), 110));
+            QVERIFY(reg.writeText(key, QStringLiteral("MainPath"), QStringLiteral("kept")));
+        }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray old = before.readAll();
+        before.close();
+
+        static qint64 room;
+        room = 4096; // the disk takes 4 KB more
+        transfer::fileio::setWriteCallForTests([](int fd, const void *data, size_t size) -> ssize_t {
+            if (room <= 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const size_t n = std::min<size_t>(size, size_t(room));
+            room -= qint64(n);
+            return ::write(fd, data, n);
+        });
+        FileRegistry reg(path);
+        const bool saved = reg.writeText(key, QStringLiteral("MainPath"), QString(6 * 1024, QLatin1Char('x')));
+        transfer::fileio::setWriteCallForTests(nullptr);
+        QVERIFY(!saved);
+        QCOMPARE(reg.read(key, QStringLiteral("MainPath"))->text, QStringLiteral("kept"));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("registry.json")});
+        FileRegistry again(path);
+        QCOMPARE(again.read(key, QStringLiteral("Zoom"))->dword, 110u);
     }
 
     void fileRegistryKeepsAnUnreadableStore()

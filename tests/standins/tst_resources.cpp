@@ -211,6 +211,7 @@ private slots:
         QTest::newRow("skinned-green") << QByteArray("skinned-green") << QList<int>{} << 1 << 0 << 4817927 << 0;
         QTest::newRow("langfile") << QByteArray("langfile") << QList<int>{26} << 1 << 0 << 0 << 0;
         QTest::newRow("no-oscilloscope") << QByteArray("no-oscilloscope") << QList<int>{7, 20} << 1 << 0 << 0 << 0;
+        QTest::newRow("no-oscilloscope-rec") << QByteArray("no-oscilloscope-rec") << QList<int>{7} << 1 << 0 << 0 << 0;
         QTest::newRow("third-family") << QByteArray("third-family") << QList<int>{0, 2, 3, 4, 8, 9} << 1 << 0 << 0 << 0;
         QTest::newRow("pc13sub6") << QByteArray("pc13sub6") << QList<int>{13} << 2 << 6 << 0 << 1;
         QTest::newRow("sub4") << QByteArray("sub4") << QList<int>{23} << 2 << 4 << 0 << 0;

@@ -9,8 +9,10 @@
 #include "Screenshots.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
+#include "config/ConfigS.h"
 #include "data/iodata.h"
 #include "live/Diagnosi.h"
+#include "live/GraficoScope.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -30,10 +32,13 @@ const shots::Shot kShots[] = {
     {"diagnosis", shots::diagnosis},
 };
 
+// The windows above the shell, as the program's entry routine installs them.
 app::UpperWindowFactories upperWindows()
 {
     app::UpperWindowFactories f;
+    f.configEditor = &config::TFormConfig::create;
     f.diagnosis = live::diagnosisFactory();
+    f.oscilloscope = live::makeOscilloscope;
     return f;
 }
 

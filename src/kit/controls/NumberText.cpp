@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,37 @@ QString formatNumber(double v, const QLocale &locale)
     if (e >= 0) {
         const int exponent = s.mid(e + 1).toInt();
         s = s.left(e) + QLatin1Char('E') + QString::number(exponent);
+    }
+    const QChar sep = decimalSeparator(locale);
+    if (sep != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), sep);
+    return s;
+}
+
+QString fixedText(double v, int precision, int digits, const QLocale &locale)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    precision = std::clamp(precision, 1, 18);
+    digits = std::clamp(digits, 0, 18);
+    // Round to the significant digits first, through the decimal exponent form.
+    const double rounded = QString::number(v, 'e', precision - 1).toDouble();
+    QString s;
+    if (rounded != 0.0 && std::fabs(rounded) >= std::pow(10.0, precision)) {
+        s = QString::number(rounded, 'E', precision - 1);
+        // Qt writes at least two exponent digits; keep the sign and drop leading zeros.
+        const qsizetype e = s.indexOf(QLatin1Char('E'));
+        const QChar sign = s.at(e + 1);
+        s = s.left(e + 2) + QString::number(s.mid(e + 2).toInt());
+        if (sign != QLatin1Char('-') && sign != QLatin1Char('+'))
+            s.insert(e + 1, QLatin1Char('+'));
+    } else {
+        s = QString::number(rounded, 'f', digits);
+        // No "-0.00": a value that rounds to zero is written without a sign.
+        if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty())
+            s.remove(0, 1);
     }
     const QChar sep = decimalSeparator(locale);
     if (sep != QLatin1Char('.'))

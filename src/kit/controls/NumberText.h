@@ -17,6 +17,13 @@ double roundToStep(double v, double step);
 // exponent form below 1e-4 and from 1e15 on, written as "1E-5", "1.5E20". Never "-0".
 QString formatNumber(double v, const QLocale &locale);
 
+// Fixed notation as the live read-outs show numbers: v rounded to `precision` significant
+// digits, then written with `digits` decimals and the locale's decimal separator, no thousands
+// separators (12.345 at (3, 2) gives "12.30", in Italian "12,30"). A value whose whole part
+// needs more digits than `precision` is written in exponent form ("1.23E+4"). NaN and
+// infinities give "NAN", "INF" and "-INF".
+QString fixedText(double v, int precision, int digits, const QLocale &locale);
+
 // Reads what formatNumber writes (and what a person types): optional sign, digits with at most
 // one locale decimal separator, optional exponent. Leading and trailing blanks are allowed.
 // Empty text, a lone sign, anything else and results that are not finite give no value.

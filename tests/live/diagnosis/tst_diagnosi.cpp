@@ -351,6 +351,8 @@ private slots:
         QTest::newRow("link closed") << "offline" << 0x04;
         QTest::newRow("firmware level 1") << "level1" << 0x04;
         QTest::newRow("advance injection sequence") << "flag27" << 0x04;
+        // A mask that cannot be read is not written over: C stays excluded.
+        QTest::newRow("mask unreadable") << "readfault" << 0x04;
     }
     // An OFF picture excludes its injector (the ECU's other exclusions kept); nothing happens
     // offline, below firmware level 2 or with the advance injection sequence.
@@ -368,9 +370,14 @@ private slots:
             fx->dm->EcuInfo.firmwareLevel = 1;
         else if (condition == QLatin1String("flag27"))
             fx->dm->SetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE, true);
+        else if (condition == QLatin1String("readfault"))
+            fx->bench->addFault({sim::Op::ReadParameter, 172, -1, 0, 1, false, sim::status::Timeout});
+        fx->bench->clearJournal();
         const auto &b = w->Injectors[size_t(indexOf('B'))];
         w->ImageOffClick(b.ImageOff);
         QCOMPARE(fx->bench->peek(172), expected);
+        if (!condition.isEmpty())
+            QVERIFY(fx->writes().empty());
         if (condition.isEmpty()) {
             QVERIFY(shown(b.ImageOff) && !shown(b.ImageOn));
             w->ImageOnClick(w->Injectors[size_t(indexOf('C'))].ImageOn);
@@ -652,6 +659,54 @@ private slots:
         w->TimerTimer();
         QCOMPARE(fx->bench->journal().size(), size_t(1)); // IsConnected only
         QVERIFY(w->Timer->isActive());
+    }
+
+    void levelGauge_data()
+    {
+        QTest::addColumn<bool>("gas");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<QString>("shown"); // quarters 1-4, R for the reserve
+        QTest::newRow("half") << true << 120 << false << "12";
+        QTest::newRow("on the first threshold") << true << 50 << false << "1";
+        QTest::newRow("reserve") << true << 30 << false << "R";
+        QTest::newRow("full") << true << 255 << false << "1234";
+        QTest::newRow("inverted, half") << true << 120 << true << "34R";
+        QTest::newRow("inverted, full") << true << 40 << true << "1234";
+        QTest::newRow("on petrol") << false << 120 << false << "";
+    }
+    // The level quarters by the four thresholds (compared the other way round for an inverted
+    // sensor), the reserve when the first quarter is not shown; nothing on petrol.
+    void levelGauge()
+    {
+        QFETCH(bool, gas);
+        QFETCH(int, level);
+        QFETCH(bool, inverted);
+        QFETCH(QString, shown);
+        QVERIFY(fx->connectAndRead());
+        std::int32_t &sensor = fx->dm->Slot("TipoSensore")[0];
+        sensor = inverted ? (sensor | 0x80) : (sensor & ~0x80);
+        const int thresholds[4] = {50, 100, 150, 200};
+        for (int k = 0; k < 4; ++k)
+            fx->dm->SetLevelThreshold(k, thresholds[k]);
+        fx->bench->setRpm(800);
+        fx->bench->setOnGas(gas);
+        QVERIFY(fx->bench->overridePacketByte(1, 13, std::uint8_t(level)));
+        auto w = open();
+        QString seen;
+        const QList<QPair<const QWidget *, QChar>> pictures = {
+            {w->ImageUnQuarto, u'1'}, {w->ImageDueQuarti, u'2'}, {w->ImageTreQuarti, u'3'},
+            {w->ImageQuattroQuarti, u'4'}, {w->ImageRiserva, u'R'}};
+        for (const auto &[picture, mark] : pictures)
+            if (::shown(picture))
+                seen += mark;
+        QCOMPARE(seen, shown);
+        QCOMPARE(::shown(w->ImageGasFuel2), gas);
+        QVERIFY(!::shown(w->LabelCutoff));
+        // Bit 2 of the running status: cut-off.
+        QVERIFY(fx->bench->overridePacketByte(1, 11, 0x04, 0x04));
+        w->RefreshDiagnosis();
+        QVERIFY(::shown(w->LabelCutoff));
     }
 
     // The skinned look takes the edition's pictures by number and its colour; the plain look

@@ -1,0 +1,242 @@
+// TFormVisualizza: the "Acquisizioni" menu: recording what the window shows into an
+// acquisition file, keeping it under a name of the installer's, viewing it and sending it.
+#include "live/visualizza.h"
+
+#include "app/FormFile.h"
+#include "app/FormMain.h"
+#include "data/LiveFrame.h"
+#include "data/iodata.h"
+#include "kit/Translator.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <cmath>
+
+namespace live {
+
+namespace {
+const QString kMailFailed = QStringLiteral("One or more unspecified errors occurred. No message was sent.");
+const QString kMailTooLong = QStringLiteral("The file name is too long for the mail program. No message was sent.");
+} // namespace
+
+QString TFormVisualizza::acquisitionFolder() const
+{
+    QString base = m_main.DataFolder;
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + QStringLiteral("Acquisition");
+}
+
+void TFormVisualizza::buildMenu()
+{
+    MenuAcquisizioni = MainMenu->addMenu(text(101));
+    MenuAcquisizioni->setObjectName(QStringLiteral("MenuAcquisizioni"));
+    MenuCominciaDrt = MenuAcquisizioni->addAction(text(103));
+    MenuCominciaDrt->setObjectName(QStringLiteral("MenuCominciaDrt"));
+    MenuTerminaDrt = MenuAcquisizioni->addAction(text(104));
+    MenuTerminaDrt->setObjectName(QStringLiteral("MenuTerminaDrt"));
+    MenuTerminaDrt->setEnabled(false);
+    MenuAcquisizioni->addSeparator();
+    MenuGrafico = MenuAcquisizioni->addAction(text(105));
+    MenuGrafico->setObjectName(QStringLiteral("MenuGrafico"));
+    MenuSend = MenuAcquisizioni->addAction(text(567));
+    MenuSend->setObjectName(QStringLiteral("MenuSend"));
+    connect(MenuAcquisizioni, &QMenu::aboutToShow, this, &TFormVisualizza::MenuAcquisizioniClick);
+    connect(MenuCominciaDrt, &QAction::triggered, this, &TFormVisualizza::MenuCominciaDrtClick);
+    connect(MenuTerminaDrt, &QAction::triggered, this, &TFormVisualizza::MenuTerminaDrtClick);
+    connect(MenuGrafico, &QAction::triggered, this, &TFormVisualizza::MenuGraficoClick);
+    connect(MenuSend, &QAction::triggered, this, &TFormVisualizza::MenuSendClick);
+    setupRecordingDialogs();
+}
+
+void TFormVisualizza::setupRecordingDialogs()
+{
+    const QString filter = text(216) + QStringLiteral(" (*.txt)");
+    SaveDialogDrt.title = text(215);
+    SaveDialogDrt.filter = filter;
+    SaveDialogDrt.defaultExt = QStringLiteral("txt");
+    SaveDialogDrt.folder = acquisitionFolder();
+    OpenDialogDrt.title = text(217);
+    OpenDialogDrt.filter = filter;
+    OpenDialogDrt.defaultExt = QStringLiteral("txt");
+    OpenDialogDrt.folder = acquisitionFolder();
+}
+
+void TFormVisualizza::MenuAcquisizioniClick()
+{
+    if (!m_data.IsOscilloscopeEnabled() || !MenuGrafico)
+        return;
+    const app::Oscilloscope *scope = m_main.scopeForm();
+    MenuGrafico->setEnabled(!(scope && const_cast<app::Oscilloscope *>(scope)->widget()->isVisible()));
+}
+
+void TFormVisualizza::MenuCominciaDrtClick()
+{
+    if (!MenuCominciaDrt || m_recording)
+        return;
+    // 1-2.
+    QDir().mkpath(SaveDialogDrt.folder);
+    m_tempFileName = acq::temporaryName(SaveDialogDrt.folder, QStringLiteral(".acq"));
+    // 3.
+    MenuTerminaDrt->setEnabled(true);
+    MenuCominciaDrt->setEnabled(false);
+    MenuAcquisizioni->setIcon(QIcon(ImageList.value(0)));
+    // 4-5.
+    if (m_writer.isOpen())
+        m_writer.close();
+    const acq::Form form = m_data.IsOscilloscopeEnabled() ? acq::Form::Marker : acq::Form::Plain;
+    const int variant = m_data.HasSecondLambdaProbe() ? 8 : 7;
+    m_recordingFile = m_writer.open(m_tempFileName, form, variant, QDateTime::currentDateTime(), false);
+    if (!m_recordingFile) {
+        // Nothing is lost silently: the recording runs on screen only, and says so.
+        box(QStringLiteral("The recording file cannot be created:\n") + QDir::toNativeSeparators(m_tempFileName)
+                + QStringLiteral("\nThe values are shown but not recorded."),
+            windowTitle(), platform::mb::IconError);
+    }
+    // 6.
+    m_startTick = platform::clock().tickCount();
+    m_recording = true;
+}
+
+void TFormVisualizza::writeRecordingRow()
+{
+    if (!m_recording || !m_writer.isOpen())
+        return;
+    acq::Row row;
+    row.ms = std::int64_t(quint32(platform::clock().tickCount() - m_startTick));
+    auto &v = row.v;
+    v[acq::Giri] = m_v.rpm;
+    v[acq::Lambda] = m_v.lambda1;
+    v[acq::Gas] = m_v.gasMs;
+    v[acq::Benz] = m_v.petrolMs;
+    v[acq::Press] = m_pressureAverage * 0.01;
+    const int raw = m_v.mapRaw;
+    const double map = m_data.GetConfigFlag(CONFIG_FLAG_MAP_FIXED_SCALE)
+        ? std::trunc(raw * 1000.0 / 1020 + 10)
+        : std::trunc(m_data.GetPressureSensorCalibration(3) * double(raw) * 2 / 1020
+                     + m_data.GetPressureSensorCalibration(2) * 0.1);
+    v[acq::Map] = map * 0.01;
+    v[acq::TRid] = std::min(m_v.reducerC, 110.0);
+    v[acq::TGas] = std::min(m_v.gasC, 110.0);
+    v[acq::Liv] = m_v.level;
+    const liveframe::EngineBlock b(m_packet8.data());
+    v[acq::Slow] = b.slowTrimValid(0) ? b.slowTrim(0) : 0.0;
+    v[acq::Fast] = b.fastTrimValid(0) ? b.fastTrim(0) : 0.0;
+    v[acq::Ox] = b.oxygenValid(0) ? b.oxygenV(0) : 0.0;
+    if (m_writer.variant() == 8) {
+        v[acq::Lambda2] = m_v.lambda2;
+        v[acq::Gas2] = m_v.gasMs2;
+        v[acq::Benz2] = m_v.petrolMs2;
+        v[acq::Slow2] = b.slowTrimValid(1) ? b.slowTrim(1) : 0.0;
+        v[acq::Fast2] = b.fastTrimValid(1) ? b.fastTrim(1) : 0.0;
+        v[acq::Ox2] = b.oxygenValid(1) ? b.oxygenV(1) : 0.0;
+    }
+    m_writer.writeRow(row);
+}
+
+void TFormVisualizza::MenuTerminaDrtClick()
+{
+    if (!m_recording)
+        return;
+    // 1.
+    if (m_writer.isOpen())
+        m_writer.close();
+    MenuTerminaDrt->setEnabled(false);
+    MenuCominciaDrt->setEnabled(true);
+    MenuAcquisizioni->setIcon(QIcon());
+    m_recording = false;
+    if (!m_recordingFile) {
+        // Nothing was written: there is nothing to keep.
+        m_tempFileName.clear();
+        return;
+    }
+    for (;;) {
+        // 2.
+        QString chosen = platform::fileDialogs().saveFile(this, SaveDialogDrt.title, SaveDialogDrt.folder,
+                                                          SaveDialogDrt.filter);
+        if (chosen.isEmpty()) {
+            QFile::remove(m_tempFileName);
+            m_tempFileName.clear();
+            return;
+        }
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += QLatin1Char('.') + SaveDialogDrt.defaultExt;
+        // 3-4. The chosen file is replaced only by a move that succeeded.
+        if (acq::moveReplacing(m_tempFileName, chosen)) {
+            SaveDialogDrt.fileName = chosen;
+            m_tempFileName.clear();
+            return;
+        }
+        box(text(219) + QLatin1Char('\n') + text(220), windowTitle(), platform::mb::IconError);
+    }
+}
+
+void TFormVisualizza::preselectLastRecording()
+{
+    if (OpenDialogDrt.fileName.isEmpty() && !SaveDialogDrt.fileName.isEmpty()
+        && QFileInfo::exists(SaveDialogDrt.fileName))
+        OpenDialogDrt.fileName = SaveDialogDrt.fileName;
+}
+
+QString TFormVisualizza::askOpenRecording()
+{
+    preselectLastRecording();
+    const QString start = OpenDialogDrt.fileName.isEmpty() ? OpenDialogDrt.folder : OpenDialogDrt.fileName;
+    const QString chosen = platform::fileDialogs().openFile(this, OpenDialogDrt.title, start, OpenDialogDrt.filter);
+    if (!chosen.isEmpty())
+        OpenDialogDrt.fileName = chosen;
+    return chosen;
+}
+
+void TFormVisualizza::MenuGraficoClick()
+{
+    // 1-3.
+    QDir().mkpath(SaveDialogDrt.folder);
+    const QString file = askOpenRecording();
+    if (file.isEmpty())
+        return;
+    if (m_data.IsOscilloscopeEnabled()) {
+        // 4.
+        if (app::Oscilloscope *scope = m_main.scopeForm(); scope && scope->widget()->isVisible())
+            return;
+        if (!m_hooks.newScope)
+            return;
+        app::Oscilloscope *scope = m_hooks.newScope(m_main, file);
+        if (!scope)
+            return;
+        m_main.setScopeForm(scope);
+        scope->widget()->setEnabled(true);
+        scope->widget()->show();
+    } else if (m_hooks.showViewer) {
+        // 5.
+        m_hooks.showViewer(this, file);
+    }
+}
+
+void TFormVisualizza::MenuSendClick()
+{
+    // 1.
+    const QString file = askOpenRecording();
+    if (file.isEmpty())
+        return;
+    // 2. The path and the subject go to the mail program whole, or not at all.
+    const QString subject = QFileInfo(file).fileName();
+    if (!app::configfile::mailCanCarry(file) || !app::configfile::mailCanCarry(subject)) {
+        box(kMailTooLong, windowTitle(), platform::mb::IconError);
+        return;
+    }
+    // 3-4.
+    if (!platform::mailer().sendFile(file, subject, QString()))
+        box(kMailFailed, windowTitle(), platform::mb::IconError);
+}
+
+} // namespace live

@@ -1,0 +1,827 @@
+// The live view against the simulated ECU on the virtual clock: the poll it holds and gives
+// back, the gauges of the tick, packet 8 and the OBD pictures, the fuel switch, and the
+// standard and advanced auto-calibration.
+#include "LiveViewFixture.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
+#include "live/visualizza_rules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTest>
+
+using live::TFormVisualizza;
+using namespace liveviewpers;
+
+namespace {
+// The pixel colour at a point of the dial.
+QColor dialAt(const TFormVisualizza *w, QPoint p) { return w->dialImage().pixelColor(p); }
+} // namespace
+
+class TstLiveView : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    // ---- window and poll ----
+
+    void holdsThePollAndGivesItBackOnClose()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        QVERIFY(w);
+        QCOMPARE(f.dm->PollTarget, LiveFramePacket);
+        QVERIFY(!f.dm->TimerIO->isActive());
+        QCOMPARE(w->Timer->objectName(), QStringLiteral("Timer"));
+        for (const char *name : {"PanelMessage", "PanelGiri", "PanelTemp", "PanelData", "PanelDimUgelli", "PanelLambda",
+                                 "PanelFuel", "PanelCorrettori", "PanelProgressBar", "PanelCalibrazioneAvanzata"})
+            QVERIFY2(w->findChild<kit::TPanelImage *>(QLatin1String(name)), name);
+        for (const char *name : {"ButtonAvvia", "ButtonExit", "ButtonOscilloscopio"})
+            QVERIFY2(w->findChild<kit::TButtonImage *>(QLatin1String(name)), name);
+        QVERIFY(w->ButtonAvvia->isHidden());
+        QVERIFY(w->ButtonExit->isEnabled());
+        QVERIFY(w->ActionAddMarker->shortcut() == QKeySequence(Qt::Key_F12));
+        // Escape presses Exit: the window closes, the poll goes back, the main window comes back.
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w->closed());
+        QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.main->isEnabled());
+    }
+
+    void ticksShowTheRunningEngine()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        f.bench->setRpm(2000);
+        f.ticks(w, 40);
+        QCOMPARE(w->LabelGiri->text(), QStringLiteral("2000"));
+        QVERIFY(w->LabTIniezBenz->text() != QStringLiteral("0.00"));
+        QVERIFY(w->LabLambda->text().endsWith(f.text(112)) || w->LabLambda->text() == f.text(118));
+        QVERIFY(w->LabTRid->text().endsWith(f.text(113)));
+        // The engine block is read each tick with the whole room offered.
+        QCOMPARE(f.script->packet8Rooms.size(), 40);
+        for (int room : f.script->packet8Rooms)
+            QCOMPARE(room, 50);
+        QVERIFY(w->LabCorrSlow0->text() != f.text(118));
+        QVERIFY(f.boxes.unexpected().isEmpty());
+    }
+
+    void rpmNeedleAndReadouts()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        // 7355 rpm: the label in tens, the needle at the 7000 position.
+        f.script->frame = LiveViewFixture::frameOf({{0, 7355 & 0xFF}, {1, 7355 >> 8}});
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelGiri->text(), QStringLiteral("7350"));
+        const double theta = live::visualizza::needleAngle(7000);
+        const QPoint c = live::visualizza::kDialCentre;
+        QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta)), w->skinColour());
+        QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta + 0.3)), QColor(Qt::white));
+        // The next rpm erases it.
+        f.script->frame = LiveViewFixture::frameOf({{0, 1000 & 0xFF}, {1, 1000 >> 8}});
+        f.ticks(w, 1);
+        QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta)), QColor(Qt::white));
+        QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, live::visualizza::needleAngle(1000))),
+                 w->skinColour());
+    }
+
+    void pressureSettlesAfterTenTicks()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        // 1234 / 10 = 123 hundredths of a bar.
+        f.script->frame = LiveViewFixture::frameOf({{14, 1234 & 0xFF}, {15, 1234 >> 8}});
+        f.ticks(w, 9);
+        QCOMPARE(w->pressureAverage(), 123 * 9 / 10);
+        f.ticks(w, 1);
+        QCOMPARE(w->pressureAverage(), 123);
+        QCOMPARE(w->LabPressione->text(), QStringLiteral("1.23"));
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        f.ticks(w, 1);
+        QCOMPARE(w->LabPressione->text(), QStringLiteral("1,23"));
+    }
+
+    void temperaturesAndLevel()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        // A gas temperature far above 110 degrees: full bar, label cut at 110.
+        f.script->frame = LiveViewFixture::frameOf({{16, f.dm->GasTempToRaw(120)}, {11, 0x80}, {13, 200}});
+        f.ticks(w, 1);
+        QVERIFY(w->values().gasC <= 110);
+        QCOMPARE(w->LabTGas->text(), QStringLiteral("110") + f.text(113));
+        QCOMPARE(w->ShapeTGas->height(), w->ImageTRid->height() * 70 / 100);
+        // Level bit 7 without bits 3 and 4: no level picture, not even the reserve.
+        for (QLabel *l : {w->ImageUnQuarto, w->ImageDueQuarti, w->ImageTreQuarti, w->ImageQuattroQuarti, w->ImageRiserva})
+            QVERIFY2(l->isHidden(), qPrintable(l->objectName()));
+        QVERIFY(w->ImagePetrolFuel->isVisibleTo(w));
+        QVERIFY(!w->ImageGasFuel->isVisibleTo(w));
+        // On gas with the level shown: the quarters follow the thresholds, the reserve the first.
+        f.script->frame = LiveViewFixture::frameOf({{11, 0x90}, {13, 255}});
+        f.ticks(w, 1);
+        QVERIFY(w->ImageGasFuel->isVisibleTo(w));
+        QCOMPARE(w->ImageRiserva->isVisibleTo(w), !w->ImageUnQuarto->isVisibleTo(w));
+    }
+
+    void secondBankTakenOnlyFromFramesThatCarryIt()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        f.script->frame = LiveViewFixture::frameOf({{21, 51}, {24, 100}, {28, 200}});
+        f.ticks(w, 1);
+        const double gas2 = w->values().gasMs2, petrol2 = w->values().petrolMs2;
+        QVERIFY(gas2 > 0 && petrol2 > 0);
+        QCOMPARE(w->values().lambda2, 1.0);
+        // A 25-byte frame carries lambda 2 but not the bank-2 times.
+        f.script->frame = LiveViewFixture::frameOf({{21, 102}, {24, 7}, {28, 9}}, 25);
+        f.ticks(w, 1);
+        QCOMPARE(w->values().lambda2, 2.0);
+        QCOMPARE(w->values().gasMs2, gas2);
+        QCOMPARE(w->values().petrolMs2, petrol2);
+        // A 20-byte frame keeps lambda 2 too.
+        f.script->frame = LiveViewFixture::frameOf({{21, 10}}, 20);
+        f.ticks(w, 1);
+        QCOMPARE(w->values().lambda2, 2.0);
+    }
+
+    void lambdaBarsClampAndColour()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        // Type 3 (0.8 to 1.6 V): 0.5 V gives no bar rather than a negative one.
+        f.dm->Image.slot("TipoDiLambda")[0] = 4; // the code of type index 3
+        QCOMPARE(int(f.dm->GetValue(4)), 3);
+        TFormVisualizza *w = f.build(0);
+        f.script->frame = LiveViewFixture::frameOf({{2, 26}, {11, 0x20}});
+        f.ticks(w, 1);
+        QCOMPARE(w->ShapeLambda->width(), 0);
+        QCOMPARE(w->LabelLambdaMin->text(), QStringLiteral("0.8"));
+        QCOMPARE(w->LabelLambdaMax->text(), QStringLiteral("1.6"));
+    }
+
+    // ---- packet 8 ----
+
+    void engineBlockTrimsAndBanks()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        std::vector<std::uint8_t> p8(11, 0);
+        p8[0] = 0x06; // bank 1: fast and slow valid, oxygen not
+        p8[1] = 0x00; // no bank 2
+        p8[4] = 128 + 4;
+        p8[5] = 128 - 5;
+        f.script->packet8 = p8;
+        f.ticks(w, 1);
+        QCOMPARE(w->LabCorrFast0->text(), QStringLiteral("3.1"));
+        QCOMPARE(w->LabCorrSlow0->text(), QStringLiteral("-3.9"));
+        QCOMPARE(w->LabOxigen0->text(), f.text(118));
+        // Byte 1 = 0: the bank-2 read-outs hidden, bank 1 in their places.
+        QVERIFY(w->LabCorrSlow1->isHidden());
+        QVERIFY(w->ImageCorrSlow0->isHidden());
+        QCOMPARE(w->LabCorrSlow0->x(), w->LabCorrSlow1->x());
+        p8[1] = 0x08;
+        p8[9] = 90;
+        f.script->packet8 = p8;
+        f.ticks(w, 1);
+        QVERIFY(!w->LabCorrSlow1->isHidden());
+        QCOMPARE(w->LabCorrSlow0->x(), w->ImageCorrSlow0->x() + 2);
+        QCOMPARE(w->LabOxigen1->text(), QStringLiteral("0.45"));
+        // Open loop shown, drawn disabled by bits 0, 3, 4.
+        p8[2] = 0x04 | 0x08;
+        f.script->packet8 = p8;
+        f.ticks(w, 1);
+        QVERIFY(w->LabelOpenLoop->isVisibleTo(w));
+        QVERIFY(!w->LabelOpenLoop->isEnabled());
+    }
+
+    void obdPictures_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("obd");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("55 ok") << 55 << 2 << 0x03 << "ImageObdOk";
+        QTest::newRow("56 no link to the car") << 56 << 2 << 0x00 << "ImageObdKo";
+        QTest::newRow("55 error") << 55 << 2 << 0x07 << "ImageObdError";
+        QTest::newRow("88 level 3") << 88 << 3 << 0x03 << "ImageObdOk";
+        QTest::newRow("88 level 2") << 88 << 2 << 0x03 << "ImageObdKo";
+        QTest::newRow("type 3 (type in byte 4)") << 3 << 3 << 0x03 << "ImageObdKo";
+    }
+    void obdPictures()
+    {
+        QFETCH(int, type);
+        QFETCH(int, level);
+        QFETCH(int, obd);
+        QFETCH(QString, shown);
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->EcuInfo.ecuType = std::uint8_t(type);
+        f.dm->EcuInfo.firmwareLevel = std::uint32_t(level);
+        TFormVisualizza *w = f.build(0);
+        std::vector<std::uint8_t> p8(11, 0);
+        p8[10] = std::uint8_t(obd);
+        f.script->packet8 = p8;
+        f.ticks(w, 1);
+        QVERIFY2(w->findChild<QLabel *>(shown)->isVisibleTo(w), qPrintable(shown));
+        if (shown == QStringLiteral("ImageObdOk") || shown == QStringLiteral("ImageObdError"))
+            QVERIFY(!w->ImageObdKo->isVisibleTo(w));
+    }
+
+    void obdInfoBlinksEverySixTicks()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        std::vector<std::uint8_t> p8(11, 0);
+        p8[10] = 0x01; // link to the car, no data yet
+        f.script->packet8 = p8;
+        QList<bool> seen;
+        for (int i = 1; i <= 12; ++i) {
+            f.ticks(w, 1);
+            seen << w->ImageObdInfo->isVisibleTo(w);
+        }
+        QCOMPARE(seen.count(true), 6);
+        QCOMPARE(seen.at(5), true);
+        QCOMPARE(seen.at(11), false);
+    }
+
+    // ---- fuel switch ----
+
+    void fuelSwitchPulse_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("type 55") << "type55" << 1500;
+        QTest::newRow("type 93") << "type93" << 550;
+    }
+    void fuelSwitchPulse()
+    {
+        QFETCH(QString, profile);
+        QFETCH(int, heldMs);
+        LiveViewFixture f(profile.toLatin1().constData());
+        TFormVisualizza *w = f.open(0);
+        f.bench->setRpm(1500);
+        f.ticks(w, 2);
+        const bool gasBefore = f.bench->onGas();
+        QVERIFY(!gasBefore);
+        f.bench->clearJournal();
+        const qint64 held = f.clock.inputHeldMs();
+        w->ImagePetrolFuel->setEnabled(true);
+        QTest::mouseClick(w->ImagePetrolFuel, Qt::LeftButton);
+        QCOMPARE(f.clock.inputHeldMs() - held, qint64(heldMs));
+        QVERIFY(w->PanelFuel->isEnabled());
+        // Four writes of the flag word: the toggle as the gas state, the request, the toggle
+        // inverted, the request cleared.
+        int writes = 0;
+        for (const sim::Call &c : f.bench->journal())
+            writes += c.op == sim::Op::WriteParameter && c.number == 3;
+        QCOMPARE(writes, 4);
+        f.ticks(w, 2);
+        QCOMPARE(f.bench->onGas(), true);
+        QVERIFY(w->ImageGasFuel->isVisibleTo(w));
+    }
+
+    // ---- standard calibration ----
+
+    void standardCalibrationToItsEnd()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        QVERIFY(!w->ButtonAvvia->isHidden());
+        f.bench->setRpm(-1);
+        w->ButtonAvvia->click();
+        QCOMPARE(w->calibrationState(), 1);
+        QVERIFY(w->PanelProgressBar->isVisibleTo(w));
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(703));
+        QVERIFY(!w->PanelFuel->isEnabled());
+        for (int i = 0; i < 200 && w->calibrationState() == 1; ++i)
+            f.ticks(w, 1);
+        QCOMPARE(w->calibrationState(), 2);
+        QCOMPARE(w->LabelOperazione->text(), f.text(438));
+        QVERIFY(w->LabelNota->isVisibleTo(w));
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(702));
+        QVERIFY(w->PanelFuel->isEnabled());
+        QVERIFY(!w->PanelProgressBar->isVisibleTo(w));
+        // The image holds the learnt K map.
+        for (int r = 0; r < f.dm->GetKMapRows(); ++r)
+            for (int c = 0; c < f.dm->GetKMapCols(); ++c)
+                QCOMPARE(f.dm->GetKMapCell(r, c), f.bench->peek(84, r * 12 + c));
+        QCOMPARE(f.commands(18), 1);
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    void errorFlagsEndWithoutStop()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {2, 0x0C, 0});
+        f.bench->clearJournal();
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelOperazione->text(), f.text(439) + f.text(440) + f.text(441));
+        QCOMPARE(w->calibrationState(), 0);
+        QCOMPARE(f.commands(21), 0);
+        QVERIFY(!w->PanelFuel->isEnabled());
+        // A new start at once.
+        f.bench->setCommandReply(20, {1, 0, 0});
+        w->ButtonAvvia->click();
+        QCOMPARE(w->calibrationState(), 1);
+    }
+
+    void phaseTextsAndProgress()
+    {
+        LiveViewFixture f;
+        // The rpm text is built with the window, from the image.
+        f.bench->poke(150, 0, 1001);
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->poke(150, 0, 1000);
+        f.bench->setCommandReply(20, {2, 0, 0});
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelOperazione->text(), f.text(540));
+        f.bench->poke(150, 0, 1001);
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelOperazione->text(), f.text(433) + QStringLiteral(" 701-1301 ") + f.text(434));
+        f.bench->setCommandReply(20, {13, 0, 0});
+        f.ticks(w, 1);
+        QCOMPARE(w->progress(), 100);
+        QCOMPARE(w->LabelOperazione->text(), f.text(433) + QStringLiteral(" 701-1301 ") + f.text(434));
+        f.bench->setCommandReply(20, {0xF0, 0, 0});
+        f.ticks(w, 1);
+        QCOMPARE(w->progress(), -123);
+        QCOMPARE(w->ProgressBar->value(), 0);
+        QCOMPARE(w->calibrationState(), 1);
+    }
+
+    void lostLinkEndsTheCalibration()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->clearJournal();
+        sim::Fault fault;
+        fault.op = sim::Op::Command;
+        fault.number = 20;
+        f.bench->addFault(fault);
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelOperazione->text(), f.text(439) + f.text(431));
+        QCOMPARE(w->calibrationState(), 2);
+        QCOMPARE(f.commands(21), 1);
+        QVERIFY(!f.dm->Proto().IsConnected());
+        QVERIFY(!w->PanelFuel->isEnabled());
+        // The window keeps running without a link.
+        f.ticks(w, 3);
+        QCOMPARE(w->ImageObdKo->isVisibleTo(w), true);
+    }
+
+    void diagnosisErrorStopsTheCalibration()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {3, 0, 0});
+        f.bench->raiseError(1);
+        // The error entries are the image's: read them as the connect would.
+        QVERIFY(f.run(transfer::XFER_FROM_ECU));
+        while (w->tickCounter() % 20 != 19)
+            f.ticks(w, 1);
+        f.bench->clearJournal();
+        f.ticks(w, 1);
+        QVERIFY(w->ImageError->isVisibleTo(w));
+        QCOMPARE(w->calibrationState(), 2);
+        QCOMPARE(w->LabelOperazione->text(), f.text(600));
+        QCOMPARE(f.commands(21), 1);
+        QVERIFY(w->PanelFuel->isEnabled());
+    }
+
+    void closingWhileCalibratingStopsIt()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.ticks(w, 2);
+        f.bench->clearJournal();
+        const qint64 slept = f.clock.sleptMs();
+        w->close();
+        QCOMPARE(f.commands(21), 1);
+        QVERIFY(f.clock.sleptMs() - slept >= 3000);
+        QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+        QVERIFY(f.main->isEnabled());
+    }
+
+    void failedReadBackIsNoSuccess()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {12, 0, 0}, true, 1);
+        for (sim::Op op : {sim::Op::ReadParameter, sim::Op::ReadParameterRow, sim::Op::ReadParameterCell}) {
+            sim::Fault fault;
+            fault.op = op;
+            fault.number = 84;
+            fault.times = -1;
+            f.bench->addFault(fault);
+        }
+        // The transfer's retry question, answered No; a tick inside the box runs no second step.
+        int ticksInBox = 0;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) {
+            const int before = f.commands(20);
+            w->TimerTimer();
+            ticksInBox += f.commands(20) - before;
+        });
+        f.boxes.answer(platform::IdNo);
+        f.ticks(w, 1);
+        QVERIFY2(f.boxes.count() >= 1, qPrintable(f.boxes.report()));
+        QCOMPARE(ticksInBox, 0);
+        QCOMPARE(w->calibrationState(), 2);
+        QCOMPARE(w->LabelOperazione->text(), f.text(439) + f.text(431));
+        QVERIFY(!w->LabelNota->isVisibleTo(w));
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(702));
+        QVERIFY(w->PanelFuel->isEnabled());
+    }
+
+    void injectionTimeNote()
+    {
+        LiveViewFixture f("type55", {kPersCode17});
+        TFormVisualizza *w = f.open(1);
+        // Element 4 equal to element 2: within the range, no note.
+        for (auto [i, v] : {std::pair{2, 100}, {3, 200}, {4, 100}})
+            f.bench->poke(219, i, v);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {12, 0, 0}, true, 1);
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelOperazione->text(), f.text(973));
+        QCOMPARE(w->LabelNota->text(), f.text(438));
+        // A second calibration, now below the range: the note.
+        f.bench->poke(219, 4, 50);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {12, 0, 0}, true, 1);
+        f.ticks(w, 1);
+        QVERIFY2(w->LabelNota->text().startsWith(f.text(970) + QStringLiteral(" (t.gas ")),
+                 qPrintable(w->LabelNota->text()));
+        QVERIFY(w->LabelNota->text().endsWith(QStringLiteral("ms)")));
+        // A third without a note shows 438 again.
+        f.bench->poke(219, 4, 150);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {12, 0, 0}, true, 1);
+        f.ticks(w, 1);
+        QCOMPARE(w->LabelNota->text(), f.text(438));
+    }
+
+    void modeZeroHasNoCalibration()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        QVERIFY(w->ButtonAvvia->isHidden());
+        f.bench->clearJournal();
+        w->ButtonAvviaClick();
+        QCOMPARE(f.commands(19), 0);
+        QCOMPARE(w->calibrationState(), 0);
+    }
+
+    // ---- advanced calibration ----
+
+    void advancedEndAccepted()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("EcuCapabilities")[9] |= 0x08; // the advanced capability
+        f.dm->SetParamValid("EcuCapabilities", true);
+        f.bench->poke(217, 0, 1);
+        f.dm->Image.slot("AutocalStatus")[0] = 1;
+        TFormVisualizza *w = f.build(1);
+        QVERIFY(w->CheckCalibrazioneAvanzata->isChecked());
+        QVERIFY(!w->CheckCalibrazioneAvanzata->isEnabled());
+        QVERIFY(w->ButtonAvvia->Selected());
+        QVERIFY(!w->ButtonExit->isEnabled());
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(703));
+        f.bench->clearJournal();
+        f.boxes.answer(platform::IdOk, f.text(960));
+        w->ButtonAvvia->click();
+        QVERIFY2(f.boxes.count() == 1, qPrintable(f.boxes.report()));
+        bool sentOne = false;
+        for (const sim::Call &c : f.bench->journal())
+            sentOne |= c.op == sim::Op::Command && c.number == 36 && !c.values.empty();
+        QVERIFY(sentOne);
+        QCOMPARE(f.bench->peek(217, 0) & 1, 0);
+        QCOMPARE(f.boxes.last().caption, QStringLiteral("Gas Test"));
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(702));
+        QVERIFY(!w->CheckCalibrazioneAvanzata->isChecked());
+        QVERIFY(w->ButtonExit->isEnabled());
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    void advancedEndRefused()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("EcuCapabilities")[9] |= 0x08;
+        f.dm->SetParamValid("EcuCapabilities", true);
+        f.dm->Image.slot("AutocalStatus")[0] = 1;
+        f.bench->poke(217, 0, 1);
+        TFormVisualizza *w = f.build(1);
+        f.bench->setCommandReply(36, {0}, false);
+        f.boxes.answer(platform::IdOk, f.text(959));
+        w->ButtonAvvia->click();
+        QVERIFY2(f.boxes.count() == 1, qPrintable(f.boxes.report()));
+        QVERIFY(w->CheckCalibrazioneAvanzata->isChecked());
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(703));
+    }
+
+    void advancedStartOpensTheEditor()
+    {
+        LiveViewFixture f;
+        auto *editor = new app::FakeConfigEditor(f.main.get());
+        f.main->setConfigForm(editor);
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("AutocalStatus")[0] = 0;
+        TFormVisualizza *w = f.build(1);
+        w->CheckCalibrazioneAvanzata->click();
+        QVERIFY(!w->ButtonExit->isEnabled());
+        w->ButtonAvvia->click();
+        QCOMPARE(f.bench->peek(217, 0) & 1, 1);
+        QVERIFY(w->closed());
+        QVERIFY(editor->OpenOnAutocalPage);
+        QVERIFY(f.boxes.unexpected().isEmpty());
+        delete editor;
+    }
+
+    void advancedStartWithoutLink()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        f.dm->Proto().Disconnect();
+        w->CheckCalibrazioneAvanzata->click();
+        f.boxes.answer(platform::IdOk, f.text(430));
+        w->ButtonAvvia->click();
+        QCOMPARE(f.boxes.count(), 1);
+        QVERIFY(!w->closed());
+    }
+
+    // ---- recording and sending ----
+
+    void recordingInTheMarkerFormWithTwoBanks()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->SetLambdaProbeCount(2);
+        TFormVisualizza *w = f.build(0);
+        QVERIFY(w->MenuAcquisizioni);
+        QCOMPARE(w->MenuAcquisizioni->title(), f.text(101));
+        // Numbers 0, 1 and 3 are taken: the recording writes number 2.
+        const QString folder = w->acquisitionFolder();
+        QDir().mkpath(folder);
+        for (const char *n : {"__acqtmp0.acq", "__acqtmp1.acq", "__acqtmp3.acq"}) {
+            QFile t(folder + QLatin1Char('/') + QLatin1String(n));
+            QVERIFY(t.open(QIODevice::WriteOnly));
+        }
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        w->MenuCominciaDrt->trigger();
+        QVERIFY(w->recording());
+        QCOMPARE(QFileInfo(w->temporaryFileName()).fileName(), QStringLiteral("__acqtmp2.acq"));
+        QVERIFY(!w->MenuCominciaDrt->isEnabled());
+        QVERIFY(w->MenuTerminaDrt->isEnabled());
+        QVERIFY(!w->MenuAcquisizioni->icon().isNull());
+        // Bank 1's slow trim marked invalid; its oxygen 0.45 V.
+        std::vector<std::uint8_t> p8(11, 0);
+        p8[0] = 0x0A;
+        p8[1] = 0x0E;
+        p8[4] = 130;
+        p8[8] = 90;
+        f.script->packet8 = p8;
+        f.script->frame = LiveViewFixture::frameOf({{0, 0xE8}, {1, 0x03}, {2, 23}, {16, f.dm->GasTempToRaw(120)}});
+        f.ticks(w, 3);
+        const QString target = f.path(QStringLiteral("kept"));
+        f.dialogs.answer(target);
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(!w->recording());
+        QVERIFY(w->MenuAcquisizioni->icon().isNull());
+        QCOMPARE(f.dialogs.dialogs().last().caption, f.text(215));
+        QCOMPARE(f.dialogs.dialogs().last().filter, f.text(216) + QStringLiteral(" (*.txt)"));
+        QCOMPARE(f.dialogs.dialogs().last().folder, folder);
+        // A name without extension gets ".txt"; the temporary file is gone.
+        QFile file(target + QStringLiteral(".txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/__acqtmp2.acq")));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.at(0).startsWith("Ver. 4 8"));
+        QCOMPARE(lines.size(), 5);
+        QByteArray row = lines.at(2);
+        if (row.endsWith('\r'))
+            row.chop(1);
+        QVERIFY(row.endsWith('\t'));
+        const QList<QByteArray> fields = row.chopped(1).split('\t');
+        QCOMPARE(fields.size(), 22);
+        QCOMPARE(fields.at(1), QByteArray("1000"));
+        QCOMPARE(fields.at(2), QByteArray("0.450000")); // lambda 23 x 5 / 255 = 0.451 cut to two decimals
+        QVERIFY(lines.at(3).contains("0.450000\t"));     // oxygen, whatever the locale
+        QVERIFY(fields.contains(QByteArray("110.000000"))); // the gas temperature as the read-out cuts it
+        QVERIFY(fields.contains(QByteArray("1.562500"))); // the fast trim (130 - 128) x 0.78125
+        QVERIFY(fields.contains(QByteArray("0.000000"))); // the invalid slow trim
+        QCOMPARE(fields.mid(19), (QList<QByteArray>{"0", "0", "0"}));
+    }
+
+    void recordingInThePlainFormWithOneBank()
+    {
+        LiveViewFixture f("type55", {kPersCode7});
+        QVERIFY(f.connectAndRead());
+        f.dm->SetLambdaProbeCount(1);
+        TFormVisualizza *w = f.build(0);
+        QVERIFY(!f.dm->IsOscilloscopeEnabled());
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString target = f.path(QStringLiteral("plain.txt"));
+        f.dialogs.answer(target);
+        w->MenuTerminaDrt->trigger();
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.at(0).startsWith("Ver. 1 7"));
+        QVERIFY(lines.at(0).contains("ECUVX"));
+        QByteArray row = lines.at(2);
+        if (row.endsWith('\r'))
+            row.chop(1);
+        QVERIFY(!row.endsWith('\t'));
+        QCOMPARE(row.split('\t').size(), 13);
+    }
+
+    void cancellingTheSaveDeletesTheRecording()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        const QString temp = w->temporaryFileName();
+        f.ticks(w, 2);
+        QVERIFY(QFile::exists(temp));
+        f.dialogs.answer(QString());
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(w->temporaryFileName().isEmpty());
+    }
+
+    void closingWhileRecordingAsksWhereToSaveFirst()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString target = f.path(QStringLiteral("atclose.txt"));
+        f.dialogs.answer(target);
+        const int before = f.dialogs.dialogs().size();
+        w->close();
+        QCOMPARE(f.dialogs.dialogs().size(), before + 1);
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+    }
+
+    void aFailedMoveKeepsBothFiles()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString temp = w->temporaryFileName();
+        // The chosen name is a folder with a file in it: the move cannot replace it.
+        const QString blocked = f.path(QStringLiteral("taken.txt"));
+        QDir().mkpath(blocked);
+        QFile inside(blocked + QStringLiteral("/keep"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.close();
+        bool tempThereAtTheBox = false;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { tempThereAtTheBox = QFile::exists(temp); });
+        f.dialogs.answer(blocked);
+        f.boxes.answer(platform::IdOk, f.text(219) + QLatin1Char('\n') + f.text(220));
+        const QString good = f.path(QStringLiteral("second.txt"));
+        f.dialogs.answer(good);
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(tempThereAtTheBox);
+        QVERIFY(QFile::exists(blocked + QStringLiteral("/keep")));
+        QVERIFY(QFile::exists(good));
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    void aRecordingThatCannotBeCreatedIsReported()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        // The folder of the recordings is a plain file.
+        QFile blocker(w->acquisitionFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.boxes.answer(platform::IdOk);
+        w->MenuCominciaDrt->trigger();
+        QCOMPARE(f.boxes.count(), 1);
+        QVERIFY(w->recording());
+        f.ticks(w, 2);
+        w->MenuTerminaDrt->trigger();
+        QCOMPARE(f.dialogs.dialogs().size(), 0);
+        QVERIFY(!w->recording());
+    }
+
+    void sendingARecording()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 1);
+        const QString saved = f.path(QStringLiteral("tosend.txt"));
+        f.dialogs.answer(saved);
+        w->MenuTerminaDrt->trigger();
+        // The last saved recording is offered first.
+        f.dialogs.answer(saved);
+        w->MenuSend->trigger();
+        QCOMPARE(f.dialogs.dialogs().last().folder, saved);
+        QCOMPARE(f.dialogs.dialogs().last().caption, f.text(217));
+        QCOMPARE(f.mailer.mails().size(), 1);
+        QCOMPARE(f.mailer.mails().at(0).filePath, saved);
+        QCOMPARE(f.mailer.mails().at(0).subject, QStringLiteral("tosend.txt"));
+        // The mail program refuses.
+        f.mailer.setResult(false);
+        f.dialogs.answer(saved);
+        f.boxes.answer(platform::IdOk, QStringLiteral("One or more unspecified errors occurred. No message was sent."));
+        w->MenuSend->trigger();
+        QCOMPARE(f.boxes.last().caption, w->windowTitle());
+        // A path the mail program cannot carry whole is refused, never cut.
+        const QString longPath = f.path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
+        f.dialogs.answer(longPath);
+        f.boxes.answer(platform::IdOk, QStringLiteral("too long"));
+        w->MenuSend->trigger();
+        QCOMPARE(f.mailer.mails().size(), 2);
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    void viewingOpensTheOscilloscopeOrTheViewer()
+    {
+        // With the oscilloscope: a new one loading the file becomes the global one.
+        {
+            LiveViewFixture f;
+            QList<QString> scopeFiles;
+            live::LiveViewHooks hooks;
+            hooks.newScope = [&](app::TFormMain &, const QString &file) -> app::Oscilloscope * {
+                scopeFiles << file;
+                return new app::FakeOscilloscope;
+            };
+            TFormVisualizza *w = f.open(0, hooks);
+            const QString file = f.path(QStringLiteral("old.txt"));
+            f.dialogs.answer(file);
+            w->MenuGrafico->trigger();
+            QCOMPARE(scopeFiles, QList<QString>{file});
+            auto *scope = dynamic_cast<app::FakeOscilloscope *>(f.main->scopeForm());
+            QVERIFY(scope);
+            QVERIFY(scope->isVisible());
+            QVERIFY(scope->isEnabled());
+            // Visible: the menu item is off, the button and the item make no second one.
+            w->MenuAcquisizioniClick();
+            QVERIFY(!w->MenuGrafico->isEnabled());
+            w->ButtonOscilloscopio->click();
+            QCOMPARE(scopeFiles.size(), 1);
+            // F12 marks it.
+            w->ActionAddMarker->trigger();
+            QCOMPARE(scope->manualMarkers, 1);
+            scope->hide();
+            w->MenuAcquisizioniClick();
+            QVERIFY(w->MenuGrafico->isEnabled());
+            w->ButtonOscilloscopio->click();
+            QCOMPARE(scopeFiles, (QList<QString>{file, QString()}));
+            delete f.main->scopeForm()->widget();
+            delete scope;
+        }
+        // Without it: the viewer, owned by the live view.
+        {
+            LiveViewFixture f("type55", {kPersCode7});
+            QList<QString> viewed;
+            live::LiveViewHooks hooks;
+            hooks.showViewer = [&](QWidget *owner, const QString &file) {
+                QVERIFY(qobject_cast<TFormVisualizza *>(owner));
+                viewed << file;
+            };
+            TFormVisualizza *w = f.open(0, hooks);
+            QVERIFY(w->ButtonOscilloscopio->isHidden());
+            const QString file = f.path(QStringLiteral("plain.txt"));
+            f.dialogs.answer(file);
+            w->MenuGrafico->trigger();
+            QCOMPARE(viewed, QList<QString>{file});
+        }
+    }
+
+    void editionWithoutRecordingHasNoMenu()
+    {
+        LiveViewFixture f("type55", {kPersCode20});
+        TFormVisualizza *w = f.open(0);
+        QVERIFY(!w->MenuAcquisizioni);
+        QVERIFY(w->MainMenu->actions().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstLiveView)
+#include "tst_liveview.moc"
