@@ -197,8 +197,9 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
         buildMenu();
     // 6. The MAP read-out only with a MAP sensor.
     if (!m_data.GetConfigFlag(CONFIG_FLAG_MAP_AVAILABLE)) {
-        LabelMap->hide();
-        LabMap->hide();
+        // The whole read-out goes, its picture and unit with it.
+        for (QWidget *w : std::initializer_list<QWidget *>{LabelMap, LabMap, ImageMap, LabelUnitaMap})
+            w->hide();
     }
     // 7. Texts.
     translate();
@@ -717,6 +718,14 @@ void TFormVisualizza::keyPressEvent(QKeyEvent *e)
 
 void TFormVisualizza::closeEvent(QCloseEvent *e)
 {
+    // Not inside a calibration sequence or the fuel switch: their waits keep events flowing,
+    // and a window closed there would give the main window back (which frees this window at
+    // its next opening) while the sequence still runs. The close comes when it ends.
+    if (m_stepRunning && !m_closed) {
+        m_closeDeferred = true;
+        e->ignore();
+        return;
+    }
     if (!m_closed)
         FormClose();
     e->accept();
@@ -752,6 +761,14 @@ void TFormVisualizza::giveThePollBack()
 }
 
 void TFormVisualizza::ButtonExitClick() { close(); }
+
+void TFormVisualizza::closeIfDeferred()
+{
+    if (m_closeDeferred && !m_stepRunning && !m_closed) {
+        m_closeDeferred = false;
+        close();
+    }
+}
 
 void TFormVisualizza::CheckCalibrazioneAvanzataClick()
 {
@@ -789,6 +806,7 @@ void TFormVisualizza::TimerTimer()
     // 14. A tick that arrives while a calibration step waits runs no step of its own.
     if (m_calState == 1 && !m_stepRunning)
         calibrationStep();
+    closeIfDeferred();
 }
 
 void TFormVisualizza::decodeFrame()
@@ -846,7 +864,7 @@ void TFormVisualizza::showReadouts()
         shape->setGeometry(shape->x(), bottom - h, shape->width(), h);
         if (celsius > 110)
             celsius = 110;
-        label->setText(QString::number(int(std::trunc(celsius))) + m_tDegrees);
+        label->setText(QString::number(kit::numbertext::truncateToInt(celsius)) + m_tDegrees);
     };
     temperature(m_v.reducerC, ShapeTRid, LabTRid, m_tRidBottom);
     temperature(m_v.gasC, ShapeTGas, LabTGas, m_tGasBottom);
@@ -995,6 +1013,17 @@ QPoint TFormVisualizza::NeedlePoint(int radius, double angle) { return needlePoi
 // Fuel switch, oscilloscope, marker
 
 void TFormVisualizza::ButtonSwitchClick()
+{
+    if (m_stepRunning)
+        return;
+    {
+        FlagGuard running(m_stepRunning);
+        switchFuel();
+    }
+    closeIfDeferred();
+}
+
+void TFormVisualizza::switchFuel()
 {
     BusyCursor busy;
     PanelFuel->setEnabled(false);

@@ -214,6 +214,9 @@ private:
     unsigned kMapAverage() const;
     void setProgress(int value);
     void giveThePollBack();
+    // Closes the window when a close was asked while a sequence ran and none runs now.
+    void closeIfDeferred();
+    void switchFuel();
 
     // Tick parts.
     void decodeFrame();
@@ -223,6 +226,7 @@ private:
     void calibrationStep();
     void completion();
     void stopByDiagnosis();
+    void stopByUser();
     void stopOnClose();
     void resetAdvancedControls();
     void writeRecordingRow();
@@ -269,6 +273,7 @@ private:
     bool m_recordingFile = false; // the temporary file was created
 
     bool m_closed = false;
+    bool m_closeDeferred = false; // asked to close while a sequence with waits ran
     bool m_pollHeld = false;
 };
 

@@ -86,20 +86,8 @@ void TFormVisualizza::AvviaCalibrazioneStandard()
     ProtocolObject &proto = m_data.Proto();
     CommandBuffer buf;
     if (m_calState == 1) {
-        // Stopped by the user.
-        StepGuard step(m_stepRunning);
-        BusyCursor busy;
-        send(proto, CMD_CALIBRATION_STOP, buf);
-        wait(3000);
-        m_data.WaitEcuRestart(20000);
-        m_calState = 0;
-        setProgress(0);
-        PanelProgressBar->hide();
-        PanelMessage->hide();
-        ButtonAvvia->SetCaption(text(702));
-        PanelFuel->setEnabled(true);
-        PanelCalibrazioneAvanzata->setVisible(m_data.IsAutocalAvailable());
-        m_data.ClearModified();
+        stopByUser();
+        closeIfDeferred();
         return;
     }
     if (!send(proto, CMD_CALIBRATION_START, buf)) {
@@ -114,6 +102,24 @@ void TFormVisualizza::AvviaCalibrazioneStandard()
     ButtonAvvia->SetCaption(text(703));
     PanelFuel->setEnabled(false);
     PanelCalibrazioneAvanzata->hide();
+}
+
+void TFormVisualizza::stopByUser()
+{
+    StepGuard step(m_stepRunning);
+    BusyCursor busy;
+    CommandBuffer buf;
+    send(m_data.Proto(), CMD_CALIBRATION_STOP, buf);
+    wait(3000);
+    m_data.WaitEcuRestart(20000);
+    m_calState = 0;
+    setProgress(0);
+    PanelProgressBar->hide();
+    PanelMessage->hide();
+    ButtonAvvia->SetCaption(text(702));
+    PanelFuel->setEnabled(true);
+    PanelCalibrazioneAvanzata->setVisible(m_data.IsAutocalAvailable());
+    m_data.ClearModified();
 }
 
 void TFormVisualizza::calibrationStep()

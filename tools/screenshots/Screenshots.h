@@ -39,5 +39,8 @@ struct Shot {
 
 // The diagnosis window with an error listed and an injector excluded.
 bool diagnosis(Session &s);
+// The live view with the engine running, and the auto-calibration under way.
+bool liveView(Session &s);
+bool autoCalibration(Session &s);
 
 } // namespace shots

@@ -13,6 +13,7 @@
 #include "data/iodata.h"
 #include "live/Diagnosi.h"
 #include "live/GraficoScope.h"
+#include "live/visualizza.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -30,6 +31,8 @@ namespace {
 // One line per window.
 const shots::Shot kShots[] = {
     {"diagnosis", shots::diagnosis},
+    {"live-view", shots::liveView},
+    {"auto-calibration", shots::autoCalibration},
 };
 
 // The windows above the shell, as the program's entry routine installs them.
@@ -39,6 +42,7 @@ app::UpperWindowFactories upperWindows()
     f.configEditor = &config::TFormConfig::create;
     f.diagnosis = live::diagnosisFactory();
     f.oscilloscope = live::makeOscilloscope;
+    f.liveView = live::liveViewFactory();
     return f;
 }
 

@@ -449,6 +449,37 @@ private slots:
         QVERIFY(w->PanelFuel->isEnabled());
     }
 
+    void aCloseInsideACalibrationStepComesAtItsEnd()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->ButtonAvvia->click();
+        f.bench->setCommandReply(20, {12, 0, 0}, true, 1);
+        for (sim::Op op : {sim::Op::ReadParameter, sim::Op::ReadParameterRow, sim::Op::ReadParameterCell}) {
+            sim::Fault fault;
+            fault.op = op;
+            fault.number = 84;
+            fault.times = -1;
+            f.bench->addFault(fault);
+        }
+        // Closed from the transfer's retry box: the main window does not come back while the
+        // completion still runs.
+        bool closedInside = true, mainEnabledInside = true;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) {
+            w->close();
+            closedInside = w->closed();
+            mainEnabledInside = f.main->isEnabled();
+        });
+        f.boxes.answer(platform::IdNo);
+        f.ticks(w, 1);
+        QVERIFY(!closedInside);
+        QVERIFY(!mainEnabledInside);
+        QVERIFY(w->closed());
+        QCOMPARE(w->calibrationState(), 2);
+        QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+        QVERIFY(f.main->isEnabled());
+    }
+
     void injectionTimeNote()
     {
         LiveViewFixture f("type55", {kPersCode17});
@@ -565,6 +596,46 @@ private slots:
         w->ButtonAvvia->click();
         QCOMPARE(f.boxes.count(), 1);
         QVERIFY(!w->closed());
+    }
+
+
+    void lambdaTypeTwoRunsDownward()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("TipoDiLambda")[0] = 25; // the code of type index 2
+        QCOMPARE(int(f.dm->GetValue(4)), 2);
+        TFormVisualizza *w = f.build(0);
+        QCOMPARE(w->LabelLambdaMin->text(), QStringLiteral("5"));
+        QCOMPARE(w->LabelLambdaMax->text(), QStringLiteral("0"));
+        // 1 V from the simulated ECU's own frame (byte 2 = 51): four fifths of the full bar.
+        QVERIFY(f.bench->overridePacketByte(1, 2, 51));
+        f.ticks(w, 1);
+        QCOMPARE(w->values().lambda1, 1.0);
+        QCOMPARE(w->ShapeLambda->width(), w->ImageLambda->width() * 85 / 100 * 4 / 5);
+    }
+
+    void advancedStartRefusedByTheEcu()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("AutocalStatus")[0] = 0;
+        TFormVisualizza *w = f.build(1);
+        sim::Fault fault;
+        fault.op = sim::Op::WriteElement;
+        fault.number = 217;
+        fault.times = -1;
+        f.bench->addFault(fault);
+        sim::Fault whole = fault;
+        whole.op = sim::Op::WriteParameter;
+        f.bench->addFault(whole);
+        w->CheckCalibrazioneAvanzata->click();
+        f.boxes.answer(platform::IdOk, f.text(430));
+        w->ButtonAvvia->click();
+        QVERIFY2(f.boxes.count() == 1, qPrintable(f.boxes.report()));
+        QCOMPARE(f.boxes.last().caption, w->windowTitle());
+        QVERIFY(!w->closed());
+        QCOMPARE(f.bench->peek(217, 0) & 1, 0);
     }
 
     // ---- recording and sending ----

@@ -9,6 +9,9 @@
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
+#include "live/AcqFile.h"
+#include "live/GraficoDrt.h"
+#include "live/GraficoScope.h"
 #include "live/visualizza.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
@@ -20,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -62,6 +66,41 @@ class TstLiveViewE2e : public QObject {
         if (w)
             w->Timer->setInterval(24 * 3600 * 1000);
         return w;
+    }
+    // The live view and the oscilloscope it opened, ticking together.
+    void runWithScope(TFormVisualizza *w, live::TFormGraficoScope *scope, int ms)
+    {
+        for (int t = 0; t < ms; t += 50) {
+            clock.advance(50);
+            w->TimerTimer();
+            scope->TimerTimer();
+        }
+    }
+    // A recording of `rows` rows of the plain or marker form, then `tail` as it stands.
+    static void writeRecording(const QString &path, acq::Form form, int rows, const QByteArray &tail)
+    {
+        {
+            acq::Writer writer;
+            QVERIFY(writer.open(path, form, 7, QDateTime::currentDateTime(), form == acq::Form::Marker));
+            for (int i = 0; i < rows; ++i) {
+                acq::Row r;
+                r.ms = 20 * i;
+                r.v[acq::Giri] = 800 + i;
+                writer.writeRow(r);
+            }
+            QVERIFY(writer.close());
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(tail);
+    }
+    // Restarts the program in another edition.
+    void restartIn(const char *edition)
+    {
+        cleanup();
+        qputenv("GW_EDITION", edition);
+        init();
+        qputenv("GW_EDITION", "standard");
     }
     void run(TFormVisualizza *w, int ms)
     {
@@ -188,6 +227,23 @@ private slots:
         QVERIFY(editor->OpenOnAutocalPage);
         QVERIFY(editor->isVisible());
         QCOMPARE(bench->peek(217, 0) & 1, 1);
+        // Back in AUTOCALIBRAZIONE, the running advanced calibration is ended (sub-command 1).
+        editor->close();
+        main()->ActionTaraExecute();
+        QCoreApplication::processEvents();
+        w = qobject_cast<TFormVisualizza *>(main()->LiveViewForm.data());
+        QVERIFY(w);
+        QVERIFY(w->CheckCalibrazioneAvanzata->isChecked());
+        QVERIFY(!w->CheckCalibrazioneAvanzata->isEnabled());
+        QVERIFY(!w->ButtonExit->isEnabled());
+        QCOMPARE(w->ButtonAvvia->Caption(), text(703));
+        boxes.answer(platform::IdOk, text(960));
+        w->ButtonAvvia->click();
+        QCOMPARE(bench->peek(217, 0) & 1, 0);
+        QCOMPARE(w->ButtonAvvia->Caption(), text(702));
+        QVERIFY(!w->CheckCalibrazioneAvanzata->isChecked());
+        QVERIFY(w->ButtonExit->isEnabled());
+        w->close();
         expectNoUnexpectedBoxes();
     }
 
@@ -209,6 +265,137 @@ private slots:
         QCOMPARE(mailer.mails().size(), 1);
         QCOMPARE(mailer.mails().at(0).filePath, target);
         QCOMPARE(mailer.mails().at(0).subject, QStringLiteral("idle.txt"));
+        w->close();
+        expectNoUnexpectedBoxes();
+    }
+
+    void oscilloscopeOpenedFromTheLiveViewRecordsAndReplays()
+    {
+        platform::RecordingPrinter printer;
+        platform::ScopedService<platform::Printer> usePrinter(&printer);
+        TFormVisualizza *w = opened(main()->ButtonVisualizza);
+        QVERIFY(w);
+        bench->setRpm(-1);
+        w->ButtonOscilloscopio->click();
+        auto *scope = dynamic_cast<live::TFormGraficoScope *>(main()->scopeForm());
+        QVERIFY(scope);
+        QVERIFY(scope != dynamic_cast<live::TFormGraficoScope *>(program->scopeForm()));
+        QVERIFY(scope->isVisible());
+        QVERIFY(scope->isEnabled());
+        scope->ButtonRunStopClick();
+        QVERIFY(scope->recording());
+        runWithScope(w, scope, 2000);
+        // F12 in the live view marks the oscilloscope's recording.
+        w->ActionAddMarker->trigger();
+        runWithScope(w, scope, 2000);
+        scope->ButtonRunStopClick();
+        QCOMPARE(scope->markerTimes().size(), size_t(1));
+        const QString path = QDir(w->acquisitionFolder()).filePath(QStringLiteral("scope.txt"));
+        dialogs.answer(path);
+        scope->ImageSaveFile0Click();
+        QVERIFY(QFile::exists(path));
+        scope->close();
+        // Replayed through "Visualizza grafico" in a new oscilloscope, and printed.
+        dialogs.answer(path);
+        w->MenuAcquisizioniClick();
+        QVERIFY(w->MenuGrafico->isEnabled());
+        w->MenuGrafico->trigger();
+        auto *replay = dynamic_cast<live::TFormGraficoScope *>(main()->scopeForm());
+        QVERIFY(replay);
+        QVERIFY(replay != scope);
+        QVERIFY(replay->isVisible());
+        QVERIFY(replay->store().size() >= 70);
+        QCOMPARE(replay->markerTimes().size(), size_t(1));
+        replay->ButtonPrintClick();
+        QCOMPARE(printer.jobs().size(), 1);
+        replay->close();
+        // A truncated file: the format error, and the rows before the bad one.
+        const QString bad = QDir(w->acquisitionFolder()).filePath(QStringLiteral("bad.txt"));
+        writeRecording(bad, acq::Form::Marker, 3, "\r\n12\t800\t0.5");
+        dialogs.answer(bad);
+        boxes.answer(platform::IdOk, text(280));
+        w->MenuGrafico->trigger();
+        auto *partial = dynamic_cast<live::TFormGraficoScope *>(main()->scopeForm());
+        QVERIFY(partial && partial != replay);
+        QCOMPARE(partial->store().size(), size_t(3));
+        partial->close();
+        w->close();
+        expectNoUnexpectedBoxes();
+    }
+
+    void closingTheLiveViewStopsTheOscilloscopesRecording()
+    {
+        TFormVisualizza *w = opened(main()->ButtonVisualizza);
+        QVERIFY(w);
+        w->ButtonOscilloscopio->click();
+        auto *scope = dynamic_cast<live::TFormGraficoScope *>(main()->scopeForm());
+        QVERIFY(scope);
+        scope->ButtonRunStopClick();
+        runWithScope(w, scope, 500);
+        QVERIFY(scope->recording());
+        w->close();
+        clock.advance(20);
+        scope->TimerTimer();
+        QVERIFY(!scope->recording());
+        // Start does nothing without a live window.
+        scope->ButtonRunStopClick();
+        QVERIFY(!scope->recording());
+        scope->close();
+        expectNoUnexpectedBoxes();
+    }
+
+    void plainRecordingReplayedInTheViewer()
+    {
+        restartIn("no-oscilloscope-rec");
+        QVERIFY(!data()->IsOscilloscopeEnabled());
+        TFormVisualizza *w = opened(main()->ButtonVisualizza);
+        QVERIFY(w);
+        QVERIFY(w->MenuAcquisizioni);
+        QVERIFY(w->ButtonOscilloscopio->isHidden());
+        bench->setRpm(-1);
+        w->MenuCominciaDrt->trigger();
+        run(w, 1000);
+        const QString path = QDir(w->acquisitionFolder()).filePath(QStringLiteral("plain.txt"));
+        dialogs.answer(path);
+        w->MenuTerminaDrt->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readLine().startsWith("Ver. 1 "));
+        // The viewer shows it modally: look at it while it is up, then close it.
+        std::size_t shownRows = 0;
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *viewer = qobject_cast<live::TFormGraficoDrt *>(top); viewer && viewer->isVisible()) {
+                    shown = true;
+                    shownRows = viewer->store().size();
+                    viewer->close();
+                }
+        });
+        dialogs.answer(path);
+        w->MenuGrafico->trigger();
+        QVERIFY(shown);
+        QCOMPARE(shownRows, std::size_t(20));
+        // A garbage file: the format error, and no viewer.
+        const QString bad = QDir(w->acquisitionFolder()).filePath(QStringLiteral("garbage.txt"));
+        {
+            QFile g(bad);
+            QVERIFY(g.open(QIODevice::WriteOnly));
+            g.write("\x01\x02 not a recording\r\n");
+        }
+        shown = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *viewer = qobject_cast<live::TFormGraficoDrt *>(top); viewer && viewer->isVisible()) {
+                    shown = true;
+                    viewer->close();
+                }
+        });
+        dialogs.answer(bad);
+        boxes.answer(platform::IdOk, text(280));
+        w->MenuGrafico->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!shown);
         w->close();
         expectNoUnexpectedBoxes();
     }
