@@ -130,7 +130,7 @@ void TFormService::build()
     EditPartenzeEmergenza->SetMaxValue(255);
     EditPartenzeEmergenza->SetMinValue(0);
     EditPartenzeEmergenza->SetPrecision(1);
-    CheckServicePin = placed<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 250, 20});
+    CheckServicePin = placed<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 195, 20});
     ButtonModifyPin = placed<QPushButton>(PanelService, "ButtonModifyPin", {270, 186, 115, 26});
     ButtonModifyPin->setEnabled(false);
     LabelTagliandiEffettuatiService = placed<QLabel>(PanelService, "LabelTagliandiEffettuatiService", {15, 225, 200, 20});
@@ -227,6 +227,15 @@ void TFormService::CheckPin(const QString &typed)
             CheckServicePin->setChecked(true);
             ButtonModifyPin->setEnabled(true);
         }
+        // From now on the PIN input holds the PIN that closing writes: it stands beside the PIN
+        // protection box, in clear while the box is ticked (the installer notes it and passes
+        // it on), read-only (a new PIN goes through the change-PIN view, typed twice).
+        EditInsPin->setParent(PanelService);
+        EditInsPin->setGeometry(215, 188, 50, 24);
+        EditInsPin->setEchoMode(QLineEdit::Normal);
+        EditInsPin->setReadOnly(true);
+        EditInsPin->setVisible(CheckServicePin->isChecked());
+        connect(CheckServicePin, &QCheckBox::toggled, EditInsPin, &QWidget::setVisible);
         PanelService->setGeometry(PanelService->x(), PanelPin->y(), PanelService->width(), PanelService->height());
         PanelService->show();
         PanelService->raise();

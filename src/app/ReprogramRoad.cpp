@@ -216,10 +216,11 @@ void reprogramEcu(const RoadContext &c)
     // The poll stays off until the new ECU's identity is read (the waits below handle events,
     // and a poll of an ECU still restarting would report a lost link); every way out starts it.
     if (result != 0) {
-        d.TimerIO->start();
+        // The poll starts only once the box is closed and the link given up.
         fail(failedText(c, progfile::resultCode(result)));
         p().Disconnect();
         p().InitLink();
+        d.TimerIO->start();
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,12 +53,17 @@ bool isSaveTemporaryName(const QString &fileName)
 }
 
 namespace {
+// A file changed this recently may belong to an instance that took another lock (another
+// runtime folder): it is left for a later start.
+constexpr int kMinimumAgeSeconds = 10 * 60;
+
 int removeMatching(const QString &folder, bool (*matches)(const QString &))
 {
     int removed = 0;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &f : files) {
-        if (f.isSymLink() || f.ownerId() != ::getuid() || !matches(f.fileName()))
+        if (f.isSymLink() || f.ownerId() != ::getuid() || !matches(f.fileName())
+            || f.lastModified() > QDateTime::currentDateTime().addSecs(-kMinimumAgeSeconds))
             continue;
         if (QFile::remove(f.absoluteFilePath()))
             ++removed;

@@ -5,8 +5,9 @@
 // Every instance holds a shared lock on one per-user lock file for its whole life. The first
 // instance (no other one holds the lock) removes the leftovers: the plain copies of
 // configurations ("_mtXXXXXX.tmp", owned by the user) in the temporary folder and the save
-// temporaries ("<file>.tmp<suffix>") beside the configuration files of the fuel folders. A
-// later instance removes nothing, since the files may be the first one's.
+// temporaries ("<file>.tmp<suffix>") beside the configuration files of the fuel folders, when
+// unchanged for ten minutes. A later instance removes nothing, since the files may be the
+// first one's.
 //
 // GUI thread only.
 #include <QString>

@@ -17,6 +17,7 @@
 #include "platform/TestDoubles.h"
 #include "transfer/TransferTypes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,13 +127,18 @@ private slots:
         const QStringList leftovers{tmp.filePath(QStringLiteral("_mtAb12Cd.tmp")),
                                     data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp1z141z3")),
                                     data.filePath(QStringLiteral("ConfigCNG/Metano.gcb.tmpk"))};
-        const QStringList kept{tmp.filePath(QStringLiteral("_mtnotes.txt")), tmp.filePath(QStringLiteral("other.tmp")),
+        QStringList kept{tmp.filePath(QStringLiteral("_mtnotes.txt")), tmp.filePath(QStringLiteral("other.tmp")),
                                data.filePath(QStringLiteral("ConfigLPG/Golf.gca")),
                                data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp.bak"))};
-        for (const QString &path : leftovers + kept) {
+        // Left an hour ago, but for one plain copy being written right now.
+        const QString fresh = tmp.filePath(QStringLiteral("_mtXy34Zw.tmp"));
+        for (const QString &path : leftovers + kept + QStringList{fresh}) {
             QFile f(path);
             QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+            if (path != fresh)
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         }
+        kept << fresh;
         std::unique_ptr<platform::InstanceLock> other;
         if (otherInstance)
             other = std::make_unique<platform::InstanceLock>();

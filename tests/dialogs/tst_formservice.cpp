@@ -89,7 +89,9 @@ private slots:
         setService(0x03, 100, pin, "Officina");
         auto f = open();
         QSignalSpy finished(f.get(), &QDialog::finished);
-        QCOMPARE(f->EditInsPin->echoMode(), QLineEdit::Password);
+        // Masked while a PIN is asked for; an ECU without PIN opens on the service view, where
+        // the input shows the PIN closing writes.
+        QCOMPARE(f->EditInsPin->echoMode(), pin != 0 ? QLineEdit::Password : QLineEdit::Normal);
         QCOMPARE(f->PanelService->isHidden(), pin != 0);
         QCOMPARE(f->LabelCurrHours->text(), QStringLiteral("100"));
         for (const QString &e : entries)
@@ -216,7 +218,15 @@ private slots:
         auto f = open();
         f->CheckServicePin->click();
         QCOMPARE(f->EditInsPin->text(), proposed);
-        QCOMPARE(f->EditInsPin->echoMode(), QLineEdit::Password);
+        // The proposed PIN is shown in clear, for the installer to note: the car is never locked
+        // with a PIN nobody saw. The new-PIN inputs stay masked.
+        if (!proposed.isEmpty()) {
+            QCOMPARE(f->EditInsPin->echoMode(), QLineEdit::Normal);
+            QVERIFY(f->EditInsPin->isVisibleTo(f.get()));
+            QCOMPARE(f->EditInsPin->displayText(), proposed);
+        }
+        QCOMPARE(f->EditPin->echoMode(), QLineEdit::Password);
+        QCOMPARE(f->EditPin2->echoMode(), QLineEdit::Password);
         f->ButtonExit->click();
         QCOMPARE(ecuPin(), proposed.isEmpty() ? 0 : proposed.toInt(nullptr, 16));
         for (const QString &line : LogCapture::lines())

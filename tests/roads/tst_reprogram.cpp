@@ -381,7 +381,12 @@ private slots:
         if (!endCode.isEmpty())
             f.boxes.answer(platform::IdOk, endCode);
         f.bench->clearJournal();
+        // The poll stays off while any box of the attempts is open, the end box included: its
+        // own "no reply" box would stack over it.
+        QList<bool> pollingAtBox;
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
         reprogramEcu(f.ctx);
+        QCOMPARE(pollingAtBox, QList<bool>(f.boxes.count(), false));
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.report()));
         QStringList expected;
         for (const QString &c : between)
