@@ -9,6 +9,7 @@
 #include "app/FormSplash.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
+#include "app/QtLanguage.h"
 #include "app/Skin.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -753,6 +754,7 @@ void TFormMain::OnLanguageItemClick(QAction *item)
         i = 0;
     m_data.setSetting(settings::Language, i);
     m_data.setLanguage(i);
+    qtlanguage::install(m_data.languageName(i));
     if (i < m_menuItems.size()) {
         for (int k = 0; k < m_popupItems.size(); ++k)
             m_popupItems[k]->setChecked(k == i);

@@ -424,24 +424,36 @@ void Chart::drawTrace(QPainter &p, const View &v, int trace) const
         return;
     }
     // The min/max envelope per pixel column, joined to the samples just outside the window.
+    // Columns this dense leave no gaps for a dash pattern to show: the line is drawn solid.
+    pen.setStyle(Qt::SolidLine);
+    p.setPen(pen);
     const std::vector<SampleStore::Column> env = m_store.envelope(trace, v.x0, v.x1, columns);
-    if (a < i0 && SampleStore::present(m_store.value(trace, a)))
-        line.append(QPointF(X(m_store.time(a)), Y(m_store.value(trace, a))));
+    // Separate segments (each column's min-max stroke and the joins between columns): one long
+    // polyline that turns back on itself at every column costs the stroker far more.
+    std::vector<QLineF> lines;
+    lines.reserve(std::size_t(columns) * 2 + 2);
+    bool have = false;
+    QPointF prev;
+    if (a < i0 && SampleStore::present(m_store.value(trace, a))) {
+        prev = QPointF(X(m_store.time(a)), Y(m_store.value(trace, a)));
+        have = true;
+    }
     for (int c = 0; c < columns; ++c) {
         const SampleStore::Column &col = env[std::size_t(c)];
         if (!col.valid)
             continue;
         const double x = v.plot.left() + c + 0.5;
-        line.append(QPointF(x, Y(col.first)));
-        if (col.max > col.min) {
-            line.append(QPointF(x, Y(col.min)));
-            line.append(QPointF(x, Y(col.max)));
-        }
-        line.append(QPointF(x, Y(col.last)));
+        if (have)
+            lines.emplace_back(prev, QPointF(x, Y(col.first)));
+        if (col.max > col.min)
+            lines.emplace_back(QPointF(x, Y(col.min)), QPointF(x, Y(col.max)));
+        prev = QPointF(x, Y(col.last));
+        have = true;
     }
-    if (b > i1 && SampleStore::present(m_store.value(trace, b - 1)))
-        line.append(QPointF(X(m_store.time(b - 1)), Y(m_store.value(trace, b - 1))));
-    flush();
+    if (have && b > i1 && SampleStore::present(m_store.value(trace, b - 1)))
+        lines.emplace_back(prev, QPointF(X(m_store.time(b - 1)), Y(m_store.value(trace, b - 1))));
+    if (!lines.empty())
+        p.drawLines(lines.data(), int(lines.size()));
 }
 
 void Chart::drawTraces(QPainter &p, const View &v, std::size_t from, std::size_t to) const

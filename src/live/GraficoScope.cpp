@@ -303,6 +303,15 @@ void TFormGraficoScope::build()
     fillPanelList(*PanelSkinImageListGreen, ScopeLook::Green);
     fillButtonList(*ButtonSkinImageListGreen, ScopeLook::Green);
 
+    // The window's own pictures, in grey, for the plain look.
+    TPngImageList plain;
+    fillButtonList(plain, ScopeLook::Plain);
+    applyButtonPictures(plain);
+    QPalette dark = PanelParametriOscilloscopio->palette();
+    dark.setColor(QPalette::WindowText, Qt::black);
+    dark.setColor(QPalette::Text, Qt::black);
+    PanelParametriOscilloscopio->setPalette(dark);
+
     ButtonRimuoviCursore->setEnabled(false);
     EnableMarkerNavigation(false);
 }
@@ -434,6 +443,11 @@ void TFormGraficoScope::ApplySkin(const TPngImageList &panels, const TPngImageLi
             e->BackShape()->setPenColor(colour);
     if (EditResolution->BackShape())
         EditResolution->BackShape()->setBrushColor(colour);
+    applyButtonPictures(buttons);
+}
+
+void TFormGraficoScope::applyButtonPictures(const TPngImageList &buttons)
+{
     struct Set {
         kit::TButtonImage *button;
         int normal, second, third;

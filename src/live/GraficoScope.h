@@ -159,6 +159,7 @@ private:
     void buildActions();
     QString text(int n) const;
     void errorBox(const QString &message);
+    void applyButtonPictures(const TPngImageList &buttons);
     void applyTraceVisibility(bool construction);
     void applyLambdaRule(const std::vector<int> &types);
     void setLeftFromEdits();

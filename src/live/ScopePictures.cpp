@@ -10,7 +10,7 @@ namespace {
 
 QColor base(ScopeLook look)
 {
-    return look == ScopeLook::Blue ? QColor(46, 104, 179) : QColor(7, 131, 73);
+    return look == ScopeLook::Blue ? QColor(46, 104, 179) : look == ScopeLook::Green ? QColor(7, 131, 73) : QColor(120, 120, 120);
 }
 
 QPixmap framePiece(ScopeLook look, int piece)

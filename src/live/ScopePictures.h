@@ -24,7 +24,8 @@ public:
     QPixmap Item(int i) const { return i >= 0 && i < Items.size() ? Items[i] : QPixmap(); }
 };
 
-enum class ScopeLook { Blue, Green };
+// Plain: the grey pictures the window shows without a skin.
+enum class ScopeLook { Blue, Green, Plain };
 
 void fillPanelList(TPngImageList &list, ScopeLook look);
 void fillButtonList(TPngImageList &list, ScopeLook look);

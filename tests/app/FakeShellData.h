@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -46,7 +47,12 @@ public:
         if (n >= 0 && n < languages)
             language = n;
     }
-    QString languageName(int n) override { return QStringLiteral("Language%1").arg(n); }
+    // The names the language library gives; "Language<n>" beyond the list.
+    QStringList languageNames;
+    QString languageName(int n) override
+    {
+        return n >= 0 && n < languageNames.size() ? languageNames.at(n) : QStringLiteral("Language%1").arg(n);
+    }
     int setting(QLatin1StringView n) override { return settings.value(QString(n)); }
     void setSetting(QLatin1StringView n, int v) override { settings[QString(n)] = v; }
     int startupFlag() override { return flag; }

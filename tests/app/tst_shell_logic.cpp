@@ -1,5 +1,6 @@
 // Pure rules of the shell: zoom and its range, placement, status texts, language menus.
 #include "app/MainLogic.h"
+#include "app/QtLanguage.h"
 
 #include <QTest>
 
@@ -8,6 +9,25 @@ using namespace app;
 class TstShellLogic : public QObject {
     Q_OBJECT
 private slots:
+    // The language library's names of its languages, to Qt's locales (Qt's own texts).
+    void qtLocaleOfALanguageName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("language");
+        QTest::newRow("Italiano") << "Italiano" << int(QLocale::Italian);
+        QTest::newRow("upper case") << "ITALIANO" << int(QLocale::Italian);
+        QTest::newRow("Deutsch") << "Deutsch" << int(QLocale::German);
+        QTest::newRow("English") << "English" << int(QLocale::English);
+        QTest::newRow("Français") << "Fran\u00e7ais" << int(QLocale::French);
+        QTest::newRow("English name") << "Spanish" << int(QLocale::Spanish);
+        QTest::newRow("unknown") << "Klingon-ish" << int(QLocale::C);
+        QTest::newRow("empty") << "" << int(QLocale::C);
+    }
+    void qtLocaleOfALanguageName()
+    {
+        QFETCH(QString, name);
+        QTEST(int(qtlanguage::localeForLanguageName(name).language()), "language");
+    }
     void zoomSteps_data()
     {
         QTest::addColumn<int>("from");

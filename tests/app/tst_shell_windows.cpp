@@ -237,6 +237,23 @@ private slots:
         QVERIFY(findAction(w.get(), "MenuPopup2")->isChecked());
     }
 
+    // Qt's own buttons and dialogs speak the language in force: its translations follow the
+    // language chosen by name.
+    void qtTextsFollowTheLanguage()
+    {
+        FakeShellData data;
+        data.connectSucceeds = true;
+        data.languageNames = {QStringLiteral("Italiano"), QStringLiteral("English"), QStringLiteral("Deutsch")};
+        data.settings["Language"] = 0;
+        auto w = shownMain(data);
+        const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+        QCOMPARE(yes(), QStringLiteral("&S\u00ec"));
+        findAction(w.get(), "MenuPopup2")->trigger();
+        QCOMPARE(yes(), QStringLiteral("&Ja"));
+        findAction(w.get(), "MenuPopup1")->trigger();
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
+    }
+
     void languageChangeRetranslatesVisibleTexts()
     {
         FakeShellData data;

@@ -39,6 +39,9 @@ struct Shot {
 
 // The diagnosis window with an error listed and an injector excluded.
 bool diagnosis(Session &s);
+// The oscilloscope after a recording with markers and the cursor, its marker legend, the
+// recorded-data viewer and its trace dialog.
+bool oscilloscope(Session &s);
 // The live view with the engine running, and the auto-calibration under way.
 bool liveView(Session &s);
 bool autoCalibration(Session &s);

@@ -31,6 +31,7 @@ namespace {
 // One line per window.
 const shots::Shot kShots[] = {
     {"diagnosis", shots::diagnosis},
+    {"oscilloscope", shots::oscilloscope},
     {"live-view", shots::liveView},
     {"auto-calibration", shots::autoCalibration},
 };

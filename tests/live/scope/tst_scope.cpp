@@ -10,6 +10,9 @@
 #include "live/AcqFile.h"
 #include "live/Chart.h"
 #include "live/GraficoScope.h"
+#include "live/ScopePictures.h"
+#include "kit/controls/PanelImage.h"
+#include "data/AppServices.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 
@@ -448,6 +451,46 @@ private slots:
         QVERIFY(fx->printer.jobs()[0].image.width() > fx->printer.jobs()[0].image.height());
         QCOMPARE(w->ChartDrt->background(), QColor(Qt::black));
         QCOMPARE(w->ChartDrt->legendText(), QColor(Qt::white));
+    }
+
+    // The window's own picture lists for the two skinned colours, and for no other.
+    void skinLists_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("list"); // 0 none, 1 blue, 2 green
+        QTest::newRow("blue") << 11758126 << 1;
+        QTest::newRow("green") << 4817927 << 2;
+        QTest::newRow("plain") << 0 << 0;
+        QTest::newRow("another colour") << 0x261FE1 << 0;
+    }
+    void skinLists()
+    {
+        QFETCH(int, colour);
+        QFETCH(int, list);
+        static int s_colour;
+        s_colour = colour;
+        PersLib().GetDefInterColor = [] { return s_colour; };
+        auto w = fx->scope();
+        PersLib().GetDefInterColor = nullptr;
+        QCOMPARE(w->ButtonSkinImageListBlue->Count(), 24);
+        QCOMPARE(w->PanelSkinImageListGreen->Count(), 12);
+        const live::TPngImageList *buttons = list == 1 ? w->ButtonSkinImageListBlue
+                                            : list == 2 ? w->ButtonSkinImageListGreen : nullptr;
+        for (const live::TPngImageList *l : {w->ButtonSkinImageListBlue, w->ButtonSkinImageListGreen}) {
+            const bool applied = l == buttons;
+            QCOMPARE(w->ButtonRunStop->PictureNotSelected() == kit::Picture(l->Item(16)), applied);
+            QCOMPARE(w->ButtonRunStop->PictureSelected() == kit::Picture(l->Item(5)), applied);
+            QCOMPARE(w->ButtonLoadFile->PictureSelected() == kit::Picture(l->Item(0)), applied);
+            QCOMPARE(w->ButtonEsporta->PictureNotSelected() == kit::Picture(l->Item(22)), applied);
+        }
+        const live::TPngImageList *panels = list == 1 ? w->PanelSkinImageListBlue
+                                           : list == 2 ? w->PanelSkinImageListGreen : nullptr;
+        for (const live::TPngImageList *l : {w->PanelSkinImageListBlue, w->PanelSkinImageListGreen}) {
+            const bool applied = l == panels;
+            QCOMPARE(w->PanelChart->picture(kit::TPanelImage::BottomCenter) == kit::Picture(l->Item(8)), applied);
+            QCOMPARE(w->PanelParametriOscilloscopio->picture(kit::TPanelImage::BottomLeft) == kit::Picture(l->Item(0)),
+                     applied);
+        }
     }
 
     // The reprogramming road stops a running recording.
