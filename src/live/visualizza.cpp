@@ -280,9 +280,9 @@ void TFormVisualizza::build()
     ImageAutotaratura->hide();
 
     PanelMessage = placed<TPanelImage>(a, "PanelMessage", {150, 4, 660, 62});
-    LabelOperazione = placed<QLabel>(PanelMessage, "LabelOperazione", {10, 4, 640, 34});
+    LabelOperazione = placed<QLabel>(PanelMessage, "LabelOperazione", {10, 2, 640, 30});
     LabelOperazione->setWordWrap(true);
-    LabelNota = placed<QLabel>(PanelMessage, "LabelNota", {10, 38, 640, 22});
+    LabelNota = placed<QLabel>(PanelMessage, "LabelNota", {10, 32, 640, 28});
     LabelNota->setWordWrap(true);
     LabelNota->hide();
     PanelMessage->hide();

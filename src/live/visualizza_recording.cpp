@@ -75,8 +75,8 @@ void TFormVisualizza::MenuAcquisizioniClick()
 {
     if (!m_data.IsOscilloscopeEnabled() || !MenuGrafico)
         return;
-    const app::Oscilloscope *scope = m_main.scopeForm();
-    MenuGrafico->setEnabled(!(scope && const_cast<app::Oscilloscope *>(scope)->widget()->isVisible()));
+    app::Oscilloscope *scope = m_main.scopeForm();
+    MenuGrafico->setEnabled(!(scope && scope->widget()->isVisible()));
 }
 
 void TFormVisualizza::MenuCominciaDrtClick()

@@ -4,6 +4,7 @@
 #include "LiveViewFixture.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
+#include "kit/VydRegistryData.h"
 #include "live/visualizza_rules.h"
 
 #include <QAction>
@@ -167,6 +168,39 @@ private slots:
         QCOMPARE(w->ShapeLambda->width(), 0);
         QCOMPARE(w->LabelLambdaMin->text(), QStringLiteral("0.8"));
         QCOMPARE(w->LabelLambdaMax->text(), QStringLiteral("1.6"));
+    }
+
+    void nozzleMarkerZoomAndEditionRules()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        // The marker follows the K map's average cell.
+        unsigned sum = 0;
+        for (int r = 0; r < f.dm->GetKMapRows(); ++r)
+            for (int c = 0; c < f.dm->GetKMapCols(); ++c)
+                sum += unsigned(f.dm->GetKMapCell(r, c));
+        const unsigned average = sum / unsigned(f.dm->GetKMapRows() * f.dm->GetKMapCols());
+        TFormVisualizza *w = f.build(0);
+        const int position = live::visualizza::nozzlePosition(average);
+        QCOMPARE(w->ShapePosUgelli->x(),
+                 (w->ImageBarUgelli->width() - w->ShapePosUgelli->width()) * position / 100 + w->ImageBarUgelli->x());
+        QVERIFY(!w->PanelDimUgelli->isHidden());
+        const QSize plain = w->size();
+        const int barWidth = w->ImageLambda->width();
+        delete w;
+        // Zoom 150: the window and its controls grow.
+        f.dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), 150);
+        w = f.build(0);
+        QCOMPARE(w->ImageLambda->width(), barWidth * 150 / 100);
+        QVERIFY(w->size().width() > plain.width() || w->isMaximized());
+        delete w;
+    }
+
+    void editionWithoutNozzleIndicator()
+    {
+        LiveViewFixture f("type55", {kPersCode15});
+        TFormVisualizza *w = f.open(0);
+        QVERIFY(w->PanelDimUgelli->isHidden());
     }
 
     // ---- packet 8 ----

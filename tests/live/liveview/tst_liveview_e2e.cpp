@@ -9,6 +9,7 @@
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
 #include "live/AcqFile.h"
 #include "live/GraficoDrt.h"
 #include "live/GraficoScope.h"
@@ -364,7 +365,8 @@ private slots:
         // The viewer shows it modally: look at it while it is up, then close it.
         std::size_t shownRows = 0;
         bool shown = false;
-        QTimer::singleShot(0, this, [&] {
+        QObject lookers; // the looks below end with this test, run or not
+        QTimer::singleShot(0, &lookers, [&] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *viewer = qobject_cast<live::TFormGraficoDrt *>(top); viewer && viewer->isVisible()) {
                     shown = true;
@@ -384,7 +386,7 @@ private slots:
             g.write("\x01\x02 not a recording\r\n");
         }
         shown = false;
-        QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, &lookers, [&] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *viewer = qobject_cast<live::TFormGraficoDrt *>(top); viewer && viewer->isVisible()) {
                     shown = true;
@@ -396,6 +398,24 @@ private slots:
         w->MenuGrafico->trigger();
         QCoreApplication::processEvents();
         QVERIFY(!shown);
+        w->close();
+        expectNoUnexpectedBoxes();
+    }
+
+    void skinnedLook()
+    {
+        restartIn("skinned");
+        TFormVisualizza *w = opened(main()->ButtonVisualizza);
+        QVERIFY(w);
+        QCOMPARE(w->skinColour(), QColor(0x2E, 0x6A, 0xB3));
+        // The frame of PanelGiri on every other panel, the dial from the edition's bitmap.
+        QVERIFY(!w->PanelGiri->picture(kit::TPanelImage::TopLeft).isEmpty());
+        for (kit::TPanelImage *p : {w->PanelTemp, w->PanelFuel, w->PanelCalibrazioneAvanzata})
+            QVERIFY(p->picture(kit::TPanelImage::TopLeft) == w->PanelGiri->picture(kit::TPanelImage::TopLeft));
+        QCOMPARE(w->dialImage().size(), QSize(314, 318));
+        QVERIFY(!w->ButtonExit->PictureNotSelected().isEmpty());
+        QVERIFY(!w->ButtonOscilloscopio->PictureNotSelected().isEmpty());
+        QCOMPARE(w->ShapeTRid->brushColor(), w->skinColour());
         w->close();
         expectNoUnexpectedBoxes();
     }
