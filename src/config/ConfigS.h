@@ -49,6 +49,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,12 @@ namespace config {
 
 class TFormModificaMappa;
 struct Binding;
+
+// The editor's edition rules as its Parts write them: is(S a + S b ...) asks whether the code
+// in force is one of the stored codes a, b, ... (1-4) joined in this order; has(F a + F b ...)
+// asks the personalisation library for the profile codes a, b, ... joined in this order.
+bool editionIs(std::initializer_list<int> stored);
+bool editionHas(std::initializer_list<int> profile);
 
 class TFormConfig : public QWidget, public app::ConfigEditor {
     Q_OBJECT
@@ -309,6 +317,10 @@ public:
     // The zoom the window is built with, and a design pixel size at that zoom.
     int builtZoom() const { return m_zoom; }
     int px(int design) const { return design * m_zoom / 100; }
+
+    // The oscilloscope the markers go to: the main window's (a test may hand its own).
+    std::function<app::Oscilloscope *()> ScopeSource;
+    app::Oscilloscope *scope() const;
 
     // The input bindings of the editor (ConfigBindings.cpp).
     const Binding *bindingOf(const QWidget *w) const;

@@ -95,12 +95,14 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     platform::forms::add(this);
 
     // 2-3. Skin and the interface colour's bytes.
+    // The form's own pictures first; the skinned look replaces those its edition supplies.
     InterfaceColour = app::edition::interColor();
-    if (InterfaceColour != 0)
-        applySkin();
-    else
+    const bool skinned = InterfaceColour != 0;
+    if (!skinned)
         InterfaceColour = 2498529;
     applyPlainPictures();
+    if (skinned)
+        applySkin();
     InterfaceColourRed = InterfaceColour & 0xFF;
     InterfaceColourGreen = (InterfaceColour >> 8) & 0xFF;
     InterfaceColourBlue = (InterfaceColour >> 16) & 0xFF;
@@ -246,6 +248,7 @@ void TFormConfig::buildPages()
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(p.name));
         page->setProperty("Caption", QString::fromLatin1(p.caption));
+        page->setProperty("editorPage", true);
         host->setWidget(page);
         PageControl->addWidget(host);
         registerControl(page);
@@ -303,6 +306,36 @@ void TFormConfig::buildPages()
             if (auto *r = qobject_cast<QHBoxLayout *>(it->column->itemAt(i)->layout()))
                 r->addStretch(1);
         it->column->addStretch(1);
+    }
+    // Each page's inputs and lists form one chain in table order: Enter, Up and Down move along
+    // it.
+    QHash<QWidget *, QWidget *> lastOfPage;
+    for (const Ctl &row : controlTable()) {
+        if (row.kind != Kind::Numeric && row.kind != Kind::Combo)
+            continue;
+        QWidget *w = control(row.name);
+        QWidget *page = w;
+        while (page && !page->property("editorPage").toBool())
+            page = page->parentWidget();
+        if (!page)
+            continue;
+        if (QWidget *prev = lastOfPage.value(page)) {
+            auto setNext = [](QWidget *from, QWidget *to) {
+                if (auto *e = qobject_cast<kit::TNumericEdit *>(from))
+                    e->SetNextControl(to);
+                else if (auto *c = qobject_cast<kit::TKeyComboBox *>(from))
+                    c->SetNextControl(to);
+            };
+            auto setPrev = [](QWidget *from, QWidget *to) {
+                if (auto *e = qobject_cast<kit::TNumericEdit *>(from))
+                    e->SetPrevControl(to);
+                else if (auto *c = qobject_cast<kit::TKeyComboBox *>(from))
+                    c->SetPrevControl(to);
+            };
+            setNext(prev, w);
+            setPrev(w, prev);
+        }
+        lastOfPage[page] = w;
     }
     // The adaptivity grid lies over the K map, outside the layout.
     auto *adatta = new kit::TDrawGrid(control("PanelImageMappa"));

@@ -178,29 +178,35 @@ void TFormConfig::ImagePetrolFuelMouseLeave()
         QGuiApplication::restoreOverrideCursor();
 }
 
+app::Oscilloscope *TFormConfig::scope() const
+{
+    if (ScopeSource)
+        return ScopeSource();
+    return m_main ? m_main->scopeForm() : nullptr;
+}
+
 void TFormConfig::ActionAddMarkerExecute()
 {
-    if (m_main)
-        if (app::Oscilloscope *scope = m_main->scopeForm())
-            scope->AddManualMarker();
+    if (app::Oscilloscope *s = scope())
+        s->AddManualMarker();
 }
 
 void TFormConfig::MarkScopeOnMapEdit()
 {
-    if (!m_main || !m_data.IsOscilloscopeEnabled() || !m_data.AutoMarkers)
+    if (!m_data.IsOscilloscopeEnabled() || !m_data.AutoMarkers)
         return;
-    app::Oscilloscope *scope = m_main->scopeForm();
-    if (scope && scope->widget()->isVisible())
-        scope->AddAutoMarker(this);
+    app::Oscilloscope *s = scope();
+    if (s && s->widget()->isVisible())
+        s->AddAutoMarker(this);
 }
 
 void TFormConfig::MarkScopeOnStateChange()
 {
-    if (!m_main || !m_data.IsOscilloscopeEnabled())
+    if (!m_data.IsOscilloscopeEnabled())
         return;
-    app::Oscilloscope *scope = m_main->scopeForm();
-    if (scope && scope->widget()->isVisible())
-        scope->AddEcuMarker(this);
+    app::Oscilloscope *s = scope();
+    if (s && s->widget()->isVisible())
+        s->AddEcuMarker(this);
 }
 
 } // namespace config

@@ -128,6 +128,12 @@ int defInjType()
     return g.GetDefInjType ? (g.GetDefInjType(persProg(), 0) & 0xFF) : 0;
 }
 
+int defInjType(int index)
+{
+    const auto &g = PersLib();
+    return g.GetDefInjType ? g.GetDefInjType(persProg(), index) : 255;
+}
+
 int defFuelType()
 {
     const auto &g = PersLib();

@@ -85,6 +85,9 @@ QByteArray pass();
 int persProg();
 // Low byte of _GetDefInjType(persProg(), 0): the edition's default injector type.
 int defInjType();
+// _GetDefInjType(persProg(), index) as the library answers it (255 without the getter): the
+// edition's injector types, listed until one whose low byte is 255.
+int defInjType(int index);
 // _GetDefFuelType(persProg()): the default fuel of the offline image.
 int defFuelType();
 // _GetResourceId: the number n of the default configuration "#n" (0 when the getter is absent).

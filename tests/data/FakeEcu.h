@@ -72,6 +72,7 @@ public:
     int readsLeft = -1;              // >= 0: parameter reads that still answer; later ones fail (status 1)
     bool closedWritesSucceed = true; // with the link closed writes answer true (else false, status 8)
     std::vector<std::uint8_t> packet = std::vector<std::uint8_t>(50, 0);
+    std::map<int, std::vector<std::uint8_t>> packets; // by packet number, in place of `packet`
     std::vector<int> offeredLengths;
     std::optional<int> reportedLength; // the byte count ReadPacket reports, whatever it copied
     EcuInfoRecord info{};
@@ -185,9 +186,11 @@ public:
             *length = reportedLength.value_or(0);
             return fail(nullptr);
         }
-        const int n = std::min<int>(*length, int(packet.size()));
+        const auto own = packets.find(number);
+        const std::vector<std::uint8_t> &source = own != packets.end() ? own->second : packet;
+        const int n = std::min<int>(*length, int(source.size()));
         for (int i = 0; i < n; ++i)
-            data[i] = packet[size_t(i)];
+            data[i] = source[size_t(i)];
         *length = reportedLength.value_or(n);
         m_status = 0;
         return true;

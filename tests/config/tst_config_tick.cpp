@@ -1,0 +1,310 @@
+// The editor's 50 ms tick: the live frame's read-outs, the LEDs and markers, the trim block,
+// the schedule of the slower reads and the auto-calibration phase.
+#include "EditorFixture.h"
+
+#include "kit/controls/NumericEdit.h"
+#include "kit/controls/PanelImage.h"
+
+#include <QLabel>
+#include <QTest>
+
+using config::TFormConfig;
+
+namespace {
+
+class CountingScope : public QWidget, public app::Oscilloscope {
+public:
+    QWidget *widget() override { return this; }
+    void TranslateTexts() override {}
+    void AddManualMarker() override {}
+    void AddAutoMarker(QWidget *) override {}
+    void AddEcuMarker(QWidget *) override { ++ecu; }
+    bool StopRecording() override { return false; }
+    int ecu = 0;
+};
+
+// A live frame of 50 bytes with the given bytes set.
+std::vector<std::uint8_t> frame(std::initializer_list<std::pair<int, int>> bytes)
+{
+    std::vector<std::uint8_t> f(50, 0);
+    for (const auto &b : bytes)
+        f[size_t(b.first)] = std::uint8_t(b.second);
+    return f;
+}
+
+struct TickFixture : EditorFixture {
+    TFormConfig *e = nullptr;
+    TickFixture()
+    {
+        e = &build();
+        dm->SetPollTarget(LiveFramePacket);
+    }
+    void tick(const std::vector<std::uint8_t> &bytes, int length = 50)
+    {
+        ecu.packets[1] = bytes;
+        if (length != 50)
+            ecu.reportedLength = length;
+        else
+            ecu.reportedLength.reset();
+        dm->PollSize = 50;
+        e->TimerDatiTimer();
+    }
+    QString text(const char *label) const { return ctl<QLabel>(label)->text(); }
+    int reads(int packet) const
+    {
+        int n = 0;
+        for (const FakeEcu::Call &c : ecu.journal)
+            n += std::string_view(c.op) == "ReadPacket" && c.number == packet;
+        return n;
+    }
+};
+
+} // namespace
+
+class TstConfigTick : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { EditorEdition::reset(); }
+    void readouts_data();
+    void readouts();
+    void hotGasShowsAtMost110();
+    void bankTwoFieldsOnlyWhenCarried();
+    void ledsAndMarkers();
+    void ledsDisabled();
+    void type93();
+    void pressureSensorNames_data();
+    void pressureSensorNames();
+    void lambdaDefaultsFollowAtNextTick();
+    void schedule();
+    void autocalPhase();
+    void kMapCursorRedrawnEvery51Ticks();
+};
+
+void TstConfigTick::readouts_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // pairs offset, value
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    auto pairs = [](std::initializer_list<int> v) {
+        QByteArray b;
+        for (int x : v)
+            b.append(char(x));
+        return b;
+    };
+    QTest::newRow("rpm") << pairs({0, 0xD2, 1, 0x04}) << "LabGiri" << "1234";
+    QTest::newRow("pressure 0 is not available") << pairs({}) << "LabPressione" << "n.d.";
+    QTest::newRow("pressure 2,50 bar with the Italian separator") << pairs({14, 0xC4, 15, 0x09}) << "LabPressione"
+                                                                 << "2,50";
+    QTest::newRow("manifold 0 is not available") << pairs({}) << "LabPressioneColl" << "n.d.";
+    QTest::newRow("gas temperature raw 0") << pairs({}) << "LabTempGas" << "n.d.";
+    QTest::newRow("reducer temperature raw 0") << pairs({}) << "LabTempRid" << "n.d.";
+    QTest::newRow("gas correction signed") << pairs({20, 0xFB}) << "LabCorrGas" << "-5";
+    QTest::newRow("level") << pairs({13, 200}) << "LabLivello" << "200";
+}
+
+void TstConfigTick::readouts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    TickFixture f;
+    std::vector<std::uint8_t> data(50, 0);
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        data[size_t(std::uint8_t(bytes[i]))] = std::uint8_t(bytes[i + 1]);
+    f.tick(data);
+    QCOMPARE(f.text(label.toLatin1().constData()), shown);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TstConfigTick::hotGasShowsAtMost110()
+{
+    TickFixture f;
+    f.dm->BuildGasTempCurve(0);
+    int hot = 0;
+    for (int raw = 1; raw < 256 && !hot; ++raw)
+        if (f.dm->GasTempFromRaw(raw) >= 111)
+            hot = raw;
+    if (!hot)
+        QSKIP("the curve of this image reaches no temperature above 110");
+    f.tick(frame({{16, hot}}));
+    QCOMPARE(f.text("LabTempGas"), QStringLiteral("110"));
+}
+
+// A frame shorter than the bank-2 fields leaves them as they were.
+void TstConfigTick::bankTwoFieldsOnlyWhenCarried()
+{
+    TickFixture f;
+    f.dm->SetParamValid("TipiLambda", false);
+    f.dm->Slot("ConfigFlags")[0] &= ~0x04;
+    if (!f.dm->HasSecondLambdaProbe())
+        QSKIP("the image has no second probe");
+    f.tick(frame({{21, 51}, {24, 100}, {28, 100}}));
+    const QString gas2 = f.text("LabApMot2");
+    const QString petrol2 = f.text("LabApMot2Benz");
+    QCOMPARE(f.text("LabLambda2"), QStringLiteral("1.00"));
+    f.tick(frame({{21, 102}, {24, 200}, {28, 200}}), 25);
+    QCOMPARE(f.text("LabLambda2"), QStringLiteral("2.00"));
+    QCOMPARE(f.text("LabApMot2"), gas2);
+    QCOMPARE(f.text("LabApMot2Benz"), petrol2);
+}
+
+void TstConfigTick::ledsAndMarkers()
+{
+    TickFixture f;
+    CountingScope scope;
+    scope.show();
+    f.e->ScopeSource = [&scope] { return &scope; };
+    f.tick(frame({{10, 0x08}, {11, 0x01}}));
+    QVERIFY(f.shown("LedContributiBenzinaRosso"));
+    QVERIFY(!f.shown("LedContributiBenzinaGrigio"));
+    QVERIFY(f.shown("LedExtraIniettateBenzinaVerde"));
+    QCOMPARE(scope.ecu, 1);
+    f.tick(frame({{10, 0x01}, {11, 0x01}}));
+    QVERIFY(f.shown("LedFiltroArricchimentiVerde"));
+    QCOMPARE(scope.ecu, 2); // the enrichment filter switched on
+    f.tick(frame({{10, 0x01}, {11, 0x01}}));
+    QCOMPARE(scope.ecu, 2); // no change, no marker
+    f.tick(frame({}));
+    QVERIFY(f.shown("LedExtraIniettateBenzinaGrigio"));
+    QVERIFY(f.shown("LedFiltroArricchimentiGrigio"));
+    QVERIFY(f.shown("LedContributiBenzinaGrigio"));
+}
+
+void TstConfigTick::ledsDisabled()
+{
+    EditorEdition::bits = 1u << 7;
+    TickFixture f;
+    CountingScope scope;
+    scope.show();
+    f.e->ScopeSource = [&scope] { return &scope; };
+    f.tick(frame({{10, 0x09}, {11, 0x01}}));
+    QVERIFY(!f.shown("LedContributiBenzinaRosso"));
+    QVERIFY(!f.shown("LedExtraIniettateBenzinaVerde"));
+    QVERIFY(!f.shown("LedFiltroArricchimentiVerde"));
+    QCOMPARE(scope.ecu, 0);
+    // The previous bits still follow the frame.
+    QCOMPARE(f.e->PrevLiveStatusWord, 0x01);
+    QCOMPARE(f.e->PrevEnrichFilterBit, 1);
+}
+
+void TstConfigTick::type93()
+{
+    TickFixture f;
+    f.setType(93);
+    f.dm->SetParamValid("TipiLambda", false);
+    f.e->TickCounter = 5; // the sixth tick reads the trim block
+    f.tick(frame({{2, 100}}));
+    QCOMPARE(f.text("LabLambda"), QStringLiteral("n.d."));
+    QVERIFY(!f.shown("ImageObdKo"));
+    QVERIFY(!f.shown("LabelStatusObd"));
+}
+
+void TstConfigTick::pressureSensorNames_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("slope");
+    QTest::addColumn<int>("text");
+    QTest::newRow("VYD101") << -108 << 542 << 517;
+    QTest::newRow("VYD102") << 35 << 826 << 518;
+    QTest::newRow("VYD103") << -444 << 2222 << 596;
+    QTest::newRow("VYD103, the other offset") << 556 << 2222 << 596;
+    QTest::newRow("unknown") << 1 << 2 << 519;
+}
+
+void TstConfigTick::pressureSensorNames()
+{
+    QFETCH(int, offset);
+    QFETCH(int, slope);
+    QFETCH(int, text);
+    TickFixture f;
+    f.dm->SetPressureSensorCalibration(4, offset);
+    f.dm->SetPressureSensorCalibration(5, slope);
+    QCOMPARE(f.dm->GetPressureSensorCalibration(4), offset);
+    f.tick(frame({}));
+    QCOMPARE(f.text("LabelPressSensor"), f.e->text(text));
+}
+
+void TstConfigTick::lambdaDefaultsFollowAtNextTick()
+{
+    TickFixture f;
+    f.e->LambdaDefaultsPending = true;
+    f.tick(frame({}));
+    if (f.e->LambdaDefaultsPending)
+        QSKIP("the image's lambda type has no defaults");
+    QCOMPARE(f.ctl<kit::TNumericEdit>("EditLambdaOffset")->GetValue(), f.dm->GetValue(176));
+    QCOMPARE(f.ctl<kit::TNumericEdit>("EditLivEmulAlto")->GetValue(), f.dm->GetValue(71));
+    QCOMPARE(f.e->LambdaDefaultsTicks, 1);
+}
+
+// Every 6th tick reads the trim block (every tick on the map pages), every 20th scans the
+// errors, every 100th reads the auto-calibration phase on its page; both packets with the
+// room of their buffer.
+void TstConfigTick::schedule()
+{
+    TickFixture f;
+    f.e->showPage(f.control("TabCambio"));
+    f.ecu.journal.clear();
+    f.ecu.offeredLengths.clear();
+    for (int i = 0; i < 100; ++i)
+        f.tick(frame({}));
+    QCOMPARE(f.reads(8), 16);
+    QCOMPARE(f.reads(3), 0);
+    QCOMPARE(f.e->TickCounter, 0);
+    f.e->showPage(f.control("TabKCoefficienti"));
+    f.ecu.journal.clear();
+    for (int i = 0; i < 10; ++i)
+        f.tick(frame({}));
+    QCOMPARE(f.reads(8), 10);
+    f.e->showPage(f.control("TabAutocalibrazione"));
+    f.ecu.journal.clear();
+    for (int i = 0; i < 100; ++i)
+        f.tick(frame({}));
+    QCOMPARE(f.reads(3), 1);
+    for (int room : f.ecu.offeredLengths)
+        QCOMPARE(room, 50);
+}
+
+void TstConfigTick::autocalPhase()
+{
+    TickFixture f;
+    f.e->showPage(f.control("TabAutocalibrazione"));
+    auto *state = f.ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
+    auto run = [&f](int phase) {
+        std::vector<std::uint8_t> p(50, 0);
+        p[0] = 7;
+        p[6] = std::uint8_t(phase);
+        f.ecu.packets[3] = p;
+        f.e->TickCounter = 99;
+        f.tick(frame({}));
+    };
+    run(5);
+    QCOMPARE(f.e->ShownAutocalPhase, 5);
+    QCOMPARE(f.e->AutocalAreaThresholds[0], 7);
+    QVERIFY(f.shown("PanelMappaKAutocal"));
+    QVERIFY(!f.shown("PanelPetrolNum"));
+    QVERIFY(!f.shown("ButtonAutocalOverlay"));
+    const QString caption = state->Caption();
+    // A phase of 8 changes nothing on the page.
+    run(8);
+    QCOMPARE(f.e->ShownAutocalPhase, 5);
+    QCOMPARE(state->Caption(), caption);
+    QVERIFY(!f.shown("ButtonAutocalOverlay"));
+}
+
+void TstConfigTick::kMapCursorRedrawnEvery51Ticks()
+{
+    TickFixture f;
+    f.e->showPage(f.control("TabKCoefficienti"));
+    f.e->ComputeKMapCellBounds();
+    f.tick(frame({{0, 0xE8}, {1, 0x03}}));
+    QCOMPARE(f.e->CursorUnchangedTicks, 0);
+    for (int i = 0; i < 50; ++i)
+        f.tick(frame({{0, 0xE8}, {1, 0x03}}));
+    QCOMPARE(f.e->CursorUnchangedTicks, 50);
+    f.tick(frame({{0, 0xE8}, {1, 0x03}}));
+    QCOMPARE(f.e->CursorUnchangedTicks, 0); // the 51st unchanged tick draws it again
+}
+
+QTEST_MAIN(TstConfigTick)
+#include "tst_config_tick.moc"
