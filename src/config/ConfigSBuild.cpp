@@ -346,6 +346,19 @@ void TFormConfig::buildPages()
     control("TabAutocalibrazione")->setMinimumSize(px(840), px(600));
     control("PanelCarburazione")->setMinimumSize(px(360), px(172));
     control("PanelCorrettori")->setMinimumSize(px(390), px(80));
+    // The panels of the map grids take their design size; the grids are fitted into them.
+    control("PanelImageMappa")->setMinimumSize(px(780), px(430));
+    control("PanelMappaEmissioni")->setMinimumSize(px(760), px(250));
+    control("PanelMappaDelay")->setMinimumSize(px(760), px(90));
+    control("PanelImageCorrezioni")->setMinimumSize(px(760), px(230));
+    control("PanelCorrezioniTemperaturaGas")->setMinimumSize(px(720), px(100));
+    control("ScrollBoxEmissioni")->setMinimumSize(px(820), px(585));
+    for (const char *label : {"PanelLabelMappa", "PanelLabelEmissioni", "PanelLabelDelay"})
+        control(label)->setMinimumSize(px(90), px(26));
+    // The choices the form starts with.
+    for (const char *on : {"RadioMappaCal", "CheckColor", "RadioPetrolNum", "RadioModificaIntorno", "RadioMonofuel1"})
+        if (auto *b = qobject_cast<QAbstractButton *>(control(on)))
+            b->setChecked(true);
 }
 
 QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)

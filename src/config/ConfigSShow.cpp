@@ -196,7 +196,7 @@ void setGridClient(kit::TDrawGrid *g, int clientWidth, int clientHeight)
 {
     const int fw = g->width() - g->clientWidth();
     const int fh = g->height() - g->clientHeight();
-    if (g->parentWidget() && g->parentWidget()->layout() && g->parentWidget()->layout()->indexOf(g) >= 0)
+    if (g->parentWidget() && g->parentWidget()->layout())
         g->setFixedSize(clientWidth + fw, clientHeight + fh);
     else
         g->resize(clientWidth + fw, clientHeight + fh);
@@ -213,6 +213,9 @@ int clientHeightFor(kit::TDrawGrid *g, int rowHeight)
 {
     return qMax(g->clientHeight(), g->RowCount() * rowHeight);
 }
+
+// A panel's width, or the width it will take once laid out.
+int widthOf(const QWidget *w) { return qMax(w->width(), w->minimumWidth()); }
 
 void fit(kit::TDrawGrid *g, int minRowHeight)
 {
@@ -232,14 +235,14 @@ void TFormConfig::FormResize()
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridEmissioni")) {
         g->SetColCount(13);
         g->SetRowCount(5);
-        setGridWidth(g, int(control("PanelMappaEmissioni")->width() * 0.84));
+        setGridWidth(g, int(widthOf(control("PanelMappaEmissioni")) * 0.84));
         fit(g, minRow);
     }
     // 2. The K map.
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridK")) {
         g->SetRowCount(m_data.GetKMapRows() + 1);
         g->SetColCount(m_data.GetKMapCols() + 1);
-        setGridWidth(g, int(control("PanelImageMappa")->width() * 0.92));
+        setGridWidth(g, int(widthOf(control("PanelImageMappa")) * 0.92));
         QWidget *label = control("PanelLabelMappa");
         const int first = qMax(1, label->width() + label->x() - g->x());
         const int cols = qMax(2, g->ColCount());
@@ -261,7 +264,7 @@ void TFormConfig::FormResize()
     // 5. The temperature corrections.
     for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
         if (auto *g = ctl<kit::TDrawGrid>(name)) {
-            setGridWidth(g, int(control("PanelImageCorrezioni")->width() * 0.8));
+            setGridWidth(g, int(widthOf(control("PanelImageCorrezioni")) * 0.8));
             fit(g, minRow);
         }
     // 6. The injection sequence.
@@ -293,7 +296,7 @@ void TFormConfig::LayoutPlainGrid(kit::TDrawGrid *grid, QWidget *, int columns, 
     grid->SetColCount(columns);
     grid->SetRowCount(rows);
     if (grid->parentWidget())
-        setGridWidth(grid, int(grid->parentWidget()->width() * 0.86));
+        setGridWidth(grid, int(widthOf(grid->parentWidget()) * 0.86));
     grid->SetDefaultColWidth(qMax(1, grid->clientWidth() / columns));
     grid->SetDefaultRowHeight(qMax(1, grid->clientHeight() / rows));
     setGridClient(grid, grid->DefaultColWidth() * columns, grid->DefaultRowHeight() * rows);
@@ -307,7 +310,7 @@ void TFormConfig::LayoutHeaderGrid(kit::TDrawGrid *grid, QWidget *label, int col
     grid->SetRowCount(rows);
     grid->SetColCount(columns);
     if (grid->parentWidget())
-        setGridWidth(grid, int(grid->parentWidget()->width() * 0.92));
+        setGridWidth(grid, int(widthOf(grid->parentWidget()) * 0.92));
     const int h = label ? qMax(1, label->x() + label->width() - grid->x()) : grid->DefaultColWidth();
     grid->setColWidth(0, h);
     grid->SetDefaultColWidth(qMax(1, (grid->clientWidth() - h) / (columns - 1)));

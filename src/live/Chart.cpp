@@ -28,8 +28,29 @@ double niceStep(double raw)
 // A y coordinate kept within what the painter handles well.
 double clampCoord(double y)
 {
-    return std::clamp(y, -1e6, 1e6);
+    return std::isnan(y) ? 0.0 : std::clamp(y, -1e6, 1e6);
 }
+
+// A range with room in it, whatever the values (equal ends, ends too large to differ by 1).
+void widen(double &lo, double &hi)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    if (hi > lo)
+        return;
+    const double pad = std::max(1.0, std::abs(lo) * 1e-6);
+    lo -= pad;
+    hi += pad;
+    if (!(hi > lo)) {
+        lo = 0;
+        hi = 1;
+    }
+}
+
+// At most this many labels on an axis, whatever its numbers.
+constexpr int kMaxLabels = 200;
 
 } // namespace
 
@@ -89,6 +110,13 @@ const Chart::BarSeries *Chart::barsNamed(const QString &name) const
         if (b.name == name)
             return &b;
     return nullptr;
+}
+
+void Chart::setBarColours(int series, const QColor &fill, const QColor &outline)
+{
+    m_bars[std::size_t(series)].colour = fill;
+    m_bars[std::size_t(series)].outline = outline;
+    viewChanged();
 }
 
 void Chart::addBar(int series, double x, double y)
@@ -262,7 +290,7 @@ void Chart::setBottomTitle(const QString &title)
 QString Chart::bottomLabel(double v, bool thousands)
 {
     const QLocale locale;
-    const long long n = std::llround(std::abs(v) * 10.0);
+    const long long n = std::llround(std::min(std::abs(v), 1e15) * 10.0);
     QString digits = QString::number(n / 10).rightJustified(3, QLatin1Char('0'));
     if (thousands)
         for (int at = int(digits.size()) - 3; at > 0; at -= 3)
@@ -363,13 +391,11 @@ Chart::View Chart::viewFor(const QRect &plot) const
 {
     View v;
     v.x0 = m_xMin;
-    v.x1 = m_xMax > m_xMin ? m_xMax : m_xMin + 1;
+    v.x1 = m_xMax;
+    widen(v.x0, v.x1);
     v.y0 = leftMin();
     v.y1 = leftMax();
-    if (!(v.y1 > v.y0)) {
-        v.y0 -= 1;
-        v.y1 += 1;
-    }
+    widen(v.y0, v.y1);
     v.plot = QRectF(plot);
     return v;
 }
@@ -544,7 +570,9 @@ void Chart::drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &
     const double step = niceStep((v.y1 - v.y0) / std::max(2, l.plot.height() / (fm.height() * 2)));
     const int decimals = std::clamp(int(-std::floor(std::log10(step))), 0, 3);
     const QLocale locale;
-    for (double y = std::ceil(v.y0 / step) * step; y <= v.y1 + step * 1e-6; y += step) {
+    int labels = 0;
+    for (double y = std::ceil(v.y0 / step) * step; y <= v.y1 + step * 1e-6 && labels < kMaxLabels;
+         y += step, ++labels) {
         const double py = l.plot.bottom() - (y - v.y0) * l.plot.height() / (v.y1 - v.y0);
         p.drawLine(QPointF(l.plot.left() - 4, py), QPointF(l.plot.left() - 1, py));
         p.drawText(QRectF(0, py - fm.height() / 2.0, l.plot.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
@@ -563,7 +591,9 @@ void Chart::drawBottomLabels(QPainter &p, const Layout &l, const View &v) const
     const int labelW = fm.horizontalAdvance(bottomLabel(std::max(std::abs(v.x0), std::abs(v.x1)), m_thousands)) + 16;
     const double step = niceStep((v.x1 - v.x0) / std::max(2, l.plot.width() / labelW));
     const double sx = l.plot.width() / (v.x1 - v.x0);
-    for (double x = std::ceil(v.x0 / step) * step; x <= v.x1 + step * 1e-6; x += step) {
+    int labels = 0;
+    for (double x = std::ceil(v.x0 / step) * step; x <= v.x1 + step * 1e-6 && labels < kMaxLabels;
+         x += step, ++labels) {
         const double px = l.plot.left() + (x - v.x0) * sx;
         p.drawLine(QPointF(px, l.plot.bottom() + 1), QPointF(px, l.plot.bottom() + 4));
         p.drawText(QRectF(px - labelW / 2.0, l.plot.bottom() + 5, labelW, fm.height()), Qt::AlignCenter,

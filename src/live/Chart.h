@@ -67,6 +67,7 @@ public:
     const BarSeries &bars(int series) const { return m_bars[std::size_t(series)]; }
     // The series of that name (SeriesMarkersPos ... SeriesCursoreNeg); null when none.
     const BarSeries *barsNamed(const QString &name) const;
+    void setBarColours(int series, const QColor &fill, const QColor &outline);
     void addBar(int series, double x, double y);
     void clearBars(int series);
 

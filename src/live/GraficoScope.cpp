@@ -53,6 +53,12 @@ const QColor kTraceColours[kTraces] = {
     QColor(0, 180, 0),     QColor(200, 200, 0),   QColor(0, 110, 210),   QColor(64, 220, 64),
     QColor(220, 110, 110), QColor(110, 110, 220)};
 
+// A marker line's height: the value cut to an integer, kept within int.
+int heightOf(double v)
+{
+    return std::isfinite(v) ? int(std::clamp(std::trunc(v), -1e9, 1e9)) : 0;
+}
+
 bool dashedTrace(int i)
 {
     return (i >= 9 && i <= 11) || (i >= 15 && i <= 17);
@@ -182,15 +188,10 @@ void TFormGraficoScope::build()
                                      {QColor(0, 128, 192), QColor(0, 128, 192)}, {QColor(0, 128, 192), QColor(0, 128, 192)}};
     const int markerSeries[6] = {Chart::MarkersPos,     Chart::MarkersNeg,    Chart::AutoMarkersPos,
                                  Chart::AutoMarkersNeg, Chart::EcuMarkersPos, Chart::EcuMarkersNeg};
-    for (int k = 0; k < 6; ++k) {
-        auto &b = const_cast<Chart::BarSeries &>(ChartDrt->bars(markerSeries[k]));
-        b.colour = barColours[k][0];
-        b.outline = barColours[k][1];
-    }
-    for (int s : {int(Chart::CursorePos), int(Chart::CursoreNeg)}) {
-        auto &b = const_cast<Chart::BarSeries &>(ChartDrt->bars(s));
-        b.colour = b.outline = QColor(255, 128, 64);
-    }
+    for (int k = 0; k < 6; ++k)
+        ChartDrt->setBarColours(markerSeries[k], barColours[k][0], barColours[k][1]);
+    for (int s : {int(Chart::CursorePos), int(Chart::CursoreNeg)})
+        ChartDrt->setBarColours(s, QColor(255, 128, 64), QColor(255, 128, 64));
     connect(ChartDrt, &Chart::axisClicked, this, &TFormGraficoScope::ChartDrtClickAxis);
     connect(ChartDrt, &Chart::zoomedByUser, this, &TFormGraficoScope::ChartDrtZoom);
 
@@ -782,8 +783,8 @@ void TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     // The marker heights the row-by-row redraws would have reached, and every line at them.
     double lo = 0, hi = 0;
     const bool any = m_store.extremes(lo, hi);
-    const int upper = int(std::trunc(std::max(ChartDrt->leftMax(), any ? hi : ChartDrt->leftMax())));
-    const int lower = int(std::trunc(std::max(ChartDrt->leftMin(), any ? lo : ChartDrt->leftMin())));
+    const int upper = heightOf((std::max(ChartDrt->leftMax(), any ? hi : ChartDrt->leftMax())));
+    const int lower = heightOf((std::max(ChartDrt->leftMin(), any ? lo : ChartDrt->leftMin())));
     if (upper > m_lastUpper || lower < m_lastLower) {
         m_upper = m_lastUpper = upper;
         m_lower = m_lastLower = lower;
@@ -947,8 +948,8 @@ void TFormGraficoScope::placeMarker(int kind, double t)
 
 void TFormGraficoScope::ResetMarkers()
 {
-    m_upper = int(std::trunc(ChartDrt->leftMax()));
-    m_lower = int(std::trunc(ChartDrt->leftMin()));
+    m_upper = heightOf((ChartDrt->leftMax()));
+    m_lower = heightOf((ChartDrt->leftMin()));
     m_lastUpper = m_lastLower = 0;
     m_pending = {};
     m_markerTimes.clear();
@@ -968,8 +969,8 @@ void TFormGraficoScope::RedrawMarkers()
     double lo = 0, hi = 0;
     const bool any = m_store.extremes(lo, hi);
     const double leftMax = ChartDrt->leftMax(), leftMin = ChartDrt->leftMin();
-    const int upper = int(std::trunc(std::max(leftMax, any ? hi : leftMax)));
-    const int lower = int(std::trunc(std::max(leftMin, any ? lo : leftMin)));
+    const int upper = heightOf((std::max(leftMax, any ? hi : leftMax)));
+    const int lower = heightOf((std::max(leftMin, any ? lo : leftMin)));
     if (upper > m_lastUpper || lower < m_lastLower) {
         m_upper = m_lastUpper = upper;
         m_lower = m_lastLower = lower;

@@ -45,5 +45,7 @@ bool oscilloscope(Session &s);
 // The live view with the engine running, and the auto-calibration under way.
 bool liveView(Session &s);
 bool autoCalibration(Session &s);
+// The configuration editor, page by page.
+bool editor(Session &s);
 
 } // namespace shots

@@ -240,6 +240,29 @@ private slots:
         QVERIFY(countColour(grown, plot, QColor(255, 0, 0)) > 100);
     }
 
+    // Values a loaded file may hold (huge, or large and equal) draw in bounded time.
+    void extremeValues_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("1e300") << 1e300;
+        QTest::newRow("-1e300") << -1e300;
+        QTest::newRow("1e17 constant") << 1e17;
+    }
+    void extremeValues()
+    {
+        QFETCH(double, value);
+        SampleStore s;
+        for (int i = 0; i < 1000; ++i)
+            s.append(i * 0.02, values(value));
+        Chart chart(s);
+        chart.setLeftAutomatic(true);
+        chart.fitBottomToData();
+        const QImage img = chart.renderImage(QSize(400, 300));
+        QVERIFY(!img.isNull());
+        chart.setLeftRange(value, value);
+        QVERIFY(!chart.renderImage(QSize(400, 300)).isNull());
+    }
+
     void bottomLabels_data()
     {
         QTest::addColumn<double>("value");

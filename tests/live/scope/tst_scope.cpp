@@ -493,6 +493,32 @@ private slots:
         }
     }
 
+    // Traces by ECU type (byte 1 of the information record) at construction.
+    void traceVisibilityByEcuType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("hidden"); // one letter a trace, 0-9 then a-h for 10-17
+        QTest::newRow("55, two probes") << 55 << "";
+        QTest::newRow("79: no lambda signal, no pressures") << 79 << "156";
+        QTest::newRow("88") << 88 << "156";
+        QTest::newRow("50: no lambda signal") << 50 << "1";
+        QTest::newRow("93") << 93 << "179abcfgh";
+    }
+    void traceVisibilityByEcuType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, hidden);
+        fx->dm->SetLambdaProbeCount(2);
+        fx->dm->EcuInfo.ecuType = std::uint8_t(type);
+        auto w = fx->scope();
+        QString got;
+        for (int i = 0; i < 18; ++i)
+            if (!w->ChartDrt->trace(i).active)
+                got += QString::number(i, 18);
+        QVERIFY(!fx->dm->SupportsLambdaSignal()); // the image read from nothing: no capability bits
+        QCOMPARE(got, hidden);
+    }
+
     // The reprogramming road stops a running recording.
     void stopRecordingForTheRoads()
     {

@@ -9,6 +9,7 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "data/iodata.h"
+#include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
 #include "live/Chart.h"
 #include "live/GraficoDrt.h"
@@ -110,6 +111,27 @@ private slots:
         english->trigger();
         QCOMPARE(scope()->windowTitle(), QStringLiteral("Chart"));
         QCOMPARE(scope()->ButtonRunStop->Caption(), QStringLiteral("Start"));
+    }
+
+    // Reprogramming the ECU with a recording running: the recording stops first, with box 962.
+    void reprogrammingStopsTheRecording()
+    {
+        data()->SetPollTarget(LiveFramePacket);
+        data()->TimerIO->stop();
+        scope()->show();
+        scope()->StartAcquisition();
+        ticks(10);
+        QVERIFY(scope()->recording());
+        const QString sample = QDir(qEnvironmentVariable("GW_TEST_BIN")).filePath("samples/type55.s55");
+        QVERIFY2(QFile::exists(sample), qPrintable(sample));
+        dialogs.answer(sample);
+        main()->ActionProgramma->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!scope()->recording());
+        QStringList texts;
+        for (const auto &b : boxes.boxes())
+            texts << b.text;
+        QVERIFY2(texts.contains(data()->Translator->GetText(962)), qPrintable(texts.join(" | ")));
     }
 
     void recordSaveLoadExportPrintAndView()

@@ -1,0 +1,109 @@
+// The configuration editor's tick against its period: the whole program starts against the
+// simulated ECU (stand-in libraries beside this program, free link, virtual time), the editor is
+// opened through CONFIGURA VETTURA on its MAPPA page, and an engine profile runs through a
+// simulated minute of 1200 ticks. Each tick's CPU time (the tick and the repaints it asks for)
+// is taken on the thread clock; the median and the 95th percentile are printed as fractions of
+// the 50 ms period (the aim is at most 0.04, 2 ms).
+#include "SimHost.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "data/iodata.h"
+#include "kit/controls/ButtonImage.h"
+#include "config/ConfigS.h"
+#include "platform/Clock.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+#include "platform/WinMessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("GW_SIM_STATE", "none");
+    qputenv("GW_EDITION", "standard");
+    qunsetenv("GW_SIM_SCENARIO");
+    QApplication application(argc, argv);
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::MemoryRegistry registry;
+    platform::ScopedService<platform::Clock> useClock{&clock};
+    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
+    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
+    platform::ScopedService<platform::Registry> useRegistry{&registry};
+    platform::paths::setDocumentsFolder(home.filePath(QStringLiteral("documents")));
+    const QString bin = QCoreApplication::applicationDirPath();
+    platform::Library::setLibraryFolder(bin);
+
+    app::Startup program;
+    app::UpperWindowFactories upper;
+    upper.configEditor = &config::TFormConfig::create;
+    program.setUpperWindows(upper);
+    if (!program.start()) {
+        std::fprintf(stderr, "bench_config_tick: the program did not start\n");
+        return 1;
+    }
+    sim::SimControl *bench = sim::coupleToProgram(QFile::encodeName(QDir(bin).filePath("libZadovUvi.so")).constData());
+    if (!bench) {
+        std::fprintf(stderr, "bench_config_tick: the simulated ECU is not loaded\n");
+        return 1;
+    }
+    bench->reset("type55");
+    bench->setLinkSpeed(0, 0);
+    app::TFormMain *main = program.mainForm();
+    program.data()->Proto().SetNotifyWindow(platform::handleOf(main));
+    main->show();
+    for (int i = 0; i < 200 && !program.data()->Proto().IsConnected(); ++i) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    main->ButtonConfig->click();
+    QCoreApplication::processEvents();
+    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
+    if (!e || !e->isVisible()) {
+        std::fprintf(stderr, "bench_config_tick: the editor did not open\n");
+        return 1;
+    }
+    e->TimerDati->setInterval(24 * 3600 * 1000);
+    e->ButtonPageClick(e->ButtonMappa);
+    bench->setEngineProfile({{0, 800, 20, 18}, {10000, 3000, 40, 25}, {20000, 4500, 60, 30},
+                             {30000, 1500, 70, 35}, {40000, 5200, 80, 40}, {60000, 900, 85, 40}});
+    std::vector<double> ms;
+    ms.reserve(1200);
+    for (int i = 0; i < 1200; ++i) {
+        clock.advance(50);
+        const double t0 = threadCpuMs();
+        e->TimerDatiTimer();
+        QCoreApplication::processEvents(); // the repaints the tick asked for
+        ms.push_back(threadCpuMs() - t0);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2], p95 = ms[ms.size() * 95 / 100];
+    std::printf("editor tick on MAPPA, CPU time / 50 ms period: median %.4f, 95th percentile %.4f (aim <= 0.04)\n",
+                median / 50.0, p95 / 50.0);
+    e->close();
+    return 0;
+}

@@ -1,0 +1,205 @@
+// The configuration editor in the whole program (the stand-in libraries and the simulated ECU,
+// on virtual time), driven through the main window as an installer would: opened from
+// CONFIGURA VETTURA after the first connect, the live status bar, an input written into the
+// ECU and read back after a reconnect, the fuel switch, a language change while it is open,
+// and the auto-calibration page opened for an advanced calibration.
+#include "FakeUpperWindows.h"
+#include "SimHost.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "data/iodata.h"
+#include "kit/Translator.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/NumericEdit.h"
+#include "kit/controls/PanelImage.h"
+#include "platform/Clock.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace app;
+using config::TFormConfig;
+
+class TstConfigE2e : public QObject {
+    Q_OBJECT
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::MemoryRegistry registry;
+    platform::ScopedService<platform::Clock> useClock{&clock};
+    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
+    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
+    platform::ScopedService<platform::Registry> useRegistry{&registry};
+    QTemporaryDir docs;
+    QString simLibrary;
+    std::unique_ptr<Startup> program;
+    sim::SimControl *bench = nullptr;
+
+    TFormMain *main() const { return program->mainForm(); }
+    TStreamDati *data() const { return program->data(); }
+    TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
+    TFormConfig *openEditor()
+    {
+        main()->ButtonConfig->click();
+        QCoreApplication::processEvents();
+        return editor();
+    }
+    void ticks(TFormConfig *e, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            clock.advance(50);
+            e->TimerDatiTimer();
+        }
+    }
+    QString label(TFormConfig *e, const char *name) const { return e->ctl<QLabel>(name)->text(); }
+
+private slots:
+    void initTestCase()
+    {
+        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
+        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
+        platform::Library::setLibraryFolder(bin);
+        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
+        platform::paths::setDocumentsFolder(docs.path());
+        qputenv("GW_EDITION", "standard");
+    }
+    void init()
+    {
+        boxes.clear();
+        program = std::make_unique<Startup>();
+        UpperWindowFactories upper = fakeUpperWindows();
+        upper.configEditor = &TFormConfig::create;
+        program->setUpperWindows(std::move(upper));
+        QVERIFY(program->start());
+        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
+        QVERIFY(bench);
+        bench->reset("type55");
+        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
+        main()->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(data()->Proto().IsConnected());
+    }
+    void cleanup()
+    {
+        if (editor() && editor()->isVisible())
+            editor()->close();
+        program.reset();
+    }
+
+    // Opened from CONFIGURA VETTURA: CAMBIO, the main window disabled, the live data taken
+    // over; an input written into the ECU; closing gives everything back, and a reconnect
+    // reads the value the ECU kept.
+    void openEditAndClose()
+    {
+        TFormConfig *e = openEditor();
+        QVERIFY(e);
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->activePage(), e->control("TabCambio"));
+        QVERIFY(!main()->isEnabled());
+        QCOMPARE(data()->PollTarget, 1);
+        QVERIFY(!data()->TimerIO->isActive());
+        QVERIFY(e->TimerDati->isActive());
+
+        bench->setRpm(1500);
+        ticks(e, 3);
+        const int rpm = label(e, "LabGiri").toInt();
+        QVERIFY2(qAbs(rpm - 1500) <= 100, qPrintable(label(e, "LabGiri")));
+
+        auto *edit = e->ctl<kit::TNumericEdit>("EditGiriCambio");
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("1234"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->GetValue(), 1250.0);
+        QCOMPARE(data()->GetValue(16), 1250.0);
+
+        e->close();
+        QVERIFY(main()->isEnabled());
+        QCOMPARE(data()->PollTarget, IdentityDescriptor);
+        QVERIFY(data()->TimerIO->isActive());
+        QVERIFY(!e->TimerDati->isActive());
+
+        // The ECU kept the value: a reconnect reads it into the image again.
+        const std::int32_t held = bench->peek(16, 0);
+        QVERIFY(held != 0);
+        main()->ActionDisconnettiExecute();
+        QCoreApplication::processEvents();
+        if (data()->IsModified())
+            boxes.answer(platform::IdNo);
+        main()->ActionConnettiExecute();
+        QCoreApplication::processEvents();
+        QVERIFY(data()->Proto().IsConnected());
+        QCOMPARE(bench->peek(16, 0), held);
+        QCOMPARE(data()->GetValue(16), 1250.0);
+    }
+
+    // The petrol icon switches the simulated ECU to gas, and the next ticks show the gas icon.
+    void fuelSwitch()
+    {
+        bench->setRpm(2000);
+        bench->setOnGas(false);
+        TFormConfig *e = openEditor();
+        QVERIFY(e);
+        ticks(e, 2);
+        QVERIFY(!e->control("ImagePetrolFuel")->isHidden());
+        e->ButtonSwitchClick();
+        ticks(e, 20);
+        QVERIFY(bench->onGas());
+        QVERIFY(!e->control("ImageGasFuel")->isHidden());
+        QVERIFY(e->control("ImagePetrolFuel")->isHidden());
+    }
+
+    // A language change while the editor is open re-texts it.
+    void languageChange()
+    {
+        TFormConfig *e = openEditor();
+        QVERIFY(e);
+        TTranslator *tr = data()->Translator;
+        int english = -1;
+        for (int n = 0; n < 30 && english < 0; ++n)
+            if (tr->GetLanguageName(n).startsWith(QStringLiteral("English")))
+                english = n;
+        if (english < 0)
+            QSKIP("the language library has no English");
+        tr->SetLanguage(english);
+        main()->ApplyLanguage();
+        QCOMPARE(e->ButtonCambio->Caption(), tr->GetText(87));
+        QVERIFY(e->ButtonCambio->Caption() != QStringLiteral("Cambio"));
+    }
+
+    // With an advanced calibration running, the live view's advanced start opens the editor on
+    // AUTOCALIBRAZIONE, its button 61 pixels below the lowest other visible page button.
+    void advancedCalibrationPage()
+    {
+        data()->SetArrayValue(217, 0, 1);
+        main()->OpenConfigurationForm();
+        QCoreApplication::processEvents();
+        TFormConfig *e = editor();
+        QVERIFY(e && e->isVisible());
+        if (!data()->IsAutocalAvailable())
+            QSKIP("the simulated ECU offers no auto-calibration");
+        QCOMPARE(e->activePage(), e->control("TabAutocalibrazione"));
+        int lowest = 0;
+        for (kit::TButtonImage *b : e->PageButtons)
+            if (b != e->ButtonAutocalibrazione && !b->isHidden())
+                lowest = qMax(lowest, b->y());
+        QCOMPARE(e->ButtonAutocalibrazione->y(), lowest + 61);
+        // The tick follows the ECU's phase on its page.
+        ticks(e, 100);
+        auto *state = e->ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
+        QVERIFY(!state->Caption().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstConfigE2e)
+#include "tst_config_e2e.moc"

@@ -1,0 +1,46 @@
+// The vehicle configuration editor: opened through CONFIGURA VETTURA with the engine running,
+// each of its eleven pages chosen through its page button (a button the edition or the ECU
+// hides is pressed all the same), a few live ticks, and the editor's picture. The skinned
+// edition takes its first page only.
+#include "Screenshots.h"
+#include "SimHooks.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "kit/controls/ButtonImage.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+
+namespace shots {
+
+bool editor(Session &s)
+{
+    s.bench.setRpm(1800);
+    app::TFormMain *main = s.program.mainForm();
+    main->ButtonConfig->click();
+    QCoreApplication::processEvents();
+    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
+    if (!e || !e->isVisible())
+        return false;
+    // The window at its design size, whatever the screen of the run.
+    e->setWindowState(Qt::WindowNoState);
+    e->resize(1008, 707);
+    static const char *const pages[11] = {"cambio",    "lambda",     "sensori",   "mappa",
+                                          "benzina",   "modifica",   "emissioni", "correzioni",
+                                          "taratura",  "variatore",  "autocalibrazione"};
+    const int count = s.look == QLatin1String("plain") ? 11 : 1;
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        e->ButtonPageClick(e->PageButtons[std::size_t(i)]);
+        for (int t = 0; t < 6; ++t) {
+            s.clock.advance(50);
+            e->TimerDatiTimer();
+        }
+        ok = save(e, s, QStringLiteral("editor-") + QLatin1String(pages[i])) && ok;
+    }
+    e->close();
+    return ok;
+}
+
+} // namespace shots
