@@ -200,6 +200,8 @@ public:
     void BuildCylinderList();
     void BuildLambdaTypeList();
     void BuildLevelSensorList();
+    // The unit labels of the inputs, in the texts textOf gives.
+    void applyUnitLabels(const std::function<QString(int)> &textOf);
 
     // ---- state (members named as the editor's rules name them) ----
     int InterfaceColour = 0;

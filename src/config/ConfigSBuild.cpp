@@ -20,6 +20,7 @@
 #include "platform/Forms.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -92,6 +93,7 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     buildStatusBar();
     buildMenusAndActions();
     connectInputs();
+    applyUnitLabels([](int n) { return italian::text(n); });
     platform::forms::add(this);
 
     // 2-3. Skin and the interface colour's bytes.
@@ -153,6 +155,8 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
 
 TFormConfig::~TFormConfig()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (TimerDati)
         TimerDati->stop();
     delete FormModificaMappa;

@@ -127,7 +127,8 @@ void TFormConfig::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     FormClose();
     e->accept();
 }
@@ -148,9 +149,12 @@ bool TFormConfig::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::KeyPress && isVisible()) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *w = qobject_cast<QWidget *>(watched);
-        const bool ours = w && (w == this || isAncestorOf(w) || (w->window() && w->window()->parentWidget()
-                                                                  && isAncestorOf(w->window()->parentWidget())));
-        if (ours && k->key() == Qt::Key_Escape && !(FormModificaMappa && FormModificaMappa->isAncestorOf(w))) {
+        // The editor's own window, or the open list of one of its inputs (a pop-up whose parent
+        // lies in the editor); the editor's dialogs handle their own Esc.
+        QWidget *top = w ? w->window() : nullptr;
+        const bool ours = top && (top == this || (top->windowType() == Qt::Popup && top->parentWidget()
+                                                  && isAncestorOf(top->parentWidget())));
+        if (ours && k->key() == Qt::Key_Escape) {
             if (auto *combo = qobject_cast<kit::TKeyComboBox *>(QApplication::focusWidget());
                 combo && combo->DroppedDown())
                 combo->hidePopup();

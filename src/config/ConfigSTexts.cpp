@@ -435,11 +435,16 @@ void TFormConfig::TranslateTexts()
     }
 
     // Unit labels of the inputs.
+    applyUnitLabels(t);
+}
+
+void TFormConfig::applyUnitLabels(const std::function<QString(int)> &textOf)
+{
     for (const UnitLabel &u : kUnitLabels)
         if (auto *e = ctl<kit::TNumericEdit>(u.input)) {
             e->SetUseUnitLabel(true);
             if (e->UnitLabel())
-                e->UnitLabel()->setCaption(t(u.text));
+                e->UnitLabel()->setCaption(textOf(u.text));
         }
 }
 

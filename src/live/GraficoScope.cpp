@@ -525,6 +525,24 @@ bool TFormGraficoScope::liveTarget() const
     return m_data.PollTarget == LiveFramePacket;
 }
 
+void TFormGraficoScope::refreshRunButton()
+{
+    ButtonRunStop->setEnabled(m_recording || liveTarget());
+}
+
+void TFormGraficoScope::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    refreshRunButton();
+}
+
+void TFormGraficoScope::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange)
+        refreshRunButton();
+}
+
 QString TFormGraficoScope::readOut(double value, double factor)
 {
     const double v = std::floor(value * factor * 100) * 0.01;
@@ -584,6 +602,7 @@ void TFormGraficoScope::StartAcquisition()
     // 7. Buttons and timer.
     for (kit::TButtonImage *b : {ButtonSaveFile, ButtonLoadFile, ButtonEsporta, ButtonPrint, ButtonEsci})
         b->setEnabled(false);
+    refreshRunButton();
     Timer->start();
 }
 
@@ -597,6 +616,7 @@ void TFormGraficoScope::StopAcquisition()
         errorBox(text(991) + QLatin1Char('\n') + QDir::toNativeSeparators(m_tempFile));
     for (kit::TButtonImage *b : {ButtonSaveFile, ButtonLoadFile, ButtonEsporta, ButtonPrint, ButtonEsci})
         b->setEnabled(true);
+    refreshRunButton();
 }
 
 bool TFormGraficoScope::StopRecording()

@@ -149,6 +149,8 @@ public:
     static QString readOut(double value, double factor);
 
 protected:
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -170,6 +172,8 @@ private:
     void addMarkerBars(int kind, double t);
     void FormClose();
     bool liveTarget() const;
+    // Start is offered only on the live poll (or to stop a running recording).
+    void refreshRunButton();
     int ecuType() const;
 
     app::TFormMain &m_main;

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(e);
         ticks(e, 2);
         QVERIFY(!e->control("ImagePetrolFuel")->isHidden());
-        e->ButtonSwitchClick();
+        QTest::mouseClick(e->control("ImagePetrolFuel"), Qt::LeftButton);
         ticks(e, 20);
         QVERIFY(bench->onGas());
         QVERIFY(!e->control("ImageGasFuel")->isHidden());

@@ -4,6 +4,7 @@
 
 #include "config/ConfigBindings.h"
 #include "config/ModMappa.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
@@ -87,8 +88,13 @@ private slots:
     // construction
     void plainLook();
     void skinnedLook();
+    void zoom_data();
+    void zoom();
     void everyNamedControl_data();
     void everyNamedControl();
+    void limitsAndTags_data();
+    void limitsAndTags();
+    void listItems();
 
     // edition and ECU-model rules
     void lambdaButtonOverShowings();
@@ -181,6 +187,27 @@ void TstConfigEditor::skinnedLook()
     QCOMPARE(centre(f.ctl<config::TImage>("ImageGiri")->picture()), EditorEdition::pictureColour(60));
     QCOMPARE(centre(f.ctl<config::TImage>("ImageCell")->picture()), EditorEdition::pictureColour(78));
     QCOMPARE(f.ctl<config::TShape>("ShapeReal0")->PenColor(), QColor(0x56, 0x34, 0x12));
+}
+
+void TstConfigEditor::zoom_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("built");
+    QTest::newRow("120") << 120 << 120;
+    QTest::newRow("outside the range reads as 100") << 500 << 100;
+}
+
+// The window is built at the zoom of the setting, its pixel sizes scaled.
+void TstConfigEditor::zoom()
+{
+    QFETCH(int, stored);
+    QFETCH(int, built);
+    EditorFixture f;
+    f.dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), stored);
+    TFormConfig &e = f.build();
+    QCOMPARE(e.builtZoom(), built);
+    QCOMPARE(e.px(60), 60 * built / 100);
+    QCOMPARE(e.ButtonLambda->y() - e.ButtonCambio->y(), 60 * built / 100);
 }
 
 // Every control the pages name stands where the map and reload work will look for it.
@@ -284,6 +311,69 @@ void TstConfigEditor::everyNamedControl()
         QVERIFY2(w->inherits(className.toLatin1().constData()), qPrintable(n));
         QVERIFY2(p->isAncestorOf(w), qPrintable(n));
     }
+}
+
+// The limits, steps, Tags and element bindings the pages give their inputs.
+void TstConfigEditor::limitsAndTags_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("dataIndex");
+    QTest::newRow("EditGiriCambio") << "EditGiriCambio" << 400.0 << 3000.0 << 50.0 << 0 << -1;
+    QTest::newRow("EditRiduttore") << "EditRiduttore" << 0.6 << 2.5 << 0.01 << 0 << -1;
+    QTest::newRow("EditTempGasBassa") << "EditTempGasBassa" << -20.0 << 15.0 << 1.0 << 0 << -1;
+    QTest::newRow("EditHighTemp") << "EditHighTemp" << 110.0 << 140.0 << 1.0 << 0 << -1;
+    QTest::newRow("EditBassaPressione") << "EditBassaPressione" << 0.4 << 2.0 << 0.005 << 0 << -1;
+    QTest::newRow("EditGiriCutoff") << "EditGiriCutoff" << 0.0 << 4000.0 << 1.0 << 0 << 0;
+    QTest::newRow("EditTempoCutoff") << "EditTempoCutoff" << 0.0 << 6.0 << 0.01 << 0 << 1;
+    QTest::newRow("EditTempMaxMonofuel") << "EditTempMaxMonofuel" << -40.0 << 120.0 << 1.0 << 1 << -1;
+    QTest::newRow("EditTempoBenzina3") << "EditTempoBenzina3" << 0.0 << 30.0 << 0.01 << 3 << -1;
+    QTest::newRow("EditGiriPerBenzina") << "EditGiriPerBenzina" << 100.0 << 9000.0 << 1.0 << 1 << -1;
+    QTest::newRow("EditCorrCarbMassimoFM") << "EditCorrCarbMassimoFM" << -50.0 << 50.0 << 1.0 << 7 << -1;
+    QTest::newRow("EditLivEmulStabilizzato") << "EditLivEmulStabilizzato" << 0.0 << 4.9 << 0.02 << 0 << 1;
+    QTest::newRow("EditHH") << "EditHH" << 1.0 << 15.0 << 1.0 << 0 << -1;
+    QTest::newRow("EditSogliaGiriPerInterpolS") << "EditSogliaGiriPerInterpolS" << 0.0 << 6000.0 << 1.0 << 0 << -1;
+    QTest::newRow("EditRpmForSplitFuel") << "EditRpmForSplitFuel" << 400.0 << 8000.0 << 1.0 << 0 << -1;
+}
+
+void TstConfigEditor::limitsAndTags()
+{
+    QFETCH(QString, input);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(int, tag);
+    QFETCH(int, dataIndex);
+    EditorFixture f;
+    f.build();
+    auto *e = f.ctl<kit::TNumericEdit>(input.toLatin1().constData());
+    QVERIFY(e);
+    QCOMPARE(e->MinValue(), min);
+    QCOMPARE(e->MaxValue(), max);
+    QCOMPARE(e->Precision(), step);
+    QCOMPARE(e->property("Tag").toInt(), tag);
+    QCOMPARE(e->DataIndex(), dataIndex);
+}
+
+void TstConfigEditor::listItems()
+{
+    EditorFixture f;
+    f.build();
+    QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboTipoObd")).size(), 9);
+    QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboTipoObd")).last(), QStringLiteral("None"));
+    QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboTempRiduttore")).size(), 8);
+    QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboSonda1")),
+             (QStringList{"Non connessa", "Anteriore", "Posteriore"}));
+    QCOMPARE(f.ctl<QSlider>("TrackBarArricchimento")->minimum(), -50);
+    QCOMPARE(f.ctl<QSlider>("TrackBarExtraInj")->maximum(), 18);
+    QCOMPARE(f.control("RadioMonofuel2")->property("Tag").toInt(), 1);
+    QCOMPARE(f.control("RadioAdattaInvertiti")->property("Tag").toInt(), 1);
+    QCOMPARE(f.control("RadioContributoAltiGiri")->property("Tag").toInt(), 2);
+    for (int i = 0; i < 11; ++i)
+        QCOMPARE(f.editor->PageButtons[size_t(i)]->property("Tag").toInt(), i);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -489,6 +579,14 @@ void TstConfigEditor::escapeCloses()
     QTest::keyClick(combo->view(), Qt::Key_Escape);
     QVERIFY(!e.isVisible());
     QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
+
+    // Esc in one of the editor's dialogs closes the dialog, not the editor.
+    e.show();
+    e.modificaMappa()->show();
+    QTest::keyClick(e.modificaMappa()->EditData, Qt::Key_Escape);
+    QVERIFY(!e.modificaMappa()->isVisible());
+    QVERIFY(e.isVisible());
+    e.close();
 }
 
 // ------------------------------------------------------------------------------------------

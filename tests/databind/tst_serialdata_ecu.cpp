@@ -172,6 +172,23 @@ private slots:
         QCOMPARE(statusReads, 1);
     }
 
+    // A new shape zeroes the values and clears Valid: the next Refresh reads the ECU again.
+    void resizeRereads()
+    {
+        TVydMatrix m(nullptr, 84);
+        m.SetColCount(12);
+        m.SetRowCount(2);
+        m.SetConnection(&link.conn);
+        QVERIFY(m.Refresh());
+        m.SetColCount(256);
+        QCOMPARE(m.ColCount(), 12);
+        m.SetColCount(5);
+        QVERIFY(!m.Valid());
+        link.c->clearJournal();
+        QVERIFY(m.Refresh());
+        QCOMPARE(link.trace(), seq("ReadParameterRow", 0x5154, {{0, 0}, {1, 0}}));
+    }
+
     // SetCell writes one cell by the matrix's addressing; the ECU's memory follows.
     void setCellWrites_data()
     {

@@ -4,9 +4,9 @@ namespace map3d {
 
 Rgb ValueColor(double height, int smallest, int largest)
 {
-    int d = 255;
+    double d = 255;
     if (smallest < largest)
-        d = int((largest - height * 10) * 127 / (largest - smallest) + 128);
+        d = std::trunc((double(largest) - height * 10) * 127 / (double(largest) - double(smallest)) + 128);
     const double g = d / 255.0;
     return {1.0, g, g};
 }

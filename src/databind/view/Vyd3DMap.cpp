@@ -384,8 +384,10 @@ void TVyd3DMap::BuildPoints()
                 p.col = c + 1;
                 p.selected = p.col >= m_sel.left && p.col <= m_sel.right && p.row >= m_sel.top && p.row <= m_sel.bottom;
                 pts.push_back(p);
-                m_largest = std::max(m_largest, int(v));
-                m_smallest = std::min(m_smallest, int(v));
+                // Truncated, within int (a conversion may give any double).
+                const int t = std::isfinite(v) ? int(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2))) : 0;
+                m_largest = std::max(m_largest, t);
+                m_smallest = std::min(m_smallest, t);
             }
         m_points = std::move(pts);
         m_hasPoints = true;

@@ -132,10 +132,14 @@ private slots:
     void needsTheLivePoll()
     {
         auto w = fx->scope();
+        QVERIFY(!w->ButtonRunStop->isEnabled());
         w->ButtonRunStopClick();
         QVERIFY(!w->recording());
         QVERIFY(w->temporaryFile().isEmpty());
         fx->livePoll();
+        w->hide();
+        w->show();
+        QVERIFY(w->ButtonRunStop->isEnabled());
         w->ButtonRunStopClick();
         QVERIFY(w->recording());
         fx->ticks(*w, 10);
@@ -143,6 +147,7 @@ private slots:
         fx->ticks(*w, 1);
         QVERIFY(!w->recording());
         QCOMPARE(w->ButtonRunStop->Caption(), t(905));
+        QVERIFY(!w->ButtonRunStop->isEnabled());
         QCOMPARE(fx->rows(w->temporaryFile()).size(), 10); // file closed, nothing stale added
     }
 
