@@ -627,6 +627,7 @@ void TFormMain::OnFirstIdle()
         platform::messageBoxes().show(this, connectionWarning(m_data.text(34), m_data.text(35), m_data.text(36)),
                                       edition::appName(), platform::mb::Ok | platform::mb::IconError);
     repaint();
+    emit firstIdleDone();
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

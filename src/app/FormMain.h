@@ -116,6 +116,8 @@ public:
 
     // ---- handlers ----
     void FormShow();
+    // The automatic connect of the first idle moment; firstIdleDone() follows it (with its
+    // warning box closed).
     void OnFirstIdle();
     void ApplyLanguage();
     void OnLanguageItemClick(QAction *item);
@@ -171,6 +173,10 @@ public:
     static QColor panelTextColour(const kit::TPanelImage *panel);
     // Whether the first showing has run.
     bool shown() const { return m_firstShowDone; }
+
+signals:
+    // The first idle moment's connect has ended: the window shows what it will show at rest.
+    void firstIdleDone();
 
 protected:
     bool event(QEvent *e) override;

@@ -1,3 +1,4 @@
+#include "app/Screenshot.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
 #include "live/Diagnosi.h"
@@ -20,5 +21,11 @@ int main(int argc, char **argv)
     upper.oscilloscope = live::makeOscilloscope;
     upper.liveView = live::liveViewFactory();
     startup.setUpperWindows(std::move(upper));
-    return startup.run();
+    const QString shot = app::screenshot::fileFromArguments(QCoreApplication::arguments());
+    if (shot.isEmpty())
+        return startup.run();
+    return startup.run([&] {
+        app::screenshot::takeWhenIdle(*startup.mainForm(), shot);
+        return QApplication::exec();
+    });
 }

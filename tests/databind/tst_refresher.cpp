@@ -85,6 +85,26 @@ private slots:
         QVERIFY(!r->Thread()->Running());
     }
 
+    // A subscription starts the passes; with a pass every 20 ms an interval of 100 is delivered
+    // at the first pass past it.
+    void deliveriesFollowTheInterval()
+    {
+        auto r = manualRefresher(&link.conn);
+        QVERIFY(!r->Thread()->Running());
+        MessageSink sink;
+        r->Subscribe(&sink, 100, kLive, -1);
+        QVERIFY(r->Thread()->Running());
+        QList<quint32> times;
+        sink.onMessage = [&](const MessageSink::Msg &) { times << link.clock.tickCount(); };
+        for (int i = 0; i < 50; ++i) {
+            pass(*r);
+            link.clock.advance(20);
+        }
+        QCOMPARE(times.size(), 9);
+        for (qsizetype i = 1; i < times.size(); ++i)
+            QCOMPARE(times[i] - times[i - 1], 120u);
+    }
+
     // The pass keeps going when the tick count wraps.
     void scheduleAcrossTheWrap()
     {

@@ -172,6 +172,25 @@ private slots:
         QCOMPARE(statusReads, 1);
     }
 
+    // Replies longer than the object's storage (a whole map row) stay in the read's own buffer.
+    void longRepliesKeptApart()
+    {
+        for (int c = 0; c < 12; ++c)
+            link.c->poke(84, 3 * 12 + c, 100 + c);
+        TVydNumber n(nullptr, 84);
+        n.SetRowIndex(3);
+        n.SetConnection(&link.conn);
+        QCOMPARE(n.GetValue(), 100.0);
+        TVydVector v(nullptr, 84);
+        v.SetArrayDimension(3);
+        v.SetType(TVydVector::vtMatrixRow);
+        v.SetRowIndex(3);
+        v.SetConnection(&link.conn);
+        QVERIFY(v.Refresh());
+        QCOMPARE(v.RawValues(), (std::vector<int>{100, 101, 102}));
+        QCOMPARE(link.exchanges().back().values.size(), size_t(12));
+    }
+
     // A new shape zeroes the values and clears Valid: the next Refresh reads the ECU again.
     void resizeRereads()
     {
