@@ -15,11 +15,5 @@ void TFormConfig::ComputePetrolMapBounds() {}
 void TFormConfig::UpdatePetrolMapCursor() {}
 
 // ---- grid painters and hand-written handlers
-<<<<<<< HEAD
-void TFormConfig::connectReloadHandlers() {}
-=======
-void TFormConfig::installGridPainters() {}
-void TFormConfig::connectMapHandlers() {}
->>>>>>> main
 
 } // namespace config
