@@ -249,6 +249,28 @@ public:
     void learnLevel(bool max);
     // An information (or error) box with the editor's caption.
     void infoBox(int textNumber, bool error = false);
+    // ---- petrol strategies and injection sequence (ConfigSPetrol.cpp) ----
+    void RadioGasClick(QWidget *sender);
+    void RadioGasAltiGiriClick(QWidget *sender);
+    void CheckIstantaneoClick();
+    void CheckParzializzaClick();
+    void CheckGoToPetrolWhenTGasMinClick();
+    void EditGiriPerBenzinaKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempoBenzina0KeyPress(kit::TNumericEdit *edit, QChar key);
+    void CheckModificaSequenzaClick();
+    bool CanChangeSequence();
+    static QString FormatSequenceMask(int mask);
+    void FillSequenceCombo();
+    void ComboSequenzaChange();
+    void CheckSplitFuelClick();
+    // Writes a split-fuel edit over columns first..last of a row (0 loads, 1 values); a load
+    // that would break the increasing order is skipped.
+    void ApplySplitFuelEdit(int row, int first, int last, double value, int mode);
+    void GridSequenzaSelectCell(int column, int row, bool &canSelect);
+    // The page's enabling rules (show form or click form).
+    void applyPetrolRules(bool showForm, bool fromSequence);
+    void splitFuelVisibility();
+    void connectPetrolHandlers();
     // The reducer's edition (table: the order of the fixed tables, else of the hint).
     reload::ReducerEdition reducerEdition(bool table) const;
     // The default configuration's number for the image as it stands (before any override).

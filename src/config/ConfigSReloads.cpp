@@ -620,6 +620,7 @@ void TFormConfig::connectReloadHandlers()
     if (auto *e = ctl<QLineEdit>("EditNameIniettore"))
         connect(e, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
     connectOptionHandlers();
+    connectPetrolHandlers();
 }
 
 } // namespace config

@@ -179,4 +179,29 @@ std::array<double, 10> splitFuelLoads(double point11, double step)
     return loads;
 }
 
+double editedValue(double old, double value, int mode, bool truncate)
+{
+    switch (mode) {
+    case 1:
+        return old + value;
+    case 2: {
+        const double v = old * (1.0 + value / 100.0);
+        return truncate ? std::trunc(v) : v;
+    }
+    default:
+        return value;
+    }
+}
+
+bool loadKeepsOrder(const std::array<double, 10> &loads, int i, double v)
+{
+    if (i < 0 || i > 9)
+        return false;
+    if (i > 0 && !(v > loads[std::size_t(i - 1)]))
+        return false;
+    if (i < 9 && !(v < loads[std::size_t(i + 1)]))
+        return false;
+    return true;
+}
+
 } // namespace config::reload

@@ -60,4 +60,10 @@ QString allowedPressures(ReducerEdition e, bool cng, int injectorType);
 // The ten split-fuel loads (bar) for pressure breakpoint 11 and a step of 0.1 or 0.5 bar.
 std::array<double, 10> splitFuelLoads(double point11, double step);
 
+// The new value of a cell edit: mode 0 the dialog's value, 1 old + value, 2 old x (1 + value /
+// 100) (truncated when asked).
+double editedValue(double old, double value, int mode, bool truncate);
+// Whether load i of the split-fuel axis may become v: the loads stay strictly increasing.
+bool loadKeepsOrder(const std::array<double, 10> &loads, int i, double v);
+
 } // namespace config::reload

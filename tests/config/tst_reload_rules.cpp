@@ -22,6 +22,9 @@ private slots:
     void allowedPressures_data();
     void allowedPressures();
     void splitFuelLoads();
+    void editedValues();
+    void loadOrder_data();
+    void loadOrder();
 };
 
 void TstReloadRules::resourceOverride_data()
@@ -199,6 +202,37 @@ void TstReloadRules::splitFuelLoads()
         QVERIFY(loads[size_t(i)] > loads[size_t(i - 1)]);
     const auto wide = config::reload::splitFuelLoads(7.25, 0.5);
     QVERIFY(qAbs(wide[5] - (7.755 + 0.5 + 0.005)) < 1e-12);
+}
+
+void TstReloadRules::editedValues()
+{
+    QCOMPARE(editedValue(10, 4, 0, true), 4.0);
+    QCOMPARE(editedValue(10, 4, 1, true), 14.0);
+    QCOMPARE(editedValue(10, 15, 2, true), 11.0);
+    QCOMPARE(editedValue(1.2, 50, 2, false), 1.8);
+}
+
+void TstReloadRules::loadOrder_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("first below second") << 0 << 1.05 << true;
+    QTest::newRow("first equal to second") << 0 << 1.1 << false;
+    QTest::newRow("middle between") << 4 << 1.45 << true;
+    QTest::newRow("middle above next") << 4 << 1.6 << false;
+    QTest::newRow("middle below previous") << 4 << 1.3 << false;
+    QTest::newRow("last above") << 9 << 5.0 << true;
+    QTest::newRow("last equal to the one before") << 9 << 1.8 << false;
+}
+
+void TstReloadRules::loadOrder()
+{
+    QFETCH(int, index);
+    QFETCH(double, value);
+    QFETCH(bool, kept);
+    const std::array<double, 10> loads = {1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9};
+    QCOMPARE(loadKeepsOrder(loads, index, value), kept);
 }
 
 QTEST_APPLESS_MAIN(TstReloadRules)
