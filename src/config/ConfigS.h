@@ -271,6 +271,12 @@ public:
     void applyPetrolRules(bool showForm, bool fromSequence);
     void splitFuelVisibility();
     void connectPetrolHandlers();
+    // ---- auto-calibration page (ConfigSAutocal.cpp) ----
+    void ButtonAdAutocalResetClick() { runAutocalCommand(1); }
+    void ButtonAdAutocalRestartClick() { runAutocalCommand(2); }
+    void ButtonAdAutocalEndClick() { runAutocalCommand(3); }
+    void runAutocalCommand(int subCommand);
+    void connectAutocalHandlers();
     // The reducer's edition (table: the order of the fixed tables, else of the hint).
     reload::ReducerEdition reducerEdition(bool table) const;
     // The default configuration's number for the image as it stands (before any override).
