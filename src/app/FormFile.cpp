@@ -139,6 +139,14 @@ int familyOfflineType(int index)
 
 bool mailCanCarry(const QString &text) { return text.size() <= kMailFieldMax; }
 
+QRect listPlace(const QSize &panel, const QMargins &frame)
+{
+    // Inside the frame, and at least 2 pixels in from the panel's edge; no strip below.
+    const QMargins m(std::max(frame.left(), 2), std::max(frame.top(), 2), std::max(frame.right(), 2),
+                     std::max(frame.bottom(), 2));
+    return QRect(QPoint(0, 0), panel).marginsRemoved(m);
+}
+
 bool captionLess(const QString &a, const QString &b)
 {
     const int folded = QString::compare(a, b, Qt::CaseInsensitive);
@@ -190,6 +198,14 @@ void nameImage(std::int32_t *descr, const QByteArray &text)
     descr[0] &= ~0x80;
     for (int i = 0; i < kNameLength; ++i)
         descr[2 + i] = i < name.size() ? std::int32_t(std::int8_t(name[i])) : 0;
+}
+
+// The thickness of a skinned panel's frame on each side (0 where it has no picture).
+QMargins frameBorder(const kit::TPanelImage *panel)
+{
+    using P = kit::TPanelImage;
+    return {panel->picture(P::CenterLeft).width(), panel->picture(P::TopCenter).height(),
+            panel->picture(P::CenterRight).width(), panel->picture(P::BottomCenter).height()};
 }
 
 QString withSlash(const QString &folder)
@@ -419,7 +435,7 @@ void TFormFile::FormActivate()
     if (m_activated)
         return;
     m_activated = true;
-    ListFile->setGeometry(2, 2, PanelFile->width() - 4, PanelFile->height() - 28);
+    ListFile->setGeometry(configfile::listPlace(PanelFile->size(), frameBorder(PanelFile)));
     refillAndSelect();
 }
 

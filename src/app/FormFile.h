@@ -12,6 +12,8 @@
 // Thread: GUI thread only. The data module outlives the dialog.
 #include <QByteArray>
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -62,6 +64,9 @@ bool mailCanCarry(const QString &text);
 // Order of the file list: by caption without regard to letter case; captions that differ
 // only in case in a fixed order.
 bool captionLess(const QString &a, const QString &b);
+// The file list's place in its panel: inside the panel's frame (frame: its thickness on each
+// side, 0 for the plain look) and at least 2 pixels in from the edge, down to the bottom.
+QRect listPlace(const QSize &panel, const QMargins &frame);
 } // namespace configfile
 
 class TFormFile : public QDialog {

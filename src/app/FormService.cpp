@@ -370,7 +370,8 @@ void TFormService::ButtonModifyPinClick()
     EditPin2->setText(EditInsPin->text());
     PanelService->hide();
     ButtonExit->hide();
-    PanelNewPin->setGeometry(PanelData->geometry());
+    // In the place of the service view it replaces, so that no empty band stays above it.
+    PanelNewPin->setGeometry(PanelService->geometry());
     PanelNewPin->show();
     PanelNewPin->raise();
     EditPin->setFocus();

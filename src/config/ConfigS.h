@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -74,6 +75,11 @@ class TFormMain;
 }
 
 namespace config {
+
+namespace reload {
+enum class Kind;
+enum class ReducerEdition;
+} // namespace reload
 
 class TFormModificaMappa;
 struct Binding;
@@ -198,6 +204,82 @@ public:
     // Runs the loader of page (nothing for a page without one).
     void runPageLoader(QWidget *page);
 
+    // ---- changes with default reloads (ConfigSReloads.cpp) ----
+    void ComboCarburanteKeyPress(QChar key);
+    void ComboFullGroupKeyPress(QChar key);
+    void ComboTipoIniettoreKeyPress(QChar key);
+    void CheckMultiAirClick();
+    void ButtonAzzeraMappaClick();
+    // Writes an injector parameter record (twelve fields; null does nothing).
+    void ApplyInjectorParams(const std::uint32_t *record);
+    void EditRiduttoreEnter();
+    void EditRiduttoreExit();
+    void EditRiduttoreKeyPress(QChar key);
+    void ComboRiduttoreKeyPress(QChar key);
+    void ButtonResetClick();
+    void ComboAccensioneKeyPress(QChar key);
+    void ComboCilindriKeyPress(QChar key);
+    void EditNameIniettoreKeyPress();
+    void ComboSensorePressioneKeyPress(QChar key);
+    void ComboTempRiduttoreKeyPress(QChar key);
+    void ComboTempMotoreKeyPress(QChar key);
+    void EditCorrBancata2KeyPress(QChar key);
+    // ---- option handlers (ConfigSOptions.cpp) ----
+    void CheckPosterioreClick();
+    void RadioMonofuelClick(QWidget *sender);
+    void ComboTipoLambdaKeyPress(QChar key);
+    void ButtonMinusClick() { moveEnrichment(-5); }
+    void ButtonPlusClick() { moveEnrichment(5); }
+    void ButtonMinusExtraInjClick() { moveExtraInj(-1); }
+    void ButtonPlusExtraInjClick() { moveExtraInj(1); }
+    void UpDownMapClick(bool up);
+    void EditRitMinKeyPress(QChar key);
+    void EditTempMonofuelKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempGasBassaKeyPress(QChar key);
+    void EditPartenzeEmergenzaKeyPress(QChar key);
+    void EditIstantaneoValueKeyPress(QChar key);
+    void ButtonPartenzeClick();
+    void EditHighTempKeyPress(QChar key);
+    void EditBassaPressioneKeyPress(QChar key);
+    void EditGiriCutoffKeyPress(kit::TNumericEdit *edit, QChar key);
+    void ButtonMinLevelClick() { learnLevel(false); }
+    void ButtonMaxLevelClick() { learnLevel(true); }
+    void ButtonFindLevelClick();
+    void connectOptionHandlers();
+    void moveEnrichment(int delta);
+    void moveExtraInj(int delta);
+    void learnLevel(bool max);
+    // An information (or error) box with the editor's caption.
+    void infoBox(int textNumber, bool error = false);
+    // ---- petrol strategies and injection sequence (ConfigSPetrol.cpp) ----
+    void RadioGasClick(QWidget *sender);
+    void RadioGasAltiGiriClick(QWidget *sender);
+    void CheckIstantaneoClick();
+    void CheckParzializzaClick();
+    void CheckGoToPetrolWhenTGasMinClick();
+    void EditGiriPerBenzinaKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempoBenzina0KeyPress(kit::TNumericEdit *edit, QChar key);
+    void CheckModificaSequenzaClick();
+    bool CanChangeSequence();
+    static QString FormatSequenceMask(int mask);
+    void FillSequenceCombo();
+    void ComboSequenzaChange();
+    void CheckSplitFuelClick();
+    // Writes a split-fuel edit over columns first..last of a row (0 loads, 1 values); a load
+    // that would break the increasing order is skipped.
+    void ApplySplitFuelEdit(int row, int first, int last, double value, int mode);
+    void GridSequenzaSelectCell(int column, int row, bool &canSelect);
+    // The page's enabling rules (show form or click form).
+    void applyPetrolRules(bool showForm, bool fromSequence);
+    void splitFuelVisibility();
+    void connectPetrolHandlers();
+    // The reducer's edition (table: the order of the fixed tables, else of the hint).
+    reload::ReducerEdition reducerEdition(bool table) const;
+    // The default configuration's number for the image as it stands (before any override).
+    int defaultResourceId() const;
+    // Restarts TimerDati as the only poller.
+    void restartTimerDati();
+
     // ---- lists (shared by FormShow and TranslateTexts) ----
     void BuildCylinderList();
     void BuildLambdaTypeList();
@@ -315,6 +397,11 @@ private:
     void setBindings();
     void connectInputs();
     void placeTopLevel();
+    // The common steps of the default reloads after the question and the write.
+    void runDefaultReload(reload::Kind kind);
+    // A Yes/No question with the editor's caption (No the default unless yesDefault).
+    bool askYesNo(int textNumber, bool yesDefault = false);
+    void refreshReducerLimits();
     QWidget *makeControl(const struct Ctl &row, QWidget *parent);
     void registerControl(QWidget *w);
 

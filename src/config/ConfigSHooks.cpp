@@ -14,7 +14,6 @@ void TFormConfig::TabEmissioniShow() {}
 void TFormConfig::TabAutoTarShow() {}
 void TFormConfig::TabCorrezioniShow() {}
 void TFormConfig::TabKCoefficientiShow() {}
-void TFormConfig::TabBenzinaShow() {}
 void TFormConfig::TabAutocalibrazioneShow() {}
 
 // ---- routines of the map and lambda work
@@ -26,6 +25,5 @@ void TFormConfig::UpdatePetrolMapCursor() {}
 // ---- grid painters and hand-written handlers
 void TFormConfig::installGridPainters() {}
 void TFormConfig::connectMapHandlers() {}
-void TFormConfig::connectReloadHandlers() {}
 
 } // namespace config

@@ -160,4 +160,20 @@ QImage bitmap(int id) { return resourceImage("BITMAP", id); }
 
 QImage appIcon() { return resourceImage("ICON", 10); }
 
+QByteArray injName(int injectorType) { return persInjName(injectorType); }
+
+int injCode(const QByteArray &name)
+{
+    const auto &g = PersLib();
+    return g.GetInjCode ? g.GetInjCode(name.constData()) : 255;
+}
+
+const std::uint32_t *injParam(int injectorType)
+{
+    const auto &g = PersLib();
+    return g.GetInjParam ? static_cast<const std::uint32_t *>(g.GetInjParam(injectorType)) : nullptr;
+}
+
+bool hasInjParam() { return PersLib().GetInjParam != nullptr; }
+
 } // namespace edition

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 namespace edition {
 
 enum class Feature {
@@ -86,5 +88,13 @@ QImage picture(int id);
 QImage bitmap(int id);
 // The application icon (resource "ICON" 10); a null image when missing.
 QImage appIcon();
+// _GetInjName: the display name of an injector type (empty when absent).
+QByteArray injName(int injectorType);
+// _GetInjCode: the type code of an injector name (255 when the getter is absent).
+int injCode(const QByteArray &name);
+// _GetInjParam: the twelve fields of an injector type's parameter record; null when the
+// library lacks the getter or the type.
+const std::uint32_t *injParam(int injectorType);
+bool hasInjParam();
 
 } // namespace edition

@@ -43,7 +43,9 @@ bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const 
     auto *process = new QProcess;
     process->setProgram(m_program);
     process->setArguments(args);
+    // Nothing is read from it: a mail program left running must never block on a full pipe.
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
     bool ended = false;
     QObject::connect(process, &QProcess::finished, &loop, [&] {
@@ -66,7 +68,7 @@ bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const 
     }
     const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!ok)
-        qWarning().noquote() << m_program << "failed:" << process->readAllStandardError().trimmed();
+        qWarning().noquote() << m_program << "failed with status" << process->exitCode();
     delete process;
     return ok;
 }

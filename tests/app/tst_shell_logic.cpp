@@ -1,6 +1,7 @@
 // Pure rules of the shell: zoom and its range, placement, status texts, language menus.
 #include "app/MainLogic.h"
 #include "app/QtLanguage.h"
+#include "app/Screenshot.h"
 
 #include <QTest>
 
@@ -27,6 +28,20 @@ private slots:
     {
         QFETCH(QString, name);
         QTEST(int(qtlanguage::localeForLanguageName(name).language()), "language");
+    }
+
+    void screenshotFileFromArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << QStringList{"gasworkshop"} << QString();
+        QTest::newRow("given") << QStringList{"gasworkshop", "--screenshot", "/tmp/a.png"} << "/tmp/a.png";
+        QTest::newRow("flag without a file") << QStringList{"gasworkshop", "--screenshot"} << QString();
+    }
+    void screenshotFileFromArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(screenshot::fileFromArguments(arguments), "file");
     }
     void zoomSteps_data()
     {

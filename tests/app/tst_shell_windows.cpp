@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -203,6 +204,25 @@ private slots:
         QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
         QCOMPARE(boxes.last().caption, QStringLiteral("Test Workshop"));
         QCOMPARE(boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+    }
+
+    // The window says when its first idle connect has ended, its warning box closed (the
+    // screenshot of scripts/run.sh waits for this).
+    void firstIdleDoneFollowsTheConnectAndItsWarning()
+    {
+        FakeShellData data;
+        auto w = std::make_unique<TFormMain>(data);
+        QSignalSpy done(w.get(), &TFormMain::firstIdleDone);
+        int doneAtBox = -1;
+        boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { doneAtBox = int(done.count()); });
+        boxes.answer(platform::IdOk, QStringLiteral("L0:34"));
+        w->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        boxes.setOnShow({});
+        QCOMPARE(data.openLinkCalls, 1);
+        QCOMPARE(doneAtBox, 0);
+        QCOMPARE(done.count(), 1);
     }
 
     // The fade keeps the window responsive, so it can be closed before its first idle

@@ -34,6 +34,7 @@ void TstDataGenerics::setValueWrites_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<uint>("tick");
     QTest::newRow("volt 2.5") << 5 << false << 2.5 << 128 << 5 << 2560u;
+    QTest::newRow("volt 5.0, full scale 255") << 5 << false << 5.0 << 255 << 5 << 2560u;
     QTest::newRow("factor 1.0") << 188 << false << 1.0 << 128 << 188 << 2560u;
     QTest::newRow("factor 1.28") << 188 << false << 1.28 << 100 << 188 << 2560u;
     QTest::newRow("time 1 ms") << 146 << false << 1.0 << 391 << 146 << 2560u;

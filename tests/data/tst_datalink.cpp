@@ -94,6 +94,17 @@ void TstDataLink::backOnTheThirdTry()
     QCOMPARE(f.clock.inputHeldMs(), 1500); // nothing the person does starts inside the waits
     QCOMPARE(f.mainForm.kinds(), QList<int>{DATI_EVENT_EXCLUDED_INJECTORS});
     QCOMPARE(dm.LastPollTarget, IdentityDescriptor);
+
+    // A frame target: the read that failed is made again once the link is back, so the tick
+    // ends with the ECU's frame, not with what the failed read left.
+    dm.SetPollTarget(LiveFramePacket);
+    f.ecu.packet.assign(50, 9);
+    f.ecu.offeredLengths.clear();
+    f.ecu.lostUntil = f.clock.tickCount() + 1400;
+    dm.TimerIOTimer();
+    QCOMPARE(f.ecu.offeredLengths.size(), size_t(2));
+    QCOMPARE(dm.PollSize, 50);
+    QCOMPARE(dm.PollBuffer[0], 9);
 }
 
 void TstDataLink::noAnswerFor4000ms()

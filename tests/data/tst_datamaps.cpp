@@ -282,6 +282,12 @@ void TstDataMaps::idleCorrectionShift()
     QCOMPARE(dm.GetIdleCorrection(1, 1), 127);
     dm.ShiftIdleCorrection(4, 0, 1);
     QCOMPARE(dm.GetKMapCell(0, 0), 100);
+    // The last row of the K map (row 12) belongs to a zone too and moves with it.
+    int a = -1, b = -1;
+    dm.GetKMapCellZone(12, 0, &a, &b);
+    const int before = dm.GetKMapCell(12, 0);
+    dm.ShiftIdleCorrection(a, b, 3);
+    QCOMPARE(dm.GetKMapCell(12, 0), before + 3);
 }
 
 void TstDataMaps::adaptCells()
@@ -392,6 +398,8 @@ void TstDataMaps::emissionAndLambda()
     QCOMPARE(f.ecu.lastWriteTo(111).value, 3000);
     dm.SetEmissionMapPoint(0, 1.2);
     QCOMPARE(f.ecu.lastWriteTo(111).value, 1200);
+    dm.SetEmissionMapPoint(0, 1.005); // 1004.99... before rounding
+    QCOMPARE(f.ecu.lastWriteTo(111).value, 1005);
     dm.SetEmissionTimePoint(1, 40.0);
     QCOMPARE(f.ecu.lastWriteTo(132).value, 11719);
     dm.SetAdvancePoint(0, 2500);

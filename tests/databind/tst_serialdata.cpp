@@ -313,6 +313,16 @@ private slots:
         QCOMPARE(later->got.size(), 0);
         QCOMPARE(s2.ListenerCount(), 1);
         delete later;
+
+        // A read-only number refuses writes; its controls are told to show the old value.
+        TVydNumber ro;
+        ro.SetReadOnly(true);
+        MessageSink shown;
+        ro.AddListener(&shown);
+        QVERIFY(!ro.SetValue(3));
+        QCOMPARE(shown.count(platform::WM_SERIAL_DATA_CHANGED), 1);
+        QVERIFY(!ro.SetRawValue(3));
+        QCOMPARE(ro.RawValue(), 0);
     }
 
     // Values in memory only (no connection): every key of the key table, and the way back.

@@ -80,6 +80,22 @@ private slots:
     }
     void cleanup() { fx.reset(); }
 
+    // The file list lies inside its panel's frame (a skinned frame's pictures are thicker than
+    // the plain 2 pixels) and reaches down to it.
+    void listPlaceInsideTheFrame_data()
+    {
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("plain look") << QMargins() << QRect(2, 2, 536, 266);
+        QTest::newRow("skinned, 8 px frame") << QMargins(8, 8, 8, 8) << QRect(8, 8, 524, 254);
+        QTest::newRow("uneven frame") << QMargins(1, 12, 5, 20) << QRect(2, 12, 533, 238);
+    }
+    void listPlaceInsideTheFrame()
+    {
+        QFETCH(QMargins, frame);
+        QTEST(cf::listPlace(QSize(540, 270), frame), "place");
+    }
+
     void namesAndExtensions_data()
     {
         QTest::addColumn<QString>("name");
@@ -530,7 +546,8 @@ private slots:
             QVERIFY2(f->rect().contains(QRect(w->mapTo(f.get(), QPoint(0, 0)), w->size())),
                      qPrintable(w->objectName()));
         }
-        QCOMPARE(f->ListFile->geometry(), QRect(2, 2, f->PanelFile->width() - 4, f->PanelFile->height() - 28));
+        // The list fills its panel, 2 pixels in, with no strip below it.
+        QCOMPARE(f->ListFile->geometry(), QRect(2, 2, f->PanelFile->width() - 4, f->PanelFile->height() - 4));
         QCOMPARE(f->font().pointSizeF(), designPoints * zoom / 100);
         // Shown, the controls lie in a scroll area that fills the dialog; it scrolls only when
         // the dialog's area is smaller than the zoomed design size.

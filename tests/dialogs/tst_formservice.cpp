@@ -385,9 +385,12 @@ private slots:
         QCOMPARE(unit->parentWidget(), f->PanelService);
         QCOMPARE(unit->x(), f->EditCurrHours->geometry().right() + 1 + 10);
         QCOMPARE(unit->palette().color(QPalette::WindowText), f->LabCurrHours->palette().color(QPalette::WindowText));
+        const QRect serviceArea = f->PanelService->geometry();
         f->ButtonModifyPin->click();
         QVERIFY(!f->PanelNewPin->isHidden());
         expectClean("new PIN");
+        // The new-PIN view takes the whole area of the view it replaces: no empty band above it.
+        QCOMPARE(f->PanelNewPin->geometry(), serviceArea);
     }
 
     // Writes the ECU refuses are reported; an ECU without switch-over counters unticks the box.

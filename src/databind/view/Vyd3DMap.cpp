@@ -296,28 +296,10 @@ void TVyd3DMap::PaintScene()
     for (const map3d::PlacedPoint &p : scene.points) {
         glPushMatrix();
         glTranslated(p.at.x, p.at.y, p.at.z);
-        if (p.selected) { // a red cone whose tip touches the point, opening upward
-            glPushMatrix();
-            glColor3f(1.0f, 0.0f, 0.0f);
-            glRotatef(270.0f, 1.0f, 0.0f, 0.0f);
-            GLUquadric *q = gluNewQuadric();
-            gluQuadricDrawStyle(q, GLU_FILL);
-            gluCylinder(q, 0.0, 0.2, 1.0, 5, 5);
-            gluDeleteQuadric(q);
-            glPopMatrix();
-        }
-        if (m_drawSphere) {
-            if (m_sphereMode == scFixed) {
-                glColor3d(m_sphereColor.redF(), m_sphereColor.greenF(), m_sphereColor.blueF());
-            } else {
-                const map3d::Rgb c = SetValueColor(p.height);
-                glColor4d(c.r, c.g, c.b, 1.0);
-            }
-            GLUquadric *q = gluNewQuadric();
-            gluQuadricDrawStyle(q, GLU_FILL);
-            gluSphere(q, m_sphereRadius, 5, 5);
-            gluDeleteQuadric(q);
-        }
+        if (p.selected)
+            DrawMarker();
+        if (m_drawSphere)
+            DrawSphere(p.height);
         glPopMatrix();
     }
     glColor3f(0.65f, 0.65f, 0.65f);
@@ -338,6 +320,33 @@ void TVyd3DMap::PaintScene()
     }
     glEnd();
     glPopMatrix();
+}
+
+void TVyd3DMap::DrawMarker()
+{
+    // A red cone whose tip touches the point, opening upward.
+    glPushMatrix();
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glRotatef(270.0f, 1.0f, 0.0f, 0.0f);
+    GLUquadric *q = gluNewQuadric();
+    gluQuadricDrawStyle(q, GLU_FILL);
+    gluCylinder(q, 0.0, 0.2, 1.0, 5, 5);
+    gluDeleteQuadric(q);
+    glPopMatrix();
+}
+
+void TVyd3DMap::DrawSphere(double height)
+{
+    if (m_sphereMode == scFixed) {
+        glColor3d(m_sphereColor.redF(), m_sphereColor.greenF(), m_sphereColor.blueF());
+    } else {
+        const map3d::Rgb c = SetValueColor(height);
+        glColor4d(c.r, c.g, c.b, 1.0);
+    }
+    GLUquadric *q = gluNewQuadric();
+    gluQuadricDrawStyle(q, GLU_FILL);
+    gluSphere(q, m_sphereRadius, 5, 5);
+    gluDeleteQuadric(q);
 }
 
 // Points and scene ---------------------------------------------------------------------------

@@ -139,6 +139,9 @@ public:
 
     // Draws the scene into the current OpenGL context (the canvas's paint).
     void PaintScene();
+    // At the current point: the selection marker, and the point's sphere (current context).
+    void DrawMarker();
+    void DrawSphere(double height);
 
 protected:
     bool event(QEvent *e) override;
