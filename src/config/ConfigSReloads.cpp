@@ -621,6 +621,7 @@ void TFormConfig::connectReloadHandlers()
         connect(e, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
     connectOptionHandlers();
     connectPetrolHandlers();
+    connectAutocalHandlers();
 }
 
 } // namespace config
