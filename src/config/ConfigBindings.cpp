@@ -1,4 +1,5 @@
 #include "config/ConfigBindings.h"
+#include "config/ConfigSOptions.h"
 
 #include "data/iodata.h"
 
@@ -17,6 +18,41 @@ constexpr Binding option(const char *control, int number)
     return b;
 }
 
+constexpr Binding flag(const char *control, int number)
+{
+    Binding b = option(control, number);
+    b.source = Binding::Source::ConfigFlag;
+    return b;
+}
+
+constexpr Binding accessor(const char *control, double (*get)(TStreamDati &), void (*set)(TStreamDati &, double))
+{
+    Binding b;
+    b.control = control;
+    b.source = Binding::Source::Accessor;
+    b.get = get;
+    b.set = set;
+    return b;
+}
+
+constexpr Binding withAfter(Binding b, void (*after)(TFormConfig &, QWidget *))
+{
+    b.after = after;
+    return b;
+}
+
+constexpr Binding restarting(Binding b)
+{
+    b.restart = true;
+    return b;
+}
+
+constexpr Binding inverted(Binding b)
+{
+    b.inverted = true;
+    return b;
+}
+
 // The rows, one section per piece of work; add a row to your section.
 const Binding kBindings[] = {
     // ---- shell: check boxes whose click only writes their option bit
@@ -24,7 +60,27 @@ const Binding kBindings[] = {
 
     // ---- map pages
 
-    // ---- changes with default reloads
+    // ---- changes with default reloads: option handlers
+    withAfter(option("CheckValvetronik", 2), options::infoWhenTickedKeyOn),
+    withAfter(option("CheckStartAndStop", 12), options::infoWhenTickedKeyOn),
+    withAfter(accessor("CheckTempGasBassa", options::lowGasTemp, options::setLowGasTemp), options::lowGasTempShown),
+    restarting(withAfter(accessor("CheckSegnaleGiri", options::rpmSignalType, options::setRpmSignalType),
+                         options::rpmSignalShown)),
+    withAfter(flag("CheckElettrovalvole", CONFIG_FLAG_EARLY_GAS_VALVES), options::earlyValvesInfo),
+    withAfter(option("CheckRiscaldamentoIniettori", 6), options::heatingShown),
+    accessor("CheckSvuotamentoSerbatoio", options::tankEmptying, options::setTankEmptying),
+    withAfter(inverted(flag("CheckExtraInj", CONFIG_FLAG_EXTRA_INJECTION_SENSITIVITY_OFF)), options::extraInjPanel),
+    withAfter(option("CheckTagliaExtraIniettate", 0), options::extraInjCutShown),
+    withAfter(flag("CheckAdattativita", CONFIG_FLAG_ADAPTIVITY), options::adaptivityShown),
+    option("CheckAzzeraErroriObd", 4),
+    option("CheckAzzeraBlackListObd", 7),
+    option("CheckBloccoAdattativitaAlMinimo", 21),
+    restarting(flag("ComboCommutatore", CONFIG_FLAG_SWITCH_BUTTON_ONLY)),
+    restarting(withAfter(accessor("ComboSonda1", options::probe1Mode, options::setProbe1Mode), options::lambdaLayout)),
+    restarting(withAfter(accessor("ComboSonda2", options::probe2Mode, options::setProbe2Mode), options::lambdaLayout)),
+    restarting(accessor("ComboTipoObd", options::obdType, options::setObdType)),
+    accessor("RadioAdattaDiritti", options::adaptStraight, options::setAdaptStraight),
+    accessor("RadioAdattaInvertiti", options::adaptStraight, options::setAdaptInverted),
 };
 
 } // namespace

@@ -41,18 +41,22 @@
 #include "app/UpperWindows.h"
 #include "config/ConfigCells.h"
 #include "config/ConfigControls.h"
+#include "config/KMapEditing.h"
+#include "config/MapPainters.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 class QAction;
+class QPainter;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -75,6 +79,11 @@ class TFormMain;
 
 namespace config {
 
+namespace reload {
+enum class Kind;
+enum class ReducerEdition;
+} // namespace reload
+
 class TFormModificaMappa;
 struct Binding;
 
@@ -83,11 +92,6 @@ struct Binding;
 // asks the personalisation library for the profile codes a, b, ... joined in this order.
 bool editionIs(std::initializer_list<int> stored);
 bool editionHas(std::initializer_list<int> profile);
-
-// One K-map undo snapshot (the map work fills it).
-struct KMapSnapshot {
-    std::vector<int> cells;
-};
 
 class TFormConfig : public QWidget, public app::ConfigEditor {
     Q_OBJECT
@@ -198,6 +202,88 @@ public:
     // Runs the loader of page (nothing for a page without one).
     void runPageLoader(QWidget *page);
 
+    // ---- changes with default reloads (ConfigSReloads.cpp) ----
+    void ComboCarburanteKeyPress(QChar key);
+    void ComboFullGroupKeyPress(QChar key);
+    void ComboTipoIniettoreKeyPress(QChar key);
+    void CheckMultiAirClick();
+    void ButtonAzzeraMappaClick();
+    // Writes an injector parameter record (twelve fields; null does nothing).
+    void ApplyInjectorParams(const std::uint32_t *record);
+    void EditRiduttoreEnter();
+    void EditRiduttoreExit();
+    void EditRiduttoreKeyPress(QChar key);
+    void ComboRiduttoreKeyPress(QChar key);
+    void ButtonResetClick();
+    void ComboAccensioneKeyPress(QChar key);
+    void ComboCilindriKeyPress(QChar key);
+    void EditNameIniettoreKeyPress();
+    void ComboSensorePressioneKeyPress(QChar key);
+    void ComboTempRiduttoreKeyPress(QChar key);
+    void ComboTempMotoreKeyPress(QChar key);
+    void EditCorrBancata2KeyPress(QChar key);
+    // ---- option handlers (ConfigSOptions.cpp) ----
+    void CheckPosterioreClick();
+    void RadioMonofuelClick(QWidget *sender);
+    void ComboTipoLambdaKeyPress(QChar key);
+    void ButtonMinusClick() { moveEnrichment(-5); }
+    void ButtonPlusClick() { moveEnrichment(5); }
+    void ButtonMinusExtraInjClick() { moveExtraInj(-1); }
+    void ButtonPlusExtraInjClick() { moveExtraInj(1); }
+    void UpDownMapClick(bool up);
+    void EditRitMinKeyPress(QChar key);
+    void EditTempMonofuelKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempGasBassaKeyPress(QChar key);
+    void EditPartenzeEmergenzaKeyPress(QChar key);
+    void EditIstantaneoValueKeyPress(QChar key);
+    void ButtonPartenzeClick();
+    void EditHighTempKeyPress(QChar key);
+    void EditBassaPressioneKeyPress(QChar key);
+    void EditGiriCutoffKeyPress(kit::TNumericEdit *edit, QChar key);
+    void ButtonMinLevelClick() { learnLevel(false); }
+    void ButtonMaxLevelClick() { learnLevel(true); }
+    void ButtonFindLevelClick();
+    void connectOptionHandlers();
+    void moveEnrichment(int delta);
+    void moveExtraInj(int delta);
+    void learnLevel(bool max);
+    // An information (or error) box with the editor's caption.
+    void infoBox(int textNumber, bool error = false);
+    // ---- petrol strategies and injection sequence (ConfigSPetrol.cpp) ----
+    void RadioGasClick(QWidget *sender);
+    void RadioGasAltiGiriClick(QWidget *sender);
+    void CheckIstantaneoClick();
+    void CheckParzializzaClick();
+    void CheckGoToPetrolWhenTGasMinClick();
+    void EditGiriPerBenzinaKeyPress(kit::TNumericEdit *edit, QChar key);
+    void EditTempoBenzina0KeyPress(kit::TNumericEdit *edit, QChar key);
+    void CheckModificaSequenzaClick();
+    bool CanChangeSequence();
+    static QString FormatSequenceMask(int mask);
+    void FillSequenceCombo();
+    void ComboSequenzaChange();
+    void CheckSplitFuelClick();
+    // Writes a split-fuel edit over columns first..last of a row (0 loads, 1 values); a load
+    // that would break the increasing order is skipped.
+    void ApplySplitFuelEdit(int row, int first, int last, double value, int mode);
+    void GridSequenzaSelectCell(int column, int row, bool &canSelect);
+    // The page's enabling rules (show form or click form).
+    void applyPetrolRules(bool showForm, bool fromSequence);
+    void splitFuelVisibility();
+    void connectPetrolHandlers();
+    // ---- auto-calibration page (ConfigSAutocal.cpp) ----
+    void ButtonAdAutocalResetClick() { runAutocalCommand(1); }
+    void ButtonAdAutocalRestartClick() { runAutocalCommand(2); }
+    void ButtonAdAutocalEndClick() { runAutocalCommand(3); }
+    void runAutocalCommand(int subCommand);
+    void connectAutocalHandlers();
+    // The reducer's edition (table: the order of the fixed tables, else of the hint).
+    reload::ReducerEdition reducerEdition(bool table) const;
+    // The default configuration's number for the image as it stands (before any override).
+    int defaultResourceId() const;
+    // Restarts TimerDati as the only poller.
+    void restartTimerDati();
+
     // ---- lists (shared by FormShow and TranslateTexts) ----
     void BuildCylinderList();
     void BuildLambdaTypeList();
@@ -208,7 +294,7 @@ public:
     // ---- state (members named as the editor's rules name them) ----
     int InterfaceColour = 0;
     int InterfaceColourRed = 0, InterfaceColourGreen = 0, InterfaceColourBlue = 0;
-    std::vector<std::unique_ptr<KMapSnapshot>> KMapUndoList;
+    KMapUndoStack KMapUndoList; // at most eight steps, for the whole run
     bool Loading = false;
     bool HideLambdaButtonPending = true;
     bool OpenOnAutocalPage = false;
@@ -248,6 +334,48 @@ public:
     int ShownFuelIndex = 0, ShownInjectorType = 0, ShownReducerType = 0, ShownInjectionMode = 0;
     double ShownReducerPressure = 0;
     bool AutoTarFirstType93 = true;
+
+    // ---- map pages (ConfigSMaps.cpp, ConfigSPages.cpp) ----
+    unsigned KMapMin = 255, KMapMax = 0; // the K map's colour range
+    bool AutoTarType93Layout = false;    // the MODIFICA CALIBR page is laid out for type 93
+    void DrawGridKDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditKMapSelection();
+    void PushKMapUndo();
+    void UndoKMap();
+    void ClearKMapUndo();
+    // Whether the K map may be edited now (not during a calibration on a connected ECU).
+    bool CanEditKMap() const;
+    void PopupMenuGridPopup();
+    void MenuCopiaTaraturaClick();
+    void MenuIncollaTaraturaClick();
+    void MenuEstendiRadialmenteSelezioneMappaClick();
+    void MenuEstendiRigaSelezioneMappaClick();
+    void MenuEstendiColonnaSelezioneMappaClick();
+    void ButtonModificaRifTarClick();
+    // The arrow keys that leave a map grid at its first or last row (all map grids).
+    void DrawGridKKeyDown(kit::TDrawGrid *grid, int &key, Qt::KeyboardModifiers modifiers);
+    void RadioMappaCalClick();
+    void RadioAdattaClick();
+    void CheckColorClick();
+    void DrawGridAdattaDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditAdaptivityMap();
+    void DrawGridEmissioniDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridEmissioniDblClick(int col, int row);
+    void EditEmissionMapSelection();
+    void DrawGridTempGasDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridTempRidDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditGasTempCorrections();
+    void EditReducerTempCorrections();
+    void ComboCambioKeyPress();
+    void ComboNumeroSondeKeyPress();
+    void ComboSegnaleGiriKeyPress();
+    void ComboSensoreKeyPress();
+    void ButtonAccettaClick();
+    void CheckRitornoBenzinaClick();
+    void ShowLevelSensorRefs();
+    void TabTaraturaShow();
+    void TabIniezioneShow();
+    void TabPressioneShow();
 
     // The form's text table (Italian until the first TranslateTexts) and the message texts.
     QString text(int n) const;
@@ -301,6 +429,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // ---- map pages' helpers (a missing control is left alone)
+    GridPictures gridPictures() const;
+    QColor interfaceColour() const;
+    bool isActiveControl(const QWidget *w) const;
+    double lambdaTargetOf(int row, int col) const;
+    void showCtl(const char *name, bool visible) const;
+    void enableCtl(const char *name, bool enabled) const;
+    void setNum(const char *name, double value) const;
+    void setInt(const char *name, double value) const;
+    void setChecked(const char *name, bool checked) const;
+    bool isChecked(const char *name) const;
+    void setItem(const char *name, int index) const;
+    void setItemByCode(const char *name, int code) const;
+    void loadChangeoverRows();
+    void connectPageHandlers();
+
     void buildFrame();
     void buildPages();
     void buildStatusBar();
@@ -312,6 +456,11 @@ private:
     void setBindings();
     void connectInputs();
     void placeTopLevel();
+    // The common steps of the default reloads after the question and the write.
+    void runDefaultReload(reload::Kind kind);
+    // A Yes/No question with the editor's caption (No the default unless yesDefault).
+    bool askYesNo(int textNumber, bool yesDefault = false);
+    void refreshReducerLimits();
     QWidget *makeControl(const struct Ctl &row, QWidget *parent);
     void registerControl(QWidget *w);
 

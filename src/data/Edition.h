@@ -12,9 +12,27 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 namespace edition {
 
 enum class Feature {
+    // The editor's CAMBIO, SENSORI and LAMBDA pages.
+    AttentionHidden,         // no attention sign on the CAMBIO page
+    OwnInjectorList,         // the injector list is the edition's injector types
+    InjectorLockOnType30,    // type 30 before firmware level 5: only stored code 4 changes the injector
+    ReducerSizeList,         // the reducer is chosen as STD / MP / HP, not typed
+    ReducerInputRestricted,  // the reducer pressure input only for stored code 4
+    ReducerPressureLimits,   // the reducer and low-pressure inputs take the edition's limits
+    ExtraInjectionCutType50, // type 50 may cut extra injections
+    ChangeoverLabel,         // the changeover type is shown
+    EmergencyStarts,         // the emergency starts are shown
+    MonofuelRadios,          // the mono-fuel panel with its two radio buttons (stored codes 3-4)
+    MonofuelPanel,           // the mono-fuel panel (stored codes 2-4)
+    SwitchTypeChoice,        // type 50 offers the switch type
+    PressureSensorList,      // the edition's own differential-pressure sensors
+    NoVyd101,                // the VYD101 pressure sensor is not offered
+    HighTempThreshold,       // the high-temperature threshold is shown (stored codes 2-4)
     ThirdEcuFamily,          // ECU type codes 37 and 38 are accepted
     OscilloscopeOff,         // the edition has no oscilloscope
     ManualsHidden,           // no manuals menu
@@ -86,5 +104,13 @@ QImage picture(int id);
 QImage bitmap(int id);
 // The application icon (resource "ICON" 10); a null image when missing.
 QImage appIcon();
+// _GetInjName: the display name of an injector type (empty when absent).
+QByteArray injName(int injectorType);
+// _GetInjCode: the type code of an injector name (255 when the getter is absent).
+int injCode(const QByteArray &name);
+// _GetInjParam: the twelve fields of an injector type's parameter record; null when the
+// library lacks the getter or the type.
+const std::uint32_t *injParam(int injectorType);
+bool hasInjParam();
 
 } // namespace edition
