@@ -19,8 +19,6 @@ void TFormConfig::TabAutocalibrazioneShow() {}
 // ---- routines of the map and lambda work
 void TFormConfig::UpdateLambdaLayout() {}
 void TFormConfig::ComputeKMapRange() {}
-void TFormConfig::ComputePetrolMapBounds() {}
-void TFormConfig::UpdatePetrolMapCursor() {}
 
 // ---- grid painters and hand-written handlers
 void TFormConfig::installGridPainters() {}
