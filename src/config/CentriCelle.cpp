@@ -1,7 +1,7 @@
 #include "config/CentriCelle.h"
 
 #include "config/AxisRules.h"
-#include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"
@@ -84,7 +84,7 @@ TFormCentriCelle::TFormCentriCelle(QWidget *owner, TStreamDati &data) : QDialog(
         NumEditRifMap[i]->SetValue(data.GetEmissionMapPoint(i));
         NumEditRifTime[i]->SetValue(data.GetEmissionTimePoint(i));
     }
-    if (persGetPersData(PersCode16()))
+    if (edition::has(edition::Feature::EmissionTimeInputs))
         GroupRifTime->setVisible(true);
 
     ButtonOk->setText(text(data, 80));

@@ -41,6 +41,8 @@
 #include "app/UpperWindows.h"
 #include "config/ConfigCells.h"
 #include "config/ConfigControls.h"
+#include "config/KMapEditing.h"
+#include "config/MapPainters.h"
 
 #include <QHash>
 #include <QList>
@@ -54,6 +56,7 @@
 #include <vector>
 
 class QAction;
+class QPainter;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -89,11 +92,6 @@ struct Binding;
 // asks the personalisation library for the profile codes a, b, ... joined in this order.
 bool editionIs(std::initializer_list<int> stored);
 bool editionHas(std::initializer_list<int> profile);
-
-// One K-map undo snapshot (the map work fills it).
-struct KMapSnapshot {
-    std::vector<int> cells;
-};
 
 class TFormConfig : public QWidget, public app::ConfigEditor {
     Q_OBJECT
@@ -298,7 +296,7 @@ public:
     // ---- state (members named as the editor's rules name them) ----
     int InterfaceColour = 0;
     int InterfaceColourRed = 0, InterfaceColourGreen = 0, InterfaceColourBlue = 0;
-    std::vector<std::unique_ptr<KMapSnapshot>> KMapUndoList;
+    KMapUndoStack KMapUndoList; // at most eight steps, for the whole run
     bool Loading = false;
     bool HideLambdaButtonPending = true;
     bool OpenOnAutocalPage = false;
@@ -338,6 +336,48 @@ public:
     int ShownFuelIndex = 0, ShownInjectorType = 0, ShownReducerType = 0, ShownInjectionMode = 0;
     double ShownReducerPressure = 0;
     bool AutoTarFirstType93 = true;
+
+    // ---- map pages (ConfigSMaps.cpp, ConfigSPages.cpp) ----
+    unsigned KMapMin = 255, KMapMax = 0; // the K map's colour range
+    bool AutoTarType93Layout = false;    // the MODIFICA CALIBR page is laid out for type 93
+    void DrawGridKDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditKMapSelection();
+    void PushKMapUndo();
+    void UndoKMap();
+    void ClearKMapUndo();
+    // Whether the K map may be edited now (not during a calibration on a connected ECU).
+    bool CanEditKMap() const;
+    void PopupMenuGridPopup();
+    void MenuCopiaTaraturaClick();
+    void MenuIncollaTaraturaClick();
+    void MenuEstendiRadialmenteSelezioneMappaClick();
+    void MenuEstendiRigaSelezioneMappaClick();
+    void MenuEstendiColonnaSelezioneMappaClick();
+    void ButtonModificaRifTarClick();
+    // The arrow keys that leave a map grid at its first or last row (all map grids).
+    void DrawGridKKeyDown(kit::TDrawGrid *grid, int &key, Qt::KeyboardModifiers modifiers);
+    void RadioMappaCalClick();
+    void RadioAdattaClick();
+    void CheckColorClick();
+    void DrawGridAdattaDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditAdaptivityMap();
+    void DrawGridEmissioniDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridEmissioniDblClick(int col, int row);
+    void EditEmissionMapSelection();
+    void DrawGridTempGasDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridTempRidDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditGasTempCorrections();
+    void EditReducerTempCorrections();
+    void ComboCambioKeyPress();
+    void ComboNumeroSondeKeyPress();
+    void ComboSegnaleGiriKeyPress();
+    void ComboSensoreKeyPress();
+    void ButtonAccettaClick();
+    void CheckRitornoBenzinaClick();
+    void ShowLevelSensorRefs();
+    void TabTaraturaShow();
+    void TabIniezioneShow();
+    void TabPressioneShow();
 
     // The form's text table (Italian until the first TranslateTexts) and the message texts.
     QString text(int n) const;
@@ -391,6 +431,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // ---- map pages' helpers (a missing control is left alone)
+    GridPictures gridPictures() const;
+    QColor interfaceColour() const;
+    bool isActiveControl(const QWidget *w) const;
+    double lambdaTargetOf(int row, int col) const;
+    void showCtl(const char *name, bool visible) const;
+    void enableCtl(const char *name, bool enabled) const;
+    void setNum(const char *name, double value) const;
+    void setInt(const char *name, double value) const;
+    void setChecked(const char *name, bool checked) const;
+    bool isChecked(const char *name) const;
+    void setItem(const char *name, int index) const;
+    void setItemByCode(const char *name, int code) const;
+    void loadChangeoverRows();
+    void connectPageHandlers();
+
     void buildFrame();
     void buildPages();
     void buildStatusBar();

@@ -7,21 +7,10 @@
 namespace config {
 
 // ---- page loaders
-void TFormConfig::TabCambioShow() {}
-void TFormConfig::TabLambdaShow() {}
-void TFormConfig::TabSensoreShow() {}
-void TFormConfig::TabEmissioniShow() {}
-void TFormConfig::TabAutoTarShow() {}
-void TFormConfig::TabCorrezioniShow() {}
-void TFormConfig::TabKCoefficientiShow() {}
 void TFormConfig::TabAutocalibrazioneShow() {}
 
 // ---- routines of the map and lambda work
-void TFormConfig::UpdateLambdaLayout() {}
-void TFormConfig::ComputeKMapRange() {}
 
 // ---- grid painters and hand-written handlers
-void TFormConfig::installGridPainters() {}
-void TFormConfig::connectMapHandlers() {}
 
 } // namespace config

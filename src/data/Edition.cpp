@@ -17,8 +17,27 @@ struct Rule {
 QByteArray thirdFamilyCodes() { return PersCode0() + PersCode2() + PersCode3() + PersCode4() + PersCode8() + PersCode9(); }
 QByteArray highLoadCodes() { return PersCode12() + PersCode5(); }
 QByteArray injectorCheckCodes() { return PersCode14() + PersCode17(); }
+QByteArray changeoverLabelCodes() { return PersCode15() + PersCode4() + PersCode10() + PersCode7(); }
 
 const Rule kRules[] = {
+    {Feature::AttentionHidden, PersCode23, 11},
+    {Feature::OwnInjectorList, PersCode12, 0},
+    {Feature::OwnInjectorList, PersCode10, 0},
+    {Feature::InjectorLockOnType30, PersCode19, 0},
+    {Feature::ReducerSizeList, PersCode15, 0},
+    {Feature::ReducerInputRestricted, PersCode26, 0},
+    {Feature::ReducerInputRestricted, PersCode23, 5},
+    {Feature::ReducerInputRestricted, PersCode23, 6},
+    {Feature::ReducerPressureLimits, PersCode12, 0},
+    {Feature::ExtraInjectionCutType50, PersCode13, 6},
+    {Feature::ChangeoverLabel, changeoverLabelCodes, 0},
+    {Feature::EmergencyStarts, PersCode23, 17},
+    {Feature::MonofuelRadios, PersCode10, 0},
+    {Feature::MonofuelPanel, PersCode9, 0},
+    {Feature::SwitchTypeChoice, PersCode2, 0},
+    {Feature::PressureSensorList, PersCode12, 0},
+    {Feature::NoVyd101, PersCode23, 21},
+    {Feature::HighTempThreshold, PersCode19, 0},
     {Feature::ThirdEcuFamily, thirdFamilyCodes, 0},
     {Feature::OscilloscopeOff, PersCode7, 0},
     {Feature::ManualsHidden, PersCode8, 0},

@@ -17,6 +17,22 @@
 namespace edition {
 
 enum class Feature {
+    // The editor's CAMBIO, SENSORI and LAMBDA pages.
+    AttentionHidden,         // no attention sign on the CAMBIO page
+    OwnInjectorList,         // the injector list is the edition's injector types
+    InjectorLockOnType30,    // type 30 before firmware level 5: only stored code 4 changes the injector
+    ReducerSizeList,         // the reducer is chosen as STD / MP / HP, not typed
+    ReducerInputRestricted,  // the reducer pressure input only for stored code 4
+    ReducerPressureLimits,   // the reducer and low-pressure inputs take the edition's limits
+    ExtraInjectionCutType50, // type 50 may cut extra injections
+    ChangeoverLabel,         // the changeover type is shown
+    EmergencyStarts,         // the emergency starts are shown
+    MonofuelRadios,          // the mono-fuel panel with its two radio buttons (stored codes 3-4)
+    MonofuelPanel,           // the mono-fuel panel (stored codes 2-4)
+    SwitchTypeChoice,        // type 50 offers the switch type
+    PressureSensorList,      // the edition's own differential-pressure sensors
+    NoVyd101,                // the VYD101 pressure sensor is not offered
+    HighTempThreshold,       // the high-temperature threshold is shown (stored codes 2-4)
     ThirdEcuFamily,          // ECU type codes 37 and 38 are accepted
     OscilloscopeOff,         // the edition has no oscilloscope
     ManualsHidden,           // no manuals menu

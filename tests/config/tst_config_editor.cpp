@@ -858,6 +858,10 @@ void TstConfigEditor::enterOnCheckBox()
     TFormConfig &ed = f.build();
     ed.show();
     auto *box = f.ctl<QCheckBox>("CheckPartenzaGasCaldo");
+    // The CAMBIO page's loader shows and enables the box by ECU capability; here it only
+    // carries the Enter.
+    box->setVisible(true);
+    box->setEnabled(true);
     const bool before = box->isChecked();
     f.ecu.journal.clear();
     QTest::keyClick(box, Qt::Key_Return);

@@ -496,6 +496,8 @@ void TstReloads::reducerType()
     QFETCH(int, index);
     QFETCH(double, point11);
     ReloadFixture f;
+    // The reducer list is the edition's choice; the CAMBIO loader selects from it again.
+    g_on.insert(PersCode15());
     f.editor->ShownReducerType = index == 0 ? 1 : 0;
     f.boxes.answer(platform::IdYes);
     auto *c = f.ctl<kit::TKeyComboBox>("ComboRiduttore");

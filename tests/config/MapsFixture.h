@@ -1,0 +1,78 @@
+#pragma once
+// The map pages' set-up: the dialogs' fixture (platform doubles in virtual time, the data module
+// on the simulated ECU, the transfer service), a test edition whose feature bits a test sets,
+// the map dialogs answered from a script, and one editor built on it without a main window.
+#include "DialogFixture.h"
+#include "config/ConfigS.h"
+#include "config/MapDialogs.h"
+#include "config/ModMappa.h"
+#include "config/ModMappaScript.h"
+#include "data/AppServices.h"
+#include "kit/controls/DrawGrid.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace mapspers {
+// Feature bit b has the code "Bnn-" and is on when set in bits; the sub-customer code is sub.
+inline quint32 bits = 0;
+inline unsigned short sub = 0;
+inline void code(char *out, int bitValue)
+{
+    for (int b = 0; b < 27; ++b)
+        if (bitValue == (1 << b)) {
+            std::snprintf(out, 12, "B%02d-", b);
+            return;
+        }
+}
+inline bool data(const char *codes)
+{
+    for (int b = 0; b < 27; ++b) {
+        char c[12];
+        std::snprintf(c, 12, "B%02d-", b);
+        if ((bits & (1u << b)) && std::strstr(codes, c))
+            return true;
+    }
+    return false;
+}
+inline unsigned short subCode() { return sub; }
+} // namespace mapspers
+
+struct MapsFixture : DialogFixture {
+    config::ScriptedMapDialogs dialogs;
+    config::ScopedMapDialogRunner useDialogs{&dialogs};
+    std::unique_ptr<config::TFormConfig> editor;
+
+    // bits: the edition's feature bits (code n is bit n); stored: the stored codes, the first in force.
+    explicit MapsFixture(const char *scenario = nullptr, quint32 bits = 0, const QList<QByteArray> &stored = {})
+    {
+        mapspers::bits = bits;
+        mapspers::sub = 0;
+        PersLib().GetPersCode = mapspers::code;
+        PersLib().GetPersData = mapspers::data;
+        PersLib().GetSubCliCode = mapspers::subCode;
+        InitPersCodes(stored);
+        SelectPersCode(QByteArray());
+        if (scenario)
+            bench->applyScenario(scenario);
+        connected = connectAndRead();
+        bench->clearJournal();
+        boxes.clear();
+        editor = std::make_unique<config::TFormConfig>(*dm, nullptr);
+    }
+    ~MapsFixture() { editor.reset(); }
+    bool connected = false;
+    template <class T>
+    T *ctl(const char *name) const
+    {
+        return editor->ctl<T>(name);
+    }
+    kit::TDrawGrid *grid(const char *name) const { return ctl<kit::TDrawGrid>(name); }
+    // The ECU's K-map cell (row-major rows of 12).
+    int ecuK(int row, int col) const { return int(bench->peek(84, row * 12 + col)); }
+    void answerCell(const QString &text, int mode, bool ok = true, config::CellDialogSeen *seen = nullptr)
+    {
+        dialogs.answer(config::cellAnswer(text, mode, ok, seen));
+    }
+};
