@@ -45,6 +45,10 @@ function(gw_add_test name)
     gw_test_command(_cmd ${name} ${GW_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1")
+    # Mesa's software driver is unloaded before the leak check, so the blocks it leaves in the
+    # sanitizer's runtime have no module name to suppress them by: these tests alone run
+    # without the leak check.
+    list(APPEND _env "ASAN_OPTIONS=detect_leaks=0")
   else()
     gw_test_command(_cmd ${name} $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${_cmd})
