@@ -409,6 +409,9 @@ public:
     // The zoom the window is built with, and a design pixel size at that zoom.
     int builtZoom() const { return m_zoom; }
     int px(int design) const { return design * m_zoom / 100; }
+    // Centred on the work area when it is large enough and holds the window, else maximised
+    // (construction places the window on the primary screen's work area).
+    void placeOn(const QRect &workArea);
 
     // The oscilloscope the markers go to: the main window's (a test may hand its own).
     std::function<app::Oscilloscope *()> ScopeSource;

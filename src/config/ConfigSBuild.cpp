@@ -114,13 +114,8 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     placeTopLevel();
 
     // 5. Placement.
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(s->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(windowState() | Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        placeOn(s->availableGeometry());
 
     // 6. Grid sizes.
     setGridSizes();
@@ -547,6 +542,15 @@ void TFormConfig::buildMenusAndActions()
 }
 
 // The three parts of the window: page bar on the left, pages beside it, status bar below.
+void TFormConfig::placeOn(const QRect &workArea)
+{
+    const app::Placement p = app::placeWindow(workArea, size());
+    if (p.maximise)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        move(p.topLeft);
+}
+
 void TFormConfig::placeTopLevel()
 {
     const int bar = px(kBarWidth);

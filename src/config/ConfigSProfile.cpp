@@ -7,7 +7,9 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumericEdit.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <initializer_list>
@@ -55,6 +57,15 @@ QByteArray profileCode(int n)
     case 26: return PersCode26();
     }
     return {};
+}
+// The row of its page's column that holds w, or null for a control placed by pixels.
+QBoxLayout *rowOf(QWidget *w)
+{
+    QLayout *column = w->parentWidget() ? w->parentWidget()->layout() : nullptr;
+    for (int i = 0; column && i < column->count(); ++i)
+        if (auto *row = qobject_cast<QBoxLayout *>(column->itemAt(i)->layout()); row && row->indexOf(w) >= 0)
+            return row;
+    return nullptr;
 }
 } // namespace
 
@@ -118,10 +129,20 @@ void TFormConfig::ApplyProfileVisibility()
         HideLambdaButtonPending = true;
     }
 
-    // 6. The injector name's input stays hidden and read-only until a name matches no item.
+    // 6. The injector name's input stays hidden and read-only until the stored name matches no
+    // item of the injector list (the CAMBIO loader decides); it then shows in the list's place,
+    // its line under it.
     control("LabelNameIniettore")->setVisible(false);
-    control("EditNameIniettore")->setVisible(false);
+    auto *name = ctl<QLineEdit>("EditNameIniettore");
+    name->setVisible(false);
+    name->setReadOnly(true);
     control("ShapeNameIniettore")->setVisible(false);
+    QWidget *injectors = control("ComboTipoIniettore");
+    QBoxLayout *listRow = rowOf(injectors);
+    if (QBoxLayout *nameRow = rowOf(name); listRow && nameRow && nameRow != listRow) {
+        nameRow->removeWidget(name);
+        listRow->insertWidget(listRow->indexOf(injectors) + 1, name);
+    }
 
     // 7-9.
     pair("LabelCambio", "ComboCambio", (s1 && !mono) || s234 || editionHas({4, 15, 10, 7}));

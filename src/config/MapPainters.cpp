@@ -1,6 +1,7 @@
 #include "config/MapPainters.h"
 
 #include "config/CellTint.h"
+#include "kit/controls/NumberText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,6 +9,8 @@
 #include <cmath>
 
 namespace config {
+
+using kit::numbertext::fixedText;
 
 namespace {
 // The text with the brush colour behind it (as a cell's text is drawn), at (x, y) of its box.
@@ -45,18 +48,6 @@ bool selectedOrFocused(kit::TDrawGrid::DrawState s)
 bool wide(const kit::TDrawGrid &grid) { return grid.ColCount() > 7; }
 } // namespace
 
-QString fixedText(double v, int precision, int digits, const QLocale &locale)
-{
-    if (v != 0.0 && std::isfinite(v)) {
-        const int magnitude = int(std::floor(std::log10(std::fabs(v)))) + 1;
-        const double scale = std::pow(10.0, precision - magnitude);
-        v = std::round(v * scale) / scale;
-    }
-    QLocale l = locale;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'f', digits);
-}
-
 void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures)
 {
     const int x = point.cursor.x() - 8;
@@ -81,7 +72,7 @@ void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, con
         if (row == 0 && col > 0)
             text = QString::number(k.rpmPoint(col - 1) / 10 * 10);
         else if (col == 0 && row > 0)
-            text = fixedText(k.timePoint(row - 1), 3, 2);
+            text = fixedText(k.timePoint(row - 1), 3, 2, QLocale());
         drawCentred(p, rect, text, k.interfaceColour, Qt::white);
     } else {
         const unsigned v = unsigned(k.cell(row - 1, col - 1));
@@ -109,7 +100,7 @@ void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, co
         drawPicture(p, rect, wide(grid) && col != 0 ? pic.fixedCell12 : pic.fixedCell);
         QString text;
         if (col == 0 && row > 0)
-            text = fixedText(a.timePoint(row - 1), 3, 2);
+            text = fixedText(a.timePoint(row - 1), 3, 2, QLocale());
         else if (row == 0 && col > 0)
             text = QString::number((a.rpmPoint(2 * col - 2) + a.rpmPoint(2 * col - 1)) >> 1);
         drawCentred(p, rect, text, a.interfaceColour, Qt::white);
@@ -139,11 +130,11 @@ void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row,
         if (row == 0 && col > 0)
             text = QString::number(unsigned(e.rpmPoint(col - 1)));
         else if (col == 0 && row > 0)
-            text = fixedText(e.mapPoint(row - 1), 4, 3);
+            text = fixedText(e.mapPoint(row - 1), 4, 3, QLocale());
         drawCentred(p, rect, text, e.interfaceColour, Qt::white);
     } else {
         const double v = e.value(row, col);
-        const QString text = e.signedType ? QString::number(std::trunc(v), 'f', 0) : fixedText(v, 3, 2);
+        const QString text = e.signedType ? QString::number(std::trunc(v), 'f', 0) : fixedText(v, 3, 2, QLocale());
         if (selectedOrFocused(state) && e.active) {
             drawPicture(p, rect, pic.selected);
             drawCentred(p, rect, text, centrePixel(pic.selected), Qt::black);

@@ -23,10 +23,6 @@ struct GridPictures {
     QImage greenBall, redBall;         // working point
 };
 
-// v in fixed notation: rounded to `precision` significant digits, shown with `digits` decimals
-// and the locale's decimal separator.
-QString fixedText(double v, int precision, int digits, const QLocale &locale = QLocale());
-
 // The working point as the grids draw it.
 struct WorkingPoint {
     QPoint cursor;       // pixels inside the grid

@@ -1,5 +1,8 @@
 #include "live/DiagnosiRules.h"
 
+#include "kit/controls/NumberText.h"
+
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
@@ -63,31 +66,14 @@ int errorTextNumber(int code, bool reducerValveText)
     return 0;
 }
 
-QString fixedText(double v, int precision, int digits, QChar decimal)
-{
-    if (!std::isfinite(v))
-        return QString::number(v);
-    const double magnitude = std::fabs(v);
-    const int before = magnitude > 0 ? int(std::floor(std::log10(magnitude))) + 1 : 1;
-    QString text;
-    if (before > precision) {
-        text = QString::number(v, 'E', precision - 1);
-    } else {
-        const int decimals = std::max(0, std::min(precision - before, digits));
-        const double scale = std::pow(10.0, decimals);
-        const double rounded = std::round(v * scale) / scale;
-        text = QString::number(rounded == 0 ? 0.0 : rounded, 'f', digits);
-    }
-    text.replace(QLatin1Char('.'), decimal);
-    return text;
-}
-
 QString injectionTimeText(int raw, std::uint32_t tickPeriod, QChar decimal)
 {
     if (raw == 0xFFFF)
         return QStringLiteral("0,00");
     const double ms = double(static_cast<long double>(raw) * tickPeriod * 0.00025L * 0.004L);
-    return fixedText(ms, 4, 2, decimal);
+    QString text = kit::numbertext::fixedText(ms, 4, 2, QLocale::c());
+    text.replace(QLatin1Char('.'), decimal);
+    return text;
 }
 
 QString hoursMinutes(long long minutes)

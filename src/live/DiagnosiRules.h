@@ -45,10 +45,6 @@ int errorTextNumber(int code, bool reducerValveText);
 // An injection time: "0,00" for a missing one (0xFFFF), else raw x tick x 0.00025 x 0.004 ms
 // in fixed notation, 4 significant digits and 2 decimals, with `decimal` as separator.
 QString injectionTimeText(int raw, std::uint32_t tickPeriod, QChar decimal);
-// Fixed notation of a number: rounded to `precision` significant digits and at most `digits`
-// decimals, written with `digits` decimals; exponent notation when it has more than
-// `precision` digits before the point.
-QString fixedText(double v, int precision, int digits, QChar decimal);
 // Minutes as hours ":" minutes in two digits (65 -> "1:05"); a negative count reads 0.
 QString hoursMinutes(long long minutes);
 

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -90,6 +92,8 @@ private slots:
     void skinnedLook();
     void zoom_data();
     void zoom();
+    void placement_data();
+    void placement();
     void everyNamedControl_data();
     void everyNamedControl();
     void limitsAndTags_data();
@@ -104,6 +108,7 @@ private slots:
     void secondProbeOnType50();
     void statusLedsDisabled();
     void joinedCodesInAnyOrder();
+    void injectorNameInTheListsPlace();
 
     // showing and closing
     void listsAtShowing_data();
@@ -208,6 +213,34 @@ void TstConfigEditor::zoom()
     QCOMPARE(e.builtZoom(), built);
     QCOMPARE(e.px(60), 60 * built / 100);
     QCOMPARE(e.ButtonLambda->y() - e.ButtonCambio->y(), 60 * built / 100);
+}
+
+void TstConfigEditor::placement_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("zoom 120 on 1280 x 800 maximises") << 120 << QRect(0, 0, 1280, 800) << true << QPoint();
+    QTest::newRow("1024 pixels wide maximises") << 100 << QRect(0, 0, 1024, 900) << true << QPoint();
+    QTest::newRow("1280 x 800 centres") << 100 << QRect(0, 0, 1280, 800) << false << QPoint(136, 46);
+}
+
+// The window is centred on a work area that is large enough and holds it, else maximised.
+void TstConfigEditor::placement()
+{
+    QFETCH(int, zoom);
+    QFETCH(QRect, workArea);
+    QFETCH(bool, maximised);
+    QFETCH(QPoint, topLeft);
+    EditorFixture f;
+    f.dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), zoom);
+    TFormConfig &e = f.build();
+    e.setWindowState(Qt::WindowNoState);
+    e.placeOn(workArea);
+    QCOMPARE(e.windowState().testFlag(Qt::WindowMaximized), maximised);
+    if (!maximised)
+        QCOMPARE(e.pos(), topLeft);
 }
 
 // Every control the pages name stands where the map and reload work will look for it.
@@ -473,6 +506,31 @@ void TstConfigEditor::joinedCodesInAnyOrder()
     f.build().ApplyProfileVisibility();
     QVERIFY(f.shown("LabelCambio"));
     QVERIFY(f.shown("ComboCambio"));
+}
+
+// The injector name's input is read-only and, once the loader shows it for a name that no
+// list item matches, stands where the injector list stood.
+void TstConfigEditor::injectorNameInTheListsPlace()
+{
+    EditorFixture f;
+    TFormConfig &e = f.build();
+    e.ApplyProfileVisibility();
+    e.ApplyProfileVisibility();
+    auto *name = f.ctl<QLineEdit>("EditNameIniettore");
+    QWidget *list = f.control("ComboTipoIniettore");
+    QVERIFY(name->isReadOnly());
+    QVERIFY(!f.shown("EditNameIniettore"));
+    QVERIFY(!f.shown("LabelNameIniettore"));
+    QVERIFY(!f.shown("ShapeNameIniettore"));
+    QWidget *page = e.page("TabCambio");
+    page->resize(800, 1200);
+    page->layout()->activate();
+    const QPoint listPlace = list->pos();
+    QVERIFY(listPlace.y() > 0); // laid out below the page's first rows
+    list->setVisible(false);
+    name->setVisible(true);
+    page->layout()->activate();
+    QCOMPARE(name->pos(), listPlace);
 }
 
 // ------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "config/MapPainters.h"
 #include "config/ModMappaRules.h"
 #include "config/PageRules.h"
+#include "kit/controls/NumberText.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -265,7 +266,7 @@ private slots:
         QFETCH(int, precision);
         QFETCH(int, digits);
         QFETCH(QString, text);
-        QCOMPARE(fixedText(value, precision, digits, QLocale(QLocale::Italian, QLocale::Italy)), text);
+        QCOMPARE(kit::numbertext::fixedText(value, precision, digits, QLocale(QLocale::Italian, QLocale::Italy)), text);
     }
 
     // The painted K map: the tint of a cell's picture and the working point's ball.

@@ -38,6 +38,53 @@ QString formatNumber(double v, const QLocale &locale)
     return s;
 }
 
+namespace {
+// |v| as the shortest decimal text that reads back as v: digits d1 d2 ... with the value
+// 0.d1d2... x 10^point.
+struct Decimal {
+    QByteArray digits;
+    int point = 0;
+};
+
+Decimal shortestDecimal(double a)
+{
+    const QString e = QString::number(std::fabs(a), 'e', QLocale::FloatingPointShortest);
+    const qsizetype k = e.indexOf(QLatin1Char('e'));
+    Decimal d;
+    d.digits = e.left(k).remove(QLatin1Char('.')).toLatin1();
+    d.point = e.mid(k + 1).toInt() + 1;
+    return d;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero (a carry moves the point); with
+// keep <= 0 only a carry into the next higher place can remain.
+Decimal roundedTo(Decimal d, int keep)
+{
+    if (keep < 0 || qsizetype(keep) >= d.digits.size())
+        return keep < 0 ? Decimal{{}, d.point} : d;
+    const bool up = d.digits.at(keep) >= '5';
+    d.digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && d.digits[i] == '9'; --i)
+            d.digits[i] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits.prepend('1');
+            ++d.point;
+        }
+    }
+    return d;
+}
+
+// The digit at a place counted from the first digit (zeros outside the digits).
+char digitAt(const Decimal &d, int place)
+{
+    return place >= 0 && place < d.digits.size() ? d.digits.at(place) : '0';
+}
+} // namespace
+
 QString fixedText(double v, int precision, int digits, const QLocale &locale)
 {
     if (std::isnan(v))
@@ -46,23 +93,36 @@ QString fixedText(double v, int precision, int digits, const QLocale &locale)
         return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     precision = std::clamp(precision, 1, 18);
     digits = std::clamp(digits, 0, 18);
-    // Round to the significant digits first, through the decimal exponent form.
-    const double rounded = QString::number(v, 'e', precision - 1).toDouble();
+    const Decimal exact = v == 0.0 ? Decimal{} : shortestDecimal(v);
     QString s;
-    if (rounded != 0.0 && std::fabs(rounded) >= std::pow(10.0, precision)) {
-        s = QString::number(rounded, 'E', precision - 1);
-        // Qt writes at least two exponent digits; keep the sign and drop leading zeros.
-        const qsizetype e = s.indexOf(QLatin1Char('E'));
-        const QChar sign = s.at(e + 1);
-        s = s.left(e + 2) + QString::number(s.mid(e + 2).toInt());
-        if (sign != QLatin1Char('-') && sign != QLatin1Char('+'))
-            s.insert(e + 1, QLatin1Char('+'));
+    const Decimal significant = roundedTo(exact, precision);
+    if (!significant.digits.isEmpty() && significant.point > precision) {
+        // More whole digits than the precision: exponent form, "1.23E+4".
+        s = QLatin1Char(digitAt(significant, 0));
+        if (precision > 1)
+            s += QLatin1Char('.');
+        for (int i = 1; i < precision; ++i)
+            s += QLatin1Char(digitAt(significant, i));
+        s += QStringLiteral("E+") + QString::number(significant.point - 1);
     } else {
-        s = QString::number(rounded, 'f', digits);
+        // One rounding, to the precision or to the decimals, whichever keeps fewer digits; the
+        // decimals beyond the precision are zeros.
+        const int decimals = std::clamp(precision - exact.point, 0, digits);
+        const Decimal shown = roundedTo(exact, exact.point + decimals);
+        for (int i = 0; i < shown.point; ++i)
+            s += QLatin1Char(digitAt(shown, i));
+        if (s.isEmpty())
+            s = QStringLiteral("0");
+        if (digits > 0)
+            s += QLatin1Char('.');
+        for (int i = 0; i < digits; ++i)
+            s += QLatin1Char(i < decimals ? digitAt(shown, shown.point + i) : '0');
         // No "-0.00": a value that rounds to zero is written without a sign.
-        if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty())
-            s.remove(0, 1);
+        if (v < 0 && shown.digits.count('0') != shown.digits.size())
+            s.prepend(QLatin1Char('-'));
     }
+    if (v < 0 && !s.startsWith(QLatin1Char('-')) && s.contains(QLatin1Char('E')))
+        s.prepend(QLatin1Char('-'));
     const QChar sep = decimalSeparator(locale);
     if (sep != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), sep);

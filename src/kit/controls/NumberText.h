@@ -17,11 +17,13 @@ double roundToStep(double v, double step);
 // exponent form below 1e-4 and from 1e15 on, written as "1E-5", "1.5E20". Never "-0".
 QString formatNumber(double v, const QLocale &locale);
 
-// Fixed notation as the live read-outs show numbers: v rounded to `precision` significant
-// digits, then written with `digits` decimals and the locale's decimal separator, no thousands
-// separators (12.345 at (3, 2) gives "12.30", in Italian "12,30"). A value whose whole part
-// needs more digits than `precision` is written in exponent form ("1.23E+4"). NaN and
-// infinities give "NAN", "INF" and "-INF".
+// Fixed notation as the read-outs and grid headers show numbers: v rounded once, to `precision`
+// significant digits or to `digits` decimals, whichever keeps fewer, then written with `digits`
+// decimals and the locale's decimal separator, no thousands separators (12.345 at (3, 2) gives
+// "12.30", in Italian "12,30"; 0.015002 at (4, 2) gives "0.02"). Rounding works on the shortest
+// decimal text of v, a half going away from zero (10.795 at (4, 2) gives "10.80"). A value
+// whose whole part needs more digits than `precision` is written in exponent form ("1.23E+4").
+// NaN and infinities give "NAN", "INF" and "-INF".
 QString fixedText(double v, int precision, int digits, const QLocale &locale);
 
 // Reads what formatNumber writes (and what a person types): optional sign, digits with at most

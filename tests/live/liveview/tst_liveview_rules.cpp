@@ -26,6 +26,13 @@ private slots:
         QTest::newRow("no minus zero") << -0.001 << 3 << 2 << "C" << "0.00";
         QTest::newRow("no thousands separator") << 1234.5 << 8 << 1 << "de_DE" << "1234,5";
         QTest::newRow("whole part beyond the precision") << 12345.0 << 3 << 2 << "C" << "1.23E+4";
+        QTest::newRow("rounded once, not to the digits and then to the decimals") << 0.015002 << 4 << 2 << "C"
+                                                                                << "0.02";
+        QTest::newRow("rounded once, half a unit left below") << 0.2352941 << 3 << 2 << "C" << "0.24";
+        QTest::newRow("a half of the decimal text goes up") << 10.795 << 4 << 2 << "C" << "10.80";
+        QTest::newRow("a half of the decimal text goes up, three decimals") << 10.155 << 4 << 3 << "C" << "10.160";
+        QTest::newRow("carry into a new whole digit") << 9.996 << 3 << 2 << "C" << "10.00";
+        QTest::newRow("carry beyond the precision") << 999.6 << 3 << 2 << "C" << "1.00E+3";
     }
     void fixedNotation()
     {
