@@ -277,6 +277,8 @@ public:
     void ButtonAdAutocalEndClick() { runAutocalCommand(3); }
     void runAutocalCommand(int subCommand);
     void connectAutocalHandlers();
+    // The petrol map's load bounds: 19 entries, the last the upper bound (bar).
+    std::vector<double> PetrolLoadBounds;
     // The reducer's edition (table: the order of the fixed tables, else of the hint).
     reload::ReducerEdition reducerEdition(bool table) const;
     // The default configuration's number for the image as it stands (before any override).

@@ -1,7 +1,9 @@
 // The AUTOCALIBRAZIONE page's sub-commands of the advanced auto-calibration.
 #include "config/ConfigS.h"
 
+#include "config/ConfigCells.h"
 #include "data/Edition.h"
+#include "kit/controls/DrawGrid.h"
 #include "data/iodata.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
@@ -30,6 +32,69 @@ void TFormConfig::runAutocalCommand(int subCommand)
         m_data.ReadAutocalibration();
     platform::messageBoxes().show(this, text(accepted ? 960 : 959), edition::appName(),
                                   platform::mb::Ok | platform::mb::IconInformation);
+}
+
+void TFormConfig::ComputePetrolMapBounds()
+{
+    PetrolLoadBounds.assign(19, 0.0);
+    for (int i = 1; i <= 17; ++i)
+        PetrolLoadBounds[std::size_t(i)] = (m_data.GetPetrolMapLoad(i) + m_data.GetPetrolMapLoad(i - 1)) * 0.5;
+    PetrolLoadBounds[18] = PetrolLoadBounds[17] + 0.5;
+}
+
+namespace {
+// Repaints the 16 x 16 box around (x, y) unless it lies over the header corner.
+void repaintBox(kit::TDrawGrid *g, int x, int y)
+{
+    if (!g)
+        return;
+    const QRect box(x - 8, y - 8, 17, 17);
+    if (box.left() <= g->colWidth(0) && box.top() <= g->rowHeight(0))
+        return;
+    g->update(box);
+}
+} // namespace
+
+void TFormConfig::UpdatePetrolMapCursor()
+{
+    if (PetrolLoadBounds.size() != 19)
+        ComputePetrolMapBounds();
+    if (Cells.kMapRpm.size() < 2)
+        return;
+    const double p = LiveManifoldPressure * 0.01;
+    QWidget *panel = control("PanelPetrolMap");
+    kit::TDrawGrid *g = ctl<kit::TDrawGrid>(panel && !panel->isHidden() ? "DrawGridPetrolMap" : "DrawGridPetrolNum");
+    if (!g)
+        return;
+    if (LiveRpm == LastCursorRpm && LiveManifoldPressure == LastCursorMap) {
+        if (CursorUnchangedTicks++ < 50)
+            return;
+    }
+    LastCursorRpm = LiveRpm;
+    LastKMapCursorTime = p;
+    CursorUnchangedTicks = 0;
+    repaintBox(g, CursorX, CursorY);
+
+    // A value on the top boundary belongs to the last cell.
+    const int c = int(Cells.kMapRpm.size()) - 1;
+    CursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
+    CursorRow = cells::cellOf(p, std::span<const double>(PetrolLoadBounds));
+    const QRect cell = g->cellRect(CursorColumn + 1, CursorRow + 1);
+    const int half = (cell.right() + 1 - cell.left()) / 2;
+    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
+    if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
+        CursorX = cell.right() + 1;
+    else
+        CursorX = cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)],
+                                      m_data.GetKMapRpmPoint(CursorColumn),
+                                      Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
+    // An empty cell (equal bounds) puts the cursor at its starting edge.
+    if (p > PetrolLoadBounds[18])
+        CursorY = cell.bottom() + 1;
+    else
+        CursorY = cells::cursorInCell(p, PetrolLoadBounds[std::size_t(CursorRow)], m_data.GetPetrolMapLoad(CursorRow),
+                                      PetrolLoadBounds[std::size_t(CursorRow) + 1], cell.top(), halfH);
+    repaintBox(g, CursorX, CursorY);
 }
 
 void TFormConfig::connectAutocalHandlers()

@@ -10,8 +10,6 @@ namespace config {
 void TFormConfig::TabAutocalibrazioneShow() {}
 
 // ---- routines of the map and lambda work
-void TFormConfig::ComputePetrolMapBounds() {}
-void TFormConfig::UpdatePetrolMapCursor() {}
 
 // ---- grid painters and hand-written handlers
 

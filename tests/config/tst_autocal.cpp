@@ -2,6 +2,8 @@
 // acceptance and the boxes.
 #include "EditorFixture.h"
 
+#include "kit/controls/DrawGrid.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
@@ -11,6 +13,7 @@ class TstAutocal : public QObject {
 private slots:
     void subCommands_data();
     void subCommands();
+    void petrolCursorEdges();
 };
 
 void TstAutocal::subCommands_data()
@@ -51,6 +54,27 @@ void TstAutocal::subCommands()
     QCOMPARE(f.boxes.boxes().first().flags, 0x40u);
     // Read back only on acceptance (the read waits 500 ms first).
     QCOMPARE(f.clock.sleptMs() - slept >= 500, accepted);
+}
+
+// A live rpm on the top boundary finds the last column, and an engine at rest on a first load
+// of 0 bar puts the cursor at the top of the first row (no division by zero).
+void TstAutocal::petrolCursorEdges()
+{
+    EditorFixture f;
+    config::TFormConfig &e = f.build();
+    for (int i = 0; i < 18; ++i)
+        f.dm->Slot("AutocalPetrolTimes")[i] = 200 * i;
+    e.ComputeKMapCellBounds();
+    e.ComputePetrolMapBounds();
+    QCOMPARE(e.PetrolLoadBounds.size(), size_t(19));
+    QVERIFY(qAbs(e.PetrolLoadBounds[18] - (3.3 + 0.5)) < 1e-9);
+    e.LiveRpm = e.Cells.kMapRpm.back();
+    e.LiveManifoldPressure = 0;
+    e.UpdatePetrolMapCursor();
+    QCOMPARE(e.CursorColumn, int(e.Cells.kMapRpm.size()) - 2);
+    QCOMPARE(e.CursorRow, 0);
+    auto *g = f.ctl<kit::TDrawGrid>("DrawGridPetrolNum");
+    QCOMPARE(e.CursorY, g->cellRect(e.CursorColumn + 1, 1).top());
 }
 
 QTEST_MAIN(TstAutocal)
