@@ -14,7 +14,7 @@ namespace {
 // The key rules of EditData (installed once per dialog).
 class EditDataKeys : public QObject {
 public:
-    EditDataKeys(TFormModificaMappa &dialog) : QObject(&dialog), m_dialog(dialog)
+    EditDataKeys(TFormModificaMappa &dialog) : QObject(&dialog), m_dialog(dialog), m_edit(dialog.EditData)
     {
         setObjectName(QStringLiteral("EditDataKeys"));
     }
@@ -22,7 +22,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_dialog.EditData || event->type() != QEvent::KeyPress)
+        // The input is compared through the pointer kept here: the filter also sees the events
+        // of the dialog's teardown, when its own members are no longer there to read.
+        if (event->type() != QEvent::KeyPress || watched != m_edit)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
@@ -54,6 +56,7 @@ protected:
 
 private:
     TFormModificaMappa &m_dialog;
+    QObject *m_edit;
 };
 
 void prepare(TFormModificaMappa &d, const QString &text, int mode)
