@@ -10,7 +10,7 @@
 #include "app/FormService.h"
 #include "app/MainLogic.h"
 #include "app/Startup.h"
-#include "FakeUpperWindows.h"
+#include "ProgramFixture.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
@@ -59,23 +59,9 @@ public:
 };
 } // namespace
 
-class TstMainE2e : public QObject {
+class TstMainE2e : public ProgramFixture {
     Q_OBJECT
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedFileDialogs dialogs;
-    platform::MemoryRegistry registry;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
-    QTemporaryDir docs;
-    QString simLibrary;
-    std::unique_ptr<Startup> program;
-    sim::SimControl *bench = nullptr;
 
-    TFormMain *main() const { return program->mainForm(); }
-    TStreamDati *data() const { return program->data(); }
     void expectNoUnexpectedBoxes() { QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report())); }
     // The save question of a connect, answered No when the image asks it.
     void answerSaveQuestionNo()
@@ -120,32 +106,10 @@ class TstMainE2e : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
-        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
-        platform::Library::setLibraryFolder(bin);
-        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
-        platform::paths::setDocumentsFolder(docs.path());
-        qputenv("GW_EDITION", "standard");
-    }
+    void initTestCase() { setUpProgramFolders(); }
     void init()
     {
-        boxes.clear();
-        program = std::make_unique<Startup>();
-        program->setUpperWindows(fakeUpperWindows());
-        QVERIFY(program->start());
-        // The simulated ECU follows the test's virtual clock and starts from its factory state.
-        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
-        QVERIFY(bench);
-        bench->reset("type55");
-        // The reset forgets the notification window that the main window's construction gave.
-        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
-        main()->show();
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
-        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
-        QVERIFY(data()->Proto().IsConnected());
+        startProgram(fakeUpperWindows());
     }
     void cleanup() { program.reset(); }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }

@@ -3,7 +3,7 @@
 // CONFIGURA VETTURA after the first connect, the live status bar, an input written into the
 // ECU and read back after a reconnect, the fuel switch, a language change while it is open,
 // and the auto-calibration page opened for an advanced calibration.
-#include "FakeUpperWindows.h"
+#include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -29,23 +29,9 @@
 using namespace app;
 using config::TFormConfig;
 
-class TstConfigE2e : public QObject {
+class TstConfigE2e : public ProgramFixture {
     Q_OBJECT
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedFileDialogs dialogs;
-    platform::MemoryRegistry registry;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
-    QTemporaryDir docs;
-    QString simLibrary;
-    std::unique_ptr<Startup> program;
-    sim::SimControl *bench = nullptr;
 
-    TFormMain *main() const { return program->mainForm(); }
-    TStreamDati *data() const { return program->data(); }
     TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
     TFormConfig *openEditor()
     {
@@ -63,32 +49,12 @@ class TstConfigE2e : public QObject {
     QString label(TFormConfig *e, const char *name) const { return e->ctl<QLabel>(name)->text(); }
 
 private slots:
-    void initTestCase()
-    {
-        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
-        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
-        platform::Library::setLibraryFolder(bin);
-        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
-        platform::paths::setDocumentsFolder(docs.path());
-        qputenv("GW_EDITION", "standard");
-    }
+    void initTestCase() { setUpProgramFolders(); }
     void init()
     {
-        boxes.clear();
-        program = std::make_unique<Startup>();
         UpperWindowFactories upper = fakeUpperWindows();
         upper.configEditor = &TFormConfig::create;
-        program->setUpperWindows(std::move(upper));
-        QVERIFY(program->start());
-        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
-        QVERIFY(bench);
-        bench->reset("type55");
-        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
-        main()->show();
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
-        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
-        QVERIFY(data()->Proto().IsConnected());
+        startProgram(std::move(upper));
     }
     void cleanup()
     {

@@ -3,7 +3,7 @@
 // cleared, an injector excluded and the main window's warning after closing, self-diagnosis
 // switched on, the fuel switched, the operating times of the engine, F12, and the poll and the
 // main window given back on closing.
-#include "FakeUpperWindows.h"
+#include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -31,23 +31,9 @@
 using namespace app;
 using live::TFormDiagnosi;
 
-class TstDiagnosiE2e : public QObject {
+class TstDiagnosiE2e : public ProgramFixture {
     Q_OBJECT
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedFileDialogs dialogs;
-    platform::MemoryRegistry registry;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
-    QTemporaryDir docs;
-    QString simLibrary;
-    std::unique_ptr<Startup> program;
-    sim::SimControl *bench = nullptr;
 
-    TFormMain *main() const { return program->mainForm(); }
-    TStreamDati *data() const { return program->data(); }
     QString t(int n) const { return data()->Translator->GetText(n); }
     // The window that DIAGNOSI opened.
     TFormDiagnosi *openDiagnosis()
@@ -80,32 +66,12 @@ class TstDiagnosiE2e : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
-        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
-        platform::Library::setLibraryFolder(bin);
-        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
-        platform::paths::setDocumentsFolder(docs.path());
-        qputenv("GW_EDITION", "standard");
-    }
+    void initTestCase() { setUpProgramFolders(); }
     void init()
     {
-        boxes.clear();
-        program = std::make_unique<Startup>();
         UpperWindowFactories upper = fakeUpperWindows();
         upper.diagnosis = live::diagnosisFactory();
-        program->setUpperWindows(std::move(upper));
-        QVERIFY(program->start());
-        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
-        QVERIFY(bench);
-        bench->reset("type55");
-        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
-        main()->show();
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
-        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
-        QVERIFY(data()->Proto().IsConnected());
+        startProgram(std::move(upper));
     }
     void cleanup() { program.reset(); }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }

@@ -2,7 +2,7 @@
 // ECU, driven through the main window as an installer would, on virtual time: VISUALIZZA with the
 // running engine and the fuel switch; AUTOCALIBRAZIONE to its end, with the ECU's error flags,
 // a lost link and the advanced start handing over to the editor; a recording kept and sent.
-#include "FakeUpperWindows.h"
+#include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -36,25 +36,11 @@
 using namespace app;
 using live::TFormVisualizza;
 
-class TstLiveViewE2e : public QObject {
+class TstLiveViewE2e : public ProgramFixture {
     Q_OBJECT
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedFileDialogs dialogs;
-    platform::MemoryRegistry registry;
     platform::RecordingMailer mailer;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
     platform::ScopedService<platform::Mailer> useMailer{&mailer};
-    QTemporaryDir docs;
-    QString simLibrary;
-    std::unique_ptr<Startup> program;
-    sim::SimControl *bench = nullptr;
 
-    TFormMain *main() const { return program->mainForm(); }
-    TStreamDati *data() const { return program->data(); }
     QString text(int n) const { return data()->Translator->GetText(n); }
     void expectNoUnexpectedBoxes() { QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report())); }
 
@@ -112,32 +98,14 @@ class TstLiveViewE2e : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
-        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
-        platform::Library::setLibraryFolder(bin);
-        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
-        platform::paths::setDocumentsFolder(docs.path());
-        qputenv("GW_EDITION", "standard");
-    }
+    void initTestCase() { setUpProgramFolders(); }
     void init()
     {
-        boxes.clear();
-        program = std::make_unique<Startup>();
         UpperWindowFactories f = fakeUpperWindows();
         f.liveView = live::liveViewFactory();
-        program->setUpperWindows(f);
-        QVERIFY(program->start());
-        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
-        QVERIFY(bench);
-        bench->reset("type55");
-        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
-        main()->show();
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
-        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
-        QVERIFY(data()->Proto().IsConnected());
+        startProgram(f);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(main()->ButtonVisualizza->isEnabled());
         QVERIFY(main()->ButtonTara->isEnabled());
     }

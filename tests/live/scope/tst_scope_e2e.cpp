@@ -3,7 +3,7 @@
 // the main window reaches it only while shown, a language change re-texts it; a recording of
 // 40 s with an engine profile and F12 markers is saved, loaded back, exported, printed and
 // opened in the viewer.
-#include "FakeUpperWindows.h"
+#include "ProgramFixture.h"
 #include "ScopeFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
@@ -27,24 +27,11 @@
 
 using live::TFormGraficoScope;
 
-class TestScopeE2e : public QObject {
+class TestScopeE2e : public ProgramFixture {
     Q_OBJECT
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedFileDialogs dialogs;
-    platform::MemoryRegistry registry;
     platform::RecordingPrinter printer;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
     platform::ScopedService<platform::Printer> usePrinter{&printer};
-    QTemporaryDir docs;
-    std::unique_ptr<app::Startup> program;
-    sim::SimControl *bench = nullptr;
 
-    app::TFormMain *main() const { return program->mainForm(); }
-    TStreamDati *data() const { return program->data(); }
     TFormGraficoScope *scope() const { return dynamic_cast<TFormGraficoScope *>(main()->scopeForm()); }
     void ticks(int n)
     {
@@ -55,32 +42,12 @@ class TestScopeE2e : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
-        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
-        platform::Library::setLibraryFolder(bin);
-        platform::paths::setDocumentsFolder(docs.path());
-        qputenv("GW_EDITION", "standard");
-    }
+    void initTestCase() { setUpProgramFolders(); }
     void init()
     {
-        boxes.clear();
-        program = std::make_unique<app::Startup>();
         app::UpperWindowFactories upper = app::fakeUpperWindows();
         upper.oscilloscope = live::makeOscilloscope;
-        program->setUpperWindows(std::move(upper));
-        QVERIFY(program->start());
-        bench = sim::coupleToProgram(QFile::encodeName(QDir(qEnvironmentVariable("GW_TEST_BIN"))
-                                                           .filePath("libZadovUvi.so")).constData());
-        QVERIFY(bench);
-        bench->reset("type55");
-        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
-        main()->show();
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
-        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
-        QVERIFY(data()->Proto().IsConnected());
+        startProgram(std::move(upper));
     }
     void cleanup() { program.reset(); }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }

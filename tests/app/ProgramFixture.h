@@ -1,0 +1,73 @@
+#pragma once
+// The whole program as an installer starts it, for the whole-program tests: the stand-in
+// libraries from the build's program folder, the simulated ECU coupled to the test's virtual
+// clock from its type-55 factory state, scripted boxes and file dialogs, settings in memory and
+// a temporary documents folder. A test class derives from it, calls setUpProgramFolders() in
+// initTestCase() and startProgram() with the windows it tests in init(); startProgram() ends
+// once the first idle connect has opened the link without a box.
+#include "FakeUpperWindows.h"
+#include "SimHost.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "data/iodata.h"
+#include "platform/Clock.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class ProgramFixture : public QObject {
+protected:
+    platform::VirtualClock clock;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedFileDialogs dialogs;
+    platform::MemoryRegistry registry;
+    platform::ScopedService<platform::Clock> useClock{&clock};
+    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
+    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
+    platform::ScopedService<platform::Registry> useRegistry{&registry};
+    QTemporaryDir docs;
+    QString simLibrary;
+    std::unique_ptr<app::Startup> program;
+    sim::SimControl *bench = nullptr;
+
+    app::TFormMain *main() const { return program->mainForm(); }
+    TStreamDati *data() const { return program->data(); }
+
+    void setUpProgramFolders()
+    {
+        const QString bin = qEnvironmentVariable("GW_TEST_BIN");
+        QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
+        platform::Library::setLibraryFolder(bin);
+        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
+        platform::paths::setDocumentsFolder(docs.path());
+        qputenv("GW_EDITION", "standard");
+    }
+
+    void startProgram(app::UpperWindowFactories windows)
+    {
+        boxes.clear();
+        program = std::make_unique<app::Startup>();
+        program->setUpperWindows(std::move(windows));
+        QVERIFY(program->start());
+        // The simulated ECU follows the test's virtual clock and starts from its factory state.
+        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
+        QVERIFY(bench);
+        bench->reset("type55");
+        // The reset forgets the notification window that the main window's construction gave.
+        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
+        main()->show();
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QVERIFY(data()->Proto().IsConnected());
+    }
+};
