@@ -7,9 +7,9 @@
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
+#include "config/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
-#include "config/ConfigS.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
@@ -89,8 +89,12 @@ int main(int argc, char **argv)
     }
     e->TimerDati->setInterval(24 * 3600 * 1000);
     e->ButtonPageClick(e->ButtonMappa);
-    bench->setEngineProfile({{0, 800, 20, 18}, {10000, 3000, 40, 25}, {20000, 4500, 60, 30},
-                             {30000, 1500, 70, 35}, {40000, 5200, 80, 40}, {60000, 900, 85, 40}});
+    bench->setEngineProfile({{0, 800, 20, 18},
+                             {10000, 3000, 40, 25},
+                             {20000, 4500, 60, 30},
+                             {30000, 1500, 70, 35},
+                             {40000, 5200, 80, 40},
+                             {60000, 900, 85, 40}});
     std::vector<double> ms;
     ms.reserve(1200);
     for (int i = 0; i < 1200; ++i) {

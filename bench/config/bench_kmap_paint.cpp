@@ -47,7 +47,8 @@ private slots:
         QElapsedTimer t;
         int repaints = 0;
         t.start();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             grid.render(&target);
             ++repaints;
         }

@@ -10,7 +10,8 @@ private slots:
     {
         DataFixture f;
         TStreamDati &dm = f.make();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             dm.TimerIOTimer();
             f.ecu.journal.clear();
         }
@@ -21,7 +22,8 @@ private slots:
         DataFixture f;
         TStreamDati &dm = f.make();
         dm.SetPollTarget(LiveFramePacket);
-        QBENCHMARK {
+        QBENCHMARK
+        {
             dm.TimerIOTimer();
             f.ecu.journal.clear();
             f.ecu.offeredLengths.clear();
@@ -33,11 +35,12 @@ private slots:
         for (int i = 0; i < 50; ++i)
             b[i] = std::uint8_t(i * 7);
         double sum = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             liveframe::Frame fr(b, 50, 2560);
-            sum += fr.rpm() + fr.lambda1V() + fr.gasMs1() + fr.petrolMs1() + fr.gasPressure()
-                + fr.manifoldPressure() + fr.lambda2V().value_or(0) + fr.gasMs2().value_or(0)
-                + fr.petrolMs2().value_or(0) + fr.runningStatus() + fr.reducerTempCode();
+            sum += fr.rpm() + fr.lambda1V() + fr.gasMs1() + fr.petrolMs1() + fr.gasPressure() + fr.manifoldPressure()
+                + fr.lambda2V().value_or(0) + fr.gasMs2().value_or(0) + fr.petrolMs2().value_or(0) + fr.runningStatus()
+                + fr.reducerTempCode();
         }
         QVERIFY(sum != 0);
     }

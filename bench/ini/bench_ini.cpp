@@ -17,12 +17,35 @@ struct Key {
 // arrays, texts and the chained "Prt0" keys.
 QByteArray fullConfiguration(std::vector<Key> *keys)
 {
-    static const char *const sections[] = {
-        "Generale", "Temperatura", "MappaCoefficientiK", "RiferimentiTempiK", "RiferimentiGiriK",
-        "TempiKOpenLoop", "Lambda", "RiferimentiGiri", "Sez0001", "Accensione-Cambio", "Iniezione", "TPS",
-        "Diagnosi", "SensoreDiLivello", "Arricchimento", "Emulazione", "Sez0002", "Sez0004",
-        "PressioneDifferenziale", "Sez0005", "Sez0006", "Sez0003", "RiferimentiMAP", "TInjDefault",
-        "AutoTaratura", "TInjFiltro", "Anticipo", "AutoCalibrazioneAvanzata", "Sez0000"};
+    static const char *const sections[] = {"Generale",
+                                           "Temperatura",
+                                           "MappaCoefficientiK",
+                                           "RiferimentiTempiK",
+                                           "RiferimentiGiriK",
+                                           "TempiKOpenLoop",
+                                           "Lambda",
+                                           "RiferimentiGiri",
+                                           "Sez0001",
+                                           "Accensione-Cambio",
+                                           "Iniezione",
+                                           "TPS",
+                                           "Diagnosi",
+                                           "SensoreDiLivello",
+                                           "Arricchimento",
+                                           "Emulazione",
+                                           "Sez0002",
+                                           "Sez0004",
+                                           "PressioneDifferenziale",
+                                           "Sez0005",
+                                           "Sez0006",
+                                           "Sez0003",
+                                           "RiferimentiMAP",
+                                           "TInjDefault",
+                                           "AutoTaratura",
+                                           "TInjFiltro",
+                                           "Anticipo",
+                                           "AutoCalibrazioneAvanzata",
+                                           "Sez0000"};
     QByteArray text;
     int n = 0;
     for (const char *s : sections) {
@@ -77,7 +100,8 @@ void BenchIni::initTestCase()
 void BenchIni::rawReadAndWrite()
 {
     const QString out = m_dir.filePath("raw.bin");
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QByteArray data;
         QVERIFY(fileio::readFile(m_scrambled, &data));
         QVERIFY(fileio::replaceFile(out, data));
@@ -86,7 +110,8 @@ void BenchIni::rawReadAndWrite()
 
 void BenchIni::load()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         m_store.OpenQntxFile(true);
         int v = 0, found = 0;
         for (const Key &k : m_keys)
@@ -100,7 +125,8 @@ void BenchIni::save()
 {
     const QString target = m_dir.filePath("saved.gas");
     m_store.SetQntxFileName(target);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         m_store.OpenQntxFile(false);
         int n = 0;
         for (const Key &k : m_keys)
@@ -114,7 +140,8 @@ void BenchIni::lookupEveryKey()
 {
     IniFile ini;
     ini.parse(m_plain);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         int found = 0;
         for (const Key &k : m_keys)
             found += ini.valueExists(k.section, k.key);

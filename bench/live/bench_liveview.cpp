@@ -2,7 +2,8 @@
 // (stand-in libraries beside this program, free link, virtual time), the live view is opened
 // through VISUALIZZA and records, and an engine profile runs through a simulated minute of
 // 1200 ticks. Each tick's CPU time is taken on the thread clock; the median and the 95th
-// percentile (the tick and the repaints it asks for) are printed as fractions of the 50 ms period (the aim is at most 0.04).
+// percentile (the tick and the repaints it asks for) are printed as fractions of the 50 ms period (the aim is at most
+// 0.04).
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -88,8 +89,12 @@ int main(int argc, char **argv)
     }
     w->Timer->setInterval(24 * 3600 * 1000);
     // A minute of driving: idle, pulls to 4500 rpm and back, warming up.
-    bench->setEngineProfile({{0, 800, 20, 18}, {10000, 3000, 40, 25}, {20000, 4500, 60, 30},
-                             {30000, 1500, 70, 35}, {40000, 5200, 80, 40}, {60000, 900, 85, 40}});
+    bench->setEngineProfile({{0, 800, 20, 18},
+                             {10000, 3000, 40, 25},
+                             {20000, 4500, 60, 30},
+                             {30000, 1500, 70, 35},
+                             {40000, 5200, 80, 40},
+                             {60000, 900, 85, 40}});
     w->MenuCominciaDrt->trigger();
     std::vector<double> ms;
     ms.reserve(1200);

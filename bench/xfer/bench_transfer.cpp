@@ -42,9 +42,7 @@ private slots:
         QVERIFY(f.run(XFER_FROM_FILE));
         QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("full.cfg"))));
         const QString name = f.path(QStringLiteral("full.cfg"));
-        QBENCHMARK {
-            f.run(XFER_FROM_FILE, name);
-        }
+        QBENCHMARK { f.run(XFER_FROM_FILE, name); }
     }
 
     void imageToFile()
@@ -53,9 +51,7 @@ private slots:
         f.dm->UseExtendedLayout = false;
         QVERIFY(f.run(XFER_FROM_FILE));
         const QString name = f.path(QStringLiteral("out.cfg"));
-        QBENCHMARK {
-            f.run(XFER_TO_FILE, name);
-        }
+        QBENCHMARK { f.run(XFER_TO_FILE, name); }
     }
 };
 

@@ -43,8 +43,8 @@ TAboutBox::TAboutBox(QWidget *owner, const QString &mainCaption, const QString &
     ProductName->setFont(f);
     Version = new QLabel(versionLine(versionWord), PanelAbout);
     Version->setObjectName(QStringLiteral("Version"));
-    Copyright = new QLabel(QStringLiteral("Workshop software of the gas-injection ECU.\nAll rights reserved."),
-                           PanelAbout);
+    Copyright =
+        new QLabel(QStringLiteral("Workshop software of the gas-injection ECU.\nAll rights reserved."), PanelAbout);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

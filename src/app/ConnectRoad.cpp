@@ -48,7 +48,6 @@ void bringToFront(const RoadContext &c)
     c.owner->activateWindow();
 }
 
-
 QString text(const RoadContext &c, int n)
 {
     return c.data && c.data->Translator ? c.data->Translator->GetText(n) : QString();
@@ -174,7 +173,7 @@ QString linkFailedText(const RoadContext &c)
 // Differential-pressure preset of an ECU that waits for its configuration (points in bar,
 // corrections in percent).
 constexpr double kPresetPoints[15] = {0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1};
-constexpr double kPresetCorrections[15] = {44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7,
+constexpr double kPresetCorrections[15] = {44.5, 40.2, 35.8, 31.5, 27.2,  23.0,  19.0, 14.7,
                                            11.0, 7.4,  3.7,  0.0,  -3.43, -6.75, -10.0};
 
 // Injector count, pressure preset and sensor preset of an ECU that waits for a configuration.

@@ -1,8 +1,8 @@
 #include "app/FormFile.h"
 
 #include "app/Edition.h"
-#include "app/FormFileControls.h"
 #include "app/FormAttesa.h"
+#include "app/FormFileControls.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
 #include "app/Skin.h"
@@ -21,9 +21,9 @@
 #include "transfer/Cp1252.h"
 #include "transfer/TransferTypes.h"
 
-#include <QCloseEvent>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -47,10 +47,7 @@ namespace app {
 
 namespace configfile {
 
-QString extension(const QByteArray &confExt)
-{
-    return QString::fromLatin1(QByteArray(confExt.constData()).left(3));
-}
+QString extension(const QByteArray &confExt) { return QString::fromLatin1(QByteArray(confExt.constData()).left(3)); }
 
 QString savePath(const QString &folder, const QString &name, const QString &ext)
 {
@@ -358,8 +355,8 @@ void TFormFile::scaleContents(int zoom)
     // follows its panel at the first showing).
     auto scale = [zoom](int v) { return v * zoom / 100; };
     m_contents->setMinimumSize(scaledSize(m_contents->minimumSize(), zoom));
-    for (QWidget *parent : {m_contents, static_cast<QWidget *>(PanelFile),
-                            static_cast<QWidget *>(PanelFilename), static_cast<QWidget *>(PanelType)})
+    for (QWidget *parent : {m_contents, static_cast<QWidget *>(PanelFile), static_cast<QWidget *>(PanelFilename),
+                            static_cast<QWidget *>(PanelType)})
         for (QWidget *w : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (w->isWindow())
                 continue;
@@ -492,7 +489,8 @@ void TFormFile::ComboCarburanteChange()
 
 void TFormFile::ComboEcuTypeChange()
 {
-    m_configExt = configfile::extension(edition::confExt(configfile::familyExtensionType(ComboEcuType->currentIndex())));
+    m_configExt =
+        configfile::extension(edition::confExt(configfile::familyExtensionType(ComboEcuType->currentIndex())));
     refillAndSelect();
 }
 
@@ -526,7 +524,8 @@ void TFormFile::SaveConfiguration()
     if (name.isEmpty())
         return;
     const QString listed = listedFileName(name);
-    const QString path = listed.isEmpty() ? configfile::savePath(m_fuelFolder, name, m_configExt) : m_fuelFolder + listed;
+    const QString path =
+        listed.isEmpty() ? configfile::savePath(m_fuelFolder, name, m_configExt) : m_fuelFolder + listed;
     if (QFileInfo::exists(path)
         && box(272, platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2) == platform::IdNo)
         return;
@@ -591,8 +590,7 @@ void TFormFile::LoadConfiguration()
         BusyCursor busy;
         SaveKDiffMap();
         SavePetrolMap();
-        const bool loaded =
-            m_transfer({.flags = transfer::XFER_FROM_FILE, .fileName = QFile::encodeName(path)});
+        const bool loaded = m_transfer({.flags = transfer::XFER_FROM_FILE, .fileName = QFile::encodeName(path)});
         repaint();
         RestoreKDiffMap();
         RestorePetrolMap();
@@ -628,8 +626,8 @@ void TFormFile::ButtonSendClick()
     // The path and the subject go to the mail program whole, or not at all.
     if (!configfile::mailCanCarry(path) || !configfile::mailCanCarry(subject)) {
         platform::messageBoxes().show(
-            this, QStringLiteral("The file name is too long for the mail program. No message was sent."),
-            windowTitle(), platform::mb::IconError);
+            this, QStringLiteral("The file name is too long for the mail program. No message was sent."), windowTitle(),
+            platform::mb::IconError);
         return;
     }
     if (!platform::mailer().sendFile(path, subject, QString()))

@@ -148,9 +148,9 @@ private:
     QString m_baseFolder, m_fuelFolder, m_configExt;
     bool m_activated = false;
     bool m_closed = false;
-    std::array<int, 144> m_kDiff{};        // 12 x 12
-    std::array<int, 216> m_petrolTicks{};  // 18 x 12, ECU timer ticks as the ECU holds them
-    std::array<int, 216> m_petrolMs{};     // the same cells in whole milliseconds
+    std::array<int, 144> m_kDiff{};       // 12 x 12
+    std::array<int, 216> m_petrolTicks{}; // 18 x 12, ECU timer ticks as the ECU holds them
+    std::array<int, 216> m_petrolMs{};    // the same cells in whole milliseconds
 };
 
 } // namespace app

@@ -33,8 +33,8 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -306,8 +306,7 @@ void TFormMain::buildComponents()
     ImageServiceOn = newPicture(PanelScroll, "ImageServiceOn", FormPicture::ServiceOn, edge);
     ImageServiceOnAlrt = newPicture(PanelScroll, "ImageServiceOnAlrt", FormPicture::ServiceOnAlert, edge);
     ImageServiceOnPswd = newPicture(PanelScroll, "ImageServiceOnPswd", FormPicture::ServiceOnPin, edge);
-    ImageServiceOnPswdAlrt =
-        newPicture(PanelScroll, "ImageServiceOnPswdAlrt", FormPicture::ServiceOnPinAlert, edge);
+    ImageServiceOnPswdAlrt = newPicture(PanelScroll, "ImageServiceOnPswdAlrt", FormPicture::ServiceOnPinAlert, edge);
     ImageBee = newPicture(PanelScroll, "ImageBee", FormPicture::Device, edge);
     ImageBee->installEventFilter(this);
     for (QLabel *p : {ImageServiceOff, ImageServiceOn, ImageServiceOnAlrt, ImageServiceOnPswd, ImageServiceOnPswdAlrt})
@@ -437,8 +436,8 @@ void TFormMain::buildMenus()
     {
         auto *group = new QActionGroup(this);
         const QList<QPair<const char *, int>> radios = {{"MenuRadio_VX10", 79},    {"MenuRadio_VX10_OBD", 88},
-                                                         {"MenuRadio_VX10_32", 93}, {"MenuRadio_VX20", 55},
-                                                         {"MenuRadio_VX30", 50},    {"MenuRadio_VX50", 56}};
+                                                        {"MenuRadio_VX10_32", 93}, {"MenuRadio_VX20", 55},
+                                                        {"MenuRadio_VX30", 50},    {"MenuRadio_VX50", 56}};
         for (const auto &r : radios) {
             QAction *a = item(MenuConnessioneVirtuale, r.first, QString::fromLatin1(r.first + 10).replace('_', ' '));
             a->setCheckable(true);
@@ -553,8 +552,7 @@ void TFormMain::placeScrollPanel()
 {
     // The service panel's top goes its own height below the top of the last button.
     const int button = std::max(ButtonTermina->sizeHint().height(), ButtonTermina->minimumHeight());
-    m_scrollGap->changeSize(0, std::max(0, PanelScroll->height() - button), QSizePolicy::Minimum,
-                            QSizePolicy::Fixed);
+    m_scrollGap->changeSize(0, std::max(0, PanelScroll->height() - button), QSizePolicy::Minimum, QSizePolicy::Fixed);
     PanelScroll->parentWidget()->layout()->invalidate();
 }
 
@@ -717,9 +715,9 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *e)
 void TFormMain::buildLanguageMenus()
 {
     const int count = m_data.languageCount();
-    const LanguageMenuPlan plan = planLanguageMenus(count, edition::has(edition::Feature::TwoLanguageMenu),
-                                                    edition::has(edition::Feature::AlternateLanguageItem),
-                                                    m_data.setting(settings::Language));
+    const LanguageMenuPlan plan =
+        planLanguageMenus(count, edition::has(edition::Feature::TwoLanguageMenu),
+                          edition::has(edition::Feature::AlternateLanguageItem), m_data.setting(settings::Language));
     auto addItem = [this](QMenu *menu, const QString &name, int i) {
         m_data.setLanguage(i);
         QAction *a = newAction(name.toLatin1().constData(), m_data.languageName(i));
@@ -865,8 +863,8 @@ void TFormMain::SetConfigFileFilter()
     const int type = m_data.ecuType();
     const QString ext = QString::fromLatin1(edition::confExt(type));
     ConfigDefaultExt = ext;
-    ConfigFilter = QStringLiteral("Configurazione ") + m_data.text(configDescriptionText(type))
-        + QStringLiteral(" |*.") + ext;
+    ConfigFilter =
+        QStringLiteral("Configurazione ") + m_data.text(configDescriptionText(type)) + QStringLiteral(" |*.") + ext;
     m_data.setQntxPass(edition::pass());
 }
 
@@ -907,23 +905,12 @@ void TFormMain::WMStatus(std::uintptr_t wParam, std::intptr_t kind)
         ActionResetCentralina->setEnabled(true);
         refreshInfoMenus();
         break;
-    case DATI_EVENT_CONFIG_NAME:
-        setPanel(PanelConfig, TextConfig + QStringLiteral(": ") + m_data.configName());
-        break;
-    case DATI_EVENT_RECONNECT:
-        ActionConnetti->trigger();
-        break;
-    case DATI_EVENT_SAVE:
-        ActionSalva->trigger();
-        break;
-    case DATI_EVENT_FUEL:
-        setPanel(PanelGplCng, fuelWord());
-        break;
-    case DATI_EVENT_EXCLUDED_INJECTORS:
-        LabelEsclusioneInjGas->setVisible(wParam != 0);
-        break;
-    default:
-        break;
+    case DATI_EVENT_CONFIG_NAME: setPanel(PanelConfig, TextConfig + QStringLiteral(": ") + m_data.configName()); break;
+    case DATI_EVENT_RECONNECT: ActionConnetti->trigger(); break;
+    case DATI_EVENT_SAVE: ActionSalva->trigger(); break;
+    case DATI_EVENT_FUEL: setPanel(PanelGplCng, fuelWord()); break;
+    case DATI_EVENT_EXCLUDED_INJECTORS: LabelEsclusioneInjGas->setVisible(wParam != 0); break;
+    default: break;
     }
     PanelStatusBar->update();
     PanelStatusBar->repaint();
@@ -1011,7 +998,8 @@ void TFormMain::MenuZoomDefaultClick()
     m_data.setSetting(settings::Zoom, kZoomDefault);
     platform::messageBoxes().show(
         this,
-        QStringLiteral("Per rendere effettivo il ripristino effettuato è necessario \nchiudere e riavviare il programma."),
+        QStringLiteral(
+            "Per rendere effettivo il ripristino effettuato è necessario \nchiudere e riavviare il programma."),
         windowTitle(), platform::mb::Ok);
 }
 
@@ -1241,8 +1229,8 @@ void TFormMain::ActionSalvaExecute() { SaveImageToFile(); }
 bool TFormMain::SaveImageToFile()
 {
     // 1. Start folder by fuel; filter, default extension and pass for the ECU type.
-    const QString folder = DataFolder
-        + (m_data.configFlag(1) ? QStringLiteral("/ConfigCNG/") : QStringLiteral("/ConfigLPG/"));
+    const QString folder =
+        DataFolder + (m_data.configFlag(1) ? QStringLiteral("/ConfigCNG/") : QStringLiteral("/ConfigLPG/"));
     SaveDialogFolder = folder;
     SetConfigFileFilter();
     QString path =
@@ -1314,8 +1302,8 @@ void TFormMain::MenuAggiornaFilesClick()
         return;
     if (box(TextAskUpdateFiles, platform::mb::YesNo | platform::mb::IconQuestion) != platform::IdYes)
         return;
-    const QString argument = updaterArgument(edition::loginData(), PersRawCode(),
-                                             unsigned(QDateTime::currentSecsSinceEpoch()));
+    const QString argument =
+        updaterArgument(edition::loginData(), PersRawCode(), unsigned(QDateTime::currentSecsSinceEpoch()));
     // Without the edition's login data or stored code there is nothing to hand the updater.
     if (argument.isEmpty()) {
         box(QStringLiteral("The update cannot be started: this edition's update data are missing or incomplete."),

@@ -47,8 +47,8 @@ public:
 
     // ---- components (named as their objectName) ----
     kit::TButtonImage *ButtonConfig = nullptr, *ButtonVisualizza = nullptr, *ButtonDiagnosi = nullptr,
-                 *ButtonTara = nullptr, *ButtonRiprogramma = nullptr, *ButtonCarica = nullptr,
-                 *ButtonSalva = nullptr, *ButtonTermina = nullptr;
+                      *ButtonTara = nullptr, *ButtonRiprogramma = nullptr, *ButtonCarica = nullptr,
+                      *ButtonSalva = nullptr, *ButtonTermina = nullptr;
     QWidget *PanelScroll = nullptr;
     QLabel *ImageServiceOff = nullptr, *ImageServiceOn = nullptr, *ImageServiceOnAlrt = nullptr,
            *ImageServiceOnPswd = nullptr, *ImageServiceOnPswdAlrt = nullptr, *ImageBee = nullptr;
@@ -59,8 +59,8 @@ public:
     QMenuBar *MainMenu = nullptr;
     QMenu *MenuFile = nullptr, *MenuCpu = nullptr, *MenuConfig = nullptr, *MenuAiuto = nullptr;
     QMenu *MenuSelLingua = nullptr, *MenuZoom = nullptr, *MenuTipoSoftware = nullptr,
-          *MenuConnessioneVirtuale = nullptr, *MenuFirmware = nullptr, *MenuSoftware = nullptr,
-          *MenuCripto = nullptr, *MenuPc = nullptr, *MenuUltimoScarico = nullptr, *MenuSN = nullptr;
+          *MenuConnessioneVirtuale = nullptr, *MenuFirmware = nullptr, *MenuSoftware = nullptr, *MenuCripto = nullptr,
+          *MenuPc = nullptr, *MenuUltimoScarico = nullptr, *MenuSN = nullptr;
     QAction *MenuApri = nullptr, *MenuSalva = nullptr, *MenuBloccoNote = nullptr, *MenuSalvaConfigNote = nullptr,
             *MenuSalvaHcf = nullptr, *MenuSalvaEhcf = nullptr, *MenuProgCliente = nullptr, *MenuApriHcf = nullptr,
             *MenuControllaHcf = nullptr, *MenuEsci = nullptr;
@@ -73,11 +73,10 @@ public:
     QList<QAction *> MenuRadioVirtual;
 
     QList<QAction *> MainActionList;
-    QAction *ActionConnetti = nullptr, *ActionDisconnetti = nullptr, *ActionProgramma = nullptr,
-            *ActionConf = nullptr, *ActionVisualizza = nullptr, *ActionDiagnosi = nullptr, *ActionTara = nullptr,
-            *ActionSalvaConf = nullptr, *ActionApriConf = nullptr, *ActionSalva = nullptr, *ActionApri = nullptr,
-            *ActionResetDaPc = nullptr, *ActionResetCentralina = nullptr, *ActionEsci = nullptr,
-            *ActionAddMarker = nullptr;
+    QAction *ActionConnetti = nullptr, *ActionDisconnetti = nullptr, *ActionProgramma = nullptr, *ActionConf = nullptr,
+            *ActionVisualizza = nullptr, *ActionDiagnosi = nullptr, *ActionTara = nullptr, *ActionSalvaConf = nullptr,
+            *ActionApriConf = nullptr, *ActionSalva = nullptr, *ActionApri = nullptr, *ActionResetDaPc = nullptr,
+            *ActionResetCentralina = nullptr, *ActionEsci = nullptr, *ActionAddMarker = nullptr;
     // Actions that do nothing in this program; their menu items are hidden.
     QAction *ActionFileHcf = nullptr, *ActionFileEhcf = nullptr, *ActionBloccoNote = nullptr,
             *ActionSalvaNote = nullptr, *ActionProgrammaCliente = nullptr;
@@ -93,10 +92,9 @@ public:
     QString ConfigDefaultExt, ConfigFilter, OpenDialogTitle, SaveDialogTitle;
 
     // ---- texts kept for the actions (ApplyLanguage) ----
-    QString TextConfig, TextFirmware, TextConnected, TextNotConnected, TextCheckLink, TextWarning,
-        TextVersion, TextLoading, TextEcuInit, TextSaving, TextCompleted, TextAskUpdate, TextLoadErrors,
-        TextAskSave, TextProgramming, TextNoFile, TextAskReset, TextResetFailed, TextCng, TextLpg,
-        TextAskUpdateFiles;
+    QString TextConfig, TextFirmware, TextConnected, TextNotConnected, TextCheckLink, TextWarning, TextVersion,
+        TextLoading, TextEcuInit, TextSaving, TextCompleted, TextAskUpdate, TextLoadErrors, TextAskSave,
+        TextProgramming, TextNoFile, TextAskReset, TextResetFailed, TextCng, TextLpg, TextAskUpdateFiles;
 
     // ---- state of the actions ----
     // True only while the reset from the PC runs its disconnect and connect.

@@ -41,8 +41,9 @@ QLineEdit *pinInput(QWidget *parent, const char *name, QRect geometry)
 void setInputColour(QWidget *w, bool enabled)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, enabled ? w->palette().color(QPalette::Active, QPalette::Window).lighter(200)
-                                       : p.color(QPalette::Light));
+    p.setColor(QPalette::Base,
+               enabled ? w->palette().color(QPalette::Active, QPalette::Window).lighter(200)
+                       : p.color(QPalette::Light));
     w->setPalette(p);
 }
 } // namespace
@@ -133,7 +134,8 @@ void TFormService::build()
     CheckServicePin = placed<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 195, 20});
     ButtonModifyPin = placed<QPushButton>(PanelService, "ButtonModifyPin", {270, 186, 115, 26});
     ButtonModifyPin->setEnabled(false);
-    LabelTagliandiEffettuatiService = placed<QLabel>(PanelService, "LabelTagliandiEffettuatiService", {15, 225, 200, 20});
+    LabelTagliandiEffettuatiService =
+        placed<QLabel>(PanelService, "LabelTagliandiEffettuatiService", {15, 225, 200, 20});
     LabelNumTagliandiEffettuatiService =
         placed<QLabel>(PanelService, "LabelNumTagliandiEffettuatiService", {220, 225, 50, 20});
     ButtonAzzeraNumeroTagliandiEffettuati =

@@ -46,8 +46,7 @@ public:
     QLineEdit *EditInsPin = nullptr;
     QPushButton *ButtonResetPin = nullptr;
     QLabel *LabelData = nullptr, *LabelCurrData = nullptr, *LabelHours = nullptr, *LabelCurrHours = nullptr,
-           *LabCurrHours = nullptr, *LabelTagliandiEffettuatiData = nullptr,
-           *LabelNumTagliandiEffettuatiData = nullptr;
+           *LabCurrHours = nullptr, *LabelTagliandiEffettuatiData = nullptr, *LabelNumTagliandiEffettuatiData = nullptr;
     QLabel *LabelMemoData = nullptr;
     QPlainTextEdit *MemoData = nullptr;
     QLabel *LabelEditHours = nullptr;

@@ -2,8 +2,8 @@
 
 #include "app/Edition.h"
 #include "app/PersCodes.h"
-#include "data/AppServices.h"
 #include "app/Skin.h"
+#include "data/AppServices.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 

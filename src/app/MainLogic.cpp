@@ -8,10 +8,7 @@
 
 namespace app {
 
-int zoomFromSetting(int stored)
-{
-    return (stored < kZoomMin || stored > kZoomMax) ? kZoomDefault : stored;
-}
+int zoomFromSetting(int stored) { return (stored < kZoomMin || stored > kZoomMax) ? kZoomDefault : stored; }
 
 int zoomStep(int z, int delta)
 {
@@ -53,8 +50,7 @@ QPoint waitWindowPosition(const QRect &workArea)
 
 QString firmwareNumber(int major, int minor)
 {
-    return QString::number(major) + (minor > 9 ? QStringLiteral(".") : QStringLiteral(".0"))
-        + QString::number(minor);
+    return QString::number(major) + (minor > 9 ? QStringLiteral(".") : QStringLiteral(".0")) + QString::number(minor);
 }
 
 namespace {
@@ -80,19 +76,14 @@ int configDescriptionText(int ecuType)
     switch (ecuType) {
     case 31:
     case 53:
-    case 56:
-        return 407;
-    case 37:
-        return 494;
-    case 38:
-        return 495;
-    default:
-        return 406;
+    case 56: return 407;
+    case 37: return 494;
+    case 38: return 495;
+    default: return 406;
     }
 }
 
-LanguageMenuPlan planLanguageMenus(int languageCount, bool twoLanguageEdition, bool altHiddenItem,
-                                   int storedLanguage)
+LanguageMenuPlan planLanguageMenus(int languageCount, bool twoLanguageEdition, bool altHiddenItem, int storedLanguage)
 {
     LanguageMenuPlan p;
     p.popupItems = languageCount;

@@ -61,8 +61,7 @@ struct LanguageMenuPlan {
 };
 // twoLanguageEdition: the edition limited to two languages in the menu; altHiddenItem: the
 // edition that hides item 10 instead of item 17. storedLanguage: the setting `Language`.
-LanguageMenuPlan planLanguageMenus(int languageCount, bool twoLanguageEdition, bool altHiddenItem,
-                                   int storedLanguage);
+LanguageMenuPlan planLanguageMenus(int languageCount, bool twoLanguageEdition, bool altHiddenItem, int storedLanguage);
 
 // The connection warning: t34 + "\n\n- " + t35 + "\n- " + t36.
 QString connectionWarning(const QString &t34, const QString &t35, const QString &t36);

@@ -53,10 +53,7 @@ QString PersModeText()
     return (!cur.isEmpty() && cur == PersStoredCode2()) ? QStringLiteral("CAD") : QStringLiteral("IC");
 }
 
-bool IsThirdEcuFamilyEnabled()
-{
-    return edition::has(edition::Feature::ThirdEcuFamily);
-}
+bool IsThirdEcuFamilyEnabled() { return edition::has(edition::Feature::ThirdEcuFamily); }
 
 QString exeFileVersionText() { return platform::versionInfo().programVersion(); }
 

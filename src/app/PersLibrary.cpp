@@ -16,14 +16,14 @@ QString missingFilesMessage()
 const QStringList &requiredPersExports()
 {
     static const QStringList names = {
-        QStringLiteral("_InitPers"),      QStringLiteral("_GetPersData"),    QStringLiteral("_GetPersProg"),
-        QStringLiteral("_GetCliCode"),    QStringLiteral("_GetPersEcu"),     QStringLiteral("_GetPersCode"),
-        QStringLiteral("_GetPass"),       QStringLiteral("_GetLoginData"),   QStringLiteral("_GetConfExt"),
-        QStringLiteral("_GetProgExt"),    QStringLiteral("_GetDefInjType"),  QStringLiteral("_GetDefFuelType"),
-        QStringLiteral("_GetInjName"),    QStringLiteral("_GetInjCode"),     QStringLiteral("_GetDefRowKMap"),
-        QStringLiteral("_GetDefColKMap"), QStringLiteral("_GetRegKey"),      QStringLiteral("_GetAppName"),
-        QStringLiteral("_GetResourceId"), QStringLiteral("_GetPersIndex"),   QStringLiteral("_GetStringCliCode"),
-        QStringLiteral("_GetMaxPers"),    QStringLiteral("_GetVydPass"),     QStringLiteral("_GetPassIndex"),
+        QStringLiteral("_InitPers"),        QStringLiteral("_GetPersData"),      QStringLiteral("_GetPersProg"),
+        QStringLiteral("_GetCliCode"),      QStringLiteral("_GetPersEcu"),       QStringLiteral("_GetPersCode"),
+        QStringLiteral("_GetPass"),         QStringLiteral("_GetLoginData"),     QStringLiteral("_GetConfExt"),
+        QStringLiteral("_GetProgExt"),      QStringLiteral("_GetDefInjType"),    QStringLiteral("_GetDefFuelType"),
+        QStringLiteral("_GetInjName"),      QStringLiteral("_GetInjCode"),       QStringLiteral("_GetDefRowKMap"),
+        QStringLiteral("_GetDefColKMap"),   QStringLiteral("_GetRegKey"),        QStringLiteral("_GetAppName"),
+        QStringLiteral("_GetResourceId"),   QStringLiteral("_GetPersIndex"),     QStringLiteral("_GetStringCliCode"),
+        QStringLiteral("_GetMaxPers"),      QStringLiteral("_GetVydPass"),       QStringLiteral("_GetPassIndex"),
         QStringLiteral("_GetConfExtIndex"), QStringLiteral("_GetCalibratingId"),
     };
     return names;

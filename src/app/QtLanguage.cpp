@@ -13,7 +13,8 @@ QLocale localeForLanguageName(const QString &name)
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
         return QLocale::c();
-    const QList<QLocale> all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    const QList<QLocale> all =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     for (const QLocale &l : all) {
         if (l.language() == QLocale::C)
             continue;

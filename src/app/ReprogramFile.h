@@ -49,10 +49,10 @@ std::array<std::uint8_t, FieldCount> headerFields(QByteArrayView record);
 
 // What the header check needs besides the file.
 struct HeaderContext {
-    std::uint8_t id[6] = {};        // ECU identification record, bytes 0-5
-    int variant = 0;                // hardware variant (parameter 21, preset to the firmware level)
-    int editionCustomer = 0;        // the edition's customer code
-    int programVersion = 0;         // the program's version, major x 256 + minor
+    std::uint8_t id[6] = {}; // ECU identification record, bytes 0-5
+    int variant = 0;         // hardware variant (parameter 21, preset to the firmware level)
+    int editionCustomer = 0; // the edition's customer code
+    int programVersion = 0;  // the program's version, major x 256 + minor
 };
 // 0: the file fits; 1 customer code, 2 ECU type, 3 hardware variant, 4 hardware level or (no
 // valid header) a variant other than 0, 5 program too old, 6 no valid header for ECU type 3,

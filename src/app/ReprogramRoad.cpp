@@ -203,8 +203,8 @@ void reprogramEcu(const RoadContext &c)
             attempts = 1;
         }
         w->repaint();
-        result = p().ProgramFromMemory(reinterpret_cast<const std::uint8_t *>(block.constData()), ParameterIdTable[2],
-                                     0, 1);
+        result =
+            p().ProgramFromMemory(reinterpret_cast<const std::uint8_t *>(block.constData()), ParameterIdTable[2], 0, 1);
     } while (result != 0 && attempts < kMaxAttempts);
 
     platform::clock().sleep(2000);

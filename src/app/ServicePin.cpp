@@ -39,10 +39,7 @@ QString defaultServicePin(const QString &registryKey)
     return QString();
 }
 
-QByteArray pinDigits(int ecuPin)
-{
-    return QByteArray::number(ecuPin & 0xFFFF, 16).toUpper().rightJustified(4, '0');
-}
+QByteArray pinDigits(int ecuPin) { return QByteArray::number(ecuPin & 0xFFFF, 16).toUpper().rightJustified(4, '0'); }
 
 ServicePinCheck::ServicePinCheck(platform::Crypto &crypto) : m_crypto(crypto), m_work(kBlock, '\0')
 {

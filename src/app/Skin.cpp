@@ -12,10 +12,9 @@ using kit::TPanelImage;
 
 namespace {
 // skin::FrameIds order -> the panel's places.
-constexpr TPanelImage::Place kFrameOrder[8] = {TPanelImage::BottomLeft,  TPanelImage::BottomCenter,
-                                               TPanelImage::BottomRight, TPanelImage::CenterLeft,
-                                               TPanelImage::CenterRight, TPanelImage::TopLeft,
-                                               TPanelImage::TopCenter,   TPanelImage::TopRight};
+constexpr TPanelImage::Place kFrameOrder[8] = {
+    TPanelImage::BottomLeft,  TPanelImage::BottomCenter, TPanelImage::BottomRight, TPanelImage::CenterLeft,
+    TPanelImage::CenterRight, TPanelImage::TopLeft,      TPanelImage::TopCenter,   TPanelImage::TopRight};
 } // namespace
 
 void loadFrame(TPanelImage *panel, const FrameIds &ids)

@@ -97,9 +97,9 @@ bool Startup::start()
             m_instance = std::make_unique<platform::InstanceLock>();
         if (m_instance->alone()) {
             const QDir data(m_main->DataFolder);
-            platform::leftovers::removeStale(platform::paths::tempFolder(),
-                                             {data.filePath(QStringLiteral("ConfigLPG")),
-                                              data.filePath(QStringLiteral("ConfigCNG"))});
+            platform::leftovers::removeStale(
+                platform::paths::tempFolder(),
+                {data.filePath(QStringLiteral("ConfigLPG")), data.filePath(QStringLiteral("ConfigCNG"))});
         }
         // The editor third, then the oscilloscope; the live view and the diagnosis window are
         // made by the main window at each opening.

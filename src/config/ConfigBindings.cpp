@@ -102,8 +102,7 @@ double readBinding(const Binding &b, TStreamDati &data)
     switch (b.source) {
     case Binding::Source::Parameter:
         return b.element < 0 ? data.GetValue(b.number) : data.GetArrayValue(b.number, b.element);
-    case Binding::Source::Accessor:
-        return b.get ? b.get(data) : 0.0;
+    case Binding::Source::Accessor: return b.get ? b.get(data) : 0.0;
     case Binding::Source::ConfigFlag: {
         const bool on = data.GetConfigFlag(b.number) != 0;
         return (on != b.inverted) ? 1.0 : 0.0;
@@ -129,12 +128,8 @@ void writeBinding(const Binding &b, TStreamDati &data, double value)
         if (b.set)
             b.set(data, value);
         break;
-    case Binding::Source::ConfigFlag:
-        data.SetConfigFlag(b.number, (value != 0.0) != b.inverted);
-        break;
-    case Binding::Source::Option:
-        data.SetFeatureFlag(b.number, (value != 0.0) != b.inverted);
-        break;
+    case Binding::Source::ConfigFlag: data.SetConfigFlag(b.number, (value != 0.0) != b.inverted); break;
+    case Binding::Source::Option: data.SetFeatureFlag(b.number, (value != 0.0) != b.inverted); break;
     }
     if (b.restart || (b.source == Binding::Source::Parameter && restartsEcu(b.number)))
         data.RestartEcu();

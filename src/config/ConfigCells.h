@@ -12,11 +12,11 @@
 namespace config::cells {
 
 struct Bounds {
-    std::vector<int> kMapRpm;       // entries 0..C
-    std::vector<double> kMapTime;   // entries 0..R (ms)
-    std::vector<int> emissionRpm;   // 13 entries
-    std::vector<double> emissionMap;  // 5 entries (bar)
-    std::vector<double> emissionTime; // 5 entries (ms)
+    std::vector<int> kMapRpm;               // entries 0..C
+    std::vector<double> kMapTime;           // entries 0..R (ms)
+    std::vector<int> emissionRpm;           // 13 entries
+    std::vector<double> emissionMap;        // 5 entries (bar)
+    std::vector<double> emissionTime;       // 5 entries (ms)
     std::vector<double> splitFuelMidpoints; // 9 entries (bar)
 };
 

@@ -6,10 +6,7 @@
 
 namespace config {
 
-TPanel::TPanel(QWidget *parent) : QFrame(parent)
-{
-    setFrameShape(QFrame::StyledPanel);
-}
+TPanel::TPanel(QWidget *parent) : QFrame(parent) { setFrameShape(QFrame::StyledPanel); }
 
 void TPanel::SetCaption(const QString &c)
 {
@@ -63,10 +60,7 @@ void TShape::paintEvent(QPaintEvent *)
     p.drawRect(r);
 }
 
-TImage::TImage(QWidget *parent) : QWidget(parent)
-{
-    kit::Picture::registerConversions();
-}
+TImage::TImage(QWidget *parent) : QWidget(parent) { kit::Picture::registerConversions(); }
 
 void TImage::setPicture(const kit::Picture &p)
 {

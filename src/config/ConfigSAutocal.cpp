@@ -3,8 +3,8 @@
 
 #include "config/ConfigCells.h"
 #include "data/Edition.h"
-#include "kit/controls/DrawGrid.h"
 #include "data/iodata.h"
+#include "kit/controls/DrawGrid.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
@@ -19,14 +19,9 @@ void TFormConfig::runAutocalCommand(int subCommand)
     case 1:
         accepted = m_data.AutocalStart(); // "Reset": stop and discard the samples
         break;
-    case 2:
-        accepted = m_data.AutocalRestart();
-        break;
-    case 3:
-        accepted = m_data.AutocalEnd();
-        break;
-    default:
-        return;
+    case 2: accepted = m_data.AutocalRestart(); break;
+    case 3: accepted = m_data.AutocalEnd(); break;
+    default: return;
     }
     if (accepted)
         m_data.ReadAutocalibration();
@@ -85,9 +80,9 @@ void TFormConfig::UpdatePetrolMapCursor()
     if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
         CursorX = cell.right() + 1;
     else
-        CursorX = cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)],
-                                      m_data.GetKMapRpmPoint(CursorColumn),
-                                      Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
+        CursorX =
+            cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)], m_data.GetKMapRpmPoint(CursorColumn),
+                                Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
     // An empty cell (equal bounds) puts the cursor at its starting edge.
     if (p > PetrolLoadBounds[18])
         CursorY = cell.bottom() + 1;

@@ -9,9 +9,9 @@
 #include "config/ConfigSTables.h"
 #include "config/ModMappa.h"
 #include "data/iodata.h"
+#include "kit/ItalianTexts.h"
 #include "kit/Settings.h"
 #include "kit/VydRegistryData.h"
-#include "kit/ItalianTexts.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
@@ -49,17 +49,17 @@ constexpr int kBarWidth = 150;
 constexpr int kStatusHeight = 95;
 constexpr int kPageButtonPitch = 60;
 
-constexpr const char *kPageButtonNames[11] = {
-    "ButtonCambio",   "ButtonLambda",    "ButtonSensori",     "ButtonMappa",
-    "ButtonBenzina",  "ButtonModifica",  "ButtonEmissioni",   "ButtonCorrezioni",
-    "ButtonTaratura", "ButtonVariatore", "ButtonAutocalibrazione"};
-constexpr const char *kPageButtonCaptions[11] = {"CAMBIO",     "LAMBDA",          "SENSORI",        "MAPPA",
-                                                 "GAS/BENZINA", "MODIFICA CARB.", "EMISSIONI",      "CORREZIONI",
-                                                 "PARAM.TARATURA", "VARIATORE",    "AUTOCALIBRAZIONE"};
+constexpr const char *kPageButtonNames[11] = {"ButtonCambio",    "ButtonLambda",          "ButtonSensori",
+                                              "ButtonMappa",     "ButtonBenzina",         "ButtonModifica",
+                                              "ButtonEmissioni", "ButtonCorrezioni",      "ButtonTaratura",
+                                              "ButtonVariatore", "ButtonAutocalibrazione"};
+constexpr const char *kPageButtonCaptions[11] = {"CAMBIO",         "LAMBDA",         "SENSORI",         "MAPPA",
+                                                 "GAS/BENZINA",    "MODIFICA CARB.", "EMISSIONI",       "CORREZIONI",
+                                                 "PARAM.TARATURA", "VARIATORE",      "AUTOCALIBRAZIONE"};
 // The page of each Tag.
-constexpr const char *kPageOfTag[11] = {"TabCambio",   "TabLambda",        "TabSensore",   "TabKCoefficienti",
-                                        "TabBenzina",  "TabAutoTar",       "TabEmissioni", "TabCorrezioni",
-                                        "TabTaratura", "TabVariatore",     "TabAutocalibrazione"};
+constexpr const char *kPageOfTag[11] = {"TabCambio",   "TabLambda",    "TabSensore",         "TabKCoefficienti",
+                                        "TabBenzina",  "TabAutoTar",   "TabEmissioni",       "TabCorrezioni",
+                                        "TabTaratura", "TabVariatore", "TabAutocalibrazione"};
 
 // Per container: its layout and the row being filled.
 struct Flow {
@@ -391,12 +391,8 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         w = c;
         break;
     }
-    case Kind::Check:
-        w = new QCheckBox(caption, parent);
-        break;
-    case Kind::Radio:
-        w = new QRadioButton(caption, parent);
-        break;
+    case Kind::Check: w = new QCheckBox(caption, parent); break;
+    case Kind::Radio: w = new QRadioButton(caption, parent); break;
     case Kind::Track: {
         auto *s = new QSlider(Qt::Horizontal, parent);
         s->setRange(int(row.min), int(row.max));
@@ -450,9 +446,7 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         w = p;
         break;
     }
-    case Kind::Group:
-        w = new QGroupBox(caption, parent);
-        break;
+    case Kind::Group: w = new QGroupBox(caption, parent); break;
     case Kind::ScrollBox: {
         auto *s = new QScrollArea(parent);
         s->setWidgetResizable(true);
@@ -463,9 +457,7 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         w = s;
         break;
     }
-    case Kind::Button:
-        w = new QPushButton(caption, parent);
-        break;
+    case Kind::Button: w = new QPushButton(caption, parent); break;
     case Kind::ImageButton: {
         auto *b = new kit::TButtonImage(parent);
         b->SetCaption(caption);
@@ -513,19 +505,23 @@ void TFormConfig::buildMenusAndActions()
         return a;
     };
     MenuCopia = item(PopupMenuGrid, "MenuCopia", QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+C")));
-    MenuIncolla = item(PopupMenuGrid, "MenuIncolla", QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Ctrl+V")));
-    MenuEstendiRadialmenteSelezioneMappa = item(PopupMenuGrid, "MenuEstendiRadialmenteSelezioneMappa",
-                                                QStringLiteral("Estendi radialmente la selezione"));
+    MenuIncolla =
+        item(PopupMenuGrid, "MenuIncolla", QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Ctrl+V")));
+    MenuEstendiRadialmenteSelezioneMappa =
+        item(PopupMenuGrid, "MenuEstendiRadialmenteSelezioneMappa", QStringLiteral("Estendi radialmente la selezione"));
     MenuEstendiRigaSelezioneMappa =
         item(PopupMenuGrid, "MenuEstendiRigaSelezioneMappa", QStringLiteral("Estendi la selezione sulla riga"));
     MenuEstendiColonnaSelezioneMappa =
         item(PopupMenuGrid, "MenuEstendiColonnaSelezioneMappa", QStringLiteral("Estendi la selezione sulla colonna"));
-    MenuUndoMappa = item(PopupMenuGrid, "MenuUndoMappa", QStringLiteral("Annulla"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    MenuUndoMappa =
+        item(PopupMenuGrid, "MenuUndoMappa", QStringLiteral("Annulla"), QKeySequence(QStringLiteral("Ctrl+Z")));
 
     PopupPetrolRpmMap = new QMenu(this);
     PopupPetrolRpmMap->setObjectName(QStringLiteral("PopupPetrolRpmMap"));
-    MenuPetrolCopy = item(PopupPetrolRpmMap, "MenuPetrolCopy", QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+C")));
-    MenuPetrolPaste = item(PopupPetrolRpmMap, "MenuPetrolPaste", QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Ctrl+V")));
+    MenuPetrolCopy =
+        item(PopupPetrolRpmMap, "MenuPetrolCopy", QStringLiteral("&Copia"), QKeySequence(QStringLiteral("Ctrl+C")));
+    MenuPetrolPaste =
+        item(PopupPetrolRpmMap, "MenuPetrolPaste", QStringLiteral("&Incolla"), QKeySequence(QStringLiteral("Ctrl+V")));
 
     // The form sees keys first: F12 and F11 act wherever the focus is.
     ActionAddMarker = new QAction(QStringLiteral("AddMarker"), this);

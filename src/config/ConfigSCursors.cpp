@@ -91,15 +91,15 @@ void TFormConfig::UpdateKMapCursor()
     if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
         CursorX = cell.right() + 1;
     else
-        CursorX = cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)],
-                                      m_data.GetKMapRpmPoint(CursorColumn),
-                                      Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
+        CursorX =
+            cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)], m_data.GetKMapRpmPoint(CursorColumn),
+                                Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
     if (LivePetrolTime > Cells.kMapTime[std::size_t(r)])
         CursorY = cell.bottom() + 1;
     else
         CursorY = cells::cursorInCell(LivePetrolTime, Cells.kMapTime[std::size_t(CursorRow)],
-                                      m_data.GetKMapTimePoint(CursorRow),
-                                      Cells.kMapTime[std::size_t(CursorRow) + 1], cell.top(), halfH);
+                                      m_data.GetKMapTimePoint(CursorRow), Cells.kMapTime[std::size_t(CursorRow) + 1],
+                                      cell.top(), halfH);
     // 6. The new cursor.
     for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
         invalidateBox(g, CursorX, CursorY);
@@ -148,9 +148,9 @@ void TFormConfig::UpdateCorrectionZoneMarker()
 
     QWidget *pallino = control("ImagePallino");
     if (LivePetrolTime <= Cells.kMapTime[std::size_t(r)])
-        ZoneMarkerY = cells::zoneMarkerOffset(LivePetrolTime, Cells.kMapTime[std::size_t(row)],
-                                              m_data.GetKMapTimePoint(row), Cells.kMapTime[std::size_t(row) + 1], row,
-                                              ZoneMarkerStep);
+        ZoneMarkerY =
+            cells::zoneMarkerOffset(LivePetrolTime, Cells.kMapTime[std::size_t(row)], m_data.GetKMapTimePoint(row),
+                                    Cells.kMapTime[std::size_t(row) + 1], row, ZoneMarkerStep);
     else
         ZoneMarkerY = pallino->height();
     QWidget *green = control("ImageGreenBall");

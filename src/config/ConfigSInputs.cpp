@@ -23,26 +23,60 @@ namespace config {
 namespace {
 
 // Inputs without a binding whose Enter goes through the generic path (it writes nothing).
-constexpr const char *kUnboundGenericInputs[] = {
-    "EditSondaFredda", "EditRifInfFredda", "EditRifSupFredda", "EditRifInfCalda", "EditRifSupCalda",
-    "EditRifLambda", "EditRitardoLbd", "EditChangeOverSim", "EditChangeOverReal", "EditTempIntervallo",
-    "EditSmagrimentoMin", "EditLivello1", "EditLivello2", "EditLivello3", "EditLivello4", "EditTempoBenzExtra",
-    "EditTempoGasExtra", "EditTMaxExtraInjBenz", "EditTempoMassimaCorrente", "EditCorrenteCutoff", "EditParamInj",
-    "EditTempoInterSpegnimento", "EditValPercHoldingCurrent", "EditCorrente", "EditImpedenzaIniettori",
-    "EditIniezioneContinua", "EditTInjBenzMaxPerCambio", "EditSafeDelay", "EditAperturaExtra",
-    "EditGiriAutotaratura", "EditTempTaratura", "EditMinUgelli", "EditMaxUgelli", "EditScartoMinAlMin",
-    "EditSafetyTime", "EditDeltaK", "EditNumControlliOk", "EditNumControlli", "EditRiconoscimentoExtrainiettate",
-    "EditTestWord", "EditTestByte", "EditTestTempo", "EditRiccoForzato"};
+constexpr const char *kUnboundGenericInputs[] = {"EditSondaFredda",
+                                                 "EditRifInfFredda",
+                                                 "EditRifSupFredda",
+                                                 "EditRifInfCalda",
+                                                 "EditRifSupCalda",
+                                                 "EditRifLambda",
+                                                 "EditRitardoLbd",
+                                                 "EditChangeOverSim",
+                                                 "EditChangeOverReal",
+                                                 "EditTempIntervallo",
+                                                 "EditSmagrimentoMin",
+                                                 "EditLivello1",
+                                                 "EditLivello2",
+                                                 "EditLivello3",
+                                                 "EditLivello4",
+                                                 "EditTempoBenzExtra",
+                                                 "EditTempoGasExtra",
+                                                 "EditTMaxExtraInjBenz",
+                                                 "EditTempoMassimaCorrente",
+                                                 "EditCorrenteCutoff",
+                                                 "EditParamInj",
+                                                 "EditTempoInterSpegnimento",
+                                                 "EditValPercHoldingCurrent",
+                                                 "EditCorrente",
+                                                 "EditImpedenzaIniettori",
+                                                 "EditIniezioneContinua",
+                                                 "EditTInjBenzMaxPerCambio",
+                                                 "EditSafeDelay",
+                                                 "EditAperturaExtra",
+                                                 "EditGiriAutotaratura",
+                                                 "EditTempTaratura",
+                                                 "EditMinUgelli",
+                                                 "EditMaxUgelli",
+                                                 "EditScartoMinAlMin",
+                                                 "EditSafetyTime",
+                                                 "EditDeltaK",
+                                                 "EditNumControlliOk",
+                                                 "EditNumControlli",
+                                                 "EditRiconoscimentoExtrainiettate",
+                                                 "EditTestWord",
+                                                 "EditTestByte",
+                                                 "EditTestTempo",
+                                                 "EditRiccoForzato"};
 
 // Bound inputs whose Enter has a handler of its own.
 constexpr const char *kOwnEnterInputs[] = {"EditCodeIniettore", "EditCorrBancata2", "EditRitMin"};
 
 // Numeric inputs without the range hint (their own pairs or none).
-constexpr const char *kNoHintInputs[] = {"EditCodeIniettore", "EditRiduttore", "EditCorrBancata2", "EditRPullUp",
-                                         "EditDeltaT", "EditTMax", "EditTMin", "EditTempoExtrainiettate"};
+constexpr const char *kNoHintInputs[] = {
+    "EditCodeIniettore", "EditRiduttore", "EditCorrBancata2", "EditRPullUp",
+    "EditDeltaT",        "EditTMax",      "EditTMin",         "EditTempoExtrainiettate"};
 
-constexpr const char *kCarburationInputs[] = {"EditCorrCarbMinimoM", "EditCorrCarbMinimoFM", "EditCorrCarbBassoM",
-                                              "EditCorrCarbBassoFM", "EditCorrCarbMedioM",  "EditCorrCarbMedioFM",
+constexpr const char *kCarburationInputs[] = {"EditCorrCarbMinimoM",  "EditCorrCarbMinimoFM", "EditCorrCarbBassoM",
+                                              "EditCorrCarbBassoFM",  "EditCorrCarbMedioM",   "EditCorrCarbMedioFM",
                                               "EditCorrCarbMassimoM", "EditCorrCarbMassimoFM"};
 
 template <std::size_t N>
@@ -67,10 +101,12 @@ void TFormConfig::connectInputs()
         const QByteArray name = w->objectName().toLatin1();
         if (auto *e = qobject_cast<kit::TNumericEdit *>(w)) {
             if (listed(kCarburationInputs, name)) {
-                connect(e, &kit::TNumericEdit::keyPressed, this, [this, e](QChar k) { EditCorrCarbMinimoMKeyPress(e, k); });
+                connect(e, &kit::TNumericEdit::keyPressed, this,
+                        [this, e](QChar k) { EditCorrCarbMinimoMKeyPress(e, k); });
                 continue;
             }
-            const bool generic = listed(kUnboundGenericInputs, name) || (e->DataCode() >= 0 && !listed(kOwnEnterInputs, name));
+            const bool generic =
+                listed(kUnboundGenericInputs, name) || (e->DataCode() >= 0 && !listed(kOwnEnterInputs, name));
             if (generic)
                 connect(e, &kit::TNumericEdit::keyPressed, this, [this, e](QChar k) { EditRifLambdaKeyPress(e, k); });
             if (!listed(kNoHintInputs, name)) {
@@ -165,8 +201,8 @@ void TFormConfig::runClickBinding(QWidget *sender)
         writeBinding(*b, m_data, value);
         // Show what the image holds now.
         const double shown = readBinding(*b, m_data);
-        if (auto *ab = qobject_cast<QAbstractButton *>(sender); ab && ab->isCheckable()
-                                                                && !qobject_cast<QRadioButton *>(sender)) {
+        if (auto *ab = qobject_cast<QAbstractButton *>(sender);
+            ab && ab->isCheckable() && !qobject_cast<QRadioButton *>(sender)) {
             const QSignalBlocker block(ab);
             ab->setChecked(shown != 0.0);
         } else if (auto *c = qobject_cast<kit::TKeyComboBox *>(sender)) {

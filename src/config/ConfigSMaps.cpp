@@ -75,9 +75,9 @@ long double modeResult(long double cur, int mode, long double v)
 }
 
 // The 16 map grids that share the arrow-key rule.
-const char *const MapGridNames[] = {"DrawGridDelay",    "DrawGridAnticipo",  "DrawGridDifMaxLevel", "DrawGridEmissioni",
-                                    "DrawGridVariatore", "DrawGridTemp",      "DrawGridK",           "DrawGridAdatta",
-                                    "DrawGridTempRid",  "DrawGridTempGas",   "DrawGridPressColl",   "DrawGridPressDiff",
+const char *const MapGridNames[] = {"DrawGridDelay",     "DrawGridAnticipo", "DrawGridDifMaxLevel", "DrawGridEmissioni",
+                                    "DrawGridVariatore", "DrawGridTemp",     "DrawGridK",           "DrawGridAdatta",
+                                    "DrawGridTempRid",   "DrawGridTempGas",  "DrawGridPressColl",   "DrawGridPressDiff",
                                     "DrawGridSplitFuel", "DrawGridSgancio",  "DrawGridFiltro",      "DrawGridTest"};
 } // namespace
 
@@ -227,9 +227,9 @@ void TFormConfig::MenuIncollaTaraturaClick()
         return;
     const QRect sel = grid->Selection();
     if (pasteNeedsQuestion(sel, block)) {
-        const int answer = platform::messageBoxes().show(
-            this, text(221) + QStringLiteral("\n\n") + text(222), windowTitle(),
-            platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2);
+        const int answer =
+            platform::messageBoxes().show(this, text(221) + QStringLiteral("\n\n") + text(222), windowTitle(),
+                                          platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2);
         if (answer != platform::IdYes)
             return;
     }
@@ -372,7 +372,8 @@ void TFormConfig::CheckColorClick()
         g->update();
 }
 
-void TFormConfig::DrawGridAdattaDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state)
+void TFormConfig::DrawGridAdattaDrawCell(QPainter &p, int col, int row, const QRect &rect,
+                                         kit::TDrawGrid::DrawState state)
 {
     auto *grid = ctl<kit::TDrawGrid>("DrawGridAdatta");
     const GridPictures pictures = gridPictures();
@@ -461,8 +462,8 @@ void TFormConfig::EditEmissionMapSelection()
     for (int r = std::max(1, sel.top()); r <= std::min(4, sel.bottom()); ++r)
         for (int c = std::max(1, sel.left()); c <= sel.right(); ++c) {
             const double cur = lambdaTargetOf(r, c);
-            double v = mode == ModeAbsolute ? (signedType ? value : std::fabs(value))
-                                            : double(modeResult(cur, mode, value));
+            double v =
+                mode == ModeAbsolute ? (signedType ? value : std::fabs(value)) : double(modeResult(cur, mode, value));
             if (r == 1)
                 m_data.SetLambdaTarget(c - 1, v);
             else
@@ -610,15 +611,20 @@ void TFormConfig::installGridPainters()
             g->SetFixedCols(0);
         }
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridK"))
-        g->setOnDrawCell([this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridKDrawCell(p, c, r, rc, s); });
+        g->setOnDrawCell(
+            [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridKDrawCell(p, c, r, rc, s); });
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridAdatta"))
-        g->setOnDrawCell([this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridAdattaDrawCell(p, c, r, rc, s); });
+        g->setOnDrawCell(
+            [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridAdattaDrawCell(p, c, r, rc, s); });
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridEmissioni"))
-        g->setOnDrawCell([this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridEmissioniDrawCell(p, c, r, rc, s); });
+        g->setOnDrawCell(
+            [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridEmissioniDrawCell(p, c, r, rc, s); });
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridTempGas"))
-        g->setOnDrawCell([this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridTempGasDrawCell(p, c, r, rc, s); });
+        g->setOnDrawCell(
+            [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridTempGasDrawCell(p, c, r, rc, s); });
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridTempRid"))
-        g->setOnDrawCell([this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridTempRidDrawCell(p, c, r, rc, s); });
+        g->setOnDrawCell(
+            [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridTempRidDrawCell(p, c, r, rc, s); });
     // The grids whose painters do nothing show their own empty cells.
     for (const char *name : {"DrawGridPressDiff", "DrawGridTest", "DrawGridTemp"})
         if (auto *g = ctl<kit::TDrawGrid>(name))
@@ -705,7 +711,8 @@ void TFormConfig::connectMapHandlers()
     tempGrid("DrawGridTempRid", &TFormConfig::EditReducerTempCorrections);
 
     if (auto *b = control("ButtonModificaRifTar"))
-        connect(qobject_cast<QAbstractButton *>(b), &QAbstractButton::clicked, this, &TFormConfig::ButtonModificaRifTarClick);
+        connect(qobject_cast<QAbstractButton *>(b), &QAbstractButton::clicked, this,
+                &TFormConfig::ButtonModificaRifTarClick);
     if (auto *r = ctl<QRadioButton>("RadioMappaCal"))
         connect(r, &QRadioButton::clicked, this, &TFormConfig::RadioMappaCalClick);
     if (auto *r = ctl<QRadioButton>("RadioAdatta"))

@@ -1,8 +1,8 @@
 // The option handlers of the CAMBIO, SENSORI, LAMBDA and MODIFICA CALIBR pages: the side
 // effects of their binding rows, and the handlers that compute something (level-sensor
 // learning, the low-pressure table, the idle-correction shift, the lambda type).
-#include "config/ConfigS.h"
 #include "config/ConfigSOptions.h"
+#include "config/ConfigS.h"
 #include "config/ReloadRules.h"
 
 #include "data/AppServices.h"
@@ -79,10 +79,7 @@ void earlyValvesInfo(TFormConfig &e, QWidget *box)
         e.infoBox(566);
 }
 
-void heatingShown(TFormConfig &e, QWidget *)
-{
-    showNamed(e, "EditTempRiscaldamento", e.data().GetFeatureFlag(6) != 0);
-}
+void heatingShown(TFormConfig &e, QWidget *) { showNamed(e, "EditTempRiscaldamento", e.data().GetFeatureFlag(6) != 0); }
 
 void extraInjPanel(TFormConfig &e, QWidget *box)
 {
@@ -129,14 +126,8 @@ double obdType(TStreamDati &d)
 }
 void setObdType(TStreamDati &d, double index) { d.SetValue(187, int(index) == kObdNoneIndex ? 255 : int(index)); }
 double adaptStraight(TStreamDati &d) { return (int(d.GetArrayValue(185, 0)) & 1) ? 0.0 : 1.0; }
-void setAdaptStraight(TStreamDati &d, double)
-{
-    d.SetArrayValue(185, 0, int(d.GetArrayValue(185, 0)) & ~1);
-}
-void setAdaptInverted(TStreamDati &d, double)
-{
-    d.SetArrayValue(185, 0, int(d.GetArrayValue(185, 0)) | 1);
-}
+void setAdaptStraight(TStreamDati &d, double) { d.SetArrayValue(185, 0, int(d.GetArrayValue(185, 0)) & ~1); }
+void setAdaptInverted(TStreamDati &d, double) { d.SetArrayValue(185, 0, int(d.GetArrayValue(185, 0)) | 1); }
 
 } // namespace options
 
@@ -225,8 +216,8 @@ void TFormConfig::UpDownMapClick(bool up)
             else if (!up && v >= -49)
                 m_data.ShiftIdleCorrection(zone, column, -5);
         }
-    static constexpr const char *inputs[8] = {"EditCorrCarbMinimoM", "EditCorrCarbMinimoFM", "EditCorrCarbBassoM",
-                                              "EditCorrCarbBassoFM", "EditCorrCarbMedioM",  "EditCorrCarbMedioFM",
+    static constexpr const char *inputs[8] = {"EditCorrCarbMinimoM",  "EditCorrCarbMinimoFM", "EditCorrCarbBassoM",
+                                              "EditCorrCarbBassoFM",  "EditCorrCarbMedioM",   "EditCorrCarbMedioFM",
                                               "EditCorrCarbMassimoM", "EditCorrCarbMassimoFM"};
     for (int i = 0; i < 8; ++i)
         if (auto *e = ctl<kit::TNumericEdit>(inputs[i]))

@@ -19,15 +19,12 @@
 namespace config {
 
 namespace {
-constexpr const char *kPageOfTag[11] = {"TabCambio",   "TabLambda",    "TabSensore",   "TabKCoefficienti",
-                                        "TabBenzina",  "TabAutoTar",   "TabEmissioni", "TabCorrezioni",
+constexpr const char *kPageOfTag[11] = {"TabCambio",   "TabLambda",    "TabSensore",         "TabKCoefficienti",
+                                        "TabBenzina",  "TabAutoTar",   "TabEmissioni",       "TabCorrezioni",
                                         "TabTaratura", "TabVariatore", "TabAutocalibrazione"};
 } // namespace
 
-QWidget *TFormConfig::pageOfTag(int tag) const
-{
-    return tag >= 0 && tag <= 10 ? control(kPageOfTag[tag]) : nullptr;
-}
+QWidget *TFormConfig::pageOfTag(int tag) const { return tag >= 0 && tag <= 10 ? control(kPageOfTag[tag]) : nullptr; }
 
 QWidget *TFormConfig::activePage() const
 {

@@ -214,8 +214,8 @@ void TFormConfig::TabCambioShow()
 
     const bool special = m_data.IsParamValid("FeatureFlags") && (type == 55 || type == 56);
     setChecked("CheckTagliaExtraIniettate", m_data.GetFeatureFlag(OPTION_EXTRA_INJECTION_CUT));
-    enableCtl("CheckTagliaExtraIniettate", special || m_data.SupportsExtraInjectionCut()
-                                               || (type == 50 && has(Feature::ExtraInjectionCutType50)));
+    enableCtl("CheckTagliaExtraIniettate",
+              special || m_data.SupportsExtraInjectionCut() || (type == 50 && has(Feature::ExtraInjectionCutType50)));
     setChecked("CheckPartenzaGasCaldo", m_data.GetFeatureFlag(OPTION_HOT_START_ON_GAS));
     enableCtl("CheckPartenzaGasCaldo", special || m_data.SupportsHotGasStart());
     setChecked("CheckValvetronik", m_data.GetFeatureFlag(OPTION_VALVETRONIK));
@@ -241,8 +241,9 @@ void TFormConfig::TabCambioShow()
         l->setText(QString::number(int(m_data.GetValue(78))) + QLatin1Char('/'));
 
     setInt("EditIstantaneoValue", m_data.GetArrayValue(226, 2));
-    enableCtl("EditIstantaneoValue", m_data.IsParamValid("InstantChangeoverValues")
-                                         && !isChecked("CheckModificaSequenza") && m_data.GetFirmwareLevel() >= 2);
+    enableCtl("EditIstantaneoValue",
+              m_data.IsParamValid("InstantChangeoverValues") && !isChecked("CheckModificaSequenza")
+                  && m_data.GetFirmwareLevel() >= 2);
     if (auto *l = ctl<QLabel>("LabelNoteConfig"))
         l->setText(QString::fromLatin1(m_data.GetConfigNote()).trimmed());
 }
@@ -258,9 +259,9 @@ void TFormConfig::loadChangeoverRows()
     setItem("ComboCambio", mono ? 3 : changeover);
 
     const bool group = changeover != 2 && !mono;
-    for (const char *n : {"LabelGiriCambio", "EditGiriCambio", "CheckPartenzaGasCaldo", "LabelTempRiduttore",
-                          "EditTempRiduttore", "LabelRitardoCambio", "EditRitMin", "PanelParametriCambio",
-                          "LabelSovrapposizione", "EditSovrapposizione"})
+    for (const char *n :
+         {"LabelGiriCambio", "EditGiriCambio", "CheckPartenzaGasCaldo", "LabelTempRiduttore", "EditTempRiduttore",
+          "LabelRitardoCambio", "EditRitMin", "PanelParametriCambio", "LabelSovrapposizione", "EditSovrapposizione"})
         showCtl(n, group);
     setInt("EditGiriCambio", m_data.GetValue(16));
     setNum("EditTempRiduttore", m_data.GetValue(15));
@@ -597,15 +598,16 @@ void TFormConfig::TabAutoTarShow()
     for (const char *n : {"CheckAdattativita", "RadioAdattaDiritti", "RadioAdattaInvertiti"})
         enableCtl(n, obd);
     enableCtl("CheckAzzeraErroriObd",
-              obd && ((m_data.IsParamValid("FeatureFlags") && (type == 55 || type == 56 || type == 88))
+              obd
+                  && ((m_data.IsParamValid("FeatureFlags") && (type == 55 || type == 56 || type == 88))
                       || m_data.SupportsObdFullErrorClear()));
     enableCtl("CheckAzzeraBlackListObd", obd && m_data.SupportsObdSelectiveErrorClear());
 
     const struct {
         const char *name;
         int a, b;
-    } corrections[] = {{"EditCorrCarbMinimoM", 0, 0}, {"EditCorrCarbMinimoFM", 0, 1}, {"EditCorrCarbBassoM", 1, 0},
-                       {"EditCorrCarbBassoFM", 1, 1}, {"EditCorrCarbMedioM", 2, 0},  {"EditCorrCarbMedioFM", 2, 1},
+    } corrections[] = {{"EditCorrCarbMinimoM", 0, 0},  {"EditCorrCarbMinimoFM", 0, 1}, {"EditCorrCarbBassoM", 1, 0},
+                       {"EditCorrCarbBassoFM", 1, 1},  {"EditCorrCarbMedioM", 2, 0},   {"EditCorrCarbMedioFM", 2, 1},
                        {"EditCorrCarbMassimoM", 3, 0}, {"EditCorrCarbMassimoFM", 3, 1}};
     for (const auto &c : corrections)
         setInt(c.name, m_data.GetIdleCorrection(c.a, c.b));

@@ -153,8 +153,8 @@ void TFormConfig::applyPetrolRules(bool showForm, bool fromSequence)
     enableNamed(*this, "RadioContributoAltiGiri", !sequence && level2 && !noPartialisation);
     if (showForm || fromSequence)
         enableNamed(*this, "CheckSplitFuel",
-                   m_data.IsParamValid("SplitFuelLoads")
-                       && !m_data.GetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE) && ecuType() != 93);
+                    m_data.IsParamValid("SplitFuelLoads")
+                        && !m_data.GetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE) && ecuType() != 93);
     bool contribution = ecuType() != 50;
     if (showForm && ecuType() == 50 && PersCodeMatches(PersStoredCode4()))
         contribution = true;
@@ -164,8 +164,8 @@ void TFormConfig::applyPetrolRules(bool showForm, bool fromSequence)
 void TFormConfig::splitFuelVisibility()
 {
     const bool on = m_data.GetFeatureFlag(OPTION_SPLIT_FUEL) != 0 && enabledNamed(*this, "CheckSplitFuel");
-    for (const char *n : {"DrawGridSplitFuel", "LabelRifSplitFuel", "LabelCoeffSplitFuel", "ImageRifSplitFuel",
-                          "ImageCoeffSplitFuel"})
+    for (const char *n :
+         {"DrawGridSplitFuel", "LabelRifSplitFuel", "LabelCoeffSplitFuel", "ImageRifSplitFuel", "ImageCoeffSplitFuel"})
         showNamed(*this, n, on);
     const bool rpm = on && m_data.IsParamValid("RpmForSplitFuel");
     showNamed(*this, "EditRpmForSplitFuel", rpm);
@@ -327,7 +327,7 @@ void TFormConfig::CheckModificaSequenzaClick()
     if (auto *b = ctl<QCheckBox>("CheckGoToPetrolWhenTGasMin"))
         b->setEnabled(m_data.SupportsPetrolOnMinGasTime() && !box->isChecked());
     enableNamed(*this, "EditIstantaneoValue",
-               m_data.IsParamValid("InstantChangeoverValues") && enabledNamed(*this, "RadioGas"));
+                m_data.IsParamValid("InstantChangeoverValues") && enabledNamed(*this, "RadioGas"));
     if (auto *b = ctl<QCheckBox>("CheckSplitFuel")) {
         const bool wasLoading = Loading;
         Loading = true;

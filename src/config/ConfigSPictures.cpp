@@ -202,10 +202,11 @@ void TFormConfig::applyPlainPictures()
     for (const char *q : {"ImageUnQuarto", "ImageDueQuarti", "ImageTreQuarti", "ImageQuattroQuarti"})
         set(q, bar(14, 22, QColor(0x30, 0xB0, 0x30)));
     set("ImageRiserva", bar(14, 22, QColor(0xF0, 0x90, 0x10)));
-    for (const char *led : {"LedContributiBenzinaGrigio", "LedExtraIniettateBenzinaGrigio", "LedFiltroArricchimentiGrigio",
-                            "LedFiltroExtraIniettateGrigio"})
+    for (const char *led : {"LedContributiBenzinaGrigio", "LedExtraIniettateBenzinaGrigio",
+                            "LedFiltroArricchimentiGrigio", "LedFiltroExtraIniettateGrigio"})
         set(led, ball(16, QColor(0xA0, 0xA0, 0xA0)));
-    for (const char *led : {"LedExtraIniettateBenzinaVerde", "LedFiltroArricchimentiVerde", "LedFiltroExtraIniettateVerde"})
+    for (const char *led :
+         {"LedExtraIniettateBenzinaVerde", "LedFiltroArricchimentiVerde", "LedFiltroExtraIniettateVerde"})
         set(led, ball(16, QColor(0x20, 0xC0, 0x20)));
     set("LedContributiBenzinaGiallo", ball(16, QColor(0xF0, 0xD0, 0x10)));
     set("LedContributiBenzinaRosso", ball(16, QColor(0xE0, 0x20, 0x20)));
@@ -215,10 +216,10 @@ void TFormConfig::applyPlainPictures()
     set("ImageObdError", sign(22, QColor(0xD0, 0x20, 0x20), QStringLiteral("!"), false));
     set("ImageError", sign(24, QColor(0xE0, 0x20, 0x20), QStringLiteral("!"), true));
     set("ImageAttenzione", sign(32, QColor(0xF8, 0xD0, 0x20), QStringLiteral("!"), true));
-    for (const char *r : {"ImageGiri", "ImageTempGas", "ImageTempRid", "ImageTInjGas2", "ImageTInjBenz2", "ImageCorrGas",
-                          "ImagePressDiff", "ImagePressColl", "ImageLambda", "ImageLambda2", "ImageTInjGas",
-                          "ImageTInjBenz", "ImageCorrSlow0", "ImageCorrFast0", "ImageOxigen0", "ImageCorrSlow1",
-                          "ImageCorrFast1", "ImageOxigen1"})
+    for (const char *r :
+         {"ImageGiri", "ImageTempGas", "ImageTempRid", "ImageTInjGas2", "ImageTInjBenz2", "ImageCorrGas",
+          "ImagePressDiff", "ImagePressColl", "ImageLambda", "ImageLambda2", "ImageTInjGas", "ImageTInjBenz",
+          "ImageCorrSlow0", "ImageCorrFast0", "ImageOxigen0", "ImageCorrSlow1", "ImageCorrFast1", "ImageOxigen1"})
         set(r, readout(74, 20));
     set("FrecciaVert", arrow(22, 26, 0));
     set("FrecciaOrizzSx1", arrow(26, 22, 1));
@@ -242,12 +243,17 @@ void TFormConfig::applySkin()
     skin::loadFrame(PanelGeneral, skin::kStandardFrame);
     auto *labelMappa = ctl<kit::TPanelImage>("PanelLabelMappa");
     skin::loadFrame(labelMappa, {32, 21, 33, 23, 24, 34, 26, 35});
-    static constexpr const char *likeLabelMappa[] = {"PanelLabelEmissioni", "PanelLabelDelay", "PanelLabelMappaKAutocal",
-                                                     "PanelLabelPetrolNum", "PanelLabelPetrolMap",
-                                                     "PanelLabelMappaDiffK", "PanelLMH"};
+    static constexpr const char *likeLabelMappa[] = {"PanelLabelEmissioni",
+                                                     "PanelLabelDelay",
+                                                     "PanelLabelMappaKAutocal",
+                                                     "PanelLabelPetrolNum",
+                                                     "PanelLabelPetrolMap",
+                                                     "PanelLabelMappaDiffK",
+                                                     "PanelLMH"};
     for (QWidget *w : allControls()) {
         auto *p = qobject_cast<kit::TPanelImage *>(w);
-        if (!p || p == PanelGeneral || p == labelMappa || p == PanelButton || p->objectName() == QLatin1String("PanelCarburazione"))
+        if (!p || p == PanelGeneral || p == labelMappa || p == PanelButton
+            || p->objectName() == QLatin1String("PanelCarburazione"))
             continue;
         bool label = false;
         for (const char *n : likeLabelMappa)
@@ -260,8 +266,8 @@ void TFormConfig::applySkin()
         if (auto *i = ctl<TImage>(name); i && !img.isNull())
             i->setPicture(kit::Picture(img));
     };
-    for (const char *r : {"ImageGiri", "ImageTempGas", "ImageTempRid", "ImageTInjGas2", "ImageTInjBenz2", "ImageCorrGas",
-                          "ImagePressDiff", "ImagePressColl", "ImageLambda", "ImageLambda2"})
+    for (const char *r : {"ImageGiri", "ImageTempGas", "ImageTempRid", "ImageTInjGas2", "ImageTInjBenz2",
+                          "ImageCorrGas", "ImagePressDiff", "ImagePressColl", "ImageLambda", "ImageLambda2"})
         png(r, 60);
     png("ImageTInjGas", 61);
     png("ImageTInjBenz", 61);
@@ -279,9 +285,15 @@ void TFormConfig::applySkin()
     const struct {
         const char *button;
         int normal, selected;
-    } buttons[] = {{"ButtonReset", 68, 69},           {"ButtonPartenze", 68, 69},        {"ButtonAzzeraMappa", 66, 67},
-                   {"ButtonModificaRifTar", 70, 71},  {"ButtonAutocalOverlay", 124, 125}, {"ButtonAdAutoCalOverlay", 162, 163},
-                   {"ButtonAdAutocalReset", 164, 165}, {"ButtonAdAutocalRestart", 166, 167}, {"ButtonAdAutocalEnd", 160, 161}};
+    } buttons[] = {{"ButtonReset", 68, 69},
+                   {"ButtonPartenze", 68, 69},
+                   {"ButtonAzzeraMappa", 66, 67},
+                   {"ButtonModificaRifTar", 70, 71},
+                   {"ButtonAutocalOverlay", 124, 125},
+                   {"ButtonAdAutoCalOverlay", 162, 163},
+                   {"ButtonAdAutocalReset", 164, 165},
+                   {"ButtonAdAutocalRestart", 166, 167},
+                   {"ButtonAdAutocalEnd", 160, 161}};
     for (const auto &b : buttons)
         skin::loadButton(ctl<kit::TButtonImage>(b.button), b.normal, b.selected);
     auto bmp = [this](const char *name, int id) {
@@ -294,10 +306,11 @@ void TFormConfig::applySkin()
     const struct {
         const char *image;
         int id;
-    } bitmaps[] = {{"ImageFixedCell", 76}, {"ImageFixedCell12", 77}, {"ImageCell", 78}, {"ImageCell12", 79},
-                   {"ImageCellSel", 72},   {"ImageCellSel12", 73},   {"ImageSelected", 81}, {"ImageFixedLargeSeq", 83},
-                   {"ImageFixedSeq", 82},  {"ImageCellSeq", 85},     {"ImageGraySeq", 84}, {"ImageRifSplitFuel", 83},
-                   {"ImageCoeffSplitFuel", 83}, {"ImageFixedTemp", 86}, {"ImageCellTemp", 87}, {"ImageSelTemp", 88}};
+    } bitmaps[] = {
+        {"ImageFixedCell", 76},      {"ImageFixedCell12", 77}, {"ImageCell", 78},     {"ImageCell12", 79},
+        {"ImageCellSel", 72},        {"ImageCellSel12", 73},   {"ImageSelected", 81}, {"ImageFixedLargeSeq", 83},
+        {"ImageFixedSeq", 82},       {"ImageCellSeq", 85},     {"ImageGraySeq", 84},  {"ImageRifSplitFuel", 83},
+        {"ImageCoeffSplitFuel", 83}, {"ImageFixedTemp", 86},   {"ImageCellTemp", 87}, {"ImageSelTemp", 88}};
     for (const auto &b : bitmaps)
         bmp(b.image, b.id);
 
@@ -309,10 +322,10 @@ void TFormConfig::applySkin()
         ctl<TShape>(s)->SetBrushColor(colour);
         ctl<TShape>(s)->SetPenColor(colour);
     }
-    for (const char *l : {"LabelUnitGiri", "LabelUnitTempGas", "LabelUnitTempRid", "LabelTInjGas", "LabelTInjBenz",
-                          "LabUnitCorrGas", "LabPressDiff", "LabPressColl", "LabelPressSensor", "LabelUnitLambda",
-                          "LabelUnitLambda2", "LabelGiriCutoff", "LabelTempoCutoff", "LabelUnitCorrSlow",
-                          "LabelUnitCorrFast", "LabelUnitOxigen"}) {
+    for (const char *l :
+         {"LabelUnitGiri", "LabelUnitTempGas", "LabelUnitTempRid", "LabelTInjGas", "LabelTInjBenz", "LabUnitCorrGas",
+          "LabPressDiff", "LabPressColl", "LabelPressSensor", "LabelUnitLambda", "LabelUnitLambda2", "LabelGiriCutoff",
+          "LabelTempoCutoff", "LabelUnitCorrSlow", "LabelUnitCorrFast", "LabelUnitOxigen"}) {
         QWidget *w = control(l);
         QPalette p = w->palette();
         p.setColor(QPalette::WindowText, colour);
@@ -332,23 +345,38 @@ void TFormConfig::applySkin()
                 c->BackShape()->setPenColor(colour);
             }
         } else if (auto *e = qobject_cast<kit::TNumericEdit *>(w)) {
-            if (listed(name, {"EditCodeIniettore", "EditGiriCutoff", "EditTempoCutoff", "EditChangeOverSim",
-                              "EditChangeOverReal", "EditIntervalloBenzina0", "EditIntervalloBenzina1",
-                              "EditSmagrimentoMin", "EditMinUgelli", "EditMaxUgelli", "EditSmagrimento",
-                              "EditCorrCarbMinimoM", "EditCorrCarbBassoM", "EditCorrCarbMedioM", "EditCorrCarbMassimoM",
-                              "EditCorrCarbMinimoFM", "EditCorrCarbBassoFM", "EditCorrCarbMedioFM",
-                              "EditCorrCarbMassimoFM"}))
+            if (listed(name,
+                       {"EditCodeIniettore", "EditGiriCutoff", "EditTempoCutoff", "EditChangeOverSim",
+                        "EditChangeOverReal", "EditIntervalloBenzina0", "EditIntervalloBenzina1", "EditSmagrimentoMin",
+                        "EditMinUgelli", "EditMaxUgelli", "EditSmagrimento", "EditCorrCarbMinimoM",
+                        "EditCorrCarbBassoM", "EditCorrCarbMedioM", "EditCorrCarbMassimoM", "EditCorrCarbMinimoFM",
+                        "EditCorrCarbBassoFM", "EditCorrCarbMedioFM", "EditCorrCarbMassimoFM"}))
                 continue;
             if (e->BackShape()) {
                 e->BackShape()->setBrushColor(colour);
                 e->BackShape()->setPenColor(colour);
             }
-            const bool shapeOnly =
-                listed(name, {"EditTempoMinMonofuel", "EditIniettateMinMonofuel", "EditTempMinMonofuel",
-                              "EditPartenzeEmergenza", "EditIstantaneoValue", "EditCorrBancata2",
-                              "EditNumeroIniettateSmagr", "EditLambdaOffset", "EditLivello1", "EditLivello2",
-                              "EditLivello3", "EditLivello4", "EditTempoBenzina0", "EditTempoBenzina2", "EditParamInj",
-                              "EditDeltaK", "EditNumControlliOk", "EditNumControlli", "EditTestWord", "EditTestByte"});
+            const bool shapeOnly = listed(name,
+                                          {"EditTempoMinMonofuel",
+                                           "EditIniettateMinMonofuel",
+                                           "EditTempMinMonofuel",
+                                           "EditPartenzeEmergenza",
+                                           "EditIstantaneoValue",
+                                           "EditCorrBancata2",
+                                           "EditNumeroIniettateSmagr",
+                                           "EditLambdaOffset",
+                                           "EditLivello1",
+                                           "EditLivello2",
+                                           "EditLivello3",
+                                           "EditLivello4",
+                                           "EditTempoBenzina0",
+                                           "EditTempoBenzina2",
+                                           "EditParamInj",
+                                           "EditDeltaK",
+                                           "EditNumControlliOk",
+                                           "EditNumControlli",
+                                           "EditTestWord",
+                                           "EditTestByte"});
             if (!shapeOnly && e->UnitLabel())
                 e->UnitLabel()->setFontColor(colour);
         }

@@ -115,7 +115,7 @@ void TFormConfig::ApplyProfileVisibility()
     heat->SetLimit(1, 50);
 
     // 5. The Lambda button of ECU type 93 and the eight buttons below it.
-    kit::TButtonImage *below[] = {ButtonSensori, ButtonMappa,      ButtonBenzina,  ButtonModifica,
+    kit::TButtonImage *below[] = {ButtonSensori,   ButtonMappa,      ButtonBenzina,  ButtonModifica,
                                   ButtonEmissioni, ButtonCorrezioni, ButtonTaratura, ButtonVariatore};
     if (t == 93 && HideLambdaButtonPending) {
         HideLambdaButtonPending = false;

@@ -69,7 +69,7 @@ struct Preset {
     int gasSensorType;
 };
 constexpr Preset kPressurePresets[] = {
-    {"VYD101", -108, 542, true, false, 0},   {"VYD102", 35, 826, false, true, 0},
+    {"VYD101", -108, 542, true, false, 0},        {"VYD102", 35, 826, false, true, 0},
     {"Valtek Type 97", 125, 750, false, true, 2}, {"VYD103", 556, 2222, false, true, 0},
     {"SENSATA", -937, 2875, false, true, 5},
 };

@@ -152,8 +152,9 @@ bool TFormConfig::eventFilter(QObject *watched, QEvent *e)
         // The editor's own window, or the open list of one of its inputs (a pop-up whose parent
         // lies in the editor); the editor's dialogs handle their own Esc.
         QWidget *top = w ? w->window() : nullptr;
-        const bool ours = top && (top == this || (top->windowType() == Qt::Popup && top->parentWidget()
-                                                  && isAncestorOf(top->parentWidget())));
+        const bool ours = top
+            && (top == this
+                || (top->windowType() == Qt::Popup && top->parentWidget() && isAncestorOf(top->parentWidget())));
         if (ours && k->key() == Qt::Key_Escape) {
             if (auto *combo = qobject_cast<kit::TKeyComboBox *>(QApplication::focusWidget());
                 combo && combo->DroppedDown())
@@ -176,8 +177,7 @@ void TFormConfig::changeEvent(QEvent *e)
     // Minimising the editor minimises the whole application.
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (top != this && top->isVisible() && !(top->windowFlags() & Qt::Popup)
-                && top->windowType() == Qt::Window)
+            if (top != this && top->isVisible() && !(top->windowFlags() & Qt::Popup) && top->windowType() == Qt::Window)
                 top->showMinimized();
     }
 }
@@ -213,10 +213,7 @@ void setGridWidth(kit::TDrawGrid *g, int width)
 }
 
 // The grid's client height, at least rows x the default row height it would take.
-int clientHeightFor(kit::TDrawGrid *g, int rowHeight)
-{
-    return qMax(g->clientHeight(), g->RowCount() * rowHeight);
-}
+int clientHeightFor(kit::TDrawGrid *g, int rowHeight) { return qMax(g->clientHeight(), g->RowCount() * rowHeight); }
 
 // A panel's width, or the width it will take once laid out.
 int widthOf(const QWidget *w) { return qMax(w->width(), w->minimumWidth()); }

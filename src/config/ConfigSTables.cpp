@@ -14,16 +14,28 @@ constexpr Ctl num(const char *n, const char *p) { return make(n, Kind::Numeric, 
 constexpr Ctl combo(const char *n, const char *p, const char *items = "") { return make(n, Kind::Combo, p, items); }
 constexpr Ctl check(const char *n, const char *p, int text) { return make(n, Kind::Check, p, nullptr, text); }
 constexpr Ctl check(const char *n, const char *p, const char *caption) { return make(n, Kind::Check, p, caption); }
-constexpr Ctl radio(const char *n, const char *p, const char *caption, int group) { return make(n, Kind::Radio, p, caption).Group(group); }
-constexpr Ctl radio(const char *n, const char *p, int text, int group) { return make(n, Kind::Radio, p, nullptr, text).Group(group); }
+constexpr Ctl radio(const char *n, const char *p, const char *caption, int group)
+{
+    return make(n, Kind::Radio, p, caption).Group(group);
+}
+constexpr Ctl radio(const char *n, const char *p, int text, int group)
+{
+    return make(n, Kind::Radio, p, nullptr, text).Group(group);
+}
 constexpr Ctl grid(const char *n, const char *p) { return make(n, Kind::Grid, p); }
 constexpr Ctl image(const char *n, const char *p) { return make(n, Kind::Image, p); }
 constexpr Ctl shape(const char *n, const char *p) { return make(n, Kind::Shape, p); }
 constexpr Ctl panel(const char *n, const char *p, const char *caption = "") { return make(n, Kind::Panel, p, caption); }
-constexpr Ctl pimage(const char *n, const char *p, const char *caption = "") { return make(n, Kind::PanelImage, p, caption); }
+constexpr Ctl pimage(const char *n, const char *p, const char *caption = "")
+{
+    return make(n, Kind::PanelImage, p, caption);
+}
 constexpr Ctl pimage(const char *n, const char *p, int text) { return make(n, Kind::PanelImage, p, nullptr, text); }
 constexpr Ctl button(const char *n, const char *p, const char *caption) { return make(n, Kind::Button, p, caption); }
-constexpr Ctl ibutton(const char *n, const char *p, const char *caption) { return make(n, Kind::ImageButton, p, caption); }
+constexpr Ctl ibutton(const char *n, const char *p, const char *caption)
+{
+    return make(n, Kind::ImageButton, p, caption);
+}
 constexpr Ctl ibutton(const char *n, const char *p, int text) { return make(n, Kind::ImageButton, p, nullptr, text); }
 
 constexpr std::array kPages = {

@@ -10,24 +10,24 @@
 namespace config {
 
 enum class Kind : unsigned char {
-    Label,      // QLabel
-    Numeric,    // kit::TNumericEdit
-    Combo,      // kit::TKeyComboBox (items in the caption, separated by '|')
-    Check,      // QCheckBox
-    Radio,      // QRadioButton
-    Track,      // QSlider (horizontal)
-    Memo,       // QPlainTextEdit
-    Text,       // QLineEdit
-    Grid,       // kit::TDrawGrid
-    Image,      // config::TImage
-    Shape,      // config::TShape
-    Panel,      // config::TPanel
-    PanelImage, // kit::TPanelImage
-    Group,      // QGroupBox
-    ScrollBox,  // QScrollArea holding a plain widget
-    Button,     // QPushButton
-    ImageButton,// kit::TButtonImage
-    UpDown,     // QSpinBox used as an up-down pair (its own value is not used)
+    Label,       // QLabel
+    Numeric,     // kit::TNumericEdit
+    Combo,       // kit::TKeyComboBox (items in the caption, separated by '|')
+    Check,       // QCheckBox
+    Radio,       // QRadioButton
+    Track,       // QSlider (horizontal)
+    Memo,        // QPlainTextEdit
+    Text,        // QLineEdit
+    Grid,        // kit::TDrawGrid
+    Image,       // config::TImage
+    Shape,       // config::TShape
+    Panel,       // config::TPanel
+    PanelImage,  // kit::TPanelImage
+    Group,       // QGroupBox
+    ScrollBox,   // QScrollArea holding a plain widget
+    Button,      // QPushButton
+    ImageButton, // kit::TButtonImage
+    UpDown,      // QSpinBox used as an up-down pair (its own value is not used)
 };
 
 struct Ctl {
@@ -35,11 +35,11 @@ struct Ctl {
     Kind kind = Kind::Label;
     const char *parent = nullptr; // a page or a container of the tables
     const char *caption = nullptr;
-    int text = 0;                 // the Italian default of this text number when no caption
+    int text = 0; // the Italian default of this text number when no caption
     double min = 0, max = 0, step = 0;
     int tag = 0;
-    int code = -1, index = -1;    // DataCode, DataIndex
-    int group = 0;                // radio buttons of one group (0: the container's own)
+    int code = -1, index = -1; // DataCode, DataIndex
+    int group = 0;             // radio buttons of one group (0: the container's own)
     bool hidden = false;
     bool placed = false;
     int x = 0, y = 0, w = 0, h = 0;

@@ -6,8 +6,8 @@
 #include "data/AppServices.h"
 #include "data/LiveFrame.h"
 #include "data/iodata.h"
-#include "kit/Translator.h"
 #include "kit/ItalianTexts.h"
+#include "kit/Translator.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
@@ -273,9 +273,9 @@ void TFormConfig::TimerDatiTimer()
         control("ShapeArricchimentoOn")->setVisible((LiveFlagsWord & 0x01) != 0);
     } else if (pageName == "TabBenzina") {
         auto *shape = ctl<TShape>("ShapeBenzina");
-        shape->SetBrushColor((LiveFlagsWord & 0x08)   ? kRed
-                             : (LiveFlagsWord & 0x10) ? QColor(0xFF, 0xFF, 0x00)
-                                                      : QColor(0xC0, 0xC0, 0xC0));
+        shape->SetBrushColor((LiveFlagsWord & 0x08)       ? kRed
+                                 : (LiveFlagsWord & 0x10) ? QColor(0xFF, 0xFF, 0x00)
+                                                          : QColor(0xC0, 0xC0, 0xC0));
         UpdateSplitFuelCursor();
     }
 
@@ -363,9 +363,7 @@ void TFormConfig::TimerDatiTimer()
             }
         }
         m_data.ReadAutocalRow234();
-        auto phaseText = [this](int n) {
-            return m_data.Translator ? m_data.Translator->GetText(n) : italian::text(n);
-        };
+        auto phaseText = [this](int n) { return m_data.Translator ? m_data.Translator->GetText(n) : italian::text(n); };
         auto *state = ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
         QWidget *overlay = control("ButtonAutocalOverlay");
         if (phase == 0) {

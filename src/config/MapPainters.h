@@ -15,18 +15,18 @@ namespace config {
 
 // The pictures of the grids (the editor's images).
 struct GridPictures {
-    QImage fixedCell, fixedCell12;     // header cells
-    QImage cell, cell12;               // value cells, key colour where the tint goes
-    QImage cellSel, cellSel12;         // focused selection of the K map and adaptivity grids
-    QImage selected;                   // focused selection of the lambda-target grid
+    QImage fixedCell, fixedCell12;       // header cells
+    QImage cell, cell12;                 // value cells, key colour where the tint goes
+    QImage cellSel, cellSel12;           // focused selection of the K map and adaptivity grids
+    QImage selected;                     // focused selection of the lambda-target grid
     QImage fixedTemp, cellTemp, selTemp; // temperature grids
-    QImage greenBall, redBall;         // working point
+    QImage greenBall, redBall;           // working point
 };
 
 // The working point as the grids draw it.
 struct WorkingPoint {
-    QPoint cursor;       // pixels inside the grid
-    bool onGas = false;  // bit 4 of the live status word
+    QPoint cursor;      // pixels inside the grid
+    bool onGas = false; // bit 4 of the live status word
 };
 // The ball with its top-left corner at cursor - (8, 8), unless that lies over the header corner
 // (x - 8 within column 0 and y - 8 within row 0).
@@ -35,10 +35,10 @@ void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoin
 // The K map.
 struct KMapPaint {
     const GridPictures *pictures = nullptr;
-    unsigned min = 255, max = 0;   // colour range
+    unsigned min = 255, max = 0; // colour range
     QColor interfaceColour;
-    bool coloured = true;          // "Celle colorate"
-    bool active = false;           // the grid is the form's active control
+    bool coloured = true; // "Celle colorate"
+    bool active = false;  // the grid is the form's active control
     WorkingPoint point;
     std::function<int(int row, int col)> cell;
     std::function<int(int i)> rpmPoint;
@@ -53,7 +53,7 @@ struct AdaptPaint {
     QColor interfaceColour;
     bool active = false;
     WorkingPoint point;
-    QFont font;                    // the K map's font
+    QFont font; // the K map's font
     std::function<int(int row, int col)> cell;
     std::function<int(int i)> rpmPoint;
     std::function<double(int i)> timePoint;

@@ -32,8 +32,7 @@ protected:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false; // dialog keys
+        case Qt::Key_Backtab: return false; // dialog keys
         default: break;
         }
         const QString text = key->text();

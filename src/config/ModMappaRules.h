@@ -15,7 +15,7 @@ QString formatFloat(double v, const QLocale &locale);
 // The state of the input when a key arrives.
 struct KeyContext {
     QString text;
-    int selStart = 0;   // caret or selection start
+    int selStart = 0; // caret or selection start
     int selLength = 0;
     bool realMode = false;
 };

@@ -16,7 +16,8 @@ struct CellDialogSeen {
     bool modeEnabled = false;
     bool realMode = false;
 };
-inline ScriptedMapDialogs::Step cellAnswer(const QString &text, int mode, bool ok = true, CellDialogSeen *seen = nullptr)
+inline ScriptedMapDialogs::Step cellAnswer(const QString &text, int mode, bool ok = true,
+                                           CellDialogSeen *seen = nullptr)
 {
     return [=](QDialog &d) {
         auto *m = qobject_cast<TFormModificaMappa *>(&d);

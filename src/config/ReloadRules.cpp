@@ -12,14 +12,10 @@ Steps stepsOf(Kind kind)
     switch (kind) {
     case Kind::Fuel:
         return {true, true, transfer::XFER_GROUP_FUEL | transfer::XFER_GROUP_INJECTOR, true, true, true, true, true};
-    case Kind::InjectionMode:
-        return {true, false, transfer::XFER_GROUP_KMAP, false, false, false, false, false};
-    case Kind::Injector:
-        return {true, true, transfer::XFER_GROUP_INJECTOR, true, true, true, true, true};
-    case Kind::MultiAir:
-        return {true, false, transfer::XFER_GROUP_KMAP, false, false, false, false, false};
-    case Kind::ZeroMap:
-        return {false, true, transfer::XFER_GROUP_KMAP, true, false, false, false, false};
+    case Kind::InjectionMode: return {true, false, transfer::XFER_GROUP_KMAP, false, false, false, false, false};
+    case Kind::Injector: return {true, true, transfer::XFER_GROUP_INJECTOR, true, true, true, true, true};
+    case Kind::MultiAir: return {true, false, transfer::XFER_GROUP_KMAP, false, false, false, false, false};
+    case Kind::ZeroMap: return {false, true, transfer::XFER_GROUP_KMAP, true, false, false, false, false};
     }
     return {};
 }
@@ -32,15 +28,13 @@ int resourceNumber(Kind kind, int computed, const OverrideFacts &f)
 {
     switch (kind) {
     case Kind::InjectionMode:
-    case Kind::MultiAir:
-        return multiAirSet(f) ? 769 : computed;
+    case Kind::MultiAir: return multiAirSet(f) ? 769 : computed;
     case Kind::ZeroMap:
         if (f.has14)
             return f.injectorType == 32 && f.reducerHundredths == 160 ? 9 : computed;
         return multiAirSet(f) ? 769 : computed;
     case Kind::Fuel:
-    case Kind::Injector:
-        break;
+    case Kind::Injector: break;
     }
     return computed;
 }
@@ -99,24 +93,15 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {ReducerEdition::First, 90, Fuel::Any, &kFirst90},
-    {ReducerEdition::First, 127, Fuel::Any, &kFirst127},
-    {ReducerEdition::First, 180, Fuel::Any, &kFirst180},
-    {ReducerEdition::Second, 110, Fuel::Any, nullptr},
-    {ReducerEdition::Second, 140, Fuel::Any, nullptr},
-    {ReducerEdition::Third, 105, Fuel::Any, nullptr},
-    {ReducerEdition::Third, 150, Fuel::Any, nullptr},
-    {ReducerEdition::Fourth, 105, Fuel::Any, nullptr},
-    {ReducerEdition::Fourth, 120, Fuel::Any, nullptr},
-    {ReducerEdition::Fourth, 160, Fuel::Any, nullptr},
-    {ReducerEdition::Fifth, 105, Fuel::Any, nullptr},
-    {ReducerEdition::Fifth, 140, Fuel::Any, nullptr},
-    {ReducerEdition::Sixth, 95, Fuel::Any, nullptr},
-    {ReducerEdition::Sixth, 120, Fuel::Any, nullptr},
-    {ReducerEdition::Seventh, 160, Fuel::Cng, nullptr},
-    {ReducerEdition::Seventh, 200, Fuel::Cng, nullptr},
-    {ReducerEdition::Seventh, 100, Fuel::Lpg, nullptr},
-    {ReducerEdition::Seventh, 120, Fuel::Lpg, nullptr},
+    {ReducerEdition::First, 90, Fuel::Any, &kFirst90},   {ReducerEdition::First, 127, Fuel::Any, &kFirst127},
+    {ReducerEdition::First, 180, Fuel::Any, &kFirst180}, {ReducerEdition::Second, 110, Fuel::Any, nullptr},
+    {ReducerEdition::Second, 140, Fuel::Any, nullptr},   {ReducerEdition::Third, 105, Fuel::Any, nullptr},
+    {ReducerEdition::Third, 150, Fuel::Any, nullptr},    {ReducerEdition::Fourth, 105, Fuel::Any, nullptr},
+    {ReducerEdition::Fourth, 120, Fuel::Any, nullptr},   {ReducerEdition::Fourth, 160, Fuel::Any, nullptr},
+    {ReducerEdition::Fifth, 105, Fuel::Any, nullptr},    {ReducerEdition::Fifth, 140, Fuel::Any, nullptr},
+    {ReducerEdition::Sixth, 95, Fuel::Any, nullptr},     {ReducerEdition::Sixth, 120, Fuel::Any, nullptr},
+    {ReducerEdition::Seventh, 160, Fuel::Cng, nullptr},  {ReducerEdition::Seventh, 200, Fuel::Cng, nullptr},
+    {ReducerEdition::Seventh, 100, Fuel::Lpg, nullptr},  {ReducerEdition::Seventh, 120, Fuel::Lpg, nullptr},
     {ReducerEdition::Seventh, 160, Fuel::Lpg, nullptr},
 };
 
@@ -140,32 +125,22 @@ bool fixedTable(ReducerEdition e, int h, bool cng, PressureTable &out)
     return false;
 }
 
-PressureTable reducerTypeTable(int type)
-{
-    return type == 2 ? kFirst180 : type == 1 ? kFirst127 : kFirst90;
-}
+PressureTable reducerTypeTable(int type) { return type == 2 ? kFirst180 : type == 1 ? kFirst127 : kFirst90; }
 
 QString allowedPressures(ReducerEdition e, bool cng, int injectorType)
 {
     switch (e) {
-    case ReducerEdition::First:
-        return cng ? QStringLiteral("[1,80]") : QStringLiteral("[0,90 | 1,27]");
-    case ReducerEdition::Second:
-        return QStringLiteral("[1,10 | 1,40]");
-    case ReducerEdition::Third:
-        return QStringLiteral("[1,00 | 1,50]");
-    case ReducerEdition::Fourth:
-        return QStringLiteral("[1,00 | 1,20 | 1,60]");
+    case ReducerEdition::First: return cng ? QStringLiteral("[1,80]") : QStringLiteral("[0,90 | 1,27]");
+    case ReducerEdition::Second: return QStringLiteral("[1,10 | 1,40]");
+    case ReducerEdition::Third: return QStringLiteral("[1,00 | 1,50]");
+    case ReducerEdition::Fourth: return QStringLiteral("[1,00 | 1,20 | 1,60]");
     case ReducerEdition::Fifth:
         if (!cng)
             return QStringLiteral("[1,00 | 1,40]");
         return injectorType == 33 ? QStringLiteral("[7,25]") : QStringLiteral("[2,00]");
-    case ReducerEdition::Sixth:
-        return cng ? QStringLiteral("[1,80 | 2,00]") : QStringLiteral("[0,95 | 1,20 | 1,50]");
-    case ReducerEdition::Seventh:
-        return cng ? QStringLiteral("[1,60 | 2,00]") : QStringLiteral("[1,00 | 1,20 | 1,60]");
-    case ReducerEdition::None:
-        break;
+    case ReducerEdition::Sixth: return cng ? QStringLiteral("[1,80 | 2,00]") : QStringLiteral("[0,95 | 1,20 | 1,50]");
+    case ReducerEdition::Seventh: return cng ? QStringLiteral("[1,60 | 2,00]") : QStringLiteral("[1,00 | 1,20 | 1,60]");
+    case ReducerEdition::None: break;
     }
     return {};
 }
@@ -182,14 +157,12 @@ std::array<double, 10> splitFuelLoads(double point11, double step)
 double editedValue(double old, double value, int mode, bool truncate)
 {
     switch (mode) {
-    case 1:
-        return old + value;
+    case 1: return old + value;
     case 2: {
         const double v = old * (1.0 + value / 100.0);
         return truncate ? std::trunc(v) : v;
     }
-    default:
-        return value;
+    default: return value;
     }
 }
 

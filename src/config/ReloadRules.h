@@ -13,23 +13,23 @@ enum class Kind { Fuel, InjectionMode, Injector, MultiAir, ZeroMap };
 
 // How a reload runs.
 struct Steps {
-    bool sleep200;        // 200 ms before the transfer
-    bool waitWindow;      // the wait window is shown
-    unsigned groupMask;   // XFER_GROUP_* bits
-    bool notify;          // progress sent to every form
-    bool flagBefore;      // the full-group flag is read before the reload and written back after it
-    bool keepInjector;    // the chosen injector's parameters are kept
-    bool petrolBounds;    // the petrol-map bounds are refreshed
-    bool reducerLimits;   // the reducer's visibility and limits are refreshed
+    bool sleep200;      // 200 ms before the transfer
+    bool waitWindow;    // the wait window is shown
+    unsigned groupMask; // XFER_GROUP_* bits
+    bool notify;        // progress sent to every form
+    bool flagBefore;    // the full-group flag is read before the reload and written back after it
+    bool keepInjector;  // the chosen injector's parameters are kept
+    bool petrolBounds;  // the petrol-map bounds are refreshed
+    bool reducerLimits; // the reducer's visibility and limits are refreshed
 };
 Steps stepsOf(Kind kind);
 
 // What the resource-number override looks at.
 struct OverrideFacts {
-    bool has12 = false;     // the MultiAir edition
-    bool has14 = false;     // the edition with the fixed high-flow set
-    bool multiAir = false;  // option MultiAir on
-    int injectorType = 0;   // element 1 of the injector type
+    bool has12 = false;    // the MultiAir edition
+    bool has14 = false;    // the edition with the fixed high-flow set
+    bool multiAir = false; // option MultiAir on
+    int injectorType = 0;  // element 1 of the injector type
     int reducerHundredths = 0;
 };
 // The resource number to load: computed, or the edition's replacement.

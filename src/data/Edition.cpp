@@ -14,7 +14,10 @@ struct Rule {
     unsigned sub;
 };
 
-QByteArray thirdFamilyCodes() { return PersCode0() + PersCode2() + PersCode3() + PersCode4() + PersCode8() + PersCode9(); }
+QByteArray thirdFamilyCodes()
+{
+    return PersCode0() + PersCode2() + PersCode3() + PersCode4() + PersCode8() + PersCode9();
+}
 QByteArray highLoadCodes() { return PersCode12() + PersCode5(); }
 QByteArray injectorCheckCodes() { return PersCode14() + PersCode17(); }
 QByteArray changeoverLabelCodes() { return PersCode15() + PersCode4() + PersCode10() + PersCode7(); }

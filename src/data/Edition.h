@@ -18,52 +18,52 @@ namespace edition {
 
 enum class Feature {
     // The editor's CAMBIO, SENSORI and LAMBDA pages.
-    AttentionHidden,         // no attention sign on the CAMBIO page
-    OwnInjectorList,         // the injector list is the edition's injector types
-    InjectorLockOnType30,    // type 30 before firmware level 5: only stored code 4 changes the injector
-    ReducerSizeList,         // the reducer is chosen as STD / MP / HP, not typed
-    ReducerInputRestricted,  // the reducer pressure input only for stored code 4
-    ReducerPressureLimits,   // the reducer and low-pressure inputs take the edition's limits
-    ExtraInjectionCutType50, // type 50 may cut extra injections
-    ChangeoverLabel,         // the changeover type is shown
-    EmergencyStarts,         // the emergency starts are shown
-    MonofuelRadios,          // the mono-fuel panel with its two radio buttons (stored codes 3-4)
-    MonofuelPanel,           // the mono-fuel panel (stored codes 2-4)
-    SwitchTypeChoice,        // type 50 offers the switch type
-    PressureSensorList,      // the edition's own differential-pressure sensors
-    NoVyd101,                // the VYD101 pressure sensor is not offered
-    HighTempThreshold,       // the high-temperature threshold is shown (stored codes 2-4)
-    ThirdEcuFamily,          // ECU type codes 37 and 38 are accepted
-    OscilloscopeOff,         // the edition has no oscilloscope
-    ManualsHidden,           // no manuals menu
-    TwoLambdaProbesOnType56, // a connected type 56 gets two lambda probes
-    InjectorCodeMenu,        // the main window's injector-code menu
-    SoftwareChoiceMenu,      // the software menu stores the choice in the registry
-    HighLoadLimit,           // injector type 33 accepts load points up to 12 (else 3)
-    KFactorLimit85,          // a K factor above 85 becomes 85 (load and write)
-    ReducerCurveAlternate,   // reducer sensor type 0 uses curve row 34 (else 48)
-    Type50Only,              // only ECU type 50 is accepted; customer 5 becomes 2
-    OfflineType50,           // the offline image is of ECU type 50
-    InjectorCheckDiagnosis,  // the diagnosis button opens the injector check
-    PressurePresets,         // the pressure points are preset on a new configuration
-    EmissionTimeInputs,      // the K-map reference dialog shows the time inputs
-    CustomerVariants,        // the edition has sub-customer variants (the sub code says which)
-    TwoLanguageMenu,         // the language menu lists the first two languages only
-    AlternateLanguageItem,   // item 17 of the language menu is the hidden one
-    AutoMarkers,             // oscilloscope markers on state changes
-    GasSensorPreset,         // an ECU without the sensor-type word gets word 0x20
-    SplashOpaque,            // the splash keeps its transparent colour off
-    LanguageFileEdition,     // texts come from the language file
-    ReducerCurve2k,          // reducer sensor types other than 1 and 2 use curve row 34 / 2000
-    LevelSensorAltDefaults,  // a new configuration's level sensor: type 131 and its other references
-    CrankCounterReset,       // the diagnosis window's clearing button says "Reset crank num."
-    ReducerValveErrorText,   // on ECU type 79 error code 3 reads text 868
-    SelfDiagnosisValveAction, // self-diagnosis on: enable mask 2 = 1 and action (0, 2) = 1
+    AttentionHidden,           // no attention sign on the CAMBIO page
+    OwnInjectorList,           // the injector list is the edition's injector types
+    InjectorLockOnType30,      // type 30 before firmware level 5: only stored code 4 changes the injector
+    ReducerSizeList,           // the reducer is chosen as STD / MP / HP, not typed
+    ReducerInputRestricted,    // the reducer pressure input only for stored code 4
+    ReducerPressureLimits,     // the reducer and low-pressure inputs take the edition's limits
+    ExtraInjectionCutType50,   // type 50 may cut extra injections
+    ChangeoverLabel,           // the changeover type is shown
+    EmergencyStarts,           // the emergency starts are shown
+    MonofuelRadios,            // the mono-fuel panel with its two radio buttons (stored codes 3-4)
+    MonofuelPanel,             // the mono-fuel panel (stored codes 2-4)
+    SwitchTypeChoice,          // type 50 offers the switch type
+    PressureSensorList,        // the edition's own differential-pressure sensors
+    NoVyd101,                  // the VYD101 pressure sensor is not offered
+    HighTempThreshold,         // the high-temperature threshold is shown (stored codes 2-4)
+    ThirdEcuFamily,            // ECU type codes 37 and 38 are accepted
+    OscilloscopeOff,           // the edition has no oscilloscope
+    ManualsHidden,             // no manuals menu
+    TwoLambdaProbesOnType56,   // a connected type 56 gets two lambda probes
+    InjectorCodeMenu,          // the main window's injector-code menu
+    SoftwareChoiceMenu,        // the software menu stores the choice in the registry
+    HighLoadLimit,             // injector type 33 accepts load points up to 12 (else 3)
+    KFactorLimit85,            // a K factor above 85 becomes 85 (load and write)
+    ReducerCurveAlternate,     // reducer sensor type 0 uses curve row 34 (else 48)
+    Type50Only,                // only ECU type 50 is accepted; customer 5 becomes 2
+    OfflineType50,             // the offline image is of ECU type 50
+    InjectorCheckDiagnosis,    // the diagnosis button opens the injector check
+    PressurePresets,           // the pressure points are preset on a new configuration
+    EmissionTimeInputs,        // the K-map reference dialog shows the time inputs
+    CustomerVariants,          // the edition has sub-customer variants (the sub code says which)
+    TwoLanguageMenu,           // the language menu lists the first two languages only
+    AlternateLanguageItem,     // item 17 of the language menu is the hidden one
+    AutoMarkers,               // oscilloscope markers on state changes
+    GasSensorPreset,           // an ECU without the sensor-type word gets word 0x20
+    SplashOpaque,              // the splash keeps its transparent colour off
+    LanguageFileEdition,       // texts come from the language file
+    ReducerCurve2k,            // reducer sensor types other than 1 and 2 use curve row 34 / 2000
+    LevelSensorAltDefaults,    // a new configuration's level sensor: type 131 and its other references
+    CrankCounterReset,         // the diagnosis window's clearing button says "Reset crank num."
+    ReducerValveErrorText,     // on ECU type 79 error code 3 reads text 868
+    SelfDiagnosisValveAction,  // self-diagnosis on: enable mask 2 = 1 and action (0, 2) = 1
     SelfDiagnosisSensorAction, // self-diagnosis on: enable mask 1 = 25 and action (0, 1) = 16
-    ViewerTracesReduced,     // the recorded-data viewer hides the pressure-to-oxygen traces (4-11, 15-17)
-    NozzleSizeHidden,        // the live view has no nozzle-size indicator
-    InjectionTimeNote,       // the calibration's end notes an injection time outside the measured range
-    RecordingMenuOff,        // the live view has no recording menu
+    ViewerTracesReduced,       // the recorded-data viewer hides the pressure-to-oxygen traces (4-11, 15-17)
+    NozzleSizeHidden,          // the live view has no nozzle-size indicator
+    InjectionTimeNote,         // the calibration's end notes an injection time outside the measured range
+    RecordingMenuOff,          // the live view has no recording menu
 };
 
 bool has(Feature f);

@@ -10,16 +10,31 @@ namespace liveframe {
 
 // Offsets of the fields the program reads.
 enum Offset : int {
-    Rpm = 0, Lambda1 = 2, MapRaw = 3, LambdaMax = 4, GasTime1 = 6, PetrolTime1 = 8, StrategyStatus = 10,
-    RunningStatus = 11, ReducerTemp = 12, Level = 13, GasPressure = 14, GasTemp = 16, ManifoldPressure = 17,
-    GasCorrection = 20, Lambda2 = 21, GasTime2 = 24, PetrolTime2 = 28,
+    Rpm = 0,
+    Lambda1 = 2,
+    MapRaw = 3,
+    LambdaMax = 4,
+    GasTime1 = 6,
+    PetrolTime1 = 8,
+    StrategyStatus = 10,
+    RunningStatus = 11,
+    ReducerTemp = 12,
+    Level = 13,
+    GasPressure = 14,
+    GasTemp = 16,
+    ManifoldPressure = 17,
+    GasCorrection = 20,
+    Lambda2 = 21,
+    GasTime2 = 24,
+    PetrolTime2 = 28,
 };
 
 // A view of a received frame: size = the bytes the read delivered (PollSize).
 class Frame {
 public:
     Frame(const std::uint8_t *data, int size, std::uint32_t tickPeriodNs)
-        : m_d(data), m_size(size), m_tick(tickPeriodNs) {}
+        : m_d(data), m_size(size), m_tick(tickPeriodNs)
+    {}
 
     // Whether the frame covers bytes [offset, offset + width).
     bool covers(int offset, int width) const { return offset + width <= m_size; }

@@ -8,11 +8,11 @@ class TempCurve {
 public:
     static constexpr int Capacity = 48;
 
-    int count = 0;    // N, 0 until built
-    int t0 = 0;       // degrees of point 0
-    int step = 0;     // degrees between points
-    int pullUp = 0;   // ohms
-    int k = 0;        // table value -> ohms
+    int count = 0;  // N, 0 until built
+    int t0 = 0;     // degrees of point 0
+    int step = 0;   // degrees between points
+    int pullUp = 0; // ohms
+    int k = 0;      // table value -> ohms
     std::array<int, Capacity> raw{};
 
     bool built() const { return count >= 2 && step > 0; }

@@ -28,11 +28,11 @@ constexpr unsigned XFER_ALL_GROUPS = 0x7fffffff;
 
 // Arguments of one run.
 struct TransferRequest {
-    unsigned flags = 0;            // XFER_* bits
-    QByteArray fileName{};         // for XFER_FROM_FILE / XFER_TO_FILE (8-bit); may be empty
-    int resourceId = 0;            // default configuration number; 0 none
+    unsigned flags = 0;    // XFER_* bits
+    QByteArray fileName{}; // for XFER_FROM_FILE / XFER_TO_FILE (8-bit); may be empty
+    int resourceId = 0;    // default configuration number; 0 none
     unsigned groupMask = XFER_ALL_GROUPS;
-    bool notify = true;            // send progress messages
+    bool notify = true; // send progress messages
 };
 
 // Runs a request; true = completed.

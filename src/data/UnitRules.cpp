@@ -22,10 +22,7 @@ std::int32_t truncExact(long double x)
     return toInt32(x < 0 ? x - nudge : x + nudge);
 }
 
-std::int32_t ceilExact(long double x)
-{
-    return toInt32(std::ceil(x - std::fabs(x) * 1e-9L));
-}
+std::int32_t ceilExact(long double x) { return toInt32(std::ceil(x - std::fabs(x) * 1e-9L)); }
 
 std::int32_t timeToRaw(double ms, std::uint32_t P)
 {
@@ -35,10 +32,7 @@ std::int32_t timeToRaw(double ms, std::uint32_t P)
     return toInt32(ms / t + 0.5L);
 }
 
-std::int32_t voltToRaw(double v)
-{
-    return toInt32(static_cast<long double>(v) * 255.0L * 0.2L + 0.5L);
-}
+std::int32_t voltToRaw(double v) { return toInt32(static_cast<long double>(v) * 255.0L * 0.2L + 0.5L); }
 
 std::int32_t x002ToRaw(double v) { return toInt32(v * 50.0L + 0.5L); }
 

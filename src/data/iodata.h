@@ -26,8 +26,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,9 +95,9 @@ constexpr double NotServed = 800000.0;
 
 // An OS version record as the version query of the platform fills it (Windows layout).
 struct OsVersionRecord {
-    bool extendedOk = false;  // the extended query succeeded (product type and suite known)
-    bool plainOk = false;     // the plain query succeeded
-    unsigned platformId = 0;  // 1: 9x family, 2: NT family, other: another platform
+    bool extendedOk = false; // the extended query succeeded (product type and suite known)
+    bool plainOk = false;    // the plain query succeeded
+    unsigned platformId = 0; // 1: 9x family, 2: NT family, other: another platform
     unsigned major = 0, minor = 0, build = 0;
     QString servicePack;      // the service-pack text
     unsigned productType = 0; // 1 workstation, 2 domain controller, 3 server
@@ -105,8 +105,7 @@ struct OsVersionRecord {
 };
 // The Windows-version text of a record. productTypeValue reads the registry value
 // "ProductType" (at most 80 bytes); it answers false when the key or value cannot be read.
-QString BuildWindowsVersionText(const OsVersionRecord &rec,
-                                bool (*productTypeValue)(QByteArray *value) = nullptr);
+QString BuildWindowsVersionText(const OsVersionRecord &rec, bool (*productTypeValue)(QByteArray *value) = nullptr);
 // The record of the running system (on this platform: another platform).
 OsVersionRecord CurrentOsVersion();
 
@@ -196,7 +195,10 @@ public:
     std::int32_t PollTarget = IdentityDescriptor;
     std::int32_t LastPollTarget = 0;
     bool IdentityChanged = false;
-    bool IdentityEqualsPrevious() const { return std::equal(Identity.begin(), Identity.end(), PreviousIdentity.begin()); }
+    bool IdentityEqualsPrevious() const
+    {
+        return std::equal(Identity.begin(), Identity.end(), PreviousIdentity.begin());
+    }
     int PollSize = PollBufferSize;
     // Validity flags: whether the ECU has the parameter of a slot group (set by the transfer).
     bool IsParamValid(std::string_view group) const;
@@ -266,7 +268,6 @@ public:
     std::uint32_t GetFirmwareLevel() const { return EcuInfo.firmwareLevel; }
     // The ECU type (byte 4 when byte 1 is 3).
     int EcuType() const { return EcuInfo.ecuType == 3 ? EcuInfo.typeExt : EcuInfo.ecuType; }
-
 
     // ---- configuration flags and option bits ----
     int GetConfigFlag(int n) const;
@@ -473,8 +474,8 @@ public:
     bool SupportsAdvancedAutocal() const;
 
     // ---- PC-side maps ----
-    std::array<std::int32_t, 144> KRefMap{};          // K reference map, 12 x 12
-    std::array<std::int32_t, 216> PetrolMapLocal{};   // PC copy of the petrol map, 18 x 12
+    std::array<std::int32_t, 144> KRefMap{};        // K reference map, 12 x 12
+    std::array<std::int32_t, 216> PetrolMapLocal{}; // PC copy of the petrol map, 18 x 12
 
     // ---- protocol object ----
     // The protocol object in force, or a stand-in that refuses everything.

@@ -285,7 +285,7 @@ void TStreamDati::LoadMessages()
     static const struct {
         const char *key;
         int number;
-    } ids[6] = {{"MessDllErrSettings", 467}, {"MessDllErrReply", 468}, {"MessDllErrReconn", 469},
+    } ids[6] = {{"MessDllErrSettings", 467}, {"MessDllErrReply", 468},   {"MessDllErrReconn", 469},
                 {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471}, {"MessDllErrAutoReconn", 472}};
     for (int id = 0; id < 6; ++id) {
         const QString t = text(ids[id].key, ids[id].number);

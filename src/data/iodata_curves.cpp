@@ -28,7 +28,8 @@ void TStreamDati::BuildGasTempCurve(unsigned sensorWord)
     CurveRow row{};
     switch (type) {
     case 0:
-        row = edition::has(edition::Feature::ReducerCurveAlternate) ? CurveRow{34, -40, 4700, 5000, 4} : CurveRow{48, -55, 4700, 4700, 1};
+        row = edition::has(edition::Feature::ReducerCurveAlternate) ? CurveRow{34, -40, 4700, 5000, 4}
+                                                                    : CurveRow{48, -55, 4700, 4700, 1};
         break;
     case 1: row = {27, -10, 1000, 1000, 2}; break;
     case 2: row = {35, -40, 2200, 1, 3}; break;

@@ -93,8 +93,7 @@ double TStreamDati::GetArrayValue(int n, int i)
     const std::int32_t raw = s[i];
     double v = 0;
     switch (e->rule) {
-    case Rule::MonofuelMixed:
-        return i < 2 ? double(raw) : units::timeFromRaw(std::uint32_t(raw), GetTickPeriod());
+    case Rule::MonofuelMixed: return i < 2 ? double(raw) : units::timeFromRaw(std::uint32_t(raw), GetTickPeriod());
     case Rule::KFactorMixed:
         return (i % 2 == 0) ? units::timeFromRaw(std::uint32_t(raw), GetTickPeriod()) : units::factorFromRaw(raw);
     case Rule::SplitLoad: return raw * 0.05;
@@ -185,9 +184,7 @@ int TStreamDati::SetArrayValue(int n, int i, double v)
     const std::uint32_t tick = GetTickPeriod();
     switch (e->rule) {
     case Rule::OperatingSecs: raw = 0; break;
-    case Rule::MonofuelMixed:
-        raw = i < 2 ? units::toInt32(v) : units::timeToRaw(v, tick);
-        break;
+    case Rule::MonofuelMixed: raw = i < 2 ? units::toInt32(v) : units::timeToRaw(v, tick); break;
     case Rule::KFactorMixed:
         if (i % 2 == 0)
             raw = units::timeToRaw(v, tick);

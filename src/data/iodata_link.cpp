@@ -187,10 +187,7 @@ bool TStreamDati::WaitEcuReady(int timeoutMs)
     return v == 172;
 }
 
-std::uint32_t TStreamDati::DescriptorBytes(std::int32_t d)
-{
-    return std::uint32_t(descr::byteSize(d));
-}
+std::uint32_t TStreamDati::DescriptorBytes(std::int32_t d) { return std::uint32_t(descr::byteSize(d)); }
 
 void TStreamDati::AddTransferProgress(std::int32_t descriptor, std::uint32_t total, bool notify)
 {

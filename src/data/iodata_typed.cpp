@@ -12,7 +12,7 @@
 namespace {
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 const int kLevelCodes[13] = {129, 2, 133, 0, 6, 7, 136, 4, 131, 193, 66, 68, 195};
-const int kLevelDefaults[7][4] = {{199, 140, 93, 39}, {17, 44, 77, 100}, {190, 174, 148, 96}, {19, 36, 56, 69},
+const int kLevelDefaults[7][4] = {{199, 140, 93, 39}, {17, 44, 77, 100},  {190, 174, 148, 96}, {19, 36, 56, 69},
                                   {40, 64, 100, 137}, {51, 95, 140, 184}, {183, 163, 127, 43}};
 } // namespace
 
@@ -94,8 +94,7 @@ void TStreamDati::SetEmissionMapPoint(int i, double v)
 
 double TStreamDati::GetEmissionTimePoint(int i) const
 {
-    return inRange(i, 0, 3) ? units::timeFromRaw(std::uint32_t(Slot("EmissionTimePoints")[i]), GetTickPeriod())
-                            : 0.0;
+    return inRange(i, 0, 3) ? units::timeFromRaw(std::uint32_t(Slot("EmissionTimePoints")[i]), GetTickPeriod()) : 0.0;
 }
 
 void TStreamDati::SetEmissionTimePoint(int i, double ms)
@@ -398,10 +397,7 @@ void TStreamDati::SetGasTempCorrection(int i, unsigned value)
     ClearNameFlagIfSet();
 }
 
-int TStreamDati::GetReducerTempCorrection(int i) const
-{
-    return inRange(i, 0, 8) ? Slot("ReducerCorrCoeff")[i] : 0;
-}
+int TStreamDati::GetReducerTempCorrection(int i) const { return inRange(i, 0, 8) ? Slot("ReducerCorrCoeff")[i] : 0; }
 
 void TStreamDati::SetReducerTempCorrection(int i, unsigned value)
 {

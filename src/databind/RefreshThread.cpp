@@ -121,7 +121,7 @@ std::shared_ptr<REFRESH_ELEMENT> TRefreshThread::findElement(ParameterDescriptor
 }
 
 std::shared_ptr<REFRESH_SUBSCRIPTION> TRefreshThread::findSubscription(QObject *target, ParameterDescriptor d,
-                                                                      int index) const
+                                                                       int index) const
 {
     if (const auto e = findElement(d, index))
         for (const auto &s : e->subscriptions)
@@ -139,7 +139,8 @@ bool TRefreshThread::Subscribe(QObject *target, int interval, ParameterDescripto
         e = std::make_shared<REFRESH_ELEMENT>();
         e->descriptor = descriptor;
         e->index = index;
-        const int ints = (descriptor & descr::RawPacket) ? kBufferInts : std::max(kBufferInts, descr::count(descriptor));
+        const int ints =
+            (descriptor & descr::RawPacket) ? kBufferInts : std::max(kBufferInts, descr::count(descriptor));
         e->buffer.assign(size_t(ints), 0);
         m_elements.push_back(e);
     }

@@ -33,16 +33,16 @@ class TVydConnection;
 
 struct REFRESH_SUBSCRIPTION {
     bool active = true;
-    bool everDelivered = false;  // false: never delivered (due at the next pass)
-    quint32 lastDelivery = 0;    // tick count of the last delivery
-    int interval = 0;            // ms between deliveries
-    QPointer<QObject> target;    // a control or a data object
-    bool removed = false;        // unsubscribed (possibly during a pass)
+    bool everDelivered = false; // false: never delivered (due at the next pass)
+    quint32 lastDelivery = 0;   // tick count of the last delivery
+    int interval = 0;           // ms between deliveries
+    QPointer<QObject> target;   // a control or a data object
+    bool removed = false;       // unsubscribed (possibly during a pass)
 };
 
 struct REFRESH_ELEMENT {
     ParameterDescriptor descriptor = 0;
-    int index = -1;              // element or row; -1 whole parameter or packet
+    int index = -1; // element or row; -1 whole parameter or packet
     // Packets: the received length (first int), then the bytes. Otherwise one int per value.
     std::vector<std::int32_t> buffer;
     std::vector<std::shared_ptr<REFRESH_SUBSCRIPTION>> subscriptions;

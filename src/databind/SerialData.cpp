@@ -86,10 +86,7 @@ void TVydSerialData::SetSigned(bool v)
     m_descr = v ? (m_descr | descr::Signed) : (m_descr & ~descr::Signed);
 }
 
-QVariantList TVydSerialData::Coeffs() const
-{
-    return {m_coeff[0], m_coeff[1], m_coeff[2], m_coeff[3]};
-}
+QVariantList TVydSerialData::Coeffs() const { return {m_coeff[0], m_coeff[1], m_coeff[2], m_coeff[3]}; }
 
 void TVydSerialData::SetCoeffs(const QVariantList &v)
 {
@@ -196,15 +193,9 @@ void TVydSerialData::GetCoefficients(double *a, double *b, double *c, double *d)
     }
 }
 
-double TVydSerialData::ConvertToUser(int raw)
-{
-    return convertToUser(raw, -1, false);
-}
+double TVydSerialData::ConvertToUser(int raw) { return convertToUser(raw, -1, false); }
 
-double TVydSerialData::ConvertToUserIndex(int raw, int index)
-{
-    return convertToUser(raw, index, true);
-}
+double TVydSerialData::ConvertToUserIndex(int raw, int index) { return convertToUser(raw, index, true); }
 
 double TVydSerialData::convertToUser(int raw, int index, bool indexed)
 {
@@ -219,9 +210,7 @@ double TVydSerialData::convertToUser(int raw, int index, bool indexed)
     double user = 0;
     const int n = int(m_tableEcu.size());
     switch (m_transformation) {
-    case ttNone:
-        user = r;
-        break;
+    case ttNone: user = r; break;
     case ttFormula: {
         const double den = c * r + d;
         if (den == 0)
@@ -259,12 +248,11 @@ double TVydSerialData::convertToUser(int raw, int index, bool indexed)
         if (E[size_t(k)] == E[size_t(k - 1)])
             user = U[size_t(k - 1)];
         else
-            user = U[size_t(k)] - (U[size_t(k)] - U[size_t(k - 1)]) * (E[size_t(k)] - v) / (E[size_t(k)] - E[size_t(k - 1)]);
+            user = U[size_t(k)]
+                - (U[size_t(k)] - U[size_t(k - 1)]) * (E[size_t(k)] - v) / (E[size_t(k)] - E[size_t(k - 1)]);
         break;
     }
-    case ttCustom:
-        user = indexed ? DoConvertToUserIndex(raw, index) : DoConvertToUser(raw);
-        break;
+    case ttCustom: user = indexed ? DoConvertToUserIndex(raw, index) : DoConvertToUser(raw); break;
     }
     if (m_precision != 0 && std::isfinite(user)) {
         const double q = user / m_precision;
@@ -275,10 +263,7 @@ double TVydSerialData::convertToUser(int raw, int index, bool indexed)
     return user;
 }
 
-int TVydSerialData::ConvertToEcu(double user, int *previous)
-{
-    return convertToEcu(user, -1, false, previous);
-}
+int TVydSerialData::ConvertToEcu(double user, int *previous) { return convertToEcu(user, -1, false, previous); }
 
 int TVydSerialData::ConvertToEcuIndex(double user, int index, int *previous)
 {
@@ -287,10 +272,7 @@ int TVydSerialData::ConvertToEcuIndex(double user, int index, int *previous)
 
 namespace {
 // x + 0.5 (x - 0.5 below 0), toward zero: rounding half away from zero.
-double roundAway(double x)
-{
-    return std::trunc(x < 0 ? x - 0.5 : x + 0.5);
-}
+double roundAway(double x) { return std::trunc(x < 0 ? x - 0.5 : x + 0.5); }
 } // namespace
 
 int TVydSerialData::convertToEcu(double user, int index, bool indexed, int *previous)
@@ -309,9 +291,7 @@ int TVydSerialData::convertToEcu(double user, int index, bool indexed, int *prev
     const int n = int(m_tableEcu.size());
     double raw = 0;
     switch (m_transformation) {
-    case ttNone:
-        raw = std::trunc(user);
-        break;
+    case ttNone: raw = std::trunc(user); break;
     case ttFormula: {
         const double den = c * user - a;
         if (den == 0)
@@ -345,7 +325,8 @@ int TVydSerialData::convertToEcu(double user, int index, bool indexed, int *prev
         if (U[size_t(k)] == U[size_t(k - 1)])
             e = E[size_t(k - 1)];
         else
-            e = E[size_t(k)] - (E[size_t(k)] - E[size_t(k - 1)]) * (U[size_t(k)] - user) / (U[size_t(k)] - U[size_t(k - 1)]);
+            e = E[size_t(k)]
+                - (E[size_t(k)] - E[size_t(k - 1)]) * (U[size_t(k)] - user) / (U[size_t(k)] - U[size_t(k - 1)]);
         const double den = c * e - a;
         if (den == 0)
             return kZeroDenominator;
@@ -405,10 +386,7 @@ int TVydSerialData::ListenerCount() const
     return n;
 }
 
-void TVydSerialData::changed()
-{
-    Broadcast(platform::WM_SERIAL_DATA_CHANGED, std::uintptr_t(this), 0);
-}
+void TVydSerialData::changed() { Broadcast(platform::WM_SERIAL_DATA_CHANGED, std::uintptr_t(this), 0); }
 
 void TVydSerialData::Broadcast(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
@@ -473,10 +451,7 @@ bool TVydSerialData::DoBeforeSetData(double *newValue, double prevValue, int row
     return !abort;
 }
 
-void TVydSerialData::DoStatus(int status)
-{
-    Broadcast(platform::WM_SERIAL_DATA_STATUS, std::uintptr_t(this), status);
-}
+void TVydSerialData::DoStatus(int status) { Broadcast(platform::WM_SERIAL_DATA_STATUS, std::uintptr_t(this), status); }
 
 int TVydSerialData::DoConvertToEcu(double value)
 {
@@ -585,8 +560,7 @@ bool TVydSerialData::readFrame(const std::function<Exchange(ProtocolObject *)> &
     return m_valid;
 }
 
-TVydSerialData::Exchange TVydSerialData::readCalls(ProtocolObject *p, int calls,
-                                                   const std::function<bool(int)> &call)
+TVydSerialData::Exchange TVydSerialData::readCalls(ProtocolObject *p, int calls, const std::function<bool(int)> &call)
 {
     Exchange ex;
     ex.ok = true;
@@ -683,10 +657,7 @@ std::optional<int> TVydSerialData::readRawKey(transfer::IniFile &ini, const QStr
     return a;
 }
 
-QString TVydSerialData::hex(int v)
-{
-    return QString::number(std::uint32_t(v), 16).toUpper();
-}
+QString TVydSerialData::hex(int v) { return QString::number(std::uint32_t(v), 16).toUpper(); }
 
 QString TVydSerialData::legacyHead(int tag, int cols, int rows) const
 {

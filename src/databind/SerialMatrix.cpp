@@ -90,9 +90,7 @@ void TVydMatrix::SetType(TMatrixType t)
         if (m_dim2 <= 1)
             m_dim2 = 4;
         break;
-    case mtSingle:
-        m_dim1 = m_dim2 = 1;
-        break;
+    case mtSingle: m_dim1 = m_dim2 = 1; break;
     }
     AllocateData();
     resized();
@@ -163,13 +161,15 @@ bool TVydMatrix::Refresh()
             });
         }
         if (rows == 1 && cols == 1)
-            return readCalls(p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(single, b); }); });
+            return readCalls(
+                p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(single, b); }); });
         if (cols == 1)
             return readCalls(p, rows, [&](int r) {
                 return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(single, b, r); });
             });
         if (rows == 1)
-            return readCalls(p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(m_descr, b); }); });
+            return readCalls(
+                p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(m_descr, b); }); });
         return readCalls(p, rows, [&](int r) {
             return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(m_descr, b, r); });
         });
@@ -363,12 +363,9 @@ QString TVydMatrix::key(int r, int c) const
 {
     const QString k = FileKeyName();
     switch (Type()) {
-    case mtSingle:
-        return k;
-    case mtVector:
-        return k + QString::number(m_dim2 == 1 ? c : r);
-    case mtMatrix:
-        break;
+    case mtSingle: return k;
+    case mtVector: return k + QString::number(m_dim2 == 1 ? c : r);
+    case mtMatrix: break;
     }
     return k + QString::number(r) + QLatin1Char('_') + QString::number(c);
 }

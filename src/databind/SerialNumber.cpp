@@ -6,10 +6,7 @@
 
 #include <array>
 
-TVydNumber::TVydNumber(QObject *owner, int serialCode) : TVydSerialData(owner, serialCode)
-{
-    AllocateData();
-}
+TVydNumber::TVydNumber(QObject *owner, int serialCode) : TVydSerialData(owner, serialCode) { AllocateData(); }
 
 TVydNumber::TNumberType TVydNumber::Type() const
 {
@@ -29,9 +26,7 @@ void TVydNumber::SetType(TNumberType t)
         m_colIndex = std::max(m_colIndex, 0);
         m_rowIndex = std::max(m_rowIndex, 0);
         break;
-    case ntSingle:
-        m_colIndex = m_rowIndex = -1;
-        break;
+    case ntSingle: m_colIndex = m_rowIndex = -1; break;
     }
 }
 
@@ -203,12 +198,9 @@ bool TVydNumber::LoadDefault(bool write)
 QString TVydNumber::key() const
 {
     switch (Type()) {
-    case ntSingle:
-        return FileKeyName();
-    case ntVectorElement:
-        return FileKeyName() + QString::number(m_rowIndex);
-    case ntMatrixElement:
-        break;
+    case ntSingle: return FileKeyName();
+    case ntVectorElement: return FileKeyName() + QString::number(m_rowIndex);
+    case ntMatrixElement: break;
     }
     return FileKeyName() + QString::number(m_rowIndex) + QLatin1Char('_') + QString::number(m_colIndex);
 }

@@ -66,9 +66,7 @@ void TVydVector::SetType(TVectorType t)
         m_rowIndex = -1;
         m_colIndex = std::max(m_colIndex, 0);
         break;
-    case vtSingle:
-        m_rowIndex = m_colIndex = -1;
-        break;
+    case vtSingle: m_rowIndex = m_colIndex = -1; break;
     }
 }
 
@@ -133,7 +131,8 @@ bool TVydVector::Refresh()
         } else if (Type() == vtSingle) {
             ex = readCalls(p, 1, [&](int) { return p->ReadParameter(m_descr, buf.data()); });
         } else if (Type() == vtMatrixRow) {
-            ex = readCalls(p, 1, [&](int) { return p->ReadParameterRow(m_descr & ~descr::Array, buf.data(), m_rowIndex); });
+            ex = readCalls(p, 1,
+                           [&](int) { return p->ReadParameterRow(m_descr & ~descr::Array, buf.data(), m_rowIndex); });
         } else {
             ex = readCalls(p, n, [&](int i) {
                 std::int32_t one[256];
@@ -272,12 +271,9 @@ QString TVydVector::key(int i) const
 {
     const QString k = FileKeyName();
     switch (Type()) {
-    case vtSingle:
-        return k + QString::number(i);
-    case vtMatrixRow:
-        return k + QString::number(m_rowIndex) + QLatin1Char('_') + QString::number(i);
-    case vtMatrixCol:
-        break;
+    case vtSingle: return k + QString::number(i);
+    case vtMatrixRow: return k + QString::number(m_rowIndex) + QLatin1Char('_') + QString::number(i);
+    case vtMatrixCol: break;
     }
     return k + QString::number(i) + QLatin1Char('_') + QString::number(m_colIndex);
 }

@@ -29,8 +29,8 @@ static_assert(sorted(), "keep the Italian texts in ascending number order, each 
 
 QString text(int n)
 {
-    const auto it = std::lower_bound(std::begin(kTexts), std::end(kTexts), n,
-                                     [](const Entry &e, int v) { return e.number < v; });
+    const auto it =
+        std::lower_bound(std::begin(kTexts), std::end(kTexts), n, [](const Entry &e, int v) { return e.number < v; });
     if (it == std::end(kTexts) || it->number != n)
         return {};
     return QString::fromUtf8(it->text);

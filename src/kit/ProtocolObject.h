@@ -169,16 +169,15 @@ constexpr const char *kGetDLLVersionExport = "_GetDLLVersion";
 // null restores its own defaults (monotonic clock, posting straight to the notification
 // window, log to stderr). Any pointer may be null.
 struct VydHost {
-    std::uint32_t size;                                   // sizeof(VydHost)
-    void *context;                                        // handed back to every callback
-    std::uint32_t (*tickMs)(void *context);               // milliseconds, wraps like a tick count
+    std::uint32_t size;                     // sizeof(VydHost)
+    void *context;                          // handed back to every callback
+    std::uint32_t (*tickMs)(void *context); // milliseconds, wraps like a tick count
     // Waits ms on the program's clock. The program's loader gives a blocking wait (no events
     // processed, as while an exchange is on the wire); a test may give one that processes them.
     void (*sleepMs)(void *context, int ms);
     // Post (send false) or send (true) a numbered message to a notification window handle.
-    void (*notify)(void *context, void *window, unsigned msg, std::uintptr_t wParam,
-                   std::intptr_t lParam, bool send);
-    void (*log)(void *context, const char *text);         // one line, UTF-8
+    void (*notify)(void *context, void *window, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool send);
+    void (*log)(void *context, const char *text); // one line, UTF-8
 };
 extern "C" {
 typedef void (*SetHostCallbacksFn)(const VydHost *);

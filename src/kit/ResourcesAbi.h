@@ -12,18 +12,18 @@ typedef const char *(*GetPersEcuFn)(unsigned char customerCode);
 typedef void (*GetPersCodeFn)(char *out, int bit); // out: 12 bytes
 typedef const char *(*GetPassFn)();
 typedef const unsigned char *(*GetLoginDataFn)();
-typedef const char *(*GetExtFn)(int ecuType);          // _GetConfExt, _GetProgExt
+typedef const char *(*GetExtFn)(int ecuType); // _GetConfExt, _GetProgExt
 typedef int (*GetDefInjTypeFn)(int profile, int index);
 typedef int (*GetDefFuelTypeFn)(int profile);
 typedef const char *(*GetInjNameFn)(int injectorType);
 typedef int (*GetInjCodeFn)(const char *name);
-typedef signed char (*GetDefKMapFn)();                 // _GetDefRowKMap, _GetDefColKMap
-typedef const char *(*GetTextFn)();                    // _GetRegKey, _GetAppName
+typedef signed char (*GetDefKMapFn)(); // _GetDefRowKMap, _GetDefColKMap
+typedef const char *(*GetTextFn)();    // _GetRegKey, _GetAppName
 typedef int (*GetResourceIdFn)(int ecuType, int fuel, int flag, int injectorType, int customerCode,
                                int subCustomerCode);
-typedef void (*AnyFn)();                               // required but never called
-typedef unsigned short (*GetSubCliCodeFn)();           // optional
-typedef int (*GetDefInterColorFn)();                   // optional
+typedef void (*AnyFn)();                                // required but never called
+typedef unsigned short (*GetSubCliCodeFn)();            // optional
+typedef int (*GetDefInterColorFn)();                    // optional
 typedef const void *(*GetInjParamFn)(int injectorType); // optional
 
 // Our own addition (Linux has no resource sections): resource `name` of `type`, e.g.

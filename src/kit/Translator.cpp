@@ -125,8 +125,8 @@ void TTranslator::SetCharset(int v)
 void TTranslator::SetCodePage(int v)
 {
     // The ANSI, OEM and Unicode code pages a Windows installation has.
-    static constexpr int kCodePages[] = {437, 737, 775, 850, 852, 855, 857, 860, 861, 862, 863,
-                                         864, 865, 866, 869, 874, 932, 936, 949, 950, 1250, 1251,
+    static constexpr int kCodePages[] = {437,  737,  775,  850,  852,  855,  857,  860,  861,   862,  863,
+                                         864,  865,  866,  869,  874,  932,  936,  949,  950,   1250, 1251,
                                          1252, 1253, 1254, 1255, 1256, 1257, 1258, 1361, 65000, 65001};
     if (std::find(std::begin(kCodePages), std::end(kCodePages), v) != std::end(kCodePages))
         m_codePage = v;

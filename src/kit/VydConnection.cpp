@@ -10,19 +10,13 @@
 namespace {
 // The host's callbacks reach the platform services afresh on every call, so a clock installed
 // later (a test's VirtualClock) is followed at once. They keep no state: context is unused.
-std::uint32_t hostTickMs(void *)
-{
-    return platform::clock().tickCount();
-}
+std::uint32_t hostTickMs(void *) { return platform::clock().tickCount(); }
 
 // The library waits while an exchange is on the wire. Like a caller blocked on a serial port it
 // processes no event meanwhile: a message it has posted (link opened) must not be handled in
 // the middle of the program's own sequence of calls. The program keeps its windows alive
 // between calls.
-void hostSleepMs(void *, int ms)
-{
-    platform::clock().block(ms);
-}
+void hostSleepMs(void *, int ms) { platform::clock().block(ms); }
 
 // window is the handle the program gave to SetNotifyWindow (a QObject of a form).
 void hostNotify(void *, void *window, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool send)
@@ -85,7 +79,8 @@ bool TVydConnection::LoadLibrary(bool showBox)
     if (!m_dllHandle.load(m_dllName)) {
         reason = m_dllHandle.errorString();
     } else {
-        m_createClassInstance = reinterpret_cast<CreateClassInstanceFn>(m_dllHandle.resolve(kCreateClassInstanceExport));
+        m_createClassInstance =
+            reinterpret_cast<CreateClassInstanceFn>(m_dllHandle.resolve(kCreateClassInstanceExport));
         m_destroyClassInstance =
             reinterpret_cast<DestroyClassInstanceFn>(m_dllHandle.resolve(kDestroyClassInstanceExport));
         m_getDllVersion = reinterpret_cast<GetDLLVersionFn>(m_dllHandle.resolve(kGetDLLVersionExport));
@@ -100,8 +95,7 @@ bool TVydConnection::LoadLibrary(bool showBox)
             if (Protocol) {
                 m_dllLoaded = true;
                 // Optional: only the simulated ECU has it.
-                m_setHostCallbacks =
-                    reinterpret_cast<SetHostCallbacksFn>(m_dllHandle.resolve(kSetHostCallbacksExport));
+                m_setHostCallbacks = reinterpret_cast<SetHostCallbacksFn>(m_dllHandle.resolve(kSetHostCallbacksExport));
                 if (m_setHostCallbacks)
                     m_setHostCallbacks(&m_host);
                 return true;

@@ -186,7 +186,8 @@ bool TVydRegistryData::Save()
     }
     for (const QString &line : std::as_const(m_integers)) {
         int v = 0;
-        if (!namevalue::parseDecimal(valuePart(line), &v) || !reg.writeDword(KeyName, namevalue::nameOf(line), quint32(v)))
+        if (!namevalue::parseDecimal(valuePart(line), &v)
+            || !reg.writeDword(KeyName, namevalue::nameOf(line), quint32(v)))
             ok = false;
     }
     return ok;

@@ -16,7 +16,8 @@
 class TVydRegistryData : public QObject {
     Q_OBJECT
 public:
-    using MissingIntegerHandler = std::function<void(TVydRegistryData *sender, const QString &valueName, int &defaultValue)>;
+    using MissingIntegerHandler =
+        std::function<void(TVydRegistryData *sender, const QString &valueName, int &defaultValue)>;
     using MissingStringHandler =
         std::function<void(TVydRegistryData *sender, const QString &valueName, QString &defaultValue)>;
 

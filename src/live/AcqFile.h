@@ -37,9 +37,27 @@ enum class Form { Marker, Plain }; // "Ver. 4 " / "Ver. 1 "
 // Plain-form columns map onto the same values: INJ. = Gas, INJ.BNZ = Benz, PRESS. = Press,
 // T.RID. = TRid, T.MOT. = TGas, LIV. = Liv, INJ2. = Gas2, INJ.BNZ2 = Benz2.
 enum Col : int {
-    Giri, Lambda, Gas, Benz, Press, Map, TRid, TGas, Liv, Slow, Fast, Ox,
-    Lambda2, Gas2, Benz2, Slow2, Fast2, Ox2,
-    MarkerCol, AutoMarkerCol, EcuMarkerCol,
+    Giri,
+    Lambda,
+    Gas,
+    Benz,
+    Press,
+    Map,
+    TRid,
+    TGas,
+    Liv,
+    Slow,
+    Fast,
+    Ox,
+    Lambda2,
+    Gas2,
+    Benz2,
+    Slow2,
+    Fast2,
+    Ox2,
+    MarkerCol,
+    AutoMarkerCol,
+    EcuMarkerCol,
     ColCount
 };
 constexpr int kValueCount = Lambda2 + 6; // Giri .. Ox2: 18 values
@@ -69,15 +87,15 @@ inline bool hasBank2(int variant) { return variant % 2 == 0; }
 
 enum class ReadError {
     None,
-    Format,   // missing file, bad first line, unknown variant, bad or short row, long line (text 280)
+    Format,        // missing file, bad first line, unknown variant, bad or short row, long line (text 280)
     NotMarkerForm, // a first line without "Ver. 4 " given to a reader that needs it (text 925)
 };
 
 struct ReadResult {
     ReadError error = ReadError::None;
     int variant = 0;
-    std::int64_t rows = 0;   // rows accepted (and handed to the sink) before any failure
-    std::int64_t line = 0;   // 1-based line of the failure (0: none or the file itself)
+    std::int64_t rows = 0; // rows accepted (and handed to the sink) before any failure
+    std::int64_t line = 0; // 1-based line of the failure (0: none or the file itself)
 };
 
 using RowSink = std::function<void(const Row &)>;

@@ -18,12 +18,12 @@ const std::vector<Col> kNone;
 const L &markerLayout(int variant)
 {
     static const L v1 = {Giri, Lambda, Gas, Benz, Press, Map, TRid, TGas, MarkerCol, AutoMarkerCol, EcuMarkerCol};
-    static const L v2 = {Giri, Lambda, Gas, Benz, Press, Map, TRid, TGas, Lambda2, Gas2, Benz2,
-                         MarkerCol, AutoMarkerCol, EcuMarkerCol};
-    static const L v7 = {Giri, Lambda, Gas, Benz, Press, Map, TRid, TGas, Liv, Slow, Fast, Ox,
-                         MarkerCol, AutoMarkerCol, EcuMarkerCol};
-    static const L v8 = {Giri, Lambda, Gas, Benz, Press, Map, TRid, TGas, Liv, Slow, Fast, Ox,
-                         Lambda2, Gas2, Benz2, Slow2, Fast2, Ox2, MarkerCol, AutoMarkerCol, EcuMarkerCol};
+    static const L v2 = {Giri, Lambda,  Gas,  Benz,  Press,     Map,           TRid,
+                         TGas, Lambda2, Gas2, Benz2, MarkerCol, AutoMarkerCol, EcuMarkerCol};
+    static const L v7 = {Giri, Lambda, Gas,  Benz, Press,     Map,           TRid,        TGas,
+                         Liv,  Slow,   Fast, Ox,   MarkerCol, AutoMarkerCol, EcuMarkerCol};
+    static const L v8 = {Giri, Lambda,  Gas,  Benz,  Press, Map,   TRid, TGas,      Liv,           Slow,        Fast,
+                         Ox,   Lambda2, Gas2, Benz2, Slow2, Fast2, Ox2,  MarkerCol, AutoMarkerCol, EcuMarkerCol};
     switch (variant) {
     case 1: return v1;
     case 2: return v2;
@@ -45,8 +45,7 @@ const L &plainLayout(int variant)
         {Giri, Lambda, Gas, Benz, Press, TRid, TGas, Map, Liv},
         {Giri, Lambda, Gas, Benz, Press, TRid, TGas, Map, Liv, Lambda2, Gas2, Benz2},
         {Giri, Lambda, Gas, Benz, Press, TRid, TGas, Map, Liv, Slow, Fast, Ox},
-        {Giri, Lambda, Gas, Benz, Press, TRid, TGas, Map, Liv, Slow, Fast, Ox, Lambda2, Gas2, Benz2, Slow2,
-         Fast2, Ox2},
+        {Giri, Lambda, Gas, Benz, Press, TRid, TGas, Map, Liv, Slow, Fast, Ox, Lambda2, Gas2, Benz2, Slow2, Fast2, Ox2},
     };
     return variant >= 1 && variant <= 8 ? tables[variant - 1] : kNone;
 }
@@ -77,10 +76,7 @@ int fieldCount(Form form, int variant)
     return l.empty() ? 0 : int(l.size()) + 1;
 }
 
-bool isIntegerCol(Col c)
-{
-    return c == Giri || c == Liv || c == MarkerCol || c == AutoMarkerCol || c == EcuMarkerCol;
-}
+bool isIntegerCol(Col c) { return c == Giri || c == Liv || c == MarkerCol || c == AutoMarkerCol || c == EcuMarkerCol; }
 
 bool parseInteger(std::string_view t, std::int64_t &out)
 {

@@ -22,16 +22,16 @@ namespace {
 const char *markerName(Col c)
 {
     static const char *const names[ColCount] = {
-        "GIRI", "LAMBDA", "GAS", "BENZ", "PRESS", "MAP", "T.RID", "T.GAS", "LIV", "SLOW", "FAST", "OX",
-        "LAMBDA2", "GAS2", "BENZ2", "SLOW2", "FAST2", "OX2", "MARKER", "AUTOMARKER", "ECUMARKER"};
+        "GIRI", "LAMBDA",  "GAS",  "BENZ",  "PRESS", "MAP",   "T.RID", "T.GAS",  "LIV",        "SLOW",     "FAST",
+        "OX",   "LAMBDA2", "GAS2", "BENZ2", "SLOW2", "FAST2", "OX2",   "MARKER", "AUTOMARKER", "ECUMARKER"};
     return names[c];
 }
 
 const char *plainName(Col c)
 {
-    static const char *const names[ColCount] = {
-        "GIRI", "LAMBDA", "INJ.", "INJ.BNZ", "PRESS.", "MAP", "T.RID.", "T.MOT.", "LIV.", "SLOW", "FAST", "OX",
-        "LAMBDA2", "INJ2.", "INJ.BNZ2", "SLOW2", "FAST2", "OX2", "", "", ""};
+    static const char *const names[ColCount] = {"GIRI",     "LAMBDA", "INJ.",  "INJ.BNZ", "PRESS.", "MAP",     "T.RID.",
+                                                "T.MOT.",   "LIV.",   "SLOW",  "FAST",    "OX",     "LAMBDA2", "INJ2.",
+                                                "INJ.BNZ2", "SLOW2",  "FAST2", "OX2",     "",       "",        ""};
     return names[c];
 }
 
@@ -43,10 +43,7 @@ void appendInteger(std::string &out, std::int64_t v)
 }
 
 // Cut (not rounded) to two decimals: the integer part of value x 100, x 0.01.
-double cut2(double v)
-{
-    return std::trunc(v * 100.0) * 0.01;
-}
+double cut2(double v) { return std::trunc(v * 100.0) * 0.01; }
 
 } // namespace
 
@@ -68,7 +65,7 @@ std::string headerText(Form form, int variant, const QDateTime &start)
 {
     const QLocale locale = QLocale::system();
     const QString when = locale.toString(start.date(), QLocale::LongFormat) + QLatin1Char(' ')
-                         + locale.toString(start.time(), QLocale::LongFormat);
+        + locale.toString(start.time(), QLocale::LongFormat);
     std::string out = form == Form::Marker ? "Ver. 4 " : "Ver. 1 ";
     appendInteger(out, variant);
     out += form == Form::Marker ? " real time data, " : " real time data ECUVX, ";
@@ -115,10 +112,7 @@ struct Writer::File {
 
 Writer::Writer() = default;
 
-Writer::~Writer()
-{
-    close();
-}
+Writer::~Writer() { close(); }
 
 bool Writer::open(const QString &path, Form form, int variant, const QDateTime &start, bool closingTab)
 {
@@ -140,10 +134,7 @@ bool Writer::open(const QString &path, Form form, int variant, const QDateTime &
     return true;
 }
 
-bool Writer::isOpen() const
-{
-    return m_file != nullptr;
-}
+bool Writer::isOpen() const { return m_file != nullptr; }
 
 void Writer::writeRow(const Row &row)
 {

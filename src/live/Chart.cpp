@@ -26,10 +26,7 @@ double niceStep(double raw)
 }
 
 // A y coordinate kept within what the painter handles well.
-double clampCoord(double y)
-{
-    return std::isnan(y) ? 0.0 : std::clamp(y, -1e6, 1e6);
-}
+double clampCoord(double y) { return std::isnan(y) ? 0.0 : std::clamp(y, -1e6, 1e6); }
 
 // A range with room in it, whatever the values (equal ends, ends too large to differ by 1).
 void widen(double &lo, double &hi)
@@ -59,9 +56,9 @@ Chart::Chart(const SampleStore &store, QWidget *parent) : QWidget(parent), m_sto
     setObjectName(QStringLiteral("ChartDrt"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
-    static const char *const names[BarCount] = {
-        "SeriesMarkersPos", "SeriesMarkersNeg", "SeriesCursorePos", "SeriesCursoreNeg",
-        "SeriesAutoMarkersPos", "SeriesAutoMarkersNeg", "SeriesEcuMarkersPos", "SeriesEcuMarkersNeg"};
+    static const char *const names[BarCount] = {"SeriesMarkersPos",    "SeriesMarkersNeg",     "SeriesCursorePos",
+                                                "SeriesCursoreNeg",    "SeriesAutoMarkersPos", "SeriesAutoMarkersNeg",
+                                                "SeriesEcuMarkersPos", "SeriesEcuMarkersNeg"};
     for (int i = 0; i < BarCount; ++i) {
         m_bars[std::size_t(i)].name = QString::fromLatin1(names[i]);
         m_bars[std::size_t(i)].colour = Qt::white;
@@ -222,10 +219,7 @@ void Chart::fitBottomToData()
     viewChanged();
 }
 
-QRect Chart::plotRect() const
-{
-    return layoutFor(size(), fontMetrics()).plot;
-}
+QRect Chart::plotRect() const { return layoutFor(size(), fontMetrics()).plot; }
 
 double Chart::bottomValueAt(double x) const
 {
@@ -348,15 +342,9 @@ void Chart::viewChanged()
     update();
 }
 
-void Chart::invalidate()
-{
-    viewChanged();
-}
+void Chart::invalidate() { viewChanged(); }
 
-void Chart::samplesAppended()
-{
-    update();
-}
+void Chart::samplesAppended() { update(); }
 
 // ------------------------------------------------------------------------------ drawing
 
@@ -645,7 +633,7 @@ void Chart::updateLayer()
     const Layout l = layoutFor(size(), fontMetrics());
     const qreal dpr = devicePixelRatioF();
     bool full = m_dirty || m_layer.isNull() || m_layer.size() != (QSizeF(l.plot.size()) * dpr).toSize()
-                || !m_store.monotonic() || m_store.size() < m_drawnSamples;
+        || !m_store.monotonic() || m_store.size() < m_drawnSamples;
     const View now = viewFor(l.plot);
     if (!full && (now.y0 != m_layerY0 || now.y1 != m_layerY1))
         full = true; // the left axis moved (automatic range)
@@ -678,7 +666,8 @@ void Chart::updateLayer()
     const bool newSamples = m_store.size() > m_drawnSamples;
     bool newBars = false;
     for (int s = 0; s < BarCount; ++s)
-        newBars = newBars || (s != CursorePos && s != CursoreNeg && m_bars[std::size_t(s)].x.size() > m_drawnBars[std::size_t(s)]);
+        newBars = newBars
+            || (s != CursorePos && s != CursoreNeg && m_bars[std::size_t(s)].x.size() > m_drawnBars[std::size_t(s)]);
     if (newSamples || newBars || px >= 1) {
         View v = now;
         v.plot = QRectF(0, 0, l.plot.width(), l.plot.height());
@@ -742,10 +731,7 @@ QImage Chart::renderImage(const QSize &size) const
     return img;
 }
 
-void Chart::resizeEvent(QResizeEvent *)
-{
-    m_dirty = true;
-}
+void Chart::resizeEvent(QResizeEvent *) { m_dirty = true; }
 
 // ------------------------------------------------------------------------------ mouse
 

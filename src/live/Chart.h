@@ -42,8 +42,15 @@ public:
 
     // The bar series, in this order; their names are the series' names.
     enum Bars : int {
-        MarkersPos, MarkersNeg, CursorePos, CursoreNeg, AutoMarkersPos, AutoMarkersNeg, EcuMarkersPos,
-        EcuMarkersNeg, BarCount
+        MarkersPos,
+        MarkersNeg,
+        CursorePos,
+        CursoreNeg,
+        AutoMarkersPos,
+        AutoMarkersNeg,
+        EcuMarkersPos,
+        EcuMarkersNeg,
+        BarCount
     };
     struct BarSeries {
         QString name;
@@ -184,7 +191,7 @@ private:
     QImage m_layer;
     QImage m_frame; // background, left axis, titles and legend
     bool m_dirty = true;
-    double m_layerX0 = 0;  // time at the layer's left edge
+    double m_layerX0 = 0; // time at the layer's left edge
     double m_layerY0 = 0, m_layerY1 = 1;
     double m_layerPxPerSec = 1;
     std::size_t m_drawnSamples = 0;

@@ -98,8 +98,24 @@ struct BusyCursor {
 
 // ---- the plain look's own pictures ----
 
-enum class Pic { Injector, Ok, Ko, On, Off, WhiteOk, WhiteKo, WhiteOn, WhiteOff, TimeBack, Diagnosis, Clock,
-                 GasFuel, PetrolFuel, Quarter, Reserve };
+enum class Pic {
+    Injector,
+    Ok,
+    Ko,
+    On,
+    Off,
+    WhiteOk,
+    WhiteKo,
+    WhiteOn,
+    WhiteOff,
+    TimeBack,
+    Diagnosis,
+    Clock,
+    GasFuel,
+    PetrolFuel,
+    Quarter,
+    Reserve
+};
 
 QPixmap drawPicture(Pic which, QSize size)
 {
@@ -217,16 +233,14 @@ QPixmap drawPicture(Pic which, QSize size)
     return pm;
 }
 
-void setPicture(TImage *image, Pic which)
-{
-    image->setPixmap(drawPicture(which, image->size()));
-}
+void setPicture(TImage *image, Pic which) { image->setPixmap(drawPicture(which, image->size())); }
 
 void setSkinPicture(TImage *image, int number)
 {
     const QImage img = app::edition::picture(number);
     if (!img.isNull())
-        image->setPixmap(QPixmap::fromImage(img).scaled(image->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        image->setPixmap(
+            QPixmap::fromImage(img).scaled(image->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // Places of the injector columns: bank 1 from x 62, bank 2 from x 272, 40 pixels apart.
@@ -338,7 +352,8 @@ void TFormDiagnosi::build()
     ButtonAzzeraTempi->SetCaption(QStringLiteral("Azzera tempi"));
     ButtonAzzeraTempi->hide();
     ComboAzione = placed<QComboBox>(PanelDiagnosi, "ComboAzione", {324, 252, 148, 24});
-    ComboAzione->addItems({QStringLiteral("NESSUNA"), QStringLiteral("PASSAGGIO BENZ"), QStringLiteral("FORZATO BENZ")});
+    ComboAzione->addItems(
+        {QStringLiteral("NESSUNA"), QStringLiteral("PASSAGGIO BENZ"), QStringLiteral("FORZATO BENZ")});
     ComboAzione->hide();
 
     // Self-diagnosis.
@@ -418,8 +433,8 @@ void TFormDiagnosi::build()
 
     ButtonExit = placed<kit::TButtonImage>(area, "ButtonExit", {860, 620, 120, 36});
     ButtonExit->SetCaption(QStringLiteral("Esci"));
-    for (QPushButton *b : {static_cast<QPushButton *>(ButtonAzzeraErrori), static_cast<QPushButton *>(ButtonAzzeraTempi),
-                           static_cast<QPushButton *>(ButtonExit)})
+    for (QPushButton *b : {static_cast<QPushButton *>(ButtonAzzeraErrori),
+                           static_cast<QPushButton *>(ButtonAzzeraTempi), static_cast<QPushButton *>(ButtonExit)})
         b->setAutoDefault(false);
 
     Timer = new QTimer(this);
@@ -583,10 +598,7 @@ void TFormDiagnosi::applySkin()
 
 // ---- helpers ----
 
-QString TFormDiagnosi::text(int n) const
-{
-    return m_data.Translator ? m_data.Translator->GetText(n) : QString();
-}
+QString TFormDiagnosi::text(int n) const { return m_data.Translator ? m_data.Translator->GetText(n) : QString(); }
 
 int TFormDiagnosi::ecuType() const { return m_data.EcuInfo.ecuType; }
 
@@ -600,7 +612,10 @@ QString TFormDiagnosi::errorText(int code) const
     return m_stateError + QLatin1Char(' ') + QString::number(code);
 }
 
-int TFormDiagnosi::InjectorMaskToNumbers(int mask, int cylinders) { return diagnosi::InjectorMaskToNumbers(mask, cylinders); }
+int TFormDiagnosi::InjectorMaskToNumbers(int mask, int cylinders)
+{
+    return diagnosi::InjectorMaskToNumbers(mask, cylinders);
+}
 
 QList<int> TFormDiagnosi::listedCodes() const
 {
@@ -785,9 +800,7 @@ void TFormDiagnosi::RefreshDiagnosis()
     // 7.
     m_rebuild = false;
     // 8. Operating times.
-    const auto minutes = [](double v) {
-        return std::isfinite(v) && std::fabs(v) < 1e15 ? (long long)v : 0LL;
-    };
+    const auto minutes = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e15 ? (long long)v : 0LL; };
     const long long gasMinutes = minutes(double(minutes(m_data.GetValue(59))) + m_data.GetArrayValue(86, 0));
     const long long petrolMinutes = minutes(m_data.GetValue(60) + m_data.GetArrayValue(86, 2));
     LabelTGas->setText(hoursMinutes(gasMinutes));

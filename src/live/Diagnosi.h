@@ -85,16 +85,16 @@ public:
     // ---- components (named as their objectName) ----
     // One injector's controls in the exclusion (gas) panel and the signal (petrol) panel.
     struct InjectorControls {
-        QLabel *Label = nullptr;                     // LabelX
-        TImage *Image = nullptr;                     // ImageX
+        QLabel *Label = nullptr; // LabelX
+        TImage *Image = nullptr; // ImageX
         TImage *ImageOn = nullptr, *ImageOff = nullptr, *ImageWhiteOn = nullptr, *ImageWhiteOff = nullptr;
-        QLabel *LabelTime = nullptr;                 // LabelTimeX
-        TImage *ImageTime = nullptr;                 // ImageTimeX
-        QLabel *LabelInj = nullptr;                  // LabelInjX
-        TImage *ImageInj = nullptr;                  // ImageInjX
+        QLabel *LabelTime = nullptr; // LabelTimeX
+        TImage *ImageTime = nullptr; // ImageTimeX
+        QLabel *LabelInj = nullptr;  // LabelInjX
+        TImage *ImageInj = nullptr;  // ImageInjX
         TImage *ImageOk = nullptr, *ImageKo = nullptr, *ImageWhiteOk = nullptr, *ImageWhiteKo = nullptr;
-        QLabel *LabelTimeInj = nullptr;              // LabelTimeInjX
-        TImage *ImageTimeInj = nullptr;              // ImageTimeInjX
+        QLabel *LabelTimeInj = nullptr; // LabelTimeInjX
+        TImage *ImageTimeInj = nullptr; // ImageTimeInjX
     };
     // In the order of diagnosi::kInjectors.
     std::array<InjectorControls, 10> Injectors;
@@ -108,8 +108,8 @@ public:
     TImage *ImageDiagnosi = nullptr, *ImageTempoGas = nullptr, *ImageTempoBenzina = nullptr;
     TShape *ShapeTempi = nullptr, *ShapeDiagnosi = nullptr, *ShapeDiagnosiBenz = nullptr, *ShapeEsclusione = nullptr;
     QLabel *LabelTempi = nullptr, *LabelIniettori = nullptr, *LabelEsclusione = nullptr;
-    QLabel *LabelOn = nullptr, *LabelOff = nullptr, *LabelInjGas = nullptr, *LabelInjBenz = nullptr,
-           *LabelOk = nullptr, *LabelErrore = nullptr;
+    QLabel *LabelOn = nullptr, *LabelOff = nullptr, *LabelInjGas = nullptr, *LabelInjBenz = nullptr, *LabelOk = nullptr,
+           *LabelErrore = nullptr;
     QLabel *LabelTempoGas = nullptr, *LabelTempoBenzina = nullptr, *LabelTGas = nullptr, *LabelTBenz = nullptr,
            *LabelUnitaGas = nullptr, *LabelUnitaBenz = nullptr;
     TImage *ImageGasFuel2 = nullptr, *ImagePetrolFuel2 = nullptr;
@@ -189,7 +189,7 @@ private:
     bool m_activated = false;
     bool m_closed = false;
     int m_cylinders = 0;
-    std::array<bool, 10> m_shown{};  // injector letters shown, by table index
+    std::array<bool, 10> m_shown{}; // injector letters shown, by table index
     std::array<std::uint8_t, 40> m_timeBuffer{};
     int m_timeLength = 40;
 };

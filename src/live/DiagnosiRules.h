@@ -19,8 +19,16 @@ struct Injector {
 };
 // In the window's order: bank 1 (A, B, C, D, I), then bank 2 (E, F, G, H, L).
 inline constexpr std::array<Injector, 10> kInjectors = {{
-    {'A', 0, 1, 0}, {'B', 1, 1, 1}, {'C', 2, 1, 2}, {'D', 3, 1, 3}, {'I', 8, 1, 4},
-    {'E', 4, 2, 0}, {'F', 5, 2, 1}, {'G', 6, 2, 2}, {'H', 7, 2, 3}, {'L', 9, 2, 4},
+    {'A', 0, 1, 0},
+    {'B', 1, 1, 1},
+    {'C', 2, 1, 2},
+    {'D', 3, 1, 3},
+    {'I', 8, 1, 4},
+    {'E', 4, 2, 0},
+    {'F', 5, 2, 1},
+    {'G', 6, 2, 2},
+    {'H', 7, 2, 3},
+    {'L', 9, 2, 4},
 }};
 
 // The cylinder count from the value of the injection-type parameter: its low four bits.

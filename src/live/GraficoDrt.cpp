@@ -2,8 +2,8 @@
 
 #include "app/MainLogic.h"
 #include "data/AppServices.h"
-#include "data/iodata.h"
 #include "data/Edition.h"
+#include "data/iodata.h"
 #include "kit/Settings.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
@@ -90,11 +90,24 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget *owner, TStreamDati &data, const QStrin
     ChartDrt->setTitle(text(293));
     ChartDrt->setBottomTitle(text(294));
     const QString x10 = QStringLiteral(" x 10");
-    const QString titles[SampleStore::kTraces] = {
-        text(281) + QStringLiteral(" x 1000"), text(282), text(283), text(284), text(286), text(287) + x10,
-        text(289) + x10, QStringLiteral("MAP"), QStringLiteral("Level") + x10, QStringLiteral("Corr.Slow x 10"),
-        QStringLiteral("Corr.Fast x 10"), QStringLiteral("Ox.Sens."), text(290), text(291), text(292),
-        QStringLiteral("Corr.Slow 2 x 10"), QStringLiteral("Corr.Fast 2 x 10"), QStringLiteral("Ox.Sens. 2")};
+    const QString titles[SampleStore::kTraces] = {text(281) + QStringLiteral(" x 1000"),
+                                                  text(282),
+                                                  text(283),
+                                                  text(284),
+                                                  text(286),
+                                                  text(287) + x10,
+                                                  text(289) + x10,
+                                                  QStringLiteral("MAP"),
+                                                  QStringLiteral("Level") + x10,
+                                                  QStringLiteral("Corr.Slow x 10"),
+                                                  QStringLiteral("Corr.Fast x 10"),
+                                                  QStringLiteral("Ox.Sens."),
+                                                  text(290),
+                                                  text(291),
+                                                  text(292),
+                                                  QStringLiteral("Corr.Slow 2 x 10"),
+                                                  QStringLiteral("Corr.Fast 2 x 10"),
+                                                  QStringLiteral("Ox.Sens. 2")};
     for (int i = 0; i < SampleStore::kTraces; ++i)
         ChartDrt->setTraceTitle(i, titles[i]);
     m_formatError = text(280);
@@ -110,15 +123,12 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget *owner, TStreamDati &data, const QStrin
 
 TFormGraficoDrt::~TFormGraficoDrt() = default;
 
-QString TFormGraficoDrt::text(int n) const
-{
-    return m_data.Translator->GetText(n);
-}
+QString TFormGraficoDrt::text(int n) const { return m_data.Translator->GetText(n); }
 
 bool TFormGraficoDrt::read(const QString &fileName)
 {
-    const acq::ReadResult r = acq::readFile(
-        QFile::encodeName(fileName).toStdString(), acq::Form::Plain, false, [this](const acq::Row &row) {
+    const acq::ReadResult r =
+        acq::readFile(QFile::encodeName(fileName).toStdString(), acq::Form::Plain, false, [this](const acq::Row &row) {
             SampleStore::Values v;
             v.fill(SampleStore::kAbsent);
             v[0] = row.v[acq::Giri] * 0.001;
@@ -244,19 +254,13 @@ void TFormGraficoDrt::MenuTracceClick()
     delete dialog;
 }
 
-void TFormGraficoDrt::MenuAnnullaZoomClick()
-{
-    ChartDrt->undoZoom();
-}
+void TFormGraficoDrt::MenuAnnullaZoomClick() { ChartDrt->undoZoom(); }
 
 void TFormGraficoDrt::MenuStampaClick()
 {
     platform::printer().printImage(this, ChartDrt->renderImage(QSize(1754, 1240)), windowTitle());
 }
 
-void TFormGraficoDrt::MenuEsciClick()
-{
-    close();
-}
+void TFormGraficoDrt::MenuEsciClick() { close(); }
 
 } // namespace live

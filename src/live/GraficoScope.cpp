@@ -47,22 +47,15 @@ constexpr int kTraces = SampleStore::kTraces;
 constexpr int kTitleTexts[kTraces] = {281, 282, 283, 284, 286, 916, 287, 289, 917,
                                       918, 919, 920, 290, 291, 292, 921, 922, 923};
 const QColor kTraceColours[kTraces] = {
-    QColor(255, 0, 0),     QColor(0, 255, 0),     QColor(255, 255, 0),   QColor(0, 160, 255),
-    QColor(255, 0, 255),   QColor(0, 255, 255),   QColor(255, 128, 0),   QColor(255, 255, 255),
-    QColor(160, 160, 160), QColor(128, 255, 128), QColor(255, 160, 160), QColor(160, 160, 255),
-    QColor(0, 180, 0),     QColor(200, 200, 0),   QColor(0, 110, 210),   QColor(64, 220, 64),
-    QColor(220, 110, 110), QColor(110, 110, 220)};
+    QColor(255, 0, 0),     QColor(0, 255, 0),     QColor(255, 255, 0),   QColor(0, 160, 255),   QColor(255, 0, 255),
+    QColor(0, 255, 255),   QColor(255, 128, 0),   QColor(255, 255, 255), QColor(160, 160, 160), QColor(128, 255, 128),
+    QColor(255, 160, 160), QColor(160, 160, 255), QColor(0, 180, 0),     QColor(200, 200, 0),   QColor(0, 110, 210),
+    QColor(64, 220, 64),   QColor(220, 110, 110), QColor(110, 110, 220)};
 
 // A marker line's height: the value cut to an integer, kept within int.
-int heightOf(double v)
-{
-    return std::isfinite(v) ? int(std::clamp(std::trunc(v), -1e9, 1e9)) : 0;
-}
+int heightOf(double v) { return std::isfinite(v) ? int(std::clamp(std::trunc(v), -1e9, 1e9)) : 0; }
 
-bool dashedTrace(int i)
-{
-    return (i >= 9 && i <= 11) || (i >= 15 && i <= 17);
-}
+bool dashedTrace(int i) { return (i >= 9 && i <= 11) || (i >= 15 && i <= 17); }
 
 // The interface colours of the two skinned editions.
 constexpr int kBlueColour = 11758126;
@@ -112,8 +105,8 @@ TFormGraficoScope::TFormGraficoScope(app::TFormMain &main, TStreamDati &data, co
     // 3. Read-out factors and units.
     for (int i = 0; i < kTraces; ++i)
         m_factors[std::size_t(i)] = i == 0 ? 1000 : (i == 6 || i == 7) ? 10 : 1;
-    const char *const units[kTraces] = {"rpm", "", "ms", "ms", "bar", "bar", "\u00B0C", "\u00B0C", "",
-                                        "%",   "%", "V", "",   "ms", "ms", "%",   "%",   "V"};
+    const char *const units[kTraces] = {"rpm", "",  "ms", "ms", "bar", "bar", "\u00B0C", "\u00B0C", "",
+                                        "%",   "%", "V",  "",   "ms",  "ms",  "%",       "%",       "V"};
     for (int i = 0; i < kTraces; ++i)
         m_units[std::size_t(i)] = QString::fromUtf8(units[i]);
     m_tempFile.clear();
@@ -151,10 +144,7 @@ TFormGraficoScope::~TFormGraficoScope()
         deleteTemporary();
 }
 
-QString TFormGraficoScope::text(int n) const
-{
-    return m_data.Translator->GetText(n);
-}
+QString TFormGraficoScope::text(int n) const { return m_data.Translator->GetText(n); }
 
 void TFormGraficoScope::errorBox(const QString &message)
 {
@@ -183,9 +173,10 @@ void TFormGraficoScope::build()
     ChartDrt->setBackground(Qt::black);
     ChartDrt->setLegendColours(Qt::black, Qt::white);
     ChartDrt->setAxisTextColour(Qt::white);
-    const QColor barColours[6][2] = {{QColor(128, 0, 0), QColor(198, 0, 0)},     {QColor(128, 0, 0), QColor(198, 0, 0)},
-                                     {QColor(75, 133, 58), QColor(75, 133, 58)}, {QColor(75, 133, 58), QColor(75, 133, 58)},
-                                     {QColor(0, 128, 192), QColor(0, 128, 192)}, {QColor(0, 128, 192), QColor(0, 128, 192)}};
+    const QColor barColours[6][2] = {
+        {QColor(128, 0, 0), QColor(198, 0, 0)},     {QColor(128, 0, 0), QColor(198, 0, 0)},
+        {QColor(75, 133, 58), QColor(75, 133, 58)}, {QColor(75, 133, 58), QColor(75, 133, 58)},
+        {QColor(0, 128, 192), QColor(0, 128, 192)}, {QColor(0, 128, 192), QColor(0, 128, 192)}};
     const int markerSeries[6] = {Chart::MarkersPos,     Chart::MarkersNeg,    Chart::AutoMarkersPos,
                                  Chart::AutoMarkersNeg, Chart::EcuMarkersPos, Chart::EcuMarkersNeg};
     for (int k = 0; k < 6; ++k)
@@ -213,9 +204,9 @@ void TFormGraficoScope::build()
     ButtonNextMarker = makeButton(PanelControlli, "ButtonNextMarker", 36, 30);
     ButtonEsci = makeButton(PanelControlli, "ButtonEsci", 96, 30);
     int x = 0;
-    for (kit::TButtonImage *b : {ButtonRunStop, ButtonSaveFile, ButtonLoadFile, ButtonPrint, ButtonEsporta,
-                                 ButtonZoomIn, ButtonZoomOut, ButtonRimuoviCursore, ButtonPrevMarker,
-                                 ButtonNextMarker, ButtonEsci}) {
+    for (kit::TButtonImage *b :
+         {ButtonRunStop, ButtonSaveFile, ButtonLoadFile, ButtonPrint, ButtonEsporta, ButtonZoomIn, ButtonZoomOut,
+          ButtonRimuoviCursore, ButtonPrevMarker, ButtonNextMarker, ButtonEsci}) {
         b->move(x, 4);
         x += b->width() + 6;
     }
@@ -430,8 +421,8 @@ void TFormGraficoScope::TranslateTexts()
 void TFormGraficoScope::ApplySkin(const TPngImageList &panels, const TPngImageList &buttons)
 {
     using P = kit::TPanelImage;
-    const P::Place order[8] = {P::BottomLeft, P::BottomCenter, P::BottomRight, P::CenterLeft,
-                               P::CenterRight, P::TopLeft, P::TopCenter, P::TopRight};
+    const P::Place order[8] = {P::BottomLeft,  P::BottomCenter, P::BottomRight, P::CenterLeft,
+                               P::CenterRight, P::TopLeft,      P::TopCenter,   P::TopRight};
     const int chartEntries[8] = {0, 8, 9, 3, 4, 5, 10, 11};
     for (int k = 0; k < 8; ++k) {
         PanelParametriOscilloscopio->setPicture(order[k], kit::Picture(panels.Item(k)));
@@ -453,12 +444,10 @@ void TFormGraficoScope::applyButtonPictures(const TPngImageList &buttons)
         kit::TButtonImage *button;
         int normal, second, third;
     };
-    const Set sets[] = {{ButtonLoadFile, 11, 0, 11},     {ButtonEsci, 12, 1, 12},
-                        {ButtonNextMarker, 13, 2, 13},   {ButtonPrevMarker, 14, 3, 14},
-                        {ButtonRimuoviCursore, 15, 4, 15}, {ButtonRunStop, 16, 5, 19},
-                        {ButtonSaveFile, 17, 6, 17},     {ButtonPrint, 18, 7, 18},
-                        {ButtonZoomIn, 20, 8, 20},       {ButtonZoomOut, 21, 9, 21},
-                        {ButtonEsporta, 22, 10, 22}};
+    const Set sets[] = {{ButtonLoadFile, 11, 0, 11},   {ButtonEsci, 12, 1, 12},           {ButtonNextMarker, 13, 2, 13},
+                        {ButtonPrevMarker, 14, 3, 14}, {ButtonRimuoviCursore, 15, 4, 15}, {ButtonRunStop, 16, 5, 19},
+                        {ButtonSaveFile, 17, 6, 17},   {ButtonPrint, 18, 7, 18},          {ButtonZoomIn, 20, 8, 20},
+                        {ButtonZoomOut, 21, 9, 21},    {ButtonEsporta, 22, 10, 22}};
     for (const Set &s : sets) {
         s.button->SetPictureNotSelected(kit::Picture(buttons.Item(s.normal)));
         s.button->SetPictureSelected(kit::Picture(buttons.Item(s.second)));
@@ -468,10 +457,7 @@ void TFormGraficoScope::applyButtonPictures(const TPngImageList &buttons)
 
 // ------------------------------------------------------------------------------ rules
 
-int TFormGraficoScope::ecuType() const
-{
-    return m_data.EcuInfo.ecuType;
-}
+int TFormGraficoScope::ecuType() const { return m_data.EcuInfo.ecuType; }
 
 void TFormGraficoScope::applyLambdaRule(const std::vector<int> &types)
 {
@@ -520,15 +506,9 @@ void TFormGraficoScope::deleteTemporary()
     m_tempFile.clear();
 }
 
-bool TFormGraficoScope::liveTarget() const
-{
-    return m_data.PollTarget == LiveFramePacket;
-}
+bool TFormGraficoScope::liveTarget() const { return m_data.PollTarget == LiveFramePacket; }
 
-void TFormGraficoScope::refreshRunButton()
-{
-    ButtonRunStop->setEnabled(m_recording || liveTarget());
-}
+void TFormGraficoScope::refreshRunButton() { ButtonRunStop->setEnabled(m_recording || liveTarget()); }
 
 void TFormGraficoScope::showEvent(QShowEvent *e)
 {
@@ -675,9 +655,9 @@ void TFormGraficoScope::TimerTimer()
     const double ox2 = second && eb.oxygenValid(1) ? eb.oxygenV(1) : 0;
 
     // 4. One sample.
-    const SampleStore::Values v = {speed * 0.001, lambda, gas, petrol, press * 0.01, map * 0.01,
-                                   reducer * 0.1, gasTemp * 0.1, level * 0.1, slow, fast, ox,
-                                   lambda2, gas2, petrol2, slow2, fast2, ox2};
+    const SampleStore::Values v = {speed * 0.001, lambda,        gas,         petrol, press * 0.01, map * 0.01,
+                                   reducer * 0.1, gasTemp * 0.1, level * 0.1, slow,   fast,         ox,
+                                   lambda2,       gas2,          petrol2,     slow2,  fast2,        ox2};
     m_store.append(t, v);
     ChartDrt->samplesAppended();
 
@@ -689,8 +669,8 @@ void TFormGraficoScope::TimerTimer()
     if (m_writer.isOpen()) {
         acq::Row r;
         r.ms = m_elapsed;
-        r.v = {double(speed), lambda, gas, petrol, press * 0.01, map * 0.01, reducer, gasTemp, double(level),
-               slow, fast, ox, lambda2, gas2, petrol2, slow2, fast2, ox2};
+        r.v = {double(speed), lambda, gas, petrol,  press * 0.01, map * 0.01, reducer, gasTemp, double(level),
+               slow,          fast,   ox,  lambda2, gas2,         petrol2,    slow2,   fast2,   ox2};
         r.marker = m_pending;
         m_writer.writeRow(r);
     }
@@ -721,8 +701,8 @@ void TFormGraficoScope::ImageSaveFile0Click()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".txt");
         // The target is replaced only by a move (or a complete copy) that succeeded.
-        const bool ok = !m_tempFile.isEmpty() ? acq::moveReplacing(m_tempFile, path)
-                                              : acq::copyReplacing(m_loadedFile, path);
+        const bool ok =
+            !m_tempFile.isEmpty() ? acq::moveReplacing(m_tempFile, path) : acq::copyReplacing(m_loadedFile, path);
         if (ok)
             break;
         platform::messageBoxes().show(this, m_refusal, windowTitle(), platform::mb::Ok | platform::mb::IconError);
@@ -754,8 +734,8 @@ void TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     m_loadedFile = QFileInfo::exists(fileName) ? fileName : QString();
 
     // Rows go to the store with no drawing; markers to the lists. One paint at the end.
-    const acq::ReadResult r = acq::readFile(
-        QFile::encodeName(fileName).toStdString(), acq::Form::Marker, true, [&](const acq::Row &row) {
+    const acq::ReadResult r =
+        acq::readFile(QFile::encodeName(fileName).toStdString(), acq::Form::Marker, true, [&](const acq::Row &row) {
             SampleStore::Values v;
             v.fill(SampleStore::kAbsent);
             v[0] = row.v[acq::Giri] * 0.001;
@@ -822,7 +802,8 @@ void TFormGraficoScope::ButtonEsportaClick()
 {
     const QString folder = acquisitionFolder();
     QString path = platform::fileDialogs().saveFileWithoutOverwritePrompt(
-        this, text(215), QDir(folder).filePath(QStringLiteral("Aquisition.bmp")), QStringLiteral("File bitmap (*.bmp)"));
+        this, text(215), QDir(folder).filePath(QStringLiteral("Aquisition.bmp")),
+        QStringLiteral("File bitmap (*.bmp)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -830,7 +811,7 @@ void TFormGraficoScope::ButtonEsportaClick()
     if (QFileInfo::exists(path)
         && platform::messageBoxes().show(this, text(990), windowTitle(),
                                          platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2)
-               != platform::IdYes)
+            != platform::IdYes)
         return;
     const QImage image = ChartDrt->renderImage(ChartDrt->size().expandedTo(QSize(200, 150)));
     if (!image.save(path, "BMP"))
@@ -849,10 +830,7 @@ void TFormGraficoScope::ButtonPrintClick()
 
 // ------------------------------------------------------------------------------ settings
 
-void TFormGraficoScope::CheckLegendClick()
-{
-    ChartDrt->setLegendVisible(CheckLegend->isChecked());
-}
+void TFormGraficoScope::CheckLegendClick() { ChartDrt->setLegendVisible(CheckLegend->isChecked()); }
 
 void TFormGraficoScope::CheckAutoRangeClick()
 {
@@ -862,10 +840,7 @@ void TFormGraficoScope::CheckAutoRangeClick()
         setLeftFromEdits();
 }
 
-void TFormGraficoScope::CheckAutoMarkerClick()
-{
-    m_data.AutoMarkers = CheckAutoMarker->isChecked();
-}
+void TFormGraficoScope::CheckAutoMarkerClick() { m_data.AutoMarkers = CheckAutoMarker->isChecked(); }
 
 void TFormGraficoScope::EditRangeKeyPress(QChar key)
 {
@@ -909,15 +884,9 @@ void TFormGraficoScope::ActionZoomOutExecute()
     }
 }
 
-void TFormGraficoScope::ActionUndoZoomExecute()
-{
-    ChartDrt->undoZoom();
-}
+void TFormGraficoScope::ActionUndoZoomExecute() { ChartDrt->undoZoom(); }
 
-void TFormGraficoScope::ChartDrtZoom()
-{
-    m_zoomUndone = false;
-}
+void TFormGraficoScope::ChartDrtZoom() { m_zoomUndone = false; }
 
 // ------------------------------------------------------------------------------ markers
 
@@ -1109,8 +1078,9 @@ void TFormGraficoScope::ChartDrtClickAxis(double x)
         const double value = m_store.value(tr, at);
         if (!t.active || !t.inLegend || !SampleStore::present(value))
             continue;
-        ChartDrt->setTraceTitle(tr, m_titles.value(tr) + QStringLiteral(" (") + readOut(value, m_factors[std::size_t(tr)])
-                                        + QLatin1Char(' ') + m_units[std::size_t(tr)] + QLatin1Char(')'));
+        ChartDrt->setTraceTitle(tr,
+                                m_titles.value(tr) + QStringLiteral(" (") + readOut(value, m_factors[std::size_t(tr)])
+                                    + QLatin1Char(' ') + m_units[std::size_t(tr)] + QLatin1Char(')'));
     }
     EnableCursorRemoval(true);
 }
@@ -1154,10 +1124,7 @@ void TFormGraficoScope::ActionSwitchExecute()
 
 // ------------------------------------------------------------------------------ window
 
-void TFormGraficoScope::ButtonEsciClick()
-{
-    close();
-}
+void TFormGraficoScope::ButtonEsciClick() { close(); }
 
 void TFormGraficoScope::closeEvent(QCloseEvent *e)
 {

@@ -73,9 +73,9 @@ public:
     kit::TPanelImage *PanelParametriOscilloscopio = nullptr, *PanelChart = nullptr;
     QWidget *PanelBottom = nullptr, *PanelControlli = nullptr;
     kit::TButtonImage *ButtonRunStop = nullptr, *ButtonSaveFile = nullptr, *ButtonLoadFile = nullptr,
-                      *ButtonPrint = nullptr, *ButtonEsporta = nullptr, *ButtonEsci = nullptr,
-                      *ButtonZoomIn = nullptr, *ButtonZoomOut = nullptr, *ButtonRimuoviCursore = nullptr,
-                      *ButtonPrevMarker = nullptr, *ButtonNextMarker = nullptr;
+                      *ButtonPrint = nullptr, *ButtonEsporta = nullptr, *ButtonEsci = nullptr, *ButtonZoomIn = nullptr,
+                      *ButtonZoomOut = nullptr, *ButtonRimuoviCursore = nullptr, *ButtonPrevMarker = nullptr,
+                      *ButtonNextMarker = nullptr;
     kit::TNumericEdit *EditMinRange = nullptr, *EditMaxRange = nullptr, *EditResolution = nullptr;
     QLabel *LabelMinRange = nullptr, *LabelMaxRange = nullptr, *LabelResolution = nullptr;
     QCheckBox *CheckLegend = nullptr, *CheckAutoRange = nullptr, *CheckAutoMarker = nullptr;
@@ -84,10 +84,9 @@ public:
             *MenuPreviousMarker = nullptr, *MenuMarkerSuccessivo = nullptr, *MenuHelp = nullptr,
             *MenuRimuoviMarker = nullptr;
     QTimer *Timer = nullptr;
-    QAction *ActionAddMarker = nullptr, *ActionZoomIn = nullptr, *ActionZoomOut = nullptr,
-            *ActionUndoZoom = nullptr, *ActionNextMarker = nullptr, *ActionPreviousMarker = nullptr,
-            *ActionRimuoviCursore = nullptr, *ActionApriHelp = nullptr, *ActionTestEcuMarker = nullptr,
-            *ActionSwitch = nullptr;
+    QAction *ActionAddMarker = nullptr, *ActionZoomIn = nullptr, *ActionZoomOut = nullptr, *ActionUndoZoom = nullptr,
+            *ActionNextMarker = nullptr, *ActionPreviousMarker = nullptr, *ActionRimuoviCursore = nullptr,
+            *ActionApriHelp = nullptr, *ActionTestEcuMarker = nullptr, *ActionSwitch = nullptr;
     TPngImageList *PanelSkinImageListBlue = nullptr, *ButtonSkinImageListBlue = nullptr,
                   *PanelSkinImageListGreen = nullptr, *ButtonSkinImageListGreen = nullptr;
 

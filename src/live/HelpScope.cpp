@@ -109,8 +109,8 @@ void TFormHelpScope::TranslateTexts()
 void TFormHelpScope::ApplySkin(const TPngImageList &panels, const TPngImageList &buttons, const QColor &colour)
 {
     using P = kit::TPanelImage;
-    const P::Place order[8] = {P::BottomLeft, P::BottomCenter, P::BottomRight, P::CenterLeft,
-                               P::CenterRight, P::TopLeft, P::TopCenter, P::TopRight};
+    const P::Place order[8] = {P::BottomLeft,  P::BottomCenter, P::BottomRight, P::CenterLeft,
+                               P::CenterRight, P::TopLeft,      P::TopCenter,   P::TopRight};
     for (int k = 0; k < 8; ++k)
         PanelLegenda->setPicture(order[k], kit::Picture(panels.Item(k)));
     QPalette pal = LineaOrizzontale->palette();

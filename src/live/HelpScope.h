@@ -29,8 +29,8 @@ public:
 
     kit::TPanelImage *PanelLegenda = nullptr;
     QLabel *ImageRosso = nullptr, *ImageArancio = nullptr, *ImageVerde = nullptr, *ImageAzzurro = nullptr;
-    QLabel *LabelLegendaMarker = nullptr, *LabelCursore = nullptr, *LabelMarker = nullptr,
-           *LabelAutoMarker = nullptr, *LabelEcuMarker = nullptr;
+    QLabel *LabelLegendaMarker = nullptr, *LabelCursore = nullptr, *LabelMarker = nullptr, *LabelAutoMarker = nullptr,
+           *LabelEcuMarker = nullptr;
     QFrame *LineaOrizzontale = nullptr;
     kit::TButtonImage *ButtonEsci = nullptr, *LogoLegenda = nullptr;
 

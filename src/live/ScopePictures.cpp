@@ -10,7 +10,9 @@ namespace {
 
 QColor base(ScopeLook look)
 {
-    return look == ScopeLook::Blue ? QColor(46, 104, 179) : look == ScopeLook::Green ? QColor(7, 131, 73) : QColor(120, 120, 120);
+    return look == ScopeLook::Blue ? QColor(46, 104, 179)
+        : look == ScopeLook::Green ? QColor(7, 131, 73)
+                                   : QColor(120, 120, 120);
 }
 
 QPixmap framePiece(ScopeLook look, int piece)
@@ -78,8 +80,7 @@ void glyph(QPainter &p, int which, const QRectF &r)
                                   r.topLeft() + QPointF(r.width() * 0.55, r.height() * 0.7),
                                   r.topLeft() + QPointF(r.width() * 0.85, r.height() * 0.25)}));
         break;
-    default:
-        break; // the caption says it
+    default: break; // the caption says it
     }
 }
 
@@ -107,10 +108,7 @@ QPixmap buttonPicture(ScopeLook look, int which, bool pressed)
 
 } // namespace
 
-QColor scopeLookColour(ScopeLook look)
-{
-    return base(look);
-}
+QColor scopeLookColour(ScopeLook look) { return base(look); }
 
 void fillPanelList(TPngImageList &list, ScopeLook look)
 {
@@ -127,7 +125,7 @@ void fillButtonList(TPngImageList &list, ScopeLook look)
     for (int i = 0; i <= 7; ++i) // 11-18
         list.Items.append(buttonPicture(look, i, false));
     list.Items.append(buttonPicture(look, 11, false)); // 19: run while recording
-    for (int i = 8; i <= 10; ++i) // 20-22
+    for (int i = 8; i <= 10; ++i)                      // 20-22
         list.Items.append(buttonPicture(look, i, false));
     list.Items.append(buttonPicture(look, 12, false)); // 23: logo
 }

@@ -138,15 +138,16 @@ std::function<QWidget *(const app::UpperContext &, int mode)> liveViewFactory(Li
         }
         if (!h.showViewer) {
             TStreamDati *data = &c.data;
-            h.showViewer = [data](QWidget *owner, const QString &file) { TFormGraficoDrt::ShowFile(owner, *data, file); };
+            h.showViewer = [data](QWidget *owner, const QString &file) {
+                TFormGraficoDrt::ShowFile(owner, *data, file);
+            };
         }
         return new TFormVisualizza(c.main, c.data, mode, std::move(h));
     };
 }
 
 TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mode, LiveViewHooks hooks)
-    : QMainWindow(&main, Qt::Window), m_main(main), m_data(data), m_hooks(std::move(hooks)),
-      m_mode(mode == 1 ? 1 : 0)
+    : QMainWindow(&main, Qt::Window), m_main(main), m_data(data), m_hooks(std::move(hooks)), m_mode(mode == 1 ? 1 : 0)
 {
     setObjectName(QStringLiteral("FormVisualizza"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -360,10 +361,22 @@ void TFormVisualizza::build()
         const char *n[6];
         int y;
     } probes[] = {
-        {&LabelLambda, &ImageLambda, &LabLambda, &LabelLambdaMin, &LabelLambdaMax, &ShapeLambda,
-         {"LabelLambda", "ImageLambda", "LabLambda", "LabelLambdaMin", "LabelLambdaMax", "ShapeLambda"}, 8},
-        {&LabelLambda2, &ImageLambda2, &LabLambda2, &LabelLambda2Min, &LabelLambda2Max, &ShapeLambda2,
-         {"LabelLambda2", "ImageLambda2", "LabLambda2", "LabelLambda2Min", "LabelLambda2Max", "ShapeLambda2"}, 60},
+        {&LabelLambda,
+         &ImageLambda,
+         &LabLambda,
+         &LabelLambdaMin,
+         &LabelLambdaMax,
+         &ShapeLambda,
+         {"LabelLambda", "ImageLambda", "LabLambda", "LabelLambdaMin", "LabelLambdaMax", "ShapeLambda"},
+         8},
+        {&LabelLambda2,
+         &ImageLambda2,
+         &LabLambda2,
+         &LabelLambda2Min,
+         &LabelLambda2Max,
+         &ShapeLambda2,
+         {"LabelLambda2", "ImageLambda2", "LabLambda2", "LabelLambda2Min", "LabelLambda2Max", "ShapeLambda2"},
+         60},
     };
     for (const auto &p : probes) {
         *p.label = placed<QLabel>(PanelLambda, p.n[0], {10, p.y, 76, 24});
@@ -409,13 +422,28 @@ void TFormVisualizza::build()
         const char *n[6];
         int y;
     } trims[] = {
-        {&LabelCorrSlow, &LabCorrSlow0, &LabCorrSlow1, &ImageCorrSlow0, &ImageCorrSlow1, &LabelUnitCorrSlow,
+        {&LabelCorrSlow,
+         &LabCorrSlow0,
+         &LabCorrSlow1,
+         &ImageCorrSlow0,
+         &ImageCorrSlow1,
+         &LabelUnitCorrSlow,
          {"LabelCorrSlow", "LabCorrSlow0", "LabCorrSlow1", "ImageCorrSlow0", "ImageCorrSlow1", "LabelUnitCorrSlow"},
          8},
-        {&LabelCorrFast, &LabCorrFast0, &LabCorrFast1, &ImageCorrFast0, &ImageCorrFast1, &LabelUnitCorrFast,
+        {&LabelCorrFast,
+         &LabCorrFast0,
+         &LabCorrFast1,
+         &ImageCorrFast0,
+         &ImageCorrFast1,
+         &LabelUnitCorrFast,
          {"LabelCorrFast", "LabCorrFast0", "LabCorrFast1", "ImageCorrFast0", "ImageCorrFast1", "LabelUnitCorrFast"},
          40},
-        {&LabelOxigen, &LabOxigen0, &LabOxigen1, &ImageOxigen0, &ImageOxigen1, &LabelUnitOxigen,
+        {&LabelOxigen,
+         &LabOxigen0,
+         &LabOxigen1,
+         &ImageOxigen0,
+         &ImageOxigen1,
+         &LabelUnitOxigen,
          {"LabelOxigen", "LabOxigen0", "LabOxigen1", "ImageOxigen0", "ImageOxigen1", "LabelUnitOxigen"},
          72},
     };
@@ -436,8 +464,8 @@ void TFormVisualizza::build()
     ProgressBar->setTextVisible(false);
     PanelProgressBar->hide();
     PanelCalibrazioneAvanzata = placed<TPanelImage>(a, "PanelCalibrazioneAvanzata", {510, 690, 300, 40});
-    CheckCalibrazioneAvanzata = placed<QCheckBox>(PanelCalibrazioneAvanzata, "CheckCalibrazioneAvanzata",
-                                                  {10, 8, 280, 24});
+    CheckCalibrazioneAvanzata =
+        placed<QCheckBox>(PanelCalibrazioneAvanzata, "CheckCalibrazioneAvanzata", {10, 8, 280, 24});
     PanelCalibrazioneAvanzata->hide();
 
     ButtonAvvia = placed<kit::TButtonImage>(a, "ButtonAvvia", {10, 740, 180, 34});
@@ -608,8 +636,8 @@ void TFormVisualizza::placeSecondBank()
         LabTIniezBenz->move(LabTIniezBenz2->x(), LabTIniezBenz->y());
     }
     const bool second = ImageLambda2->isVisibleTo(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{LabelLambda2, LabLambda2, ShapeLambda2, LabelLambda2Min,
-                                                       LabelLambda2Max})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{LabelLambda2, LabLambda2, ShapeLambda2, LabelLambda2Min, LabelLambda2Max})
         w->setVisible(second);
 }
 
@@ -854,10 +882,10 @@ void TFormVisualizza::showReadouts()
         LabTIniezBenz2->setText(fixed(m_v.petrolMs2, 3, 2));
     }
     LabPressione->setText(fixed(m_pressureAverage * 0.01, 3, 2));
-    LabMap->setText(fixed(liveframe::mapBar(m_v.mapRaw, m_data.GetConfigFlag(CONFIG_FLAG_MAP_FIXED_SCALE),
-                                            m_data.GetPressureSensorCalibration(2),
-                                            m_data.GetPressureSensorCalibration(3)),
-                          3, 2));
+    LabMap->setText(
+        fixed(liveframe::mapBar(m_v.mapRaw, m_data.GetConfigFlag(CONFIG_FLAG_MAP_FIXED_SCALE),
+                                m_data.GetPressureSensorCalibration(2), m_data.GetPressureSensorCalibration(3)),
+              3, 2));
     // 5. Temperatures.
     const auto temperature = [this](double &celsius, LiveShape *shape, QLabel *label, int bottom) {
         const int h = temperatureBarHeight(celsius, m_tempFullHeight);
@@ -890,9 +918,7 @@ void TFormVisualizza::showReadouts()
     const LambdaRange range{m_lambdaMin, m_lambdaMax};
     ShapeLambda->resize(lambdaBarWidth(m_v.lambda1, range, m_lambdaFullWidth), ShapeLambda->height());
     ShapeLambda2->resize(lambdaBarWidth(m_v.lambda2, range, m_lambdaFullWidth), ShapeLambda2->height());
-    const auto green = [this](double v) {
-        return m_lambdaInverted ? v > m_lambdaReference : v < m_lambdaReference;
-    };
+    const auto green = [this](double v) { return m_lambdaInverted ? v > m_lambdaReference : v < m_lambdaReference; };
     const struct {
         int probe;
         double volts;

@@ -104,8 +104,8 @@ public:
            *ImageTInjBenz2 = nullptr, *LabelUnitaTIniezBenz = nullptr;
     QLabel *LabelPressione = nullptr, *LabPressione = nullptr, *ImagePressGas = nullptr, *LabelUnitaPressione = nullptr;
     QLabel *LabelMap = nullptr, *LabMap = nullptr, *ImageMap = nullptr, *LabelUnitaMap = nullptr;
-    QLabel *LabelDimensionamento = nullptr, *ImageBarUgelli = nullptr, *LabelGrandi = nullptr,
-           *LabelCorretti = nullptr, *LabelPiccoli = nullptr;
+    QLabel *LabelDimensionamento = nullptr, *ImageBarUgelli = nullptr, *LabelGrandi = nullptr, *LabelCorretti = nullptr,
+           *LabelPiccoli = nullptr;
     LiveShape *ShapePosUgelli = nullptr, *ShapeUgelli = nullptr;
     QLabel *LabelLambda = nullptr, *ImageLambda = nullptr, *LabLambda = nullptr, *LabelLambdaMin = nullptr,
            *LabelLambdaMax = nullptr;
@@ -130,7 +130,7 @@ public:
 
     QTimer *Timer = nullptr; // 50 ms, TimerTimer
     QMenuBar *MainMenu = nullptr;
-    QList<QPixmap> ImageList; // 14 x 14 pictures of the menu
+    QList<QPixmap> ImageList;           // 14 x 14 pictures of the menu
     QAction *ActionAddMarker = nullptr; // F12
     // The recording menu (only in editions with it).
     QMenu *MenuAcquisizioni = nullptr;

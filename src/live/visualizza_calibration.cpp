@@ -146,8 +146,9 @@ void TFormVisualizza::calibrationStep()
     }
     // 4. The ECU's error flags end the calibration; the state allows a new start at once.
     if (const int flags = buf.bytes[1]) {
-        LabelOperazione->setText(
-            calibrationErrorText(flags, buf.bytes[2], app::edition::has(edition::Feature::InjectionTimeNote), [this](int n) { return text(n); }));
+        LabelOperazione->setText(calibrationErrorText(flags, buf.bytes[2],
+                                                      app::edition::has(edition::Feature::InjectionTimeNote),
+                                                      [this](int n) { return text(n); }));
         PanelCalibrazioneAvanzata->setVisible(m_data.IsAutocalAvailable());
         m_calState = 0;
         PanelProgressBar->hide();

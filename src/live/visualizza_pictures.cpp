@@ -149,7 +149,8 @@ QPixmap plainPicture(Picture which, QSize size)
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, which == Picture::TitleLive ? QStringLiteral("LIVE") : QStringLiteral("AUTO-CAL"));
+        p.drawText(r, Qt::AlignCenter,
+                   which == Picture::TitleLive ? QStringLiteral("LIVE") : QStringLiteral("AUTO-CAL"));
         break;
     }
     case Picture::Recording:

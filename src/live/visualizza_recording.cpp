@@ -161,8 +161,8 @@ void TFormVisualizza::MenuTerminaDrtClick()
     }
     for (;;) {
         // 2.
-        QString chosen = platform::fileDialogs().saveFile(this, SaveDialogDrt.title, SaveDialogDrt.folder,
-                                                          SaveDialogDrt.filter);
+        QString chosen =
+            platform::fileDialogs().saveFile(this, SaveDialogDrt.title, SaveDialogDrt.folder, SaveDialogDrt.filter);
         if (chosen.isEmpty()) {
             QFile::remove(m_tempFileName);
             m_tempFileName.clear();

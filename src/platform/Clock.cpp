@@ -14,7 +14,11 @@ void Clock::processEvents()
 
 quint32 SystemClock::tickCount()
 {
-    static QElapsedTimer timer = [] { QElapsedTimer t; t.start(); return t; }();
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return quint32(timer.elapsed());
 }
 

@@ -194,10 +194,7 @@ bool FileRegistry::openKey(const QString &key, bool create)
     return create && commit([&](RegistryTree &t) { t.addKey(key); });
 }
 
-bool FileRegistry::valueExists(const QString &key, const QString &name)
-{
-    return read(key, name).has_value();
-}
+bool FileRegistry::valueExists(const QString &key, const QString &name) { return read(key, name).has_value(); }
 
 std::optional<Registry::Value> FileRegistry::read(const QString &key, const QString &name)
 {

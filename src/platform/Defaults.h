@@ -36,7 +36,8 @@ public:
 class XdgMailer : public Mailer {
 public:
     explicit XdgMailer(QString program = QStringLiteral("xdg-email"), int startWaitMs = 3000)
-        : m_program(std::move(program)), m_startWaitMs(startWaitMs) {}
+        : m_program(std::move(program)), m_startWaitMs(startWaitMs)
+    {}
     bool sendFile(const QString &filePath, const QString &subject, const QString &body) override;
 
 private:

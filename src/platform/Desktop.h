@@ -31,10 +31,10 @@ public:
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    virtual QString openFile(QWidget *owner, const QString &caption, const QString &folder,
-                             const QString &filter, int *selectedFilter = nullptr) = 0;
-    virtual QString saveFile(QWidget *owner, const QString &caption, const QString &folder,
-                             const QString &filter, int *selectedFilter = nullptr) = 0;
+    virtual QString openFile(QWidget *owner, const QString &caption, const QString &folder, const QString &filter,
+                             int *selectedFilter = nullptr) = 0;
+    virtual QString saveFile(QWidget *owner, const QString &caption, const QString &folder, const QString &filter,
+                             int *selectedFilter = nullptr) = 0;
     // The same dialog without its own question on an existing file: the caller asks its own.
     virtual QString saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption, const QString &folder,
                                                    const QString &filter, int *selectedFilter = nullptr)

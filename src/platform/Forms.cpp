@@ -7,8 +7,16 @@
 namespace platform::forms {
 
 namespace {
-QList<QPointer<QObject>> &list() { static QList<QPointer<QObject>> l; return l; }
-QPointer<QObject> &mainRef() { static QPointer<QObject> m; return m; }
+QList<QPointer<QObject>> &list()
+{
+    static QList<QPointer<QObject>> l;
+    return l;
+}
+QPointer<QObject> &mainRef()
+{
+    static QPointer<QObject> m;
+    return m;
+}
 } // namespace
 
 void add(QObject *form)

@@ -9,17 +9,18 @@
 namespace platform {
 
 namespace {
-QString &folderOverride() { static QString s; return s; }
+QString &folderOverride()
+{
+    static QString s;
+    return s;
+}
 } // namespace
 
 Library::~Library() { unload(); }
 
 void Library::setLibraryFolder(const QString &folder) { folderOverride() = folder; }
 
-QString Library::libraryFolder()
-{
-    return folderOverride().isEmpty() ? paths::programFolder() : folderOverride();
-}
+QString Library::libraryFolder() { return folderOverride().isEmpty() ? paths::programFolder() : folderOverride(); }
 
 QString Library::libraryPath(const QString &dllName, const QString &folder)
 {
@@ -59,10 +60,7 @@ bool Library::load(const QString &dllName)
     return true;
 }
 
-void *Library::resolve(const char *symbol) const
-{
-    return m_handle ? dlsym(m_handle, symbol) : nullptr;
-}
+void *Library::resolve(const char *symbol) const { return m_handle ? dlsym(m_handle, symbol) : nullptr; }
 
 void Library::unload()
 {

@@ -9,8 +9,16 @@
 namespace platform::paths {
 
 namespace {
-QString &programOverride() { static QString s; return s; }
-QString &documentsOverride() { static QString s; return s; }
+QString &programOverride()
+{
+    static QString s;
+    return s;
+}
+QString &documentsOverride()
+{
+    static QString s;
+    return s;
+}
 } // namespace
 
 QString programFolder()

@@ -3,10 +3,7 @@
 namespace platform {
 
 // ---------------------------------------------------------------------------------------
-void ScriptedMessageBoxes::answer(int result, const QString &textPart)
-{
-    m_script.append({result, textPart});
-}
+void ScriptedMessageBoxes::answer(int result, const QString &textPart) { m_script.append({result, textPart}); }
 
 int ScriptedMessageBoxes::show(QWidget *owner, const QString &text, const QString &caption, unsigned flags)
 {

@@ -40,8 +40,8 @@ public:
         QString caption;
         unsigned flags = 0;
         bool hadOwner = false;
-        int answer = 0;         // what show() returned
-        bool expected = true;   // false: no script entry was left, or its text did not match
+        int answer = 0;       // what show() returned
+        bool expected = true; // false: no script entry was left, or its text did not match
     };
 
     // Queues the answer for the next box. With textPart, that box's text must contain it
@@ -98,9 +98,9 @@ public:
     bool writeDword(const QString &key, const QString &name, quint32 value) override;
 
     // Fault injection.
-    void setRefuseAllWrites(bool refuse) { m_refuseAll = refuse; }      // every write fails
+    void setRefuseAllWrites(bool refuse) { m_refuseAll = refuse; }              // every write fails
     void refuseWrite(const QString &name) { m_refused.insert(name.toLower()); } // writes of this name fail
-    void setRefuseCreate(bool refuse) { m_refuseCreate = refuse; }     // openKey(create) of a missing key fails
+    void setRefuseCreate(bool refuse) { m_refuseCreate = refuse; } // openKey(create) of a missing key fails
 
     // Direct access, bypassing the fault injection: plant a value of any type, or remove one.
     void setText(const QString &key, const QString &name, const QString &value);
@@ -226,9 +226,9 @@ private:
 
 class FixedVersionInfo : public VersionInfo {
 public:
-    explicit FixedVersionInfo(QString program = QStringLiteral("1.0.0.0"),
-                              QString system = QStringLiteral("Linux"))
-        : m_program(std::move(program)), m_system(std::move(system)) {}
+    explicit FixedVersionInfo(QString program = QStringLiteral("1.0.0.0"), QString system = QStringLiteral("Linux"))
+        : m_program(std::move(program)), m_system(std::move(system))
+    {}
     QString programVersion() override { return m_program; }
     QString systemVersion() override { return m_system; }
     void setProgramVersion(const QString &v) { m_program = v; }

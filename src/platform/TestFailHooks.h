@@ -13,7 +13,8 @@ namespace platform {
 inline void failOnUnexpected(ScriptedMessageBoxes &boxes)
 {
     boxes.setOnUnexpected([](const ScriptedMessageBoxes::Box &b) {
-        const QString what = QStringLiteral("unexpected message box (0x%1) %2: %3").arg(b.flags, 0, 16).arg(b.caption, b.text);
+        const QString what =
+            QStringLiteral("unexpected message box (0x%1) %2: %3").arg(b.flags, 0, 16).arg(b.caption, b.text);
         QTest::qFail(qPrintable(what), __FILE__, __LINE__);
     });
 }

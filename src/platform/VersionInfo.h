@@ -7,7 +7,7 @@ namespace platform {
 class VersionInfo {
 public:
     virtual ~VersionInfo() = default;
-    virtual QString programVersion() = 0;  // the program file's FileVersion
+    virtual QString programVersion() = 0; // the program file's FileVersion
     // The Windows version text ("Windows XP Professional ..."); empty on any platform other
     // than Windows 9x and NT, so empty in production here.
     virtual QString systemVersion() = 0;

@@ -10,8 +10,8 @@
 namespace platform {
 
 constexpr unsigned WM_APP = 0x8000;
-constexpr unsigned WM_DATI_EVENT = 0x8190;     // WM_APP + 400: link and data-module events, kind in lParam
-constexpr unsigned WM_DATI_PROGRESS = 0x8191;  // WM_APP + 401: transfer progress in wParam
+constexpr unsigned WM_DATI_EVENT = 0x8190;    // WM_APP + 400: link and data-module events, kind in lParam
+constexpr unsigned WM_DATI_PROGRESS = 0x8191; // WM_APP + 401: transfer progress in wParam
 // Device arrival and removal (wParam: the event code; 7 = the device set changed).
 constexpr unsigned WM_DEVICECHANGE = 0x219;
 // The data-binding components' notifications to their listeners.
@@ -21,15 +21,13 @@ constexpr unsigned WM_SERIAL_DATA_PACKET = 0x8178;
 constexpr unsigned WM_SERIAL_DATA_STATUS = 0x8179;
 
 // The Qt event type that carries every numbered message.
-inline QEvent::Type winMessageEventType()
-{
-    return static_cast<QEvent::Type>(QEvent::User + 0x190);
-}
+inline QEvent::Type winMessageEventType() { return static_cast<QEvent::Type>(QEvent::User + 0x190); }
 
 class WinMessageEvent : public QEvent {
 public:
     WinMessageEvent(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
-        : QEvent(winMessageEventType()), message(msg), wParam(wParam), lParam(lParam) {}
+        : QEvent(winMessageEventType()), message(msg), wParam(wParam), lParam(lParam)
+    {}
     const unsigned message;
     const std::uintptr_t wParam;
     const std::intptr_t lParam;

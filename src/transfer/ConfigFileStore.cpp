@@ -30,8 +30,8 @@ ConfigFileStore::ConfigFileStore() = default;
 
 ConfigFileStore::~ConfigFileStore() { teardown(); }
 
-ConfigFileStore::ResourceSource ConfigFileStore::resourceSourceFrom(
-    const unsigned char *(*getResource)(const char *type, const char *name, int *size))
+ConfigFileStore::ResourceSource
+ConfigFileStore::resourceSourceFrom(const unsigned char *(*getResource)(const char *type, const char *name, int *size))
 {
     return [getResource](int number) -> std::optional<QByteArray> {
         if (!getResource)
@@ -59,10 +59,7 @@ QString ConfigFileStore::SetQntxFileName(const QString &path)
     return m_fileName;
 }
 
-void ConfigFileStore::fail(StoreMessage which)
-{
-    throw StoreError(which, m_messages ? m_messages(which) : QString());
-}
+void ConfigFileStore::fail(StoreMessage which) { throw StoreError(which, m_messages ? m_messages(which) : QString()); }
 
 bool ConfigFileStore::createCopy()
 {
@@ -235,10 +232,7 @@ bool ConfigFileStore::QntxReadInteger(int *value, const QString &key, const QStr
     return true;
 }
 
-bool ConfigFileStore::QntxHasSection(const QString &section) const
-{
-    return m_ini && m_ini->sectionExists(section);
-}
+bool ConfigFileStore::QntxHasSection(const QString &section) const { return m_ini && m_ini->sectionExists(section); }
 
 bool ConfigFileStore::QntxReadBool(bool *value, const QString &key, const QString &section) const
 {

@@ -79,7 +79,8 @@ public:
     void setResourceSource(ResourceSource source) { m_resources = std::move(source); }
     // A resource source over the personalisation library's resource getter (may be null:
     // then no resource exists).
-    static ResourceSource resourceSourceFrom(const unsigned char *(*getResource)(const char *type, const char *name, int *size));
+    static ResourceSource resourceSourceFrom(const unsigned char *(*getResource)(const char *type, const char *name,
+                                                                                 int *size));
 
     // Pass text of the scrambler, 1 to 49 bytes; an empty text or one of 50 bytes or more is
     // refused (false) and the previous pass stays. Never logged.

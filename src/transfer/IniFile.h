@@ -75,13 +75,13 @@ public:
 
 private:
     struct Line {
-        QString raw;     // the line as read (without its line end), or as last written
-        QString key;     // trimmed key name; empty for lines that are not keys
-        QString value;   // trimmed value
+        QString raw;   // the line as read (without its line end), or as last written
+        QString key;   // trimmed key name; empty for lines that are not keys
+        QString value; // trimmed value
         bool isKey = false;
     };
     struct Section {
-        QString header;  // raw header line
+        QString header; // raw header line
         QString name;
         std::vector<Line> lines;
         QHash<QString, int> keyIndex; // folded key -> first line index

@@ -8,14 +8,10 @@ namespace {
 constexpr int CR = '\r';
 constexpr int LF = '\n';
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 } // namespace
 
-QntxCipherState::QntxCipherState(QByteArray pass)
-    : m_pass(std::move(pass)), m_counter(edition::kQntxCounterStart)
+QntxCipherState::QntxCipherState(QByteArray pass) : m_pass(std::move(pass)), m_counter(edition::kQntxCounterStart)
 {
     Q_ASSERT(!m_pass.isEmpty());
 }

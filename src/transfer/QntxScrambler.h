@@ -54,9 +54,9 @@ public:
     void unscramble(QByteArrayView body, QByteArray &out);
 
 private:
-    int m_skip = 0;      // bytes of a repeated line end still to read
-    int m_first = -1;    // first byte of the repeated line end
-    int m_savedH2 = -1;  // h2 before the chained line end
+    int m_skip = 0;     // bytes of a repeated line end still to read
+    int m_first = -1;   // first byte of the repeated line end
+    int m_savedH2 = -1; // h2 before the chained line end
 };
 
 // Whole-buffer helpers. scrambleBody/unscrambleBody work on a body (no marker line).

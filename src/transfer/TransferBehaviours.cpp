@@ -11,7 +11,6 @@ namespace transfer {
 
 namespace {
 
-
 // A pressure correction of the 8-bit format in the 16-bit one (x 30); values from a file may
 // be of any size, so the product is kept inside the 32-bit slot.
 std::int32_t byteToWordFormat(std::int32_t v)
@@ -73,8 +72,7 @@ void packNotes(const QByteArray &text, std::uint8_t out[48])
         codes[i] = std::uint8_t(c - 0x20);
     }
     for (int g = 0; g < 16; ++g) {
-        const std::uint8_t c0 = codes[4 * g], c1 = codes[4 * g + 1], c2 = codes[4 * g + 2],
-                           c3 = codes[4 * g + 3];
+        const std::uint8_t c0 = codes[4 * g], c1 = codes[4 * g + 1], c2 = codes[4 * g + 2], c3 = codes[4 * g + 3];
         out[3 * g] = std::uint8_t(((c0 & 3) << 6) + (c1 & 0x3F));
         out[3 * g + 1] = std::uint8_t(((c0 & 0xC) << 4) + (c2 & 0x3F));
         out[3 * g + 2] = std::uint8_t(((c0 & 0x30) << 2) + (c3 & 0x3F));
@@ -228,9 +226,9 @@ void defaultTempDiagnosi(TransferRun &run, const TransferItem &, std::int32_t *v
 void defaultSez3Map(TransferRun &, const TransferItem &, std::int32_t *v, int n, int row)
 {
     static const int table[12][5] = {
-        {41, 45, 49, 51, 49},  {45, 50, 54, 56, 53},  {50, 54, 58, 60, 58},   {54, 59, 63, 66, 63},
-        {58, 63, 68, 71, 68},  {61, 67, 72, 77, 74},  {65, 71, 77, 83, 79},   {70, 77, 82, 90, 86},
-        {74, 82, 88, 97, 93},  {80, 87, 94, 103, 98}, {85, 92, 99, 107, 103}, {90, 97, 103, 110, 106},
+        {41, 45, 49, 51, 49}, {45, 50, 54, 56, 53},  {50, 54, 58, 60, 58},   {54, 59, 63, 66, 63},
+        {58, 63, 68, 71, 68}, {61, 67, 72, 77, 74},  {65, 71, 77, 83, 79},   {70, 77, 82, 90, 86},
+        {74, 82, 88, 97, 93}, {80, 87, 94, 103, 98}, {85, 92, 99, 107, 103}, {90, 97, 103, 110, 106},
     };
     if (row < 0 || row >= 12)
         return;
@@ -250,15 +248,13 @@ void defaultExtMap114(TransferRun &run, const TransferItem &, std::int32_t *v, i
 
 void defaultPressureCalibration(TransferRun &run, const TransferItem &, std::int32_t *v, int n, int)
 {
-    run.parseDefaults(run.host().extendedLayout() ? "100,500,100,500,-108,542" : "100,500,100,500,35,826",
-                      v, n);
+    run.parseDefaults(run.host().extendedLayout() ? "100,500,100,500,-108,542" : "100,500,100,500,35,826", v, n);
 }
 
 void defaultChangeoverTable(TransferRun &run, const TransferItem &, std::int32_t *v, int n, int)
 {
-    run.parseDefaults(run.host().configFlag(1)
-                          ? "1800,1800,1900,2000,2000,2000,2100,2100,2100,2140,2140,2200"
-                          : "1000,1000,1040,1100,1140,1180,1240,1300,1300,1340,1400,1440",
+    run.parseDefaults(run.host().configFlag(1) ? "1800,1800,1900,2000,2000,2000,2100,2100,2100,2140,2140,2200"
+                                               : "1000,1000,1040,1100,1140,1180,1240,1300,1300,1340,1400,1440",
                       v, n);
 }
 
@@ -296,8 +292,7 @@ void itemKMapGeometry(TransferRun &run, const TransferItem &item)
             int rows = defRows, cols = defCols;
             h.qntxReadInteger(&rows, QStringLiteral("NumeroRighe"), sec);
             h.qntxReadInteger(&cols, QStringLiteral("NumeroColonne"), sec);
-            h.setKMapGeometry(saneDimension(rows, defRows, kMaxKMapRows),
-                              saneDimension(cols, defCols, kMaxKMapCols));
+            h.setKMapGeometry(saneDimension(rows, defRows, kMaxKMapRows), saneDimension(cols, defCols, kMaxKMapCols));
             h.setKMapColumnMode(0);
         }
         if (run.toFile()) {

@@ -44,10 +44,7 @@ TransferDataHost::TransferDataHost(TStreamDati &dati, ConfigFileStore &store) : 
 
 // ---- image ----
 
-std::int32_t *TransferDataHost::slot(Slot s)
-{
-    return m_dati.Slot(slotName(s));
-}
+std::int32_t *TransferDataHost::slot(Slot s) { return m_dati.Slot(slotName(s)); }
 
 bool TransferDataHost::validity(Validity v) const
 {
@@ -192,15 +189,9 @@ QByteArray TransferDataHost::exeFileVersion() const
     return cp1252::fromUnicode(QString::fromUtf16(buffer));
 }
 
-QByteArray TransferDataHost::windowsVersionText() const
-{
-    return cp1252::fromUnicode(m_dati.GetWindowsVersionText());
-}
+QByteArray TransferDataHost::windowsVersionText() const { return cp1252::fromUnicode(m_dati.GetWindowsVersionText()); }
 
-int TransferDataHost::todayDayNumber() const
-{
-    return int(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
-}
+int TransferDataHost::todayDayNumber() const { return int(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
 
 // ---- temperature curves ----
 
@@ -304,8 +295,7 @@ void TransferDataHost::qntxWriteString(const QByteArray &value, const QString &k
 // ---------------------------------------------------------------- TransferService
 
 TransferService::TransferService(TStreamDati &dati)
-    : m_store(std::make_unique<ConfigFileStore>()),
-      m_host(std::make_unique<TransferDataHost>(dati, *m_store)),
+    : m_store(std::make_unique<ConfigFileStore>()), m_host(std::make_unique<TransferDataHost>(dati, *m_store)),
       m_engine(std::make_unique<TransferEngine>(*m_host))
 {
     TStreamDati *d = &dati;
@@ -317,9 +307,8 @@ TransferService::TransferService(TStreamDati &dati)
         }
         return QString();
     });
-    m_store->setResourceSource([](int number) {
-        return ConfigFileStore::resourceSourceFrom(PersLib().GetResource)(number);
-    });
+    m_store->setResourceSource(
+        [](int number) { return ConfigFileStore::resourceSourceFrom(PersLib().GetResource)(number); });
 }
 
 TransferService::~TransferService()

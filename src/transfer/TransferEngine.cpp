@@ -40,8 +40,7 @@ std::int32_t extrapolate(std::int32_t a, std::int32_t b)
 
 TransferRun::TransferRun(TransferHost &host, const TransferRequest &request, bool linkOpenAtStart)
     : m_host(host), m_req(request), m_linkOpenAtStart(linkOpenAtStart)
-{
-}
+{}
 
 bool TransferRun::loads(const TransferItem &item) const
 {
@@ -53,12 +52,9 @@ bool TransferRun::loads(const TransferItem &item) const
 bool TransferRun::layoutSelected(const TransferItem &item) const
 {
     switch (item.layout) {
-    case Layout::Older:
-        return !m_host.extendedLayout();
-    case Layout::Extended:
-        return m_host.extendedLayout();
-    case Layout::Both:
-        break;
+    case Layout::Older: return !m_host.extendedLayout();
+    case Layout::Extended: return m_host.extendedLayout();
+    case Layout::Both: break;
     }
     return true;
 }
@@ -123,8 +119,7 @@ ParameterDescriptor TransferRun::scalarDescriptor(int param, int width, bool isS
 
 ParameterDescriptor TransferRun::arrayDescriptor(int param, int width, bool isSigned, int count) const
 {
-    return scalarDescriptor(param, width, isSigned) | descr::Array
-        | ((count & 0xFF) << descr::CountShift);
+    return scalarDescriptor(param, width, isSigned) | descr::Array | ((count & 0xFF) << descr::CountShift);
 }
 
 int TransferRun::resolveCount(Count rule, int fixed) const
@@ -280,8 +275,7 @@ QString TransferRun::keyName(const TransferItem &item, int element) const
     }
     const QString base = QString::fromLatin1(item.key);
     if (item.kind == ItemKind::Rows)
-        return base + QString::number(element / item.count) + QLatin1Char('_')
-            + QString::number(element % item.count);
+        return base + QString::number(element / item.count) + QLatin1Char('_') + QString::number(element % item.count);
     if (item.count > 1)
         return base + QString::number(element);
     return base;
@@ -345,8 +339,7 @@ void TransferRun::resample(std::int32_t *v, int mode, int n, bool halfFirst)
         v[n - 1] = v[n];
         v[n + 1] = v[n];
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -357,9 +350,8 @@ namespace {
 // The descriptor of a plain item's exchange with `count` elements (a value has no array flag).
 ParameterDescriptor exchangeDescriptor(TransferRun &run, const TransferItem &item, int count)
 {
-    return item.ecu == Exchange::Value
-        ? run.scalarDescriptor(item.param, item.width, item.isSigned)
-        : run.arrayDescriptor(item.param, item.width, item.isSigned, count);
+    return item.ecu == Exchange::Value ? run.scalarDescriptor(item.param, item.width, item.isSigned)
+                                       : run.arrayDescriptor(item.param, item.width, item.isSigned, count);
 }
 
 void runPlain(TransferRun &run, const TransferItem &item)
@@ -469,26 +461,20 @@ void runRows(TransferRun &run, const TransferItem &item)
 void TransferEngine::runItem(TransferRun &run, const TransferItem &item)
 {
     switch (item.kind) {
-    case ItemKind::Nothing:
-        return;
-    case ItemKind::Custom:
-        item.custom(run, item);
-        return;
+    case ItemKind::Nothing: return;
+    case ItemKind::Custom: item.custom(run, item); return;
     case ItemKind::SkipSteps: {
         const TransferItem &of = transferItems()[item.skipOf];
         if (!item.alwaysSteps && !run.skipped[size_t(of.number)])
             return;
-        const int steps = item.alwaysSteps
-            ? 1
-            : qBound(0, run.resolveCount(of.rowCount, of.rows), qMax(of.rows, 1));
+        const int steps = item.alwaysSteps ? 1 : qBound(0, run.resolveCount(of.rowCount, of.rows), qMax(of.rows, 1));
         const ParameterDescriptor d = run.arrayDescriptor(of.param, of.width, of.isSigned, of.count);
         for (int i = 0; i < steps; ++i)
             run.progress(d);
         return;
     }
     case ItemKind::Plain:
-    case ItemKind::Rows:
-        break;
+    case ItemKind::Rows: break;
     }
     if (!run.groupSelected(item) || !run.layoutSelected(item)) {
         run.skipped[size_t(item.number)] = true;
@@ -561,16 +547,14 @@ bool TransferEngine::transferConfiguration(const TransferRequest &req)
             m_host.setTimerIOEnabled(true);
 
         if (!(req.flags & XFER_CHECK_INJECTOR)) {
-            const int answer = platform::messageBoxes().show(nullptr,
-                                                             withRetryQuestion(failure, m_host.messages().retray),
-                                                             m_host.applicationTitle(),
-                                                             platform::mb::YesNo | platform::mb::IconError);
+            const int answer =
+                platform::messageBoxes().show(nullptr, withRetryQuestion(failure, m_host.messages().retray),
+                                              m_host.applicationTitle(), platform::mb::YesNo | platform::mb::IconError);
             if (answer == platform::IdYes)
                 continue;
         } else {
             platform::clock().processEvents();
-            platform::postMessage(platform::forms::mainForm(), platform::WM_DATI_EVENT, 0,
-                                  DATI_EVENT_RECONNECT);
+            platform::postMessage(platform::forms::mainForm(), platform::WM_DATI_EVENT, 0, DATI_EVENT_RECONNECT);
         }
         break;
     }
@@ -648,11 +632,11 @@ void TransferEngine::injectorCheck(TransferRun &run)
     if (ecuValue == m_host.slot(Slot::TipoIniettoreSoftware)[1])
         return;
     const TransferMessages msg = m_host.messages();
-    const QString text = msg.errInjNotComp0 + QStringLiteral("!!!\n") + msg.errInjNotComp1
-        + QLatin1Char(' ') + m_host.injectorDisplayName(ecuValue) + QStringLiteral("!!!");
-    const int answer = platform::messageBoxes().show(
-        nullptr, text + QLatin1Char('\n') + msg.continueText, m_host.applicationTitle(),
-        platform::mb::YesNo | platform::mb::IconError | platform::mb::DefButton2);
+    const QString text = msg.errInjNotComp0 + QStringLiteral("!!!\n") + msg.errInjNotComp1 + QLatin1Char(' ')
+        + m_host.injectorDisplayName(ecuValue) + QStringLiteral("!!!");
+    const int answer =
+        platform::messageBoxes().show(nullptr, text + QLatin1Char('\n') + msg.continueText, m_host.applicationTitle(),
+                                      platform::mb::YesNo | platform::mb::IconError | platform::mb::DefButton2);
     if (answer != platform::IdYes)
         throw TransferFailure(text);
 }

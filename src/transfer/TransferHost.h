@@ -108,12 +108,10 @@ public:
     virtual bool qntxReadInteger(int *value, const QString &key, const QString &section) = 0;
     virtual bool qntxReadBool(bool *value, const QString &key, const QString &section) = 0;
     // limit > 0: a value of limit or more characters is cut to limit - 1.
-    virtual bool qntxReadString(QByteArray *value, const QString &key, const QString &section,
-                                int limit) = 0;
+    virtual bool qntxReadString(QByteArray *value, const QString &key, const QString &section, int limit) = 0;
     virtual void qntxWriteInteger(int value, const QString &key, const QString &section) = 0;
     virtual void qntxWriteBool(bool value, const QString &key, const QString &section) = 0;
-    virtual void qntxWriteString(const QByteArray &value, const QString &key,
-                                 const QString &section) = 0;
+    virtual void qntxWriteString(const QByteArray &value, const QString &key, const QString &section) = 0;
 };
 
 } // namespace transfer

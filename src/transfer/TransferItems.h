@@ -59,11 +59,11 @@ struct TransferItem {
     Layout layout = Layout::Both;
     ItemKind kind = ItemKind::Plain;
     Slot slot = Slot::None;
-    int param = -1;           // parameter number in the item's layout
-    int width = 1;            // element width in bytes: 1 or 2
+    int param = -1; // parameter number in the item's layout
+    int width = 1;  // element width in bytes: 1 or 2
     bool isSigned = false;
-    int count = 1;            // elements in the image (Rows: the image row length)
-    int rows = 0;             // Rows: rows in the image
+    int count = 1;                 // elements in the image (Rows: the image row length)
+    int rows = 0;                  // Rows: rows in the image
     Count ecuCount = Count::Fixed; // elements of the ECU exchange (Fixed: count)
     Count rowCount = Count::Fixed; // Rows: rows moved (Fixed: rows)
     Count defCount = Count::Fixed; // elements that take a default (Fixed: all)
@@ -78,10 +78,10 @@ struct TransferItem {
     const char *def = nullptr;
     DefaultFn defaultFn = nullptr;
     Load load = Load::Keys;
-    bool fileOnly = false;          // loads only with XFER_FROM_FILE, not from a packed resource
+    bool fileOnly = false; // loads only with XFER_FROM_FILE, not from a packed resource
     Exchange ecu = Exchange::Whole;
-    bool readOnly = false;          // never written to the ECU
-    bool readAlsoOnWrite = false;   // also read when writing to the ECU
+    bool readOnly = false;        // never written to the ECU
+    bool readAlsoOnWrite = false; // also read when writing to the ECU
     bool zeroBeforeRead = false;
     bool zeroBeforeWrite = false;
     StatusRule status = StatusRule::Normal;
@@ -89,18 +89,18 @@ struct TransferItem {
     OnLoad validityOnLoad = OnLoad::Untouched;
     bool validityAfterWriteAlways = false; // set after a write also with the link closed
     bool validityReadNeedsLink = false;    // set after a read only while the link is open
-    ItemHook afterDefaults = nullptr; // load: defaults set, keys not yet read
+    ItemHook afterDefaults = nullptr;      // load: defaults set, keys not yet read
     ItemHook afterLoad = nullptr;
-    ItemHook afterRead = nullptr;   // after the read and its status test
+    ItemHook afterRead = nullptr; // after the read and its status test
     ItemHook beforeSave = nullptr;
     ItemHook beforeWrite = nullptr;
     ItemHook writeOverride = nullptr; // replaces the ECU write and its status test
-    ItemHook afterWrite = nullptr;  // after the write and its status test
-    ItemHook afterAll = nullptr;    // once the item ran (group and layout selected)
+    ItemHook afterWrite = nullptr;    // after the write and its status test
+    ItemHook afterAll = nullptr;      // once the item ran (group and layout selected)
     CustomFn custom = nullptr;
-    int skipOf = -1;                // SkipSteps: the row item whose steps it runs
-    bool alwaysSteps = false;       // SkipSteps: runs whether or not skipOf ran
-    bool stepsWhenSkipped = true;   // a skipped item adds its progress
+    int skipOf = -1;              // SkipSteps: the row item whose steps it runs
+    bool alwaysSteps = false;     // SkipSteps: runs whether or not skipOf ran
+    bool stepsWhenSkipped = true; // a skipped item adds its progress
 };
 
 constexpr int kItemCount = 264;

@@ -25,8 +25,8 @@ const char *findText(unsigned id)
     const int number = int(id % langtable::kMaxStrings);
     const langtable::Language &l = langtable::kLanguages[language];
     const langtable::Text *end = l.texts + l.count;
-    const auto *it = std::lower_bound(l.texts, end, number,
-                                      [](const langtable::Text &t, int n) { return t.number < n; });
+    const auto *it =
+        std::lower_bound(l.texts, end, number, [](const langtable::Text &t, int n) { return t.number < n; });
     return (it != end && it->number == number) ? it->utf8 : nullptr;
 }
 
@@ -51,15 +51,9 @@ char32_t nextCodePoint(const unsigned char *&p)
 
 } // namespace
 
-int MaxLanguages()
-{
-    return langtable::kLanguageCount;
-}
+int MaxLanguages() { return langtable::kLanguageCount; }
 
-int MaxStrings()
-{
-    return langtable::kMaxStrings;
-}
+int MaxStrings() { return langtable::kMaxStrings; }
 
 int LoadString(unsigned id, char16_t *buffer, int bufferChars)
 {

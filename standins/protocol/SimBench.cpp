@@ -14,13 +14,13 @@ constexpr unsigned kWmDeviceChange = 0x0219; // with wParam 7: device nodes chan
 constexpr std::size_t kJournalLimit = 100000;
 
 const char *const kOpNames[] = {
-    "GetComPort", "SetComPort", "SetLinkOption1", "SetLinkOption2", "SetLinkOption3", "Shutdown",
-    "SetCaption", "SetMessageText", "SetNotifyWindow", "BeginReconnect", "EndReconnect", "InitLink",
-    "SetTimeout", "ReadEcuInfo", "Connect", "Disconnect", "Command", "ReadParameter",
-    "ReadParameterRow", "ReadParameterCell", "ReadPacket", "ReadAtAddress", "WriteParameter",
-    "WriteValue", "WriteElement", "WriteCell", "WriteRow", "WriteAtAddress", "GetElementSize",
-    "OpenAndIdentify", "CheckApplication", "IsConnected", "GetLastStatus", "IsDevicePresent",
-    "DeviceAction", "ProgramFromFile", "ProgramFromMemory"};
+    "GetComPort",       "SetComPort",        "SetLinkOption1",  "SetLinkOption2",  "SetLinkOption3", "Shutdown",
+    "SetCaption",       "SetMessageText",    "SetNotifyWindow", "BeginReconnect",  "EndReconnect",   "InitLink",
+    "SetTimeout",       "ReadEcuInfo",       "Connect",         "Disconnect",      "Command",        "ReadParameter",
+    "ReadParameterRow", "ReadParameterCell", "ReadPacket",      "ReadAtAddress",   "WriteParameter", "WriteValue",
+    "WriteElement",     "WriteCell",         "WriteRow",        "WriteAtAddress",  "GetElementSize", "OpenAndIdentify",
+    "CheckApplication", "IsConnected",       "GetLastStatus",   "IsDevicePresent", "DeviceAction",   "ProgramFromFile",
+    "ProgramFromMemory"};
 static_assert(std::size(kOpNames) == std::size_t(Op::Count));
 } // namespace
 
@@ -46,9 +46,9 @@ std::int64_t Bench::time() const
     else if (m_virtualClock)
         t = m_vnow;
     else
-        t = std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch())
-                              .count());
+        t = std::uint32_t(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     if (!m_clockPrimed) {
         // Follows the source clock's own count from the first reading on.
         m_clockPrimed = true;
@@ -60,10 +60,7 @@ std::int64_t Bench::time() const
     return m_time64;
 }
 
-std::uint32_t Bench::now() const
-{
-    return std::uint32_t(time());
-}
+std::uint32_t Bench::now() const { return std::uint32_t(time()); }
 
 void Bench::sleep(int ms)
 {
@@ -106,15 +103,9 @@ void Bench::setLinkSpeed(int baud, int turnaroundMs)
     m_turnaround = std::max(0, turnaroundMs);
 }
 
-void Bench::setLatency(Op op, int ms)
-{
-    m_latency[std::clamp(int(op), 0, int(Op::Count))] = std::max(0, ms);
-}
+void Bench::setLatency(Op op, int ms) { m_latency[std::clamp(int(op), 0, int(Op::Count))] = std::max(0, ms); }
 
-void Bench::latency(Op op)
-{
-    sleep(m_latency[int(op)] + m_latency[int(Op::Count)]);
-}
+void Bench::latency(Op op) { sleep(m_latency[int(op)] + m_latency[int(Op::Count)]); }
 
 void Bench::log(const std::string &text)
 {
@@ -138,10 +129,7 @@ void Bench::setHost(const VydHost *host)
     m_lastUpdate = time();
 }
 
-void Bench::objectCreated()
-{
-    ++m_objects;
-}
+void Bench::objectCreated() { ++m_objects; }
 
 void Bench::objectDestroyed()
 {
@@ -284,10 +272,7 @@ void Bench::setLinkOptionOp(int which, int value)
     m_options[which - 1] = value;
 }
 
-int Bench::linkOption(int which) const
-{
-    return which >= 1 && which <= 3 ? m_options[which - 1] : 0;
-}
+int Bench::linkOption(int which) const { return which >= 1 && which <= 3 ? m_options[which - 1] : 0; }
 
 void Bench::shutdownOp()
 {
@@ -361,10 +346,7 @@ void Bench::setTimeoutOp(int ms)
     m_timeout = std::max(0, ms);
 }
 
-int Bench::typeCode() const
-{
-    return m_profile.ecuType == 3 ? m_profile.typeExt : m_profile.ecuType;
-}
+int Bench::typeCode() const { return m_profile.ecuType == 3 ? m_profile.typeExt : m_profile.ecuType; }
 
 void Bench::fillRecord(EcuInfoRecord *info) const
 {
@@ -529,10 +511,7 @@ void Bench::setRestartTiming(int t1Ms, int t2Ms)
     m_restartT2 = t2Ms;
 }
 
-void Bench::restartNow()
-{
-    startRestart(m_restartT1, m_restartT2);
-}
+void Bench::restartNow() { startRestart(m_restartT1, m_restartT2); }
 
 // ---------------------------------------------------------------- memory
 
@@ -557,8 +536,7 @@ int Bench::resolve(Access kind, std::int32_t d, int a, int b, int &first, int &n
             n = std::min(want, total);
         }
         return status::Ok;
-    case Access::Value:
-        return status::Ok;
+    case Access::Value: return status::Ok;
     case Access::Row:
         if (info.shape == Shape::Map) {
             if (a < 0 || a >= info.rows)
@@ -612,7 +590,7 @@ bool Bench::readOp(Op op, Access kind, std::int32_t d, std::int32_t *values, int
     st = resolve(kind, d, a, b, first, n);
     linkCost(6 + n * (descr::isWide(d) ? 2 : 1));
     if (st == status::NotSupported)
-        return finish(c, true, st);   // not supported: success, buffer untouched
+        return finish(c, true, st); // not supported: success, buffer untouched
     if (st != status::Ok || !values)
         return finish(c, false, st != status::Ok ? st : status::Refused);
     const auto &mem = m_mem.values(number);
@@ -660,10 +638,7 @@ std::int8_t Bench::getElementSizeOp(std::int32_t d, int index)
     return size;
 }
 
-bool Bench::isSupported(int number) const
-{
-    return m_mem.info(number).supported;
-}
+bool Bench::isSupported(int number) const { return m_mem.info(number).supported; }
 
 void Bench::setSupported(int number, bool supported)
 {
@@ -676,10 +651,7 @@ void Bench::setSupported(int number, bool supported)
     info.supported = !m_mem.values(number).empty();
 }
 
-int Bench::elementCount(int number) const
-{
-    return int(m_mem.values(number).size());
-}
+int Bench::elementCount(int number) const { return int(m_mem.values(number).size()); }
 
 std::int32_t Bench::peek(int number, int index) const
 {
@@ -688,10 +660,7 @@ std::int32_t Bench::peek(int number, int index) const
     return m_mem.get(number, index);
 }
 
-void Bench::poke(int number, int index, std::int32_t value)
-{
-    m_mem.set(number, index, value);
-}
+void Bench::poke(int number, int index, std::int32_t value) { m_mem.set(number, index, value); }
 
 std::vector<std::string> Bench::profileNames() const
 {

@@ -86,15 +86,13 @@ public:
     void setDevicePresent(bool present) override;
     void addFault(const Fault &fault) override { m_faults.push_back({fault, 0, 0}); }
     void clearFaults() override { m_faults.clear(); }
-    void setCommandReply(int code, const std::vector<std::uint8_t> &reply, bool result,
-                         int times) override;
+    void setCommandReply(int code, const std::vector<std::uint8_t> &reply, bool result, int times) override;
     void setPacketLength(int packet, int length) override;
     void setProgrammingResults(const std::vector<int> &results) override;
     void raiseError(int code) override;
     void setRpm(int rpm) override { m_rpmOverride = rpm; }
     void setEngineProfile(const std::vector<EnginePoint> &points) override;
-    bool overridePacketByte(int packet, int offset, std::uint8_t value, std::uint8_t mask,
-                            int reads) override;
+    bool overridePacketByte(int packet, int offset, std::uint8_t value, std::uint8_t mask, int reads) override;
     void clearPacketOverrides(int packet = -1) override;
     bool onGas() const override { return m_onGas; }
     void setOnGas(bool gas) override { m_onGas = gas; }
@@ -116,7 +114,7 @@ private:
     Bench();
 
     // Clock.
-    std::int64_t time() const;       // ms, 64-bit, from the host's or the internal clock
+    std::int64_t time() const; // ms, 64-bit, from the host's or the internal clock
     void sleep(int ms);
     void linkCost(int bytes);
     void log(const std::string &text);
@@ -145,15 +143,14 @@ private:
     void update();
     void step(int ms);
     void startRestart(int t1, int t2);
-    bool commandReply(int code, const std::uint8_t *sent, int length, std::vector<std::uint8_t> &reply,
-                      int &status);
+    bool commandReply(int code, const std::uint8_t *sent, int length, std::vector<std::uint8_t> &reply, int &status);
     void buildFrame(std::uint8_t *f);
     void buildTimes(std::uint8_t *f, bool gas);
     void buildEngineBlock(std::uint8_t *f);
     void buildAutocalBlock(std::uint8_t *f);
     int rpmNow() const;
-    EnginePoint profileNow() const;   // the engine profile at the bench's time (not empty)
-    double reducerNow() const;        // degrees C
+    EnginePoint profileNow() const; // the engine profile at the bench's time (not empty)
+    double reducerNow() const;      // degrees C
     double gasNow() const;
     void applyOverrides(int packet, std::uint8_t *buf);
     int petrolTicks(int rpm) const;
@@ -240,7 +237,7 @@ private:
 
     // Engine and calibrations.
     std::int64_t m_lastUpdate = 0;
-    std::int64_t m_engineMs = 0;      // engine running time
+    std::int64_t m_engineMs = 0; // engine running time
     int m_rpmOverride = -1;
     std::vector<EnginePoint> m_engineProfile; // empty: the idle model
     std::int64_t m_engineProfileStart = 0;
@@ -251,13 +248,13 @@ private:
     };
     std::vector<ByteOverride> m_byteOverrides;
     bool m_onGas = false;
-    int m_changeoverMs = 0;           // time the changeover conditions have held
+    int m_changeoverMs = 0; // time the changeover conditions have held
     int m_secondsCarry = 0;
     bool m_stdRunning = false;
     std::int64_t m_stdStart = 0;
     bool m_stdApplied = false;
     int m_advPhase = 0;
-    int m_areaLive[6] = {};           // packet 3 bytes 0-5: samples taken per area
+    int m_areaLive[6] = {}; // packet 3 bytes 0-5: samples taken per area
     int m_advPhaseMs = 0;
     bool m_loadSave = false;
     bool m_configWritten = false;

@@ -15,11 +15,11 @@ namespace sim {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kStdPhaseMs = 400;      // standard calibration: one phase every 400 ms
-constexpr int kAdvPhaseMs = 2000;     // advanced calibration: one phase every 2 s
-constexpr int kFlashSteps = 20;       // programming progress: 20 steps of 5
+constexpr int kStdPhaseMs = 400;  // standard calibration: one phase every 400 ms
+constexpr int kAdvPhaseMs = 2000; // advanced calibration: one phase every 2 s
+constexpr int kFlashSteps = 20;   // programming progress: 20 steps of 5
 constexpr int kFlashStepMs = 150;
-constexpr int kFlashRebootMs = 3000;  // the new application starts about 3 s after the flash
+constexpr int kFlashRebootMs = 3000; // the new application starts about 3 s after the flash
 constexpr std::uint32_t kMaxBlock = 16u << 20;
 
 // The converter code of an NTC sensor (10 kOhm class, beta 3950) on a pull-up of its own
@@ -31,15 +31,9 @@ int ntcCode(double celsius)
     return std::clamp(int(255.0 * r / (r + 1.0)), 1, 254);
 }
 
-double reducerCelsius(double engineSec)
-{
-    return 20 + 60 * (1 - std::exp(-engineSec / 90.0));
-}
+double reducerCelsius(double engineSec) { return 20 + 60 * (1 - std::exp(-engineSec / 90.0)); }
 
-double gasCelsius(double engineSec)
-{
-    return 18 + 22 * (1 - std::exp(-engineSec / 150.0));
-}
+double gasCelsius(double engineSec) { return 18 + 22 * (1 - std::exp(-engineSec / 150.0)); }
 
 void put16(std::uint8_t *f, int at, int v)
 {
@@ -83,8 +77,7 @@ bool validSRecords(const std::uint8_t *p, std::size_t n)
         while (last > i && (p[last - 1] == ' ' || p[last - 1] == '\t'))
             --last;
         const std::size_t len = last - i;
-        if (len < 4 || p[i] != 'S' || p[i + 1] < '0' || p[i + 1] > '9' || p[i + 1] == '4'
-            || (len - 2) % 2 != 0)
+        if (len < 4 || p[i] != 'S' || p[i + 1] < '0' || p[i + 1] > '9' || p[i + 1] == '4' || (len - 2) % 2 != 0)
             return false;
         const int type = p[i + 1] - '0';
         const std::size_t bytes = (len - 2) / 2;
@@ -104,9 +97,7 @@ bool validSRecords(const std::uint8_t *p, std::size_t n)
             else
                 sum += unsigned(v);
         }
-        const std::size_t addressLen = (type == 2 || type == 6 || type == 8) ? 3
-            : (type == 3 || type == 7)                                       ? 4
-                                                                             : 2;
+        const std::size_t addressLen = (type == 2 || type == 6 || type == 8) ? 3 : (type == 3 || type == 7) ? 4 : 2;
         if (std::size_t(count) != bytes - 1 || std::size_t(count) < addressLen + 1)
             return false;
         if (((~sum) & 0xFF) != unsigned(checksum))
@@ -147,10 +138,7 @@ double Bench::reducerNow() const
     return m_engineProfile.empty() ? reducerCelsius(m_engineMs / 1000.0) : profileNow().reducerC;
 }
 
-double Bench::gasNow() const
-{
-    return m_engineProfile.empty() ? gasCelsius(m_engineMs / 1000.0) : profileNow().gasC;
-}
+double Bench::gasNow() const { return m_engineProfile.empty() ? gasCelsius(m_engineMs / 1000.0) : profileNow().gasC; }
 
 void Bench::setEngineProfile(const std::vector<EnginePoint> &points)
 {
@@ -225,10 +213,7 @@ int Bench::gasTicks(int rpm) const
     return std::clamp(petrol * k / 128, 0, 0xFFFE);
 }
 
-int Bench::injectorCount() const
-{
-    return std::clamp((m_mem.get(52) & 0x0F) + 1, 1, 10);
-}
+int Bench::injectorCount() const { return std::clamp((m_mem.get(52) & 0x0F) + 1, 1, 10); }
 
 bool Bench::injectorPresent(int slot) const
 {
@@ -362,11 +347,8 @@ void Bench::step(int ms)
                 for (int r = 0; r < rows; ++r)
                     m_mem.set(234, r, 1);
                 break;
-            case 7:
-                m_mem.set(217, 0, m_mem.get(217) & ~1);
-                break;
-            default:
-                break;
+            case 7: m_mem.set(217, 0, m_mem.get(217) & ~1); break;
+            default: break;
             }
         }
     }
@@ -445,8 +427,7 @@ void Bench::afterWrite(int number, const std::vector<std::int32_t> &before)
 
 // ---------------------------------------------------------------- commands
 
-bool Bench::commandReply(int code, const std::uint8_t *sent, int length,
-                         std::vector<std::uint8_t> &reply, int &status)
+bool Bench::commandReply(int code, const std::uint8_t *sent, int length, std::vector<std::uint8_t> &reply, int &status)
 {
     status = status::Ok;
     switch (code) {
@@ -468,9 +449,7 @@ bool Bench::commandReply(int code, const std::uint8_t *sent, int length,
         m_stdStart = time();
         reply.clear();
         return true;
-    case 20:
-        reply = {std::uint8_t(standardCalibrationPhase()), 0, 0};
-        return true;
+    case 20: reply = {std::uint8_t(standardCalibrationPhase()), 0, 0}; return true;
     case 21:
         reply.clear();
         m_stdRunning = false;
@@ -487,9 +466,7 @@ bool Bench::commandReply(int code, const std::uint8_t *sent, int length,
         reply = {std::uint8_t(sub >= 1 && sub <= 3 ? 1 : 0)};
         return true;
     }
-    default:
-        status = status::Refused;
-        return false;
+    default: status = status::Refused; return false;
     }
 }
 
@@ -752,8 +729,7 @@ int Bench::programFromFileOp(const char *name)
     if (name) {
         std::ifstream in(name, std::ios::binary);
         if (in) {
-            std::vector<std::uint8_t> text((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+            std::vector<std::uint8_t> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (!text.empty() && text.size() <= kMaxBlock)
                 r = program(text.data(), text.size());
         }

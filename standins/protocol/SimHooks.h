@@ -21,13 +21,44 @@ namespace sim {
 
 // The protocol object's operations, in the order of the virtual table.
 enum class Op : int {
-    GetComPort, SetComPort, SetLinkOption1, SetLinkOption2, SetLinkOption3, Shutdown,
-    SetCaption, SetMessageText, SetNotifyWindow, BeginReconnect, EndReconnect, InitLink,
-    SetTimeout, ReadEcuInfo, Connect, Disconnect, Command, ReadParameter, ReadParameterRow,
-    ReadParameterCell, ReadPacket, ReadAtAddress, WriteParameter, WriteValue, WriteElement,
-    WriteCell, WriteRow, WriteAtAddress, GetElementSize, OpenAndIdentify, CheckApplication,
-    IsConnected, GetLastStatus, IsDevicePresent, DeviceAction, ProgramFromFile,
-    ProgramFromMemory, Count
+    GetComPort,
+    SetComPort,
+    SetLinkOption1,
+    SetLinkOption2,
+    SetLinkOption3,
+    Shutdown,
+    SetCaption,
+    SetMessageText,
+    SetNotifyWindow,
+    BeginReconnect,
+    EndReconnect,
+    InitLink,
+    SetTimeout,
+    ReadEcuInfo,
+    Connect,
+    Disconnect,
+    Command,
+    ReadParameter,
+    ReadParameterRow,
+    ReadParameterCell,
+    ReadPacket,
+    ReadAtAddress,
+    WriteParameter,
+    WriteValue,
+    WriteElement,
+    WriteCell,
+    WriteRow,
+    WriteAtAddress,
+    GetElementSize,
+    OpenAndIdentify,
+    CheckApplication,
+    IsConnected,
+    GetLastStatus,
+    IsDevicePresent,
+    DeviceAction,
+    ProgramFromFile,
+    ProgramFromMemory,
+    Count
 };
 
 // Status bits of GetLastStatus: the protocol's own (kit/ProtocolObject.h).
@@ -116,8 +147,8 @@ public:
 
     // Link and ECU.
     virtual LinkState linkState() const = 0;
-    virtual void setAttached(bool attached) = 0;        // false: no ECU answers
-    virtual void setHasApplication(bool present) = 0;   // false: boot loader only
+    virtual void setAttached(bool attached) = 0;      // false: no ECU answers
+    virtual void setHasApplication(bool present) = 0; // false: boot loader only
     // Link loss: the ECU stops answering (IsConnected stays true) for ms milliseconds and/or the
     // next `connects` Connect calls; forever with ms < 0. 0, 0 ends it.
     virtual void loseLink(int ms, int connects = 0) = 0;
@@ -129,15 +160,15 @@ public:
     // Closed-link writes: true (default) answers true with status 0; false answers false, 0x08.
     virtual void setClosedWritesSucceed(bool succeed) = 0;
     virtual void setStrict(bool strict) = 0;
-    virtual void setDevicePresent(bool present) = 0;    // also posts WM_DEVICECHANGE (7)
+    virtual void setDevicePresent(bool present) = 0; // also posts WM_DEVICECHANGE (7)
 
     // Faults.
     virtual void addFault(const Fault &fault) = 0;
     virtual void clearFaults() = 0;
     // Replaces the reply of a command: `times` calls (-1 forever) answer `result` with these
     // bytes (empty: no reply byte).
-    virtual void setCommandReply(int code, const std::vector<std::uint8_t> &reply,
-                                 bool result = true, int times = -1) = 0;
+    virtual void setCommandReply(int code, const std::vector<std::uint8_t> &reply, bool result = true,
+                                 int times = -1) = 0;
     // Packet length override (1: the live frame; fewer than 20 bytes hides bank 2); -1 restores.
     virtual void setPacketLength(int packet, int length) = 0;
     // Results of the next programming attempts, in order (0 success); empty: always success.
@@ -160,8 +191,8 @@ public:
     // `value`, for the next `reads` reads of that packet (-1: until cleared). Several overrides
     // may stand on one byte; the later one is applied last. False for another packet or an
     // offset outside it (packet 1: 0-49, packet 8: 0-10).
-    virtual bool overridePacketByte(int packet, int offset, std::uint8_t value,
-                                    std::uint8_t mask = 0xFF, int reads = -1) = 0;
+    virtual bool overridePacketByte(int packet, int offset, std::uint8_t value, std::uint8_t mask = 0xFF,
+                                    int reads = -1) = 0;
     // Drops the overrides of one packet (-1: of every packet).
     virtual void clearPacketOverrides(int packet = -1) = 0;
 
@@ -171,7 +202,7 @@ public:
     virtual int messageTextCount() const = 0;
     virtual int comPort() const = 0;
     virtual int timeoutMs() const = 0;
-    virtual int linkOption(int which) const = 0;        // 1, 2 or 3
+    virtual int linkOption(int which) const = 0; // 1, 2 or 3
     virtual void *notifyWindow() const = 0;
     virtual int standardCalibrationPhase() const = 0;
     virtual int advancedCalibrationPhase() const = 0;

@@ -13,9 +13,9 @@ enum class Shape { Scalar, Array, Map };
 struct ParamInfo {
     bool supported = false;
     Shape shape = Shape::Scalar;
-    int rows = 1;        // Map: rows; otherwise 1
-    int cols = 1;        // Map: row length; Array: element count; Scalar: 1
-    bool wide = false;   // native 16-bit
+    int rows = 1;      // Map: rows; otherwise 1
+    int cols = 1;      // Map: row length; Array: element count; Scalar: 1
+    bool wide = false; // native 16-bit
     bool isSigned = false;
     bool readOnly = false;
     int count() const { return rows * cols; }

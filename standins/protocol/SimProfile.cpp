@@ -40,7 +40,7 @@ std::vector<Profile> makeProfiles()
 
     Profile p93 = base("type93", 93, 3);
     p93.level = 4;
-    p93.elementSize124 = 1;   // pressure corrections in the byte format
+    p93.elementSize124 = 1; // pressure corrections in the byte format
     p93.kmapCols = 6;
     p93.kmapRows = 8;
     p93.tickPeriod = 4000;
@@ -123,15 +123,15 @@ void factoryState(const Profile &p, Memory &m)
     m.set(2, 0, 172);
     m.set(3, 0, (p.cng ? 0x0002 : 0) | 0x0004); // bit 2 set: one lambda probe
     m.set(4, 0, 2);
-    m.set(5, 0, 23);   // 0.45 V
+    m.set(5, 0, 23); // 0.45 V
     m.set(8, 0, 40);
     m.set(9, 0, 10);
     m.set(10, 0, 45);
     m.set(11, 0, 8);
     for (int i = 0; i < 12; ++i)
         m.set(12, i, 1000 + 500 * i);
-    m.set(x ? 117 : 15, 0, 100);  // reducer changeover threshold: code of about 35 C
-    m.set(x ? 15 : 117, 0, 156);  // gas changeover threshold: code of about 15 C
+    m.set(x ? 117 : 15, 0, 100); // reducer changeover threshold: code of about 35 C
+    m.set(x ? 15 : 117, 0, 156); // gas changeover threshold: code of about 15 C
     m.set(16, 0, 1500);
     m.set(17, 0, 5);
     m.set(20, 0, 4);
@@ -141,8 +141,8 @@ void factoryState(const Profile &p, Memory &m)
     for (int i = 0; name[i]; ++i)
         m.set(53, 2 + i, name[i]);
     for (int i = 0; i < 12; ++i) {
-        m.set(55, i, 100 + 150 * i);          // K-map row breakpoints (ticks)
-        m.set(61, i, 1000 + 500 * i);         // K-map column breakpoints (rpm)
+        m.set(55, i, 100 + 150 * i);  // K-map row breakpoints (ticks)
+        m.set(61, i, 1000 + 500 * i); // K-map column breakpoints (rpm)
         m.set(127, i, 40 + 10 * i);
     }
     m.set(56, 0, 20);

@@ -73,10 +73,7 @@ public:
     {
         return b.writeOp(Op::WriteAtAddress, Bench::Access::Address, p, &value, address, 0);
     }
-    std::int8_t GetElementSize(ParameterDescriptor p, int index) override
-    {
-        return b.getElementSizeOp(p, index);
-    }
+    std::int8_t GetElementSize(ParameterDescriptor p, int index) override { return b.getElementSizeOp(p, index); }
     bool OpenAndIdentify(EcuIdRecord *id) override { return b.openAndIdentifyOp(id); }
     bool CheckApplication() override { return b.checkApplicationOp(); }
     bool IsConnected() override { return b.isConnectedOp(); }
@@ -84,10 +81,7 @@ public:
     bool IsDevicePresent() override { return b.isDevicePresentOp(); }
     void DeviceAction() override { b.deviceActionOp(); }
     int ProgramFromFile(const char *name, int, int, int) override { return b.programFromFileOp(name); }
-    int ProgramFromMemory(const std::uint8_t *block, int, int, int) override
-    {
-        return b.programFromMemoryOp(block);
-    }
+    int ProgramFromMemory(const std::uint8_t *block, int, int, int) override { return b.programFromMemoryOp(block); }
 
 private:
     Bench &b;
@@ -95,10 +89,7 @@ private:
 
 } // namespace
 
-__attribute__((visibility("default"))) SimControl *control()
-{
-    return &Bench::instance();
-}
+__attribute__((visibility("default"))) SimControl *control() { return &Bench::instance(); }
 
 } // namespace sim
 
@@ -113,15 +104,9 @@ SIM_EXPORT void simSetHostCallbacks(const VydHost *host) __asm__("_SetHostCallba
 SIM_EXPORT sim::SimControl *simControl() __asm__("_SimControl");
 }
 
-ProtocolObject *simCreateClassInstance()
-{
-    return new sim::SimProtocol;
-}
+ProtocolObject *simCreateClassInstance() { return new sim::SimProtocol; }
 
-void simDestroyClassInstance(ProtocolObject *object)
-{
-    delete static_cast<sim::SimProtocol *>(object);
-}
+void simDestroyClassInstance(ProtocolObject *object) { delete static_cast<sim::SimProtocol *>(object); }
 
 bool simGetDllVersion(DllVersionRecord *record)
 {
@@ -133,12 +118,6 @@ bool simGetDllVersion(DllVersionRecord *record)
     return true;
 }
 
-void simSetHostCallbacks(const VydHost *host)
-{
-    sim::Bench::instance().setHost(host);
-}
+void simSetHostCallbacks(const VydHost *host) { sim::Bench::instance().setHost(host); }
 
-sim::SimControl *simControl()
-{
-    return &sim::Bench::instance();
-}
+sim::SimControl *simControl() { return &sim::Bench::instance(); }

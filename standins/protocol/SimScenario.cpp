@@ -66,8 +66,8 @@ bool toEngineProfile(const std::string &s, std::vector<EnginePoint> &out)
             ++n;
         std::string rest;
         EnginePoint p;
-        if (n != 4 || std::getline(fields, rest) || !toInt(f[0], p.ms) || !toInt(f[1], p.rpm) || p.ms < 0
-            || p.rpm < 0 || p.rpm > 65535)
+        if (n != 4 || std::getline(fields, rest) || !toInt(f[0], p.ms) || !toInt(f[1], p.rpm) || p.ms < 0 || p.rpm < 0
+            || p.rpm > 65535)
             return false;
         double c[2];
         for (int k = 0; k < 2; ++k) {
@@ -214,8 +214,7 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
             return false;
         }
         std::string key = trim(line.substr(0, eq));
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         pairs.emplace_back(key, trim(line.substr(eq + 1)));
     }
 
@@ -233,11 +232,10 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
             newProfile = true;
         }
     bool profileChanged = newProfile;
-    const bool extendedGiven = std::any_of(pairs.begin(), pairs.end(),
-                                           [](const auto &kv) { return kv.first == "extended"; });
+    const bool extendedGiven =
+        std::any_of(pairs.begin(), pairs.end(), [](const auto &kv) { return kv.first == "extended"; });
     std::string state = m_stateFile;
-    bool closedWrites = m_closedWritesSucceed, strict = m_strict, device = m_devicePresent,
-         attached = m_attached;
+    bool closedWrites = m_closedWritesSucceed, strict = m_strict, device = m_devicePresent, attached = m_attached;
     int baud = m_baud, turnaround = m_turnaround, t1 = m_restartT1, t2 = m_restartT2;
     std::vector<int> errors;
     std::vector<std::pair<int, int>> injectorErrors;
@@ -277,8 +275,7 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
             const auto dot = value.find('.');
             int major = 0, minor = 0;
             if (!need(dot != std::string::npos && toInt(value.substr(0, dot), major)
-                      && toInt(value.substr(dot + 1), minor) && major >= 0 && major < 256
-                      && minor >= 0 && minor < 256))
+                      && toInt(value.substr(dot + 1), minor) && major >= 0 && major < 256 && minor >= 0 && minor < 256))
                 return false;
             p.firmwareMajor = major;
             p.firmwareMinor = minor;
@@ -288,15 +285,15 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
                 return false;
             engineGiven = true;
         } else if (key == "kmap") {
-            if (!need(toInts(value, list) && list.size() == 2
-                      && (list[0] == 6 || list[0] == 10 || list[0] == 12) && list[1] >= 1 && list[1] <= 12))
+            if (!need(toInts(value, list) && list.size() == 2 && (list[0] == 6 || list[0] == 10 || list[0] == 12)
+                      && list[1] >= 1 && list[1] <= 12))
                 return false;
             p.kmapCols = list[0];
             p.kmapRows = list[1];
             profileChanged = true;
         } else if (key == "errors") {
-            if (!need(toInts(value, list) && std::all_of(list.begin(), list.end(),
-                                                         [](int e) { return e >= 0 && e < 40; })))
+            if (!need(toInts(value, list)
+                      && std::all_of(list.begin(), list.end(), [](int e) { return e >= 0 && e < 40; })))
                 return false;
             errors = list;
         } else if (key == "injectorerror") {
@@ -305,8 +302,8 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
                 return false;
             injectorErrors.emplace_back(list[0], list[1]);
         } else if (key == "unsupported") {
-            if (!need(toInts(value, list) && std::all_of(list.begin(), list.end(),
-                                                         [](int n) { return n >= 0 && n < 256; })))
+            if (!need(toInts(value, list)
+                      && std::all_of(list.begin(), list.end(), [](int n) { return n >= 0 && n < 256; })))
                 return false;
             p.unsupported = list;
             profileChanged = true;
@@ -316,18 +313,24 @@ bool Bench::parseScenario(const std::string &text, std::string &error)
                 int *field;
                 int lo, hi;
             };
-            int application = p.hasApplication, resetMark = p.resetMark, cng = p.cng,
-                extended = p.extended, seed = p.identitySeed;
+            int application = p.hasApplication, resetMark = p.resetMark, cng = p.cng, extended = p.extended,
+                seed = p.identitySeed;
             const IntKey keys[] = {
-                {"type", &p.ecuType, 0, 255},          {"typeext", &p.typeExt, 0, 255},
-                {"level", &p.level, 0, 255},           {"customer", &p.customerCode, 0, 255},
+                {"type", &p.ecuType, 0, 255},
+                {"typeext", &p.typeExt, 0, 255},
+                {"level", &p.level, 0, 255},
+                {"customer", &p.customerCode, 0, 255},
                 {"subcustomer", &p.subCustomerCode, 0, 65535},
                 {"elementsize124", &p.elementSize124, -1, 2},
-                {"tick", &p.tickPeriod, 1, 65535},     {"minpc", &p.minPcVersion, 0, 65535},
+                {"tick", &p.tickPeriod, 1, 65535},
+                {"minpc", &p.minPcVersion, 0, 65535},
                 {"recpc", &p.recommendedPcVersion, 0, 65535},
-                {"cylinders", &p.cylinderCode, 0, 9},  {"comport", &p.comPort, 1, 255},
-                {"application", &application, 0, 1},   {"resetmark", &resetMark, 0, 1},
-                {"cng", &cng, 0, 1},                   {"extended", &extended, 0, 1},
+                {"cylinders", &p.cylinderCode, 0, 9},
+                {"comport", &p.comPort, 1, 255},
+                {"application", &application, 0, 1},
+                {"resetmark", &resetMark, 0, 1},
+                {"cng", &cng, 0, 1},
+                {"extended", &extended, 0, 1},
                 {"identity", &seed, 0, 255},
             };
             bool known = false;
@@ -436,8 +439,7 @@ void Bench::loadState()
     if (!readFile(m_stateFile, text))
         return; // first run: factory state
     auto reject = [&](const char *why) {
-        log("state file " + m_stateFile + " " + why + "; the factory state of " + m_profile.name
-            + " is used");
+        log("state file " + m_stateFile + " " + why + "; the factory state of " + m_profile.name + " is used");
         install(m_profile);
     };
     const auto checkAt = text.rfind("check=");
@@ -469,8 +471,7 @@ void Bench::loadState()
                 return reject("belongs to another ECU");
         } else if (key == "firmware") {
             const auto dot = value.find('.');
-            if (dot == std::string::npos || !toInt(value.substr(0, dot), major)
-                || !toInt(value.substr(dot + 1), minor))
+            if (dot == std::string::npos || !toInt(value.substr(0, dot), major) || !toInt(value.substr(dot + 1), minor))
                 return reject("is corrupt");
         } else if (key == "application") {
             if (!toInt(value, v))

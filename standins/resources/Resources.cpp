@@ -115,7 +115,9 @@ const Injector *findInjector(int type)
 int family(int ecuType)
 {
     switch (ecuType) {
-    case 31: case 53: case 56: return 1;
+    case 31:
+    case 53:
+    case 56: return 1;
     case 37: return 2;
     case 38: return 3;
     default: return 0;
@@ -133,18 +135,18 @@ bool iequal(const char *a, const char *b)
 // The resource type as the table stores it: the numeric Windows types map to names.
 const char *canonicalType(const char *type)
 {
-    if (iequal(type, "RCDATA") || std::strcmp(type, "#10") == 0) return "PNG";
-    if (std::strcmp(type, "#2") == 0) return "BITMAP";
-    if (std::strcmp(type, "#3") == 0 || std::strcmp(type, "#14") == 0 || iequal(type, "GROUP_ICON")) return "ICON";
+    if (iequal(type, "RCDATA") || std::strcmp(type, "#10") == 0)
+        return "PNG";
+    if (std::strcmp(type, "#2") == 0)
+        return "BITMAP";
+    if (std::strcmp(type, "#3") == 0 || std::strcmp(type, "#14") == 0 || iequal(type, "GROUP_ICON"))
+        return "ICON";
     return type;
 }
 
 } // namespace
 
-void InitPers()
-{
-    g_edition = &pers::selectEdition(thisLibraryPath().c_str());
-}
+void InitPers() { g_edition = &pers::selectEdition(thisLibraryPath().c_str()); }
 
 bool GetPersData(const char *codes) { return pers::hasAnyCode(edition(), codes); }
 

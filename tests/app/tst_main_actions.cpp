@@ -3,10 +3,10 @@
 // the save question (close, connect, updater), saving through the save dialog, the reset
 // from the PC, the refreshes, the service picture, the child windows and the updater.
 #include "FakeShellData.h"
+#include "FakeUpperWindows.h"
 #include "TestEdition.h"
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
-#include "FakeUpperWindows.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
@@ -84,8 +84,8 @@ private slots:
         QTest::newRow("Cancel") << true << int(platform::IdCancel) << "-" << true << int(platform::IdCancel);
         QTest::newRow("Yes, saved") << true << int(platform::IdYes) << "auto.cfg" << true << int(platform::IdYes);
         QTest::newRow("Yes, dialog cancelled") << true << int(platform::IdYes) << "" << true << int(platform::IdCancel);
-        QTest::newRow("Yes, file not written") << true << int(platform::IdYes) << "auto.cfg" << false
-                                               << int(platform::IdCancel);
+        QTest::newRow("Yes, file not written")
+            << true << int(platform::IdYes) << "auto.cfg" << false << int(platform::IdCancel);
     }
     void saveQuestion()
     {
@@ -157,11 +157,18 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("name");
-        QTest::newRow("LPG") << false << "Panda 1.2.cfg" << "Panda 1.2.cfg" << "Panda 1.2";
-        QTest::newRow("CNG") << true << "Punto.cfg" << "Punto.cfg" << "Punto";
-        QTest::newRow("short extension loses a character of the name") << false << "Ypsilon.cf" << "Ypsilon.cf"
-                                                                        << "Ypsilo";
-        QTest::newRow("no extension: the default one is added") << false << "Musa" << "Musa.cfg" << "Musa";
+        QTest::newRow("LPG") << false << "Panda 1.2.cfg"
+                             << "Panda 1.2.cfg"
+                             << "Panda 1.2";
+        QTest::newRow("CNG") << true << "Punto.cfg"
+                             << "Punto.cfg"
+                             << "Punto";
+        QTest::newRow("short extension loses a character of the name") << false << "Ypsilon.cf"
+                                                                       << "Ypsilon.cf"
+                                                                       << "Ypsilo";
+        QTest::newRow("no extension: the default one is added") << false << "Musa"
+                                                                << "Musa.cfg"
+                                                                << "Musa";
     }
     void saveThroughTheDialog()
     {

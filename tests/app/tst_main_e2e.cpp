@@ -4,13 +4,14 @@
 // asked first by a load; the service dialog opened from its picture; a link lost and an ECU
 // swapped under the poll; an ECU waiting for its configuration; an ECU without application
 // reprogrammed from a sample programming file; closing with unsaved changes.
+#include "ProgramFixture.h"
+#include "SimHost.h"
 #include "app/FormAttesa.h"
 #include "app/FormFile.h"
 #include "app/FormMain.h"
 #include "app/FormService.h"
 #include "app/MainLogic.h"
 #include "app/Startup.h"
-#include "ProgramFixture.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
@@ -21,7 +22,6 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
 #include "platform/WinMessage.h"
-#include "SimHost.h"
 #include "transfer/TransferTypes.h"
 
 #include <QApplication>
@@ -107,10 +107,7 @@ class TstMainE2e : public ProgramFixture {
 
 private slots:
     void initTestCase() { setUpProgramFolders(); }
-    void init()
-    {
-        startProgram(fakeUpperWindows());
-    }
+    void init() { startProgram(fakeUpperWindows()); }
     void cleanup() { program.reset(); }
     void cleanupTestCase() { platform::Library::setLibraryFolder(QString()); }
 
@@ -214,7 +211,8 @@ private slots:
         data()->SetModified();
         TFormFile *load = openedFileDialog(main()->ButtonCarica);
         QVERIFY(load);
-        const QString copy = QDir(main()->DataFolder).filePath(QStringLiteral("ConfigLPG/Unsaved copy.") + load->configExt());
+        const QString copy =
+            QDir(main()->DataFolder).filePath(QStringLiteral("ConfigLPG/Unsaved copy.") + load->configExt());
         QFile::remove(copy);
         const auto dialogsBefore = dialogs.dialogs().size();
         boxes.answer(platform::IdYes); // save first: through the main window's save dialog
@@ -254,8 +252,7 @@ private slots:
     {
         data()->SetConfigName(QByteArray("Caff\xE8 \x80"));
         main()->WMStatus(0, DATI_EVENT_CONFIG_NAME);
-        QCOMPARE(TFormMain::panelText(main()->PanelConfig),
-                 main()->TextConfig + QStringLiteral(": Caff\u00E8 \u20AC"));
+        QCOMPARE(TFormMain::panelText(main()->PanelConfig), main()->TextConfig + QStringLiteral(": Caff\u00E8 \u20AC"));
         expectNoUnexpectedBoxes();
     }
 
@@ -384,8 +381,8 @@ private slots:
     {
         main()->MenuDisconnetti->trigger();
         QCoreApplication::processEvents();
-        bench->poke(1, 0, 1);   // waiting for a configuration
-        bench->poke(52, 0, 5);  // 6 cylinders, which the preset for this type replaces by 4
+        bench->poke(1, 0, 1);  // waiting for a configuration
+        bench->poke(52, 0, 5); // 6 cylinders, which the preset for this type replaces by 4
         EventLog log;
         qApp->installEventFilter(&log);
         bench->clearJournal();

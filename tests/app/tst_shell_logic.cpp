@@ -98,8 +98,8 @@ private slots:
         QTest::addColumn<QPoint>("topLeft");
         QTest::newRow("exactly 1024x745 maximises") << QRect(0, 0, 1024, 745) << QSize(1000, 700) << true << QPoint();
         QTest::newRow("large area centres") << QRect(0, 0, 1280, 800) << QSize(1024, 745) << false << QPoint(128, 27);
-        QTest::newRow("odd difference rounds down") << QRect(0, 0, 1281, 801) << QSize(1024, 745) << false
-                                                    << QPoint(128, 28);
+        QTest::newRow("odd difference rounds down")
+            << QRect(0, 0, 1281, 801) << QSize(1024, 745) << false << QPoint(128, 28);
         QTest::newRow("window too big maximises") << QRect(0, 0, 1280, 800) << QSize(1280, 745) << true << QPoint();
         QTest::newRow("offset area") << QRect(100, 50, 1280, 800) << QSize(1024, 745) << false << QPoint(228, 77);
     }
@@ -221,7 +221,8 @@ private slots:
                 QCOMPARE(quint8(out[i] ^ out[i - 1]), quint8(block[i]));
         }
         QVERIFY(updaterArgument(login.left(79), code, 1).isEmpty());
-        QCOMPARE(updaterProgram(QStringLiteral("/opt/gas workshop")), QStringLiteral("/opt/gas workshop/LiveUpdate.exe"));
+        QCOMPARE(updaterProgram(QStringLiteral("/opt/gas workshop")),
+                 QStringLiteral("/opt/gas workshop/LiveUpdate.exe"));
         QCOMPARE(updaterProgram(QStringLiteral("/opt/gw/")), QStringLiteral("/opt/gw/LiveUpdate.exe"));
     }
 

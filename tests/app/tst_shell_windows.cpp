@@ -1,6 +1,7 @@
 // The shell windows on the offscreen platform, with a fake data module, a personalisation
 // library made of test functions, scripted message boxes and the virtual clock.
 #include "FakeShellData.h"
+#include "FakeUpperWindows.h"
 #include "TestEdition.h"
 #include "app/AboutBox.h"
 #include "app/FormAttesa.h"
@@ -8,7 +9,6 @@
 #include "app/FormSplash.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
-#include "FakeUpperWindows.h"
 #include "app/Skin.h"
 #include "data/AppServices.h"
 #include "kit/controls/ButtonImage.h"
@@ -23,13 +23,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
-#include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -75,10 +75,10 @@ private slots:
         FakeShellData data;
         data.devicePresent = true;
         TFormMain w(data);
-        for (const char *name : {"ButtonConfig", "ButtonVisualizza", "ButtonDiagnosi", "ButtonTara",
-                                 "ButtonRiprogramma", "ButtonCarica", "ButtonSalva", "ButtonTermina", "PanelScroll",
-                                 "ImageServiceOff", "ImageBee", "LabelEsclusioneInjGas", "PanelStatusBar", "PanelEcu",
-                                 "PanelConfig", "PanelFirmware", "PanelGplCng", "MainMenu", "FormPopupMenu"})
+        for (const char *name :
+             {"ButtonConfig", "ButtonVisualizza", "ButtonDiagnosi", "ButtonTara", "ButtonRiprogramma", "ButtonCarica",
+              "ButtonSalva", "ButtonTermina", "PanelScroll", "ImageServiceOff", "ImageBee", "LabelEsclusioneInjGas",
+              "PanelStatusBar", "PanelEcu", "PanelConfig", "PanelFirmware", "PanelGplCng", "MainMenu", "FormPopupMenu"})
             QVERIFY2(w.findChild<QObject *>(QLatin1String(name)), name);
         QVERIFY(findAction(&w, "ActionConnetti"));
         QVERIFY(!w.ActionDisconnetti->isEnabled());
@@ -91,8 +91,8 @@ private slots:
         QVERIFY(QDir(w.DataFolder).exists());
         QVERIFY(!w.ImageBee->isHidden());
         // The plain look shows the window's own pictures: a picture shown is never blank.
-        for (QLabel *p : {w.ImageBee, w.ImageServiceOff, w.ImageServiceOn, w.ImageServiceOnAlrt,
-                          w.ImageServiceOnPswd, w.ImageServiceOnPswdAlrt})
+        for (QLabel *p : {w.ImageBee, w.ImageServiceOff, w.ImageServiceOn, w.ImageServiceOnAlrt, w.ImageServiceOnPswd,
+                          w.ImageServiceOnPswdAlrt})
             QVERIFY2(!p->pixmap().isNull(), qPrintable(p->objectName()));
         QVERIFY(!w.ButtonConfig->isHidden());
         QVERIFY(w.splash());
@@ -114,8 +114,8 @@ private slots:
         TFormMain w(data);
         auto colourOf = [](const QImage &img) { return img.isNull() ? QColor() : img.pixelColor(1, 1); };
         const QList<QPair<kit::TButtonImage *, int>> buttons = {
-            {w.ButtonConfig, 40}, {w.ButtonVisualizza, 42},  {w.ButtonDiagnosi, 44}, {w.ButtonTara, 46},
-            {w.ButtonSalva, 48},  {w.ButtonCarica, 50}, {w.ButtonRiprogramma, 52}, {w.ButtonTermina, 54}};
+            {w.ButtonConfig, 40}, {w.ButtonVisualizza, 42}, {w.ButtonDiagnosi, 44},    {w.ButtonTara, 46},
+            {w.ButtonSalva, 48},  {w.ButtonCarica, 50},     {w.ButtonRiprogramma, 52}, {w.ButtonTermina, 54}};
         for (const auto &[b, n] : buttons) {
             QCOMPARE(colourOf(b->PictureNotSelected().image()), TestEdition::pictureColour(n));
             QCOMPARE(colourOf(b->PictureSelected().image()), TestEdition::pictureColour(n + 1));
@@ -431,9 +431,9 @@ private slots:
         auto *scroller = qobject_cast<QScrollArea *>(w->centralWidget());
         QVERIFY(scroller);
         QVERIFY(scroller->horizontalScrollBar()->maximum() > 0 || scroller->verticalScrollBar()->maximum() > 0);
-        const QList<QWidget *> parts = {w->ButtonConfig, w->ButtonVisualizza, w->ButtonDiagnosi, w->ButtonTara,
-                                        w->ButtonRiprogramma, w->ButtonCarica, w->ButtonSalva, w->ButtonTermina,
-                                        w->PanelScroll, w->PanelEcu, w->PanelConfig, w->PanelFirmware,
+        const QList<QWidget *> parts = {w->ButtonConfig,      w->ButtonVisualizza, w->ButtonDiagnosi, w->ButtonTara,
+                                        w->ButtonRiprogramma, w->ButtonCarica,     w->ButtonSalva,    w->ButtonTermina,
+                                        w->PanelScroll,       w->PanelEcu,         w->PanelConfig,    w->PanelFirmware,
                                         w->PanelGplCng};
         QWidget *content = scroller->widget();
         auto place = [content](QWidget *p) { return QRect(p->mapTo(content, QPoint(0, 0)), p->size()); };
@@ -699,9 +699,10 @@ private slots:
     {
         QTest::addColumn<QString>("fileVersion");
         QTest::addColumn<QString>("line");
-        QTest::newRow("25 characters shown whole")
-            << "1.2.3.4-build-0123456789x" << "Versione 1.2.3.4-build-0123456789x IC";
-        QTest::newRow("none") << "" << "Versione not available IC";
+        QTest::newRow("25 characters shown whole") << "1.2.3.4-build-0123456789x"
+                                                   << "Versione 1.2.3.4-build-0123456789x IC";
+        QTest::newRow("none") << ""
+                              << "Versione not available IC";
     }
     void aboutBoxVersionLine()
     {

@@ -1,7 +1,7 @@
 // Start-up of the whole program against the stand-in libraries (built into GW_TEST_BIN):
 // success, each failure, the optional getters, and the first idle connect.
-#include "app/FormMain.h"
 #include "FakeUpperWindows.h"
+#include "app/FormMain.h"
 #include "app/Startup.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -128,8 +128,8 @@ private slots:
                                     data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp1z141z3")),
                                     data.filePath(QStringLiteral("ConfigCNG/Metano.gcb.tmpk"))};
         QStringList kept{tmp.filePath(QStringLiteral("_mtnotes.txt")), tmp.filePath(QStringLiteral("other.tmp")),
-                               data.filePath(QStringLiteral("ConfigLPG/Golf.gca")),
-                               data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp.bak"))};
+                         data.filePath(QStringLiteral("ConfigLPG/Golf.gca")),
+                         data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp.bak"))};
         // Left an hour ago, but for one plain copy being written right now.
         const QString fresh = tmp.filePath(QStringLiteral("_mtXy34Zw.tmp"));
         for (const QString &path : leftovers + kept + QStringList{fresh}) {
@@ -240,8 +240,8 @@ private slots:
 
     void protocolLibraryMissingCreatesNoWindow()
     {
-        auto dir = folderWith({{"libResources.so", lib("libResources.so")},
-                               {"libLanguages.so", lib("libLanguages.so")}});
+        auto dir =
+            folderWith({{"libResources.so", lib("libResources.so")}, {"libLanguages.so", lib("libLanguages.so")}});
         boxes.answer(platform::IdOk, QStringLiteral("SER dll not found or out of date!"));
         boxes.answer(platform::IdOk, QStringLiteral("very important communication files missing"));
         bool looped = false;
@@ -365,9 +365,11 @@ private slots:
             QVERIFY(s.data()->TransferHandler);
             s.data()->SetConfigName("Round trip");
             s.data()->SetFileInfoText(1, "Round trip");
-            QVERIFY(s.data()->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file, .notify = false}));
+            QVERIFY(
+                s.data()->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file, .notify = false}));
             s.data()->SetConfigName("Changed");
-            QVERIFY(s.data()->TransferConfiguration({.flags = transfer::XFER_FROM_FILE, .fileName = file, .notify = false}));
+            QVERIFY(s.data()->TransferConfiguration(
+                {.flags = transfer::XFER_FROM_FILE, .fileName = file, .notify = false}));
             QCOMPARE(s.data()->GetConfigName(), QByteArray("Round trip"));
             // The stored PC version keeps 19 characters and its terminator.
             QCOMPARE(s.data()->GetSoftwareVersionText(), version.left(19).toLatin1());

@@ -22,8 +22,8 @@ struct EditorEdition {
     static inline QList<QByteArray> stored = {"S1CODE", "S2CODE", "S3CODE", "S4CODE"};
     static inline bool selectSecond = false;
     static inline QList<int> injectors = {255};
-    static inline QSet<int> pictures;   // PNG numbers the library holds
-    static inline QSet<int> bitmaps;    // BITMAP numbers the library holds
+    static inline QSet<int> pictures; // PNG numbers the library holds
+    static inline QSet<int> bitmaps;  // BITMAP numbers the library holds
     static inline QMap<QByteArray, QByteArray> encoded;
     static QColor pictureColour(int n) { return QColor(n & 0xFF, 0x80, 0xFF - (n & 0xFF)); }
 

@@ -66,10 +66,7 @@ QList<int> codes(kit::TKeyComboBox *c)
 
 QColor centre(const kit::Picture &p) { return p.image().pixelColor(p.width() / 2, p.height() / 2); }
 
-int configWrites(FakeEcu &ecu)
-{
-    return int(ecu.writes().size());
-}
+int configWrites(FakeEcu &ecu) { return int(ecu.writes().size()); }
 
 // Writes to one parameter (a flag write also clears the name flag with a write of its own).
 int writesTo(FakeEcu &ecu, int number)
@@ -250,23 +247,35 @@ void TstConfigEditor::everyNamedControl_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("className");
     QTest::newRow("CAMBIO lists") << "TabCambio"
-                                  << QStringList{"ComboCarburante", "ComboTipoIniettore", "ComboRiduttore",
-                                                 "ComboSegnaleGiri", "ComboCilindri", "ComboAccensione",
-                                                 "ComboFullGroup", "ComboCambio"}
+                                  << QStringList{"ComboCarburante",  "ComboTipoIniettore", "ComboRiduttore",
+                                                 "ComboSegnaleGiri", "ComboCilindri",      "ComboAccensione",
+                                                 "ComboFullGroup",   "ComboCambio"}
                                   << "kit::TKeyComboBox";
     QTest::newRow("CAMBIO inputs") << "TabCambio"
-                                   << QStringList{"EditCodeIniettore", "EditRiduttore", "EditGiriCambio",
-                                                  "EditTempRiduttore", "EditRitMin", "EditSovrapposizione",
-                                                  "EditCicchetto", "EditTempGas", "EditTempGasBassa",
-                                                  "EditPartenzeEmergenza", "EditIstantaneoValue",
-                                                  "EditTempMinMonofuel", "EditTempMaxMonofuel",
-                                                  "EditIniettateMinMonofuel", "EditIniettateMaxMonofuel",
-                                                  "EditTempoMinMonofuel", "EditTempoMaxMonofuel", "EditGiriFiltro",
-                                                  "EditTempoFiltro", "EditAttivitaFiltro"}
+                                   << QStringList{"EditCodeIniettore",
+                                                  "EditRiduttore",
+                                                  "EditGiriCambio",
+                                                  "EditTempRiduttore",
+                                                  "EditRitMin",
+                                                  "EditSovrapposizione",
+                                                  "EditCicchetto",
+                                                  "EditTempGas",
+                                                  "EditTempGasBassa",
+                                                  "EditPartenzeEmergenza",
+                                                  "EditIstantaneoValue",
+                                                  "EditTempMinMonofuel",
+                                                  "EditTempMaxMonofuel",
+                                                  "EditIniettateMinMonofuel",
+                                                  "EditIniettateMaxMonofuel",
+                                                  "EditTempoMinMonofuel",
+                                                  "EditTempoMaxMonofuel",
+                                                  "EditGiriFiltro",
+                                                  "EditTempoFiltro",
+                                                  "EditAttivitaFiltro"}
                                    << "kit::TNumericEdit";
     QTest::newRow("CAMBIO boxes") << "TabCambio"
-                                  << QStringList{"CheckSegnaleGiri", "CheckPartenzaGasCaldo", "CheckValvetronik",
-                                                 "CheckStartAndStop", "CheckMultiAir", "CheckTempGasBassa"}
+                                  << QStringList{"CheckSegnaleGiri",  "CheckPartenzaGasCaldo", "CheckValvetronik",
+                                                 "CheckStartAndStop", "CheckMultiAir",         "CheckTempGasBassa"}
                                   << "QCheckBox";
     QTest::newRow("LAMBDA") << "TabLambda"
                             << QStringList{"ComboTipoLambda", "ComboNumeroSonde", "ComboSonda1", "ComboSonda2"}
@@ -276,7 +285,7 @@ void TstConfigEditor::everyNamedControl_data()
                                                     "DrawGridDelay"}
                                      << "kit::TDrawGrid";
     QTest::newRow("SENSORI lists") << "TabSensore"
-                                   << QStringList{"ComboSensore", "ComboCommutatore", "ComboSensorePressione",
+                                   << QStringList{"ComboSensore",    "ComboCommutatore",   "ComboSensorePressione",
                                                   "ComboSensoreMap", "ComboTempRiduttore", "ComboTempMotore"}
                                    << "kit::TKeyComboBox";
     QTest::newRow("SENSORI boxes") << "TabSensore"
@@ -288,32 +297,40 @@ void TstConfigEditor::everyNamedControl_data()
                                   << "QRadioButton";
     QTest::newRow("CORREZIONI") << "TabCorrezioni" << QStringList{"DrawGridTempGas", "DrawGridTempRid"}
                                 << "kit::TDrawGrid";
-    QTest::newRow("BENZINA radios") << "TabBenzina"
-                                    << QStringList{"RadioGas", "RadioRientro", "RadioBenzina", "RadioGasAltiGiri",
-                                                   "RadioBenzinaAltiGiri", "RadioContributoAltiGiri"}
-                                    << "QRadioButton";
+    QTest::newRow("BENZINA radios")
+        << "TabBenzina" << QStringList{"RadioGas",         "RadioRientro",         "RadioBenzina",
+                                       "RadioGasAltiGiri", "RadioBenzinaAltiGiri", "RadioContributoAltiGiri"}
+        << "QRadioButton";
     QTest::newRow("BENZINA grids") << "TabBenzina" << QStringList{"GridSequenza", "DrawGridSplitFuel"}
                                    << "kit::TDrawGrid";
-    QTest::newRow("MODIFICA corrections") << "TabAutoTar"
-                                          << QStringList{"EditCorrCarbMinimoM", "EditCorrCarbMinimoFM",
-                                                         "EditCorrCarbBassoM", "EditCorrCarbBassoFM",
-                                                         "EditCorrCarbMedioM", "EditCorrCarbMedioFM",
-                                                         "EditCorrCarbMassimoM", "EditCorrCarbMassimoFM",
-                                                         "EditSmagrimento", "EditTempoExtrainiettate"}
-                                          << "kit::TNumericEdit";
+    QTest::newRow("MODIFICA corrections")
+        << "TabAutoTar"
+        << QStringList{"EditCorrCarbMinimoM", "EditCorrCarbMinimoFM",   "EditCorrCarbBassoM",   "EditCorrCarbBassoFM",
+                       "EditCorrCarbMedioM",  "EditCorrCarbMedioFM",    "EditCorrCarbMassimoM", "EditCorrCarbMassimoFM",
+                       "EditSmagrimento",     "EditTempoExtrainiettate"}
+        << "kit::TNumericEdit";
     QTest::newRow("MODIFICA bars") << "TabAutoTar" << QStringList{"TrackBarArricchimento", "TrackBarExtraInj"}
                                    << "QSlider";
-    QTest::newRow("AUTOCALIBRAZIONE grids") << "TabAutocalibrazione"
-                                            << QStringList{"DrawGridPetrolNum", "DrawGridKAutocal",
-                                                           "DrawGridPetrolMap", "DrawGridDiffK"}
-                                            << "kit::TDrawGrid";
-    QTest::newRow("AUTOCALIBRAZIONE inputs")
+    QTest::newRow("AUTOCALIBRAZIONE grids")
         << "TabAutocalibrazione"
-        << QStringList{"EditNumElemPerMedia", "EditMaxDeltaTempoAcquisito", "EditMaxCorrezioneSuK",
-                       "EditSogliaNumAcqValide", "EditTempoAttesaInizioAcq", "EditSogliaGiriPerInterpol",
-                       "EditSogliaMAPPerInterpol", "EditLL", "EditLH", "EditML", "EditMH", "EditHL", "EditHH",
-                       "EditSogliaGiriPerInterpolS"}
-        << "kit::TNumericEdit";
+        << QStringList{"DrawGridPetrolNum", "DrawGridKAutocal", "DrawGridPetrolMap", "DrawGridDiffK"}
+        << "kit::TDrawGrid";
+    QTest::newRow("AUTOCALIBRAZIONE inputs") << "TabAutocalibrazione"
+                                             << QStringList{"EditNumElemPerMedia",
+                                                            "EditMaxDeltaTempoAcquisito",
+                                                            "EditMaxCorrezioneSuK",
+                                                            "EditSogliaNumAcqValide",
+                                                            "EditTempoAttesaInizioAcq",
+                                                            "EditSogliaGiriPerInterpol",
+                                                            "EditSogliaMAPPerInterpol",
+                                                            "EditLL",
+                                                            "EditLH",
+                                                            "EditML",
+                                                            "EditMH",
+                                                            "EditHL",
+                                                            "EditHH",
+                                                            "EditSogliaGiriPerInterpolS"}
+                                             << "kit::TNumericEdit";
     QTest::newRow("pages without a button") << "TabTemp" << QStringList{"DrawGridTemp"} << "kit::TDrawGrid";
     QTest::newRow("PRESSIONE") << "TabPressione" << QStringList{"DrawGridPressColl", "DrawGridPressDiff"}
                                << "kit::TDrawGrid";
@@ -322,10 +339,10 @@ void TstConfigEditor::everyNamedControl_data()
     QTest::newRow("VARIATORE") << "TabVariatore" << QStringList{"DrawGridVariatore"} << "kit::TDrawGrid";
     QTest::newRow("TEST") << "TabTest" << QStringList{"DrawGridTest"} << "kit::TDrawGrid";
     QTest::newRow("status bar") << "PanelBarra"
-                                << QStringList{"LabGiri", "LabApMot", "LabApMotBenz", "LabApMot2", "LabApMot2Benz",
-                                               "LabLambda", "LabLambda2", "LabPressione", "LabPressioneColl",
-                                               "LabCorrGas", "LabTempGas", "LabTempRid", "LabCutoff",
-                                               "LabelPressSensor", "LabelStatusObd"}
+                                << QStringList{"LabGiri",          "LabApMot",         "LabApMotBenz",  "LabApMot2",
+                                               "LabApMot2Benz",    "LabLambda",        "LabLambda2",    "LabPressione",
+                                               "LabPressioneColl", "LabCorrGas",       "LabTempGas",    "LabTempRid",
+                                               "LabCutoff",        "LabelPressSensor", "LabelStatusObd"}
                                 << "QLabel";
 }
 
@@ -398,8 +415,7 @@ void TstConfigEditor::listItems()
     QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboTipoObd")).size(), 9);
     QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboTipoObd")).last(), QStringLiteral("None"));
     QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboTempRiduttore")).size(), 8);
-    QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboSonda1")),
-             (QStringList{"Non connessa", "Anteriore", "Posteriore"}));
+    QCOMPARE(items(f.ctl<kit::TKeyComboBox>("ComboSonda1")), (QStringList{"Non connessa", "Anteriore", "Posteriore"}));
     QCOMPARE(f.ctl<QSlider>("TrackBarArricchimento")->minimum(), -50);
     QCOMPARE(f.ctl<QSlider>("TrackBarExtraInj")->maximum(), 18);
     QCOMPARE(f.control("RadioMonofuel2")->property("Tag").toInt(), 1);
@@ -476,8 +492,8 @@ void TstConfigEditor::changeoverDelayLimit()
 
 void TstConfigEditor::secondProbeOnType50()
 {
-    const char *secondProbe[] = {"LabelTipoSonda2", "ComboSonda2", "LabelLambda2", "LabLambda2", "LabelUnitLambda2",
-                                 "ImageLambda2", "RadioContributoAltiGiri"};
+    const char *secondProbe[] = {"LabelTipoSonda2",  "ComboSonda2",  "LabelLambda2",           "LabLambda2",
+                                 "LabelUnitLambda2", "ImageLambda2", "RadioContributoAltiGiri"};
     for (int type : {50, 55}) {
         EditorFixture f;
         f.setType(type);
@@ -654,8 +670,8 @@ void TstConfigEditor::pageTags()
 {
     EditorFixture f;
     TFormConfig &e = f.build();
-    const char *pages[11] = {"TabCambio",   "TabLambda",    "TabSensore",   "TabKCoefficienti",
-                             "TabBenzina",  "TabAutoTar",   "TabEmissioni", "TabCorrezioni",
+    const char *pages[11] = {"TabCambio",   "TabLambda",    "TabSensore",         "TabKCoefficienti",
+                             "TabBenzina",  "TabAutoTar",   "TabEmissioni",       "TabCorrezioni",
                              "TabTaratura", "TabVariatore", "TabAutocalibrazione"};
     for (int tag = 0; tag < 11; ++tag) {
         e.ButtonPageClick(e.PageButtons[size_t(tag)]);

@@ -91,15 +91,22 @@ void TstConfigTick::readouts_data()
             b.append(char(x));
         return b;
     };
-    QTest::newRow("rpm") << pairs({0, 0xD2, 1, 0x04}) << "LabGiri" << "1234";
-    QTest::newRow("pressure 0 is not available") << pairs({}) << "LabPressione" << "n.d.";
+    QTest::newRow("rpm") << pairs({0, 0xD2, 1, 0x04}) << "LabGiri"
+                         << "1234";
+    QTest::newRow("pressure 0 is not available") << pairs({}) << "LabPressione"
+                                                 << "n.d.";
     QTest::newRow("pressure 2,50 bar with the Italian separator") << pairs({14, 0xC4, 15, 0x09}) << "LabPressione"
-                                                                 << "2,50";
-    QTest::newRow("manifold 0 is not available") << pairs({}) << "LabPressioneColl" << "n.d.";
-    QTest::newRow("gas temperature raw 0") << pairs({}) << "LabTempGas" << "n.d.";
-    QTest::newRow("reducer temperature raw 0") << pairs({}) << "LabTempRid" << "n.d.";
-    QTest::newRow("gas correction signed") << pairs({20, 0xFB}) << "LabCorrGas" << "-5";
-    QTest::newRow("level") << pairs({13, 200}) << "LabLivello" << "200";
+                                                                  << "2,50";
+    QTest::newRow("manifold 0 is not available") << pairs({}) << "LabPressioneColl"
+                                                 << "n.d.";
+    QTest::newRow("gas temperature raw 0") << pairs({}) << "LabTempGas"
+                                           << "n.d.";
+    QTest::newRow("reducer temperature raw 0") << pairs({}) << "LabTempRid"
+                                               << "n.d.";
+    QTest::newRow("gas correction signed") << pairs({20, 0xFB}) << "LabCorrGas"
+                                           << "-5";
+    QTest::newRow("level") << pairs({13, 200}) << "LabLivello"
+                           << "200";
 }
 
 void TstConfigTick::readouts()

@@ -219,7 +219,8 @@ private slots:
         fx->boxes.answer(platform::IdNo, fx->dm->Translator->GetText(221));
         fx->editor->MenuIncollaTaraturaClick();
         QCOMPARE(fx->boxes.count(), 1);
-        QCOMPARE(fx->boxes.last().flags, unsigned(platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2));
+        QCOMPARE(fx->boxes.last().flags,
+                 unsigned(platform::mb::YesNo | platform::mb::IconWarning | platform::mb::DefButton2));
         QVERIFY(fx->writtenNumbers().isEmpty());
 
         QGuiApplication::clipboard()->clear();

@@ -82,9 +82,9 @@ private slots:
         // Grid rows rows-1 .. rows are map rows rows-2 .. rows-1, columns 2-3.
         kmapApplyEdit(a, grid(3, rows - 1, 4, rows), ModeLinear, 5);
         QCOMPARE(m.at(rows - 1, 2), 105);
-        QCOMPARE(m.at(rows, 2), 105);  // hidden row follows
+        QCOMPARE(m.at(rows, 2), 105); // hidden row follows
         QCOMPARE(m.at(rows, 3), 105);
-        QCOMPARE(m.at(rows, 4), 100);  // outside the selection
+        QCOMPARE(m.at(rows, 4), 100); // outside the selection
         QCOMPARE(m.at(rows - 2, 3), 105);
     }
 
@@ -247,7 +247,6 @@ private slots:
         QCOMPARE(tintLevel(5, 5, 5), 255);
     }
 
-
     void headerTexts_data()
     {
         QTest::addColumn<double>("value");
@@ -324,7 +323,6 @@ private slots:
         QCOMPARE(shot.pixelColor(cursor - QPoint(8, 8)) == QColor(1, 2, 3), ballDrawn);
     }
 
-
     void pageChoices()
     {
         using namespace config::pages;
@@ -386,19 +384,32 @@ private slots:
         QTest::addColumn<bool>("real");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("typed"); // empty: dropped
-        QTest::newRow("int digit") << "" << 0 << 0 << false << "5" << "5";
-        QTest::newRow("int minus at start") << "5" << 0 << 0 << false << "-" << "-";
-        QTest::newRow("int minus after a digit") << "5" << 1 << 0 << false << "-" << "";
-        QTest::newRow("int second minus") << "-5" << 0 << 0 << false << "-" << "";
-        QTest::newRow("int minus replacing selected minus") << "-5" << 0 << 1 << false << "-" << "-";
-        QTest::newRow("int decimal separator") << "5" << 1 << 0 << false << "," << "";
-        QTest::newRow("int letter") << "" << 0 << 0 << false << "a" << "";
-        QTest::newRow("backspace") << "5" << 1 << 0 << false << "\b" << "\b";
-        QTest::newRow("real decimal separator") << "-0" << 2 << 0 << true << "," << ",";
-        QTest::newRow("real second separator") << "-0,5" << 4 << 0 << true << "," << "";
-        QTest::newRow("real separator replacing selected one") << "0,5" << 1 << 1 << true << "," << ",";
-        QTest::newRow("real thousands key types the separator") << "0" << 1 << 0 << true << "." << ",";
-        QTest::newRow("int thousands key dropped") << "0" << 1 << 0 << false << "." << "";
+        QTest::newRow("int digit") << "" << 0 << 0 << false << "5"
+                                   << "5";
+        QTest::newRow("int minus at start") << "5" << 0 << 0 << false << "-"
+                                            << "-";
+        QTest::newRow("int minus after a digit") << "5" << 1 << 0 << false << "-"
+                                                 << "";
+        QTest::newRow("int second minus") << "-5" << 0 << 0 << false << "-"
+                                          << "";
+        QTest::newRow("int minus replacing selected minus") << "-5" << 0 << 1 << false << "-"
+                                                            << "-";
+        QTest::newRow("int decimal separator") << "5" << 1 << 0 << false << ","
+                                               << "";
+        QTest::newRow("int letter") << "" << 0 << 0 << false << "a"
+                                    << "";
+        QTest::newRow("backspace") << "5" << 1 << 0 << false << "\b"
+                                   << "\b";
+        QTest::newRow("real decimal separator") << "-0" << 2 << 0 << true << ","
+                                                << ",";
+        QTest::newRow("real second separator") << "-0,5" << 4 << 0 << true << ","
+                                               << "";
+        QTest::newRow("real separator replacing selected one") << "0,5" << 1 << 1 << true << ","
+                                                               << ",";
+        QTest::newRow("real thousands key types the separator") << "0" << 1 << 0 << true << "."
+                                                                << ",";
+        QTest::newRow("int thousands key dropped") << "0" << 1 << 0 << false << "."
+                                                   << "";
     }
     void dialogKeys()
     {

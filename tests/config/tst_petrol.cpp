@@ -50,8 +50,10 @@ void TstPetrol::highRpmRadios_data()
     QTest::addColumn<double>("contribution");
     QTest::addColumn<double>("time");
     QTest::addColumn<QString>("label");
-    QTest::newRow("Benzina") << "RadioBenzinaAltiGiri" << false << 4500 << 0.0 << 15.0 << "Giri per funzionamento benzina";
-    QTest::newRow("Contributo") << "RadioContributoAltiGiri" << true << 4500 << 2.0 << 15.0 << "Giri per contributo benzina";
+    QTest::newRow("Benzina") << "RadioBenzinaAltiGiri" << false << 4500 << 0.0 << 15.0
+                             << "Giri per funzionamento benzina";
+    QTest::newRow("Contributo") << "RadioContributoAltiGiri" << true << 4500 << 2.0 << 15.0
+                                << "Giri per contributo benzina";
     QTest::newRow("Gas") << "RadioGasAltiGiri" << false << 8500 << 0.0 << 30.0 << "Giri per funzionamento benzina";
 }
 

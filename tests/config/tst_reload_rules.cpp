@@ -36,8 +36,10 @@ void TstReloadRules::resourceOverride_data()
     QTest::addColumn<int>("injector");
     QTest::addColumn<int>("h");
     QTest::addColumn<int>("expected");
-    QTest::newRow("mode, MultiAir edition and option") << int(Kind::InjectionMode) << true << false << true << 10 << 100 << 769;
-    QTest::newRow("mode, MultiAir injector 33") << int(Kind::InjectionMode) << true << false << true << 33 << 100 << 103;
+    QTest::newRow("mode, MultiAir edition and option")
+        << int(Kind::InjectionMode) << true << false << true << 10 << 100 << 769;
+    QTest::newRow("mode, MultiAir injector 33")
+        << int(Kind::InjectionMode) << true << false << true << 33 << 100 << 103;
     QTest::newRow("mode, option off") << int(Kind::InjectionMode) << true << false << false << 10 << 100 << 103;
     QTest::newRow("mode, other edition") << int(Kind::InjectionMode) << false << false << true << 10 << 100 << 103;
     QTest::newRow("MultiAir box") << int(Kind::MultiAir) << true << false << true << 12 << 100 << 769;

@@ -171,14 +171,30 @@ void TstReloads::reloads_data()
     QTest::addColumn<bool>("fullGroupAfter");
     QTest::addColumn<int>("restarts");
     // Full group in force before the fuel reload: its flag is kept and the breakpoints written.
-    QTest::newRow("fuel") << "fuel" << "" << "cancellerà" << 103 << 0x60u << true << true << 200 << true << 1;
-    QTest::newRow("mode full group") << "mode" << "" << "modificherà" << 101 << 0x02u << false << false << 200 << true << 1;
-    QTest::newRow("mode MultiAir edition") << "mode" << "12" << "modificherà" << 769 << 0x02u << false << false << 200 << true << 1;
-    QTest::newRow("injector") << "injector" << "" << "modificherà" << 100 << 0x40u << true << true << 200 << false << 1;
-    QTest::newRow("MultiAir box") << "multiair" << "12" << "modificherà" << 769 << 0x02u << false << false << 200 << false << 1;
-    QTest::newRow("MultiAir box, other edition") << "multiair" << "" << "modificherà" << -1 << 0u << false << false << 0 << false << 1;
-    QTest::newRow("zero map") << "zero" << "" << "resettare" << 100 << 0x02u << true << true << 0 << false << 0;
-    QTest::newRow("zero map, high-flow set") << "zero14" << "14" << "resettare" << 9 << 0x02u << true << true << 0 << false << 0;
+    QTest::newRow("fuel") << "fuel"
+                          << ""
+                          << "cancellerà" << 103 << 0x60u << true << true << 200 << true << 1;
+    QTest::newRow("mode full group") << "mode"
+                                     << ""
+                                     << "modificherà" << 101 << 0x02u << false << false << 200 << true << 1;
+    QTest::newRow("mode MultiAir edition") << "mode"
+                                           << "12"
+                                           << "modificherà" << 769 << 0x02u << false << false << 200 << true << 1;
+    QTest::newRow("injector") << "injector"
+                              << ""
+                              << "modificherà" << 100 << 0x40u << true << true << 200 << false << 1;
+    QTest::newRow("MultiAir box") << "multiair"
+                                  << "12"
+                                  << "modificherà" << 769 << 0x02u << false << false << 200 << false << 1;
+    QTest::newRow("MultiAir box, other edition") << "multiair"
+                                                 << ""
+                                                 << "modificherà" << -1 << 0u << false << false << 0 << false << 1;
+    QTest::newRow("zero map") << "zero"
+                              << ""
+                              << "resettare" << 100 << 0x02u << true << true << 0 << false << 0;
+    QTest::newRow("zero map, high-flow set") << "zero14"
+                                             << "14"
+                                             << "resettare" << 9 << 0x02u << true << true << 0 << false << 0;
 }
 
 void TstReloads::reloads()

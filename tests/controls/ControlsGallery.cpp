@@ -116,7 +116,8 @@ QWidget *createControlsGallery()
 
     // Key combo boxes.
     const int cy = 110;
-    const QStringList items{QStringLiteral("Sequential"), QStringLiteral("Full group"), QStringLiteral("Semi-sequential")};
+    const QStringList items{QStringLiteral("Sequential"), QStringLiteral("Full group"),
+                            QStringLiteral("Semi-sequential")};
     auto *combo = new kit::TKeyComboBox(window);
     combo->addItems(items);
     combo->setGeometry(20, cy, 140, 26);
@@ -212,8 +213,7 @@ QWidget *createControlsGallery()
         if (s & kit::TDrawGrid::Fixed) {
             fill = Skin;
             ink = Qt::white;
-            text = row == 0 ? (col == 0 ? QString() : QString::number(col * 1000))
-                            : QString::number(row * 2.5, 'f', 2);
+            text = row == 0 ? (col == 0 ? QString() : QString::number(col * 1000)) : QString::number(row * 2.5, 'f', 2);
         } else if (s & (kit::TDrawGrid::Selected | kit::TDrawGrid::Focused)) {
             fill = QColor(255, 220, 120);
         }

@@ -103,13 +103,20 @@ private slots:
         QTest::addColumn<bool>("rangeSelect");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("selection");
-        QTest::newRow("arrows") << false << "Right Right Down" << "3,2-3,2";
-        QTest::newRow("stops at the edges") << false << "Up Left Up" << "1,1-1,1";
-        QTest::newRow("End and Home") << false << "End" << "4,1-4,1";
-        QTest::newRow("Ctrl+End") << false << "C-End" << "4,3-4,3";
-        QTest::newRow("shift extends with RangeSelect") << true << "S-Right S-Down S-Down" << "1,1-2,3";
-        QTest::newRow("shift without RangeSelect moves") << false << "S-Right S-Down" << "2,2-2,2";
-        QTest::newRow("plain move collapses") << true << "S-Right Down" << "2,2-2,2";
+        QTest::newRow("arrows") << false << "Right Right Down"
+                                << "3,2-3,2";
+        QTest::newRow("stops at the edges") << false << "Up Left Up"
+                                            << "1,1-1,1";
+        QTest::newRow("End and Home") << false << "End"
+                                      << "4,1-4,1";
+        QTest::newRow("Ctrl+End") << false << "C-End"
+                                  << "4,3-4,3";
+        QTest::newRow("shift extends with RangeSelect") << true << "S-Right S-Down S-Down"
+                                                        << "1,1-2,3";
+        QTest::newRow("shift without RangeSelect moves") << false << "S-Right S-Down"
+                                                         << "2,2-2,2";
+        QTest::newRow("plain move collapses") << true << "S-Right Down"
+                                              << "2,2-2,2";
     }
     void keyboardMovesAndSelects()
     {

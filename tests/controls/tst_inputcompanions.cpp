@@ -63,14 +63,22 @@ private slots:
             QTest::addRow("%s DataCode", kind) << k << "DataCode" << QVariant(-1);
             QTest::addRow("%s DataIndex", kind) << k << "DataIndex" << QVariant(-1);
         }
-        QTest::addRow("button AlphaBlendValue") << "button" << "AlphaBlendValue" << QVariant(255);
-        QTest::addRow("button FocusWithKey") << "button" << "FocusWithKey" << QVariant(true);
-        QTest::addRow("button Selected") << "button" << "Selected" << QVariant(false);
-        QTest::addRow("button CaptionTop") << "button" << "CaptionTop" << QVariant(0);
-        QTest::addRow("button Caption") << "button" << "Caption" << QVariant(QString());
-        QTest::addRow("panel AlphaValue") << "panel" << "AlphaValue" << QVariant(255);
-        QTest::addRow("panel AlphaBlend") << "panel" << "AlphaBlend" << QVariant(false);
-        QTest::addRow("panel Color") << "panel" << "Color" << QVariant(QColor(Qt::white));
+        QTest::addRow("button AlphaBlendValue") << "button"
+                                                << "AlphaBlendValue" << QVariant(255);
+        QTest::addRow("button FocusWithKey") << "button"
+                                             << "FocusWithKey" << QVariant(true);
+        QTest::addRow("button Selected") << "button"
+                                         << "Selected" << QVariant(false);
+        QTest::addRow("button CaptionTop") << "button"
+                                           << "CaptionTop" << QVariant(0);
+        QTest::addRow("button Caption") << "button"
+                                        << "Caption" << QVariant(QString());
+        QTest::addRow("panel AlphaValue") << "panel"
+                                          << "AlphaValue" << QVariant(255);
+        QTest::addRow("panel AlphaBlend") << "panel"
+                                          << "AlphaBlend" << QVariant(false);
+        QTest::addRow("panel Color") << "panel"
+                                     << "Color" << QVariant(QColor(Qt::white));
     }
     void publishedProperties()
     {
@@ -149,8 +157,7 @@ private slots:
     {
         QTest::addColumn<bool>("fixed");
         QTest::addColumn<QRect>("shapeAfter");
-        QTest::newRow("shape follows, width by the same amount")
-            << false << QRect(498, 187, 120, 45);
+        QTest::newRow("shape follows, width by the same amount") << false << QRect(498, 187, 120, 45);
         QTest::newRow("FixedShape stays") << true << QRect(598, 87, 100, 35);
     }
     void followsTheInputsBounds()
@@ -269,15 +276,24 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("next") << "" << "b";
-        QTest::newRow("hidden next edit skipped") << "hide b" << "c";
-        QTest::newRow("disabled next edit skipped") << "disable b" << "c";
-        QTest::newRow("hidden combo skipped") << "combo b, hide b" << "c";
-        QTest::newRow("hidden plain control ends the walk") << "plain b, hide b" << "a";
-        QTest::newRow("all hidden: stays") << "hide b, hide c" << "a";
-        QTest::newRow("loop of hidden inputs ends") << "hide b, hide c, loop" << "a";
-        QTest::newRow("no next: stays") << "unlink" << "a";
-        QTest::newRow("deleted next: stays") << "delete b" << "a";
+        QTest::newRow("next") << ""
+                              << "b";
+        QTest::newRow("hidden next edit skipped") << "hide b"
+                                                  << "c";
+        QTest::newRow("disabled next edit skipped") << "disable b"
+                                                    << "c";
+        QTest::newRow("hidden combo skipped") << "combo b, hide b"
+                                              << "c";
+        QTest::newRow("hidden plain control ends the walk") << "plain b, hide b"
+                                                            << "a";
+        QTest::newRow("all hidden: stays") << "hide b, hide c"
+                                           << "a";
+        QTest::newRow("loop of hidden inputs ends") << "hide b, hide c, loop"
+                                                    << "a";
+        QTest::newRow("no next: stays") << "unlink"
+                                        << "a";
+        QTest::newRow("deleted next: stays") << "delete b"
+                                             << "a";
     }
     void focusChain()
     {

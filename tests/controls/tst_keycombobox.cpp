@@ -49,19 +49,16 @@ struct Window {
     }
 
     // Keys go where a keyboard would send them: to the list while it is open.
-    QWidget *keyTarget() const
-    {
-        return combo->DroppedDown() ? static_cast<QWidget *>(combo->view()) : combo;
-    }
+    QWidget *keyTarget() const { return combo->DroppedDown() ? static_cast<QWidget *>(combo->view()) : combo; }
 
     void press(const QString &keys)
     {
         for (const QString &k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            static const QHash<QString, Qt::Key> named{
-                {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}, {"Up", Qt::Key_Up},
-                {"Down", Qt::Key_Down},    {"Left", Qt::Key_Left},  {"Right", Qt::Key_Right},
-                {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp}, {"Home", Qt::Key_Home},
-                {"End", Qt::Key_End}};
+            static const QHash<QString, Qt::Key> named{{"Enter", Qt::Key_Return},  {"Esc", Qt::Key_Escape},
+                                                       {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                                                       {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+                                                       {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp},
+                                                       {"Home", Qt::Key_Home},     {"End", Qt::Key_End}};
             if (named.contains(k))
                 QTest::keyClick(keyTarget(), named.value(k));
             else
@@ -93,28 +90,24 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QStringList>("seen");
-        QTest::newRow("Enter Down Down Enter")
-            << 0 << "Enter Down Down Enter" << 2 << false
-            << QStringList{"enter:open:0", "change:1", "change:2", "enter:closed:2"};
+        QTest::newRow("Enter Down Down Enter") << 0 << "Enter Down Down Enter" << 2 << false
+                                               << QStringList{"enter:open:0", "change:1", "change:2", "enter:closed:2"};
         QTest::newRow("Enter Down Esc restores")
             << 0 << "Enter Down Esc" << 0 << false << QStringList{"enter:open:0", "change:1"};
         QTest::newRow("Up on the first item wraps")
             << 0 << "Enter Up" << 3 << true << QStringList{"enter:open:0", "change:3"};
         QTest::newRow("Down on the last item wraps")
             << 3 << "Enter Down" << 0 << true << QStringList{"enter:open:3", "change:0"};
-        QTest::newRow("Down closed without next: nothing")
-            << 1 << "Down" << 1 << false << QStringList{};
+        QTest::newRow("Down closed without next: nothing") << 1 << "Down" << 1 << false << QStringList{};
         QTest::newRow("Left and Right never change")
             << 1 << "Left Right Enter Left Right" << 1 << true << QStringList{"enter:open:1"};
         QTest::newRow("Page keys closed: nothing") << 1 << "PgDn PgUp" << 1 << false << QStringList{};
         QTest::newRow("End in the open list")
-            << 0 << "Enter End Enter" << 3 << false
-            << QStringList{"enter:open:0", "change:3", "enter:closed:3"};
+            << 0 << "Enter End Enter" << 3 << false << QStringList{"enter:open:0", "change:3", "enter:closed:3"};
         QTest::newRow("type-ahead while closed confirms")
             << 0 << "C" << 2 << false << QStringList{"change:2", "enter:closed:2"};
         QTest::newRow("type-ahead in the open list")
-            << 0 << "Enter C Enter" << 2 << false
-            << QStringList{"enter:open:0", "change:2", "enter:closed:2"};
+            << 0 << "Enter C Enter" << 2 << false << QStringList{"enter:open:0", "change:2", "enter:closed:2"};
         QTest::newRow("Home while closed confirms")
             << 2 << "Home" << 0 << false << QStringList{"change:0", "enter:closed:0"};
         QTest::newRow("Esc while closed: nothing") << 2 << "Esc" << 2 << false << QStringList{};
@@ -226,8 +219,8 @@ private slots:
         Window w;
         const auto wheel = [&w] {
             const QPointF at(20, 10);
-            QWheelEvent e(at, w.combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(at, w.combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
             QApplication::sendEvent(w.combo, &e);
         };
         w.other->setFocus(Qt::TabFocusReason);

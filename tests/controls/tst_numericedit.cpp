@@ -140,21 +140,51 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("step 1: no separator") << false << 1.0 << 0.0 << 0.0 << false << "0" << "1.5" << "15";
-        QTest::newRow("step 0.5: one separator") << false << 0.5 << 0.0 << 0.0 << false << "0" << "1.5.2" << "1.52";
-        QTest::newRow("step 0: decimals") << false << 0.0 << 0.0 << 0.0 << false << "0" << "2.5" << "2.5";
-        QTest::newRow("step 1E-5: decimals") << false << 1e-5 << 0.0 << 0.0 << false << "0" << "0.5" << "0.5";
-        QTest::newRow("italian: dot types comma") << true << 0.01 << 0.0 << 0.0 << false << "0" << "1.5" << "1,5";
-        QTest::newRow("italian: second comma refused") << true << 0.01 << 0.0 << 0.0 << false << "0" << "1,5,3" << "1,53";
-        QTest::newRow("english: comma types dot") << false << 0.01 << 0.0 << 0.0 << false << "0" << "3,2" << "3.2";
-        QTest::newRow("selection holds the separator") << true << 0.01 << 0.0 << 0.0 << false << "1,5" << ",7" << ",7";
-        QTest::newRow("min 0 max 100: no minus") << false << 0.0 << 0.0 << 100.0 << false << "0" << "-5" << "5";
-        QTest::newRow("both limits 0: minus") << false << 0.0 << 0.0 << 0.0 << false << "0" << "-5" << "-5";
-        QTest::newRow("minus only at the start") << false << 0.0 << 0.0 << 0.0 << false << "0" << "5-" << "5";
-        QTest::newRow("one minus") << false << 0.0 << 0.0 << 0.0 << false << "0" << "--5" << "-5";
-        QTest::newRow("negative minimum: minus") << false << 0.0 << -10.0 << 10.0 << false << "0" << "-3" << "-3";
-        QTest::newRow("DisableLimit: minus") << false << 0.0 << 0.0 << 100.0 << true << "0" << "-3" << "-3";
-        QTest::newRow("letters and blanks dropped") << false << 0.0 << 0.0 << 0.0 << false << "0" << "a1 b+2e" << "12";
+        QTest::newRow("step 1: no separator") << false << 1.0 << 0.0 << 0.0 << false << "0"
+                                              << "1.5"
+                                              << "15";
+        QTest::newRow("step 0.5: one separator") << false << 0.5 << 0.0 << 0.0 << false << "0"
+                                                 << "1.5.2"
+                                                 << "1.52";
+        QTest::newRow("step 0: decimals") << false << 0.0 << 0.0 << 0.0 << false << "0"
+                                          << "2.5"
+                                          << "2.5";
+        QTest::newRow("step 1E-5: decimals") << false << 1e-5 << 0.0 << 0.0 << false << "0"
+                                             << "0.5"
+                                             << "0.5";
+        QTest::newRow("italian: dot types comma") << true << 0.01 << 0.0 << 0.0 << false << "0"
+                                                  << "1.5"
+                                                  << "1,5";
+        QTest::newRow("italian: second comma refused") << true << 0.01 << 0.0 << 0.0 << false << "0"
+                                                       << "1,5,3"
+                                                       << "1,53";
+        QTest::newRow("english: comma types dot") << false << 0.01 << 0.0 << 0.0 << false << "0"
+                                                  << "3,2"
+                                                  << "3.2";
+        QTest::newRow("selection holds the separator") << true << 0.01 << 0.0 << 0.0 << false << "1,5"
+                                                       << ",7"
+                                                       << ",7";
+        QTest::newRow("min 0 max 100: no minus") << false << 0.0 << 0.0 << 100.0 << false << "0"
+                                                 << "-5"
+                                                 << "5";
+        QTest::newRow("both limits 0: minus") << false << 0.0 << 0.0 << 0.0 << false << "0"
+                                              << "-5"
+                                              << "-5";
+        QTest::newRow("minus only at the start") << false << 0.0 << 0.0 << 0.0 << false << "0"
+                                                 << "5-"
+                                                 << "5";
+        QTest::newRow("one minus") << false << 0.0 << 0.0 << 0.0 << false << "0"
+                                   << "--5"
+                                   << "-5";
+        QTest::newRow("negative minimum: minus") << false << 0.0 << -10.0 << 10.0 << false << "0"
+                                                 << "-3"
+                                                 << "-3";
+        QTest::newRow("DisableLimit: minus") << false << 0.0 << 0.0 << 100.0 << true << "0"
+                                             << "-3"
+                                             << "-3";
+        QTest::newRow("letters and blanks dropped") << false << 0.0 << 0.0 << 0.0 << false << "0"
+                                                    << "a1 b+2e"
+                                                    << "12";
     }
     void filtersCharacters()
     {
@@ -222,16 +252,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("lastAfter");
-        QTest::newRow("rounded before the clamp") << 0.5 << 0.0 << 10.2 << 0.0 << "10.3" << "10.2" << 10.2;
-        QTest::newRow("below the minimum") << 0.0 << 200.0 << 8000.0 << 200.0 << "50" << "200" << 200.0;
-        QTest::newRow("above the maximum") << 0.0 << 200.0 << 8000.0 << 200.0 << "9000" << "8000" << 8000.0;
-        QTest::newRow("inside the range") << 0.0 << 200.0 << 8000.0 << 200.0 << "350" << "350" << 350.0;
-        QTest::newRow("tie goes up") << 0.5 << 0.0 << 0.0 << 0.0 << "1.25" << "1.5" << 1.5;
-        QTest::newRow("negative tie goes up") << 0.5 << 0.0 << 0.0 << 0.0 << "-1.25" << "-1" << -1.0;
-        QTest::newRow("nearer multiple") << 0.5 << 0.0 << 0.0 << 0.0 << "1.2" << "1" << 1.0;
-        QTest::newRow("DisableLimit: no clamp") << 0.0 << 0.0 << 100.0 << 0.0 << "500" << "500" << 500.0;
-        QTest::newRow("lone minus: last value") << 1.0 << -10.0 << 10.0 << 3.0 << "-" << "3" << 3.0;
-        QTest::newRow("empty: last value clamped") << 0.0 << 100.0 << 200.0 << 50.0 << "" << "100" << 100.0;
+        QTest::newRow("rounded before the clamp") << 0.5 << 0.0 << 10.2 << 0.0 << "10.3"
+                                                  << "10.2" << 10.2;
+        QTest::newRow("below the minimum") << 0.0 << 200.0 << 8000.0 << 200.0 << "50"
+                                           << "200" << 200.0;
+        QTest::newRow("above the maximum") << 0.0 << 200.0 << 8000.0 << 200.0 << "9000"
+                                           << "8000" << 8000.0;
+        QTest::newRow("inside the range") << 0.0 << 200.0 << 8000.0 << 200.0 << "350"
+                                          << "350" << 350.0;
+        QTest::newRow("tie goes up") << 0.5 << 0.0 << 0.0 << 0.0 << "1.25"
+                                     << "1.5" << 1.5;
+        QTest::newRow("negative tie goes up") << 0.5 << 0.0 << 0.0 << 0.0 << "-1.25"
+                                              << "-1" << -1.0;
+        QTest::newRow("nearer multiple") << 0.5 << 0.0 << 0.0 << 0.0 << "1.2"
+                                         << "1" << 1.0;
+        QTest::newRow("DisableLimit: no clamp") << 0.0 << 0.0 << 100.0 << 0.0 << "500"
+                                                << "500" << 500.0;
+        QTest::newRow("lone minus: last value") << 1.0 << -10.0 << 10.0 << 3.0 << "-"
+                                                << "3" << 3.0;
+        QTest::newRow("empty: last value clamped") << 0.0 << 100.0 << 200.0 << 50.0 << ""
+                                                   << "100" << 100.0;
     }
     void enterRoundsThenClamps()
     {

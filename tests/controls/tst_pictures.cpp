@@ -92,8 +92,10 @@ private slots:
         QTest::newRow("normal") << true << false << false << false << true << true << NotSelectedColour;
         QTest::newRow("mouse over") << true << false << true << false << true << true << FocusedColour;
         QTest::newRow("keyboard focus") << true << false << false << true << true << true << FocusedColour;
-        QTest::newRow("focus without FocusWithKey") << true << false << false << true << false << true << NotSelectedColour;
-        QTest::newRow("mouse over, no focused picture") << true << false << true << false << true << false << NotSelectedColour;
+        QTest::newRow("focus without FocusWithKey")
+            << true << false << false << true << false << true << NotSelectedColour;
+        QTest::newRow("mouse over, no focused picture")
+            << true << false << true << false << true << false << NotSelectedColour;
         QTest::newRow("selected") << true << true << false << false << true << true << SelectedColour;
         QTest::newRow("selected under the mouse") << true << true << true << false << true << true << SelectedColour;
         QTest::newRow("disabled") << false << false << false << false << true << true << NotSelectedColour;
@@ -239,7 +241,7 @@ private slots:
         TPanelImage panel;
         QCOMPARE(panel.size(), QSize(80, 80));
         panel.resize(200, 100);
-        const QColor colours[8] = {Qt::red,  Qt::green,   Qt::blue,    Qt::cyan,
+        const QColor colours[8] = {Qt::red,     Qt::green,  Qt::blue,    Qt::cyan,
                                    Qt::magenta, Qt::yellow, Qt::darkRed, Qt::darkGreen};
         for (int p = 0; p < 8; ++p)
             panel.setPicture(TPanelImage::Place(p), solid(10, 10, colours[p]));
@@ -295,8 +297,10 @@ private slots:
         QTest::addColumn<int>("alpha");
         QTest::addColumn<QColor>("middle");
         QTest::addColumn<QColor>("edge");
-        QTest::newRow("SingleImage alone: the frame") << false << false << true << 255 << QColor(Qt::white) << QColor(Qt::red);
-        QTest::newRow("Transparent: the parent shows") << true << false << false << 255 << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("SingleImage alone: the frame")
+            << false << false << true << 255 << QColor(Qt::white) << QColor(Qt::red);
+        QTest::newRow("Transparent: the parent shows")
+            << true << false << false << 255 << QColor(Qt::blue) << QColor(Qt::red);
         QTest::newRow("blended frame") << false << true << false << 255 << QColor(Qt::blue) << QColor(Qt::red);
         QTest::newRow("half blended frame") << false << true << false << 128 << QColor(Qt::blue) << QColor(128, 0, 127);
         QTest::newRow("single blended picture") << false << true << true << 255 << QColor(Qt::red) << QColor(Qt::red);

@@ -14,9 +14,9 @@
 #include "platform/WinMessage.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 // Collects every numbered message that reaches it.
@@ -78,11 +78,11 @@ inline bool getPersData(const char *codes)
 inline void getPersCode(char *out, int bit)
 {
     const char *name = bit == 0x4000000 ? "C26"
-        : bit == 0x4000                   ? "C14"
-        : bit == 0x800000                 ? "C23"
-        : bit == 0x1000                   ? "C12"
-        : bit == 0x20                     ? "C5"
-                                          : "";
+        : bit == 0x4000                 ? "C14"
+        : bit == 0x800000               ? "C23"
+        : bit == 0x1000                 ? "C12"
+        : bit == 0x20                   ? "C5"
+                                        : "";
     qstrncpy(out, name, 12);
 }
 inline const char *regKey() { return "GwTest"; }

@@ -64,13 +64,13 @@ public:
         return last;
     }
     bool connected = true;
-    int connectFailures = 0;        // the next n Connect calls fail
-    std::uint32_t lostUntil = 0;    // no answers before this tick (0: none)
-    std::set<int> unsupported;      // numbers answering status 4
+    int connectFailures = 0;               // the next n Connect calls fail
+    std::uint32_t lostUntil = 0;           // no answers before this tick (0: none)
+    std::set<int> unsupported;             // numbers answering status 4
     std::set<std::pair<int, int>> refused; // (number, index or -1): writes answer false
-    std::map<int, int> readFailures; // number -> status of failing reads (forever)
-    int readsLeft = -1;              // >= 0: parameter reads that still answer; later ones fail (status 1)
-    bool closedWritesSucceed = true; // with the link closed writes answer true (else false, status 8)
+    std::map<int, int> readFailures;       // number -> status of failing reads (forever)
+    int readsLeft = -1;                    // >= 0: parameter reads that still answer; later ones fail (status 1)
+    bool closedWritesSucceed = true;       // with the link closed writes answer true (else false, status 8)
     std::vector<std::uint8_t> packet = std::vector<std::uint8_t>(50, 0);
     std::map<int, std::vector<std::uint8_t>> packets; // by packet number, in place of `packet`
     std::vector<int> offeredLengths;
@@ -84,7 +84,11 @@ public:
 
     // ---- ProtocolObject ----
     int GetComPort() override { return m_com; }
-    void SetComPort(int port) override { m_com = port; log("SetComPort", -1, -1, port); }
+    void SetComPort(int port) override
+    {
+        m_com = port;
+        log("SetComPort", -1, -1, port);
+    }
     void SetLinkOption1(int v) override { log("SetLinkOption1", -1, -1, v); }
     void SetLinkOption2(int v) override { log("SetLinkOption2", -1, -1, v); }
     void SetLinkOption3(int v) override { log("SetLinkOption3", -1, -1, v); }

@@ -125,8 +125,7 @@ void TstDataCore::languageFileEdition_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("savedName");
     QTest::addColumn<bool>("languageBox");
-    QTest::newRow("named file") << "Deutsch.ini" << QStringList{"Deutsch.ini", "English.ini"} << "Deutsch.ini"
-                                << false;
+    QTest::newRow("named file") << "Deutsch.ini" << QStringList{"Deutsch.ini", "English.ini"} << "Deutsch.ini" << false;
     QTest::newRow("falls back to English") << "Missing.ini" << QStringList{"English.ini"} << "English.ini" << false;
     QTest::newRow("path refused") << "../English.ini" << QStringList{"English.ini"} << "English.ini" << false;
     QTest::newRow("none") << "Missing.ini" << QStringList{} << "Missing.ini" << true;

@@ -169,7 +169,7 @@ void TstDataGenerics::bothNumbersOfOneQuantity()
     QVERIFY(qAbs(dm.GetValue(15) - 25.0) < 1e-9); // extended: 15 is the gas threshold, curve A
     dm.UseExtendedLayout = false;
     QVERIFY(qAbs(dm.GetValue(117) - 25.0) < 1e-9); // older: 117 is the gas threshold
-    QCOMPARE(dm.GetValue(15), 0.0);                 // curve B never built: 0
+    QCOMPARE(dm.GetValue(15), 0.0);                // curve B never built: 0
 }
 
 void TstDataGenerics::refusedWriteLeavesImage()

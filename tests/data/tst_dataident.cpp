@@ -147,15 +147,15 @@ void TstDataIdent::windowsText_data()
                                  << QByteArray() << "Windows 2000 Server Service Pack 4 (Build 2195)";
     QTest::newRow(".NET web") << true << true << 2u << 5u << 2u << 3790u << "" << 3u << 0x400u << QByteArray()
                               << "Windows .NET Web Server  (Build 3790)";
-    QTest::newRow("NT4 enterprise") << true << true << 2u << 4u << 0u << 1381u << "SP6" << 3u << 0x2u
-                                    << QByteArray() << "Windows NT Advanced Server version 4.0 SP6 (Build 1381)";
+    QTest::newRow("NT4 enterprise") << true << true << 2u << 4u << 0u << 1381u << "SP6" << 3u << 0x2u << QByteArray()
+                                    << "Windows NT Advanced Server version 4.0 SP6 (Build 1381)";
     QTest::newRow("NT4 registry") << false << true << 2u << 4u << 0u << 0x50565u << "Service Pack 6" << 0u << 0u
                                   << QByteArray("winnt")
                                   << "Windows NT Professional version 4.0 Service Pack 6 (Build 1381)";
-    QTest::newRow("registry fails") << false << true << 2u << 4u << 0u << 1381u << "" << 0u << 0u
-                                    << QByteArray(81, 'x') << "Windows xxxx";
-    QTest::newRow("Vista workstation") << true << true << 2u << 6u << 0u << 6002u << "SP2" << 1u << 0u
-                                       << QByteArray() << "Professional SP2 (Build 6002)";
+    QTest::newRow("registry fails") << false << true << 2u << 4u << 0u << 1381u << "" << 0u << 0u << QByteArray(81, 'x')
+                                    << "Windows xxxx";
+    QTest::newRow("Vista workstation") << true << true << 2u << 6u << 0u << 6002u << "SP2" << 1u << 0u << QByteArray()
+                                       << "Professional SP2 (Build 6002)";
     QTest::newRow("95 OSR2") << true << true << 1u << 4u << 0u << 0u << " B" << 0u << 0u << QByteArray()
                              << "Windows 95 OSR2 ";
     QTest::newRow("98 SE") << true << true << 1u << 4u << 10u << 0u << " A" << 0u << 0u << QByteArray()
@@ -164,8 +164,7 @@ void TstDataIdent::windowsText_data()
                         << "Windows Millennium Edition ";
     QTest::newRow("both fail") << false << false << 2u << 5u << 1u << 0u << "" << 0u << 0u << QByteArray()
                                << "Windows xxxx";
-    QTest::newRow("other platform") << true << true << 0u << 6u << 1u << 0u << "" << 0u << 0u << QByteArray()
-                                    << "";
+    QTest::newRow("other platform") << true << true << 0u << 6u << 1u << 0u << "" << 0u << 0u << QByteArray() << "";
 }
 
 void TstDataIdent::windowsText()

@@ -50,8 +50,8 @@ void TstDataMaps::configFlags_data()
     QTest::newRow("35 older") << false << 35 << 1 << -1;
     QTest::newRow("36") << true << 36 << 1 << -1;
     // Every number in both layouts: word * 16 + bit, -1 for none.
-    const int common[28] = {8, 1, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 3, 13,
-                            4, 20, 21, 26, 6, 7, 23, 24, 28, 29, 30, 31, 27, 5};
+    const int common[28] = {8, 1,  9,  10, 11, 12, 14, 15, 16, 17, 18, 19, 3,  13,
+                            4, 20, 21, 26, 6,  7,  23, 24, 28, 29, 30, 31, 27, 5};
     const int older[8] = {-1, -1, -1, -1, -1, 23, 24, -1};
     const int extended[8] = {15, 19, 22, 23, 24, 25, 26, 27};
     for (const bool ext : {false, true})
@@ -565,7 +565,10 @@ const DescriptorCase kDescriptorCases[] = {
     {"K-map rpm point", false, "WriteElement", 61, 61 | 0x600, [](TStreamDati &d) { d.SetKMapRpmPoint(0, 900); }},
     {"K-map time point", false, "WriteElement", 55, 55 | 0x600, [](TStreamDati &d) { d.SetKMapTimePoint(0, 1.0); }},
     {"K-map row", false, "ReadParameterRow", 84, 84 | 0x100 | (10 << 12),
-     [](TStreamDati &d) { d.KMapCols = 10; d.ReadKMapRow(0); }},
+     [](TStreamDati &d) {
+         d.KMapCols = 10;
+         d.ReadKMapRow(0);
+     }},
     {"petrol map cell", false, "WriteCell", 204, 204 | 0x200, [](TStreamDati &d) { d.SetPetrolMapCell(0, 0, 1.0); }},
     {"petrol map rows", false, "ReadParameterRow", 204, 204 | 0x300 | (18 << 12),
      [](TStreamDati &d) { d.ReadPetrolMaps(); }},

@@ -75,7 +75,7 @@ void TstDataSim::startupSetsTheLinkUp()
     for (const sim::Call &c : f.startup)
         if (c.op != sim::Op::GetLastStatus)
             order.append(c.op);
-    const QList<sim::Op> expected{sim::Op::SetComPort, sim::Op::SetLinkOption1, sim::Op::SetTimeout,
+    const QList<sim::Op> expected{sim::Op::SetComPort,     sim::Op::SetLinkOption1, sim::Op::SetTimeout,
                                   sim::Op::SetLinkOption3, sim::Op::SetLinkOption2, sim::Op::InitLink};
     QVERIFY(order.size() >= expected.size());
     QCOMPARE(order.mid(order.size() - expected.size()), expected);

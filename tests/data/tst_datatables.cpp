@@ -186,10 +186,9 @@ void TstDataTables::sensorChangeWithoutAnOldCurveKeepsTheCodes()
     DataFixture f;
     TStreamDati &dm = f.make();
     // A temperature kept on a curve in each group: the single values, and element 1 of the lists.
-    const std::pair<const char *, int> groups[] = {{"GasChangeoverTemp", 0}, {"ReducerChangeoverTemp", 0},
-                                                   {"GasCorrRif", 1},        {"ReducerCorrRif", 1},
-                                                   {"GasTempPoints", 1},     {"TemperaturaGasCaldo", 0},
-                                                   {"InjectorHeatingTemps", 1}};
+    const std::pair<const char *, int> groups[] = {
+        {"GasChangeoverTemp", 0}, {"ReducerChangeoverTemp", 0}, {"GasCorrRif", 1},          {"ReducerCorrRif", 1},
+        {"GasTempPoints", 1},     {"TemperaturaGasCaldo", 0},   {"InjectorHeatingTemps", 1}};
     for (const auto &[g, i] : groups)
         dm.Slot(g)[i] = 100;
     for (int i = 0; i < 4; ++i)
@@ -313,7 +312,7 @@ void TstDataTables::temperatureTables()
     DataFixture f;
     TStreamDati &dm = f.make();
     buildType4(dm.GasTempCurve);
-    dm.Slot("GasTempPoints")[0] = 180;  // 22.083 degrees
+    dm.Slot("GasTempPoints")[0] = 180; // 22.083 degrees
     dm.Slot("GasCorrRif")[1] = 180;
     QCOMPARE(dm.GetGasTempPoint(0), 22);
     QCOMPARE(dm.GetGasTempCorrPoint(1), 22);
@@ -539,8 +538,7 @@ void TstDataTables::injectionSequenceReset_data()
     QTest::addColumn<QList<int>>("row0");
     QTest::addColumn<QList<int>>("row1");
     QTest::newRow("code 3") << 3 << QList<int>{0, 1, 2, 3, 182, 182, 182, 182} << QList<int>{1, 2, 4, 8, 0, 0, 0, 0};
-    QTest::newRow("code 2") << 2 << QList<int>{0, 1, 2, 182, 182, 182, 182, 182}
-                            << QList<int>{1, 2, 12, 0, 0, 0, 0, 0};
+    QTest::newRow("code 2") << 2 << QList<int>{0, 1, 2, 182, 182, 182, 182, 182} << QList<int>{1, 2, 12, 0, 0, 0, 0, 0};
     QTest::newRow("code 6") << 6 << QList<int>(8, 182) << QList<int>(8, 0);
     QTest::newRow("code 0") << 0 << QList<int>(8, 182) << QList<int>(8, 0);
 }

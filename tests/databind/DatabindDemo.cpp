@@ -36,15 +36,10 @@ DatabindDemo::DatabindDemo(QWidget *parent) : QWidget(parent)
     rpm.SetDataLength(2);
     rpm.SetOffset(0);
     rpm.SetTimeInterval(200);
-    rpm.OnGetData = [this](TVydSerialData *) {
-        rpmLabel->setText(QStringLiteral("%1 rpm").arg(rpm.GetValue()));
-    };
+    rpm.OnGetData = [this](TVydSerialData *) { rpmLabel->setText(QStringLiteral("%1 rpm").arg(rpm.GetValue())); };
 }
 
-DatabindDemo::~DatabindDemo()
-{
-    rpm.SetActive(false);
-}
+DatabindDemo::~DatabindDemo() { rpm.SetActive(false); }
 
 bool DatabindDemo::open()
 {

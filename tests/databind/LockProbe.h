@@ -5,19 +5,20 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
 
 #include <future>
 
 inline bool lockHeld(TCriticalSection &lock)
 {
-    return std::async(std::launch::async, [&lock] {
-               const bool got = lock.TryAcquire();
-               if (got)
-                   lock.Release();
-               return !got;
-           })
+    return std::async(std::launch::async,
+                      [&lock] {
+                          const bool got = lock.TryAcquire();
+                          if (got)
+                              lock.Release();
+                          return !got;
+                      })
         .get();
 }
 
@@ -31,13 +32,13 @@ public:
     // Set false to skip the lock probe (it starts a thread per call).
     bool probeLock = true;
 
-#define GW_PROBE(name, ret, params, args)                                                     \
-    ret name params override                                                                  \
-    {                                                                                         \
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())                \
-            offGuiThread = true;                                                                \
-        calls << QStringLiteral(#name) + (probeLock && lockHeld(m_lock) ? QLatin1Char('+') : QLatin1Char('-')); \
-        return m_in->name args;                                                               \
+#define GW_PROBE(name, ret, params, args)                                                                              \
+    ret name params override                                                                                           \
+    {                                                                                                                  \
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())                                        \
+            offGuiThread = true;                                                                                       \
+        calls << QStringLiteral(#name) + (probeLock && lockHeld(m_lock) ? QLatin1Char('+') : QLatin1Char('-'));        \
+        return m_in->name args;                                                                                        \
     }
     GW_PROBE(GetComPort, int, (), ())
     GW_PROBE(SetComPort, void, (int a), (a))

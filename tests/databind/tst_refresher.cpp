@@ -356,8 +356,8 @@ private slots:
             r->Subscribe(&sink, 100, kLive, -1);
         } else if (state == 3) {
             std::atomic<bool> asked{false};
-            connect(r->Thread(), &TRefreshThread::passRequested, r->Thread(), [&] { asked = true; },
-                    Qt::DirectConnection);
+            connect(
+                r->Thread(), &TRefreshThread::passRequested, r->Thread(), [&] { asked = true; }, Qt::DirectConnection);
             r->Subscribe(&sink, 100, kLive, -1);
             QElapsedTimer t;
             t.start();

@@ -54,26 +54,39 @@ private slots:
         QTest::addColumn<int>("raw");
         QTest::addColumn<double>("user");
         const QVariantList none;
-        QTest::newRow("mask not shifted") << int(Conv::ttNone) << 1 << 0xF0 << false << kIdentity << none << 0.0 << 0x5A << 80.0;
+        QTest::newRow("mask not shifted")
+            << int(Conv::ttNone) << 1 << 0xF0 << false << kIdentity << none << 0.0 << 0x5A << 80.0;
         QTest::newRow("signed 8") << int(Conv::ttNone) << 1 << 0xFF << true << kIdentity << none << 0.0 << 0xFF << -1.0;
-        QTest::newRow("signed 16") << int(Conv::ttNone) << 2 << 0xFFFF << true << kIdentity << none << 0.0 << 0xFFFE << -2.0;
-        QTest::newRow("formula identity") << int(Conv::ttFormula) << 1 << 0xFF << false << kIdentity << none << 0.0 << 10 << 10.0;
-        QTest::newRow("formula 2x+5") << int(Conv::ttFormula) << 1 << 0xFF << false << QVariantList{2.0, 5.0, 0.0, 1.0} << none << 0.0 << 10 << 25.0;
-        QTest::newRow("formula zero denominator") << int(Conv::ttFormula) << 1 << 0xFF << false << QVariantList{1.0, 0.0, 0.0, 0.0} << none << 0.0 << 10 << -10000002.0;
-        QTest::newRow("table missing") << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity << none << 0.0 << 3 << -10000001.0;
+        QTest::newRow("signed 16") << int(Conv::ttNone) << 2 << 0xFFFF << true << kIdentity << none << 0.0 << 0xFFFE
+                                   << -2.0;
+        QTest::newRow("formula identity")
+            << int(Conv::ttFormula) << 1 << 0xFF << false << kIdentity << none << 0.0 << 10 << 10.0;
+        QTest::newRow("formula 2x+5") << int(Conv::ttFormula) << 1 << 0xFF << false << QVariantList{2.0, 5.0, 0.0, 1.0}
+                                      << none << 0.0 << 10 << 25.0;
+        QTest::newRow("formula zero denominator")
+            << int(Conv::ttFormula) << 1 << 0xFF << false << QVariantList{1.0, 0.0, 0.0, 0.0} << none << 0.0 << 10
+            << -10000002.0;
+        QTest::newRow("table missing") << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity << none << 0.0 << 3
+                                       << -10000001.0;
         QTest::newRow("table later equal point") << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity
                                                  << QVariantList{2, 3.0, 3.0, 7.0, 8.0} << 0.0 << 3 << 8.0;
-        QTest::newRow("table no entry") << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity << QVariantList{1, 3.0, 7.0} << 0.0 << 4 << -10000001.0;
+        QTest::newRow("table no entry") << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity
+                                        << QVariantList{1, 3.0, 7.0} << 0.0 << 4 << -10000001.0;
         QTest::newRow("interpolated beyond the end") << int(Conv::ttNonLinearTabled) << 1 << 0xFF << false << kIdentity
                                                      << QVariantList{2, 0.0, 10.0, 0.0, 100.0} << 0.0 << 15 << 150.0;
         QTest::newRow("interpolated one point") << int(Conv::ttNonLinearTabled) << 1 << 0xFF << false << kIdentity
                                                 << QVariantList{1, 0.0, 0.0} << 0.0 << 15 << -10000001.0;
-        QTest::newRow("interpolated equal neighbours") << int(Conv::ttNonLinearTabled) << 1 << 0xFF << false << kIdentity
-                                                       << QVariantList{2, 5.0, 5.0, 50.0, 60.0} << 0.0 << 5 << 50.0;
-        QTest::newRow("precision tie up") << int(Conv::ttFormula) << 1 << 0xFF << false << QVariantList{1.0, 0.0, 0.0, 100.0} << none << 0.5 << 125 << 1.5;
-        QTest::newRow("precision down") << int(Conv::ttFormula) << 1 << 0xFF << false << QVariantList{1.0, 0.0, 0.0, 100.0} << none << 0.5 << 124 << 1.0;
-        QTest::newRow("precision negative tie up") << int(Conv::ttFormula) << 1 << 0xFF << true << QVariantList{1.0, 0.0, 0.0, 100.0} << none << 0.5 << 0x83 << -1.0;
-        QTest::newRow("sentinel not rounded") << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity << none << 0.3 << 3 << -10000001.0;
+        QTest::newRow("interpolated equal neighbours")
+            << int(Conv::ttNonLinearTabled) << 1 << 0xFF << false << kIdentity << QVariantList{2, 5.0, 5.0, 50.0, 60.0}
+            << 0.0 << 5 << 50.0;
+        QTest::newRow("precision tie up") << int(Conv::ttFormula) << 1 << 0xFF << false
+                                          << QVariantList{1.0, 0.0, 0.0, 100.0} << none << 0.5 << 125 << 1.5;
+        QTest::newRow("precision down") << int(Conv::ttFormula) << 1 << 0xFF << false
+                                        << QVariantList{1.0, 0.0, 0.0, 100.0} << none << 0.5 << 124 << 1.0;
+        QTest::newRow("precision negative tie up") << int(Conv::ttFormula) << 1 << 0xFF << true
+                                                   << QVariantList{1.0, 0.0, 0.0, 100.0} << none << 0.5 << 0x83 << -1.0;
+        QTest::newRow("sentinel not rounded")
+            << int(Conv::ttTabled) << 1 << 0xFF << false << kIdentity << none << 0.3 << 3 << -10000001.0;
     }
     void rawToUser()
     {
@@ -105,23 +118,42 @@ private slots:
         QTest::addColumn<int>("raw");
         const QVariantList none;
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        QTest::newRow("none truncates") << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 0.0 << false << 25.7 << 25;
-        QTest::newRow("none negative") << int(Conv::ttNone) << 1 << true << kIdentity << none << 0.0 << 0.0 << false << -3.7 << -3;
-        QTest::newRow("formula inverse") << int(Conv::ttFormula) << 1 << false << QVariantList{2.0, 5.0, 0.0, 1.0} << none << 0.0 << 0.0 << false << 25.0 << 10;
-        QTest::newRow("formula half away up") << int(Conv::ttFormula) << 1 << true << QVariantList{1.0, 0.0, 0.0, 2.0} << none << 0.0 << 0.0 << false << 1.25 << 3;
-        QTest::newRow("formula half away down") << int(Conv::ttFormula) << 1 << true << QVariantList{1.0, 0.0, 0.0, 2.0} << none << 0.0 << 0.0 << false << -1.25 << -3;
-        QTest::newRow("formula zero denominator") << int(Conv::ttFormula) << 1 << false << QVariantList{0.0, 0.0, 0.0, 1.0} << none << 0.0 << 0.0 << false << 5.0 << -10000002;
-        QTest::newRow("table first equal user point") << int(Conv::ttTabled) << 1 << false << kIdentity << QVariantList{2, 3.0, 4.0, 7.0, 7.0} << 0.0 << 0.0 << false << 7.0 << 3;
-        QTest::newRow("table no entry") << int(Conv::ttTabled) << 1 << false << kIdentity << QVariantList{1, 3.0, 7.0} << 0.0 << 0.0 << false << 8.0 << -10000001;
-        QTest::newRow("interpolated") << int(Conv::ttNonLinearTabled) << 1 << false << kIdentity << QVariantList{2, 0.0, 10.0, 0.0, 100.0} << 0.0 << 0.0 << false << 50.0 << 5;
-        QTest::newRow("interpolated one point") << int(Conv::ttNonLinearTabled) << 1 << false << kIdentity << QVariantList{1, 0.0, 0.0} << 0.0 << 0.0 << false << 5.0 << -10000001;
-        QTest::newRow("above the limit") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0 << false << 25.0 << 20;
-        QTest::newRow("below the limit") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0 << false << 5.0 << 10;
-        QTest::newRow("limits disabled") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0 << true << 25.0 << 25;
-        QTest::newRow("no limits saturates 8u") << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 0.0 << false << 300.0 << 255;
-        QTest::newRow("huge saturates 16u") << int(Conv::ttNone) << 2 << false << kIdentity << none << 0.0 << 0.0 << false << 1e300 << 65535;
-        QTest::newRow("saturates 8s") << int(Conv::ttNone) << 1 << true << kIdentity << none << 0.0 << 0.0 << false << -300.0 << -128;
-        QTest::newRow("not a number") << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 0.0 << false << nan << -10000001;
+        QTest::newRow("none truncates") << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 0.0 << false
+                                        << 25.7 << 25;
+        QTest::newRow("none negative") << int(Conv::ttNone) << 1 << true << kIdentity << none << 0.0 << 0.0 << false
+                                       << -3.7 << -3;
+        QTest::newRow("formula inverse") << int(Conv::ttFormula) << 1 << false << QVariantList{2.0, 5.0, 0.0, 1.0}
+                                         << none << 0.0 << 0.0 << false << 25.0 << 10;
+        QTest::newRow("formula half away up") << int(Conv::ttFormula) << 1 << true << QVariantList{1.0, 0.0, 0.0, 2.0}
+                                              << none << 0.0 << 0.0 << false << 1.25 << 3;
+        QTest::newRow("formula half away down") << int(Conv::ttFormula) << 1 << true << QVariantList{1.0, 0.0, 0.0, 2.0}
+                                                << none << 0.0 << 0.0 << false << -1.25 << -3;
+        QTest::newRow("formula zero denominator")
+            << int(Conv::ttFormula) << 1 << false << QVariantList{0.0, 0.0, 0.0, 1.0} << none << 0.0 << 0.0 << false
+            << 5.0 << -10000002;
+        QTest::newRow("table first equal user point")
+            << int(Conv::ttTabled) << 1 << false << kIdentity << QVariantList{2, 3.0, 4.0, 7.0, 7.0} << 0.0 << 0.0
+            << false << 7.0 << 3;
+        QTest::newRow("table no entry") << int(Conv::ttTabled) << 1 << false << kIdentity << QVariantList{1, 3.0, 7.0}
+                                        << 0.0 << 0.0 << false << 8.0 << -10000001;
+        QTest::newRow("interpolated") << int(Conv::ttNonLinearTabled) << 1 << false << kIdentity
+                                      << QVariantList{2, 0.0, 10.0, 0.0, 100.0} << 0.0 << 0.0 << false << 50.0 << 5;
+        QTest::newRow("interpolated one point") << int(Conv::ttNonLinearTabled) << 1 << false << kIdentity
+                                                << QVariantList{1, 0.0, 0.0} << 0.0 << 0.0 << false << 5.0 << -10000001;
+        QTest::newRow("above the limit") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0
+                                         << false << 25.0 << 20;
+        QTest::newRow("below the limit") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0
+                                         << false << 5.0 << 10;
+        QTest::newRow("limits disabled") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0 << true
+                                         << 25.0 << 25;
+        QTest::newRow("no limits saturates 8u")
+            << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 0.0 << false << 300.0 << 255;
+        QTest::newRow("huge saturates 16u")
+            << int(Conv::ttNone) << 2 << false << kIdentity << none << 0.0 << 0.0 << false << 1e300 << 65535;
+        QTest::newRow("saturates 8s") << int(Conv::ttNone) << 1 << true << kIdentity << none << 0.0 << 0.0 << false
+                                      << -300.0 << -128;
+        QTest::newRow("not a number") << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 0.0 << false
+                                      << nan << -10000001;
     }
     void userToRaw()
     {
@@ -490,12 +522,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("line");
-        QTest::newRow("matrix of other counts") << "m" << "F8 0 FF 14 14 1 2 3 4";
-        QTest::newRow("matrix values missing") << "m" << "F8 0 FF 3 2 1 2 3";
-        QTest::newRow("vector values missing") << "v" << "F3 0 FF 1 1 1 2 3 4 5";
-        QTest::newRow("no hexadecimal number") << "v" << "F3 0 FF 1 1 1 2 3 4 5 6 7 XY";
-        QTest::newRow("beyond 32 bits") << "v" << "F3 0 FF 1 1 1 2 3 4 5 6 7 123456789";
-        QTest::newRow("number without value") << "n" << "F0 0 FF 1 1";
+        QTest::newRow("matrix of other counts") << "m"
+                                                << "F8 0 FF 14 14 1 2 3 4";
+        QTest::newRow("matrix values missing") << "m"
+                                               << "F8 0 FF 3 2 1 2 3";
+        QTest::newRow("vector values missing") << "v"
+                                               << "F3 0 FF 1 1 1 2 3 4 5";
+        QTest::newRow("no hexadecimal number") << "v"
+                                               << "F3 0 FF 1 1 1 2 3 4 5 6 7 XY";
+        QTest::newRow("beyond 32 bits") << "v"
+                                        << "F3 0 FF 1 1 1 2 3 4 5 6 7 123456789";
+        QTest::newRow("number without value") << "n"
+                                              << "F0 0 FF 1 1";
     }
     void legacyLinesRefused()
     {

@@ -112,41 +112,47 @@ private slots:
         QTest::addColumn<QString>("write");
         QTest::newRow("number by address") << "number by address" << false << seq("ReadAtAddress", 0x20c, {{4, 0}})
                                            << seq("WriteAtAddress", 0x20c, {{4, 0}});
-        QTest::newRow("number scalar") << "number scalar" << false << seq("ReadParameter", 6, {{0, 0}}) << seq("WriteValue", 6, {{0, 0}});
+        QTest::newRow("number scalar") << "number scalar" << false << seq("ReadParameter", 6, {{0, 0}})
+                                       << seq("WriteValue", 6, {{0, 0}});
         QTest::newRow("number element") << "number element" << false << seq("ReadParameterRow", 0x20c, {{3, 0}})
                                         << seq("WriteElement", 0x20c, {{3, 0}});
         QTest::newRow("number cell") << "number cell" << false << seq("ReadParameterCell", 0x54, {{3, 2}})
                                      << seq("WriteCell", 0x54, {{3, 2}});
-        QTest::newRow("vector by address") << "vector by address" << false
-                                           << seq("ReadAtAddress", 0x330c, {{2, 0}, {4, 0}, {6, 0}})
-                                           << seq("WriteAtAddress", 0x330c, {{2, 0}, {4, 0}, {6, 0}});
+        QTest::newRow("vector by address")
+            << "vector by address" << false << seq("ReadAtAddress", 0x330c, {{2, 0}, {4, 0}, {6, 0}})
+            << seq("WriteAtAddress", 0x330c, {{2, 0}, {4, 0}, {6, 0}});
         QTest::newRow("vector single") << "vector single" << false << seq("ReadParameter", 0xc30c, {{0, 0}})
                                        << seq("WriteParameter", 0xc30c, {{0, 0}});
-        QTest::newRow("vector single, by element") << "vector single" << true << seq("ReadParameter", 0xc30c, {{0, 0}})
-                                                   << seq("WriteElement", 0xc30c, range(12, [](int i) { return qMakePair(i, 0); }));
+        QTest::newRow("vector single, by element")
+            << "vector single" << true << seq("ReadParameter", 0xc30c, {{0, 0}})
+            << seq("WriteElement", 0xc30c, range(12, [](int i) { return qMakePair(i, 0); }));
         QTest::newRow("vector row") << "vector row" << false << seq("ReadParameterRow", 0xc054, {{2, 0}})
                                     << seq("WriteRow", 0xc154, {{2, 0}});
-        QTest::newRow("vector row, by cell") << "vector row" << true << seq("ReadParameterRow", 0xc054, {{2, 0}})
-                                             << seq("WriteCell", 0xc154, range(12, [](int i) { return qMakePair(2, i); }));
+        QTest::newRow("vector row, by cell")
+            << "vector row" << true << seq("ReadParameterRow", 0xc054, {{2, 0}})
+            << seq("WriteCell", 0xc154, range(12, [](int i) { return qMakePair(2, i); }));
         QTest::newRow("vector column") << "vector column" << false
                                        << seq("ReadParameterCell", 0x3154, {{0, 1}, {1, 1}, {2, 1}})
                                        << seq("WriteCell", 0x3154, {{0, 1}, {1, 1}, {2, 1}});
-        QTest::newRow("matrix by address") << "matrix by address" << false
-                                           << seq("ReadAtAddress", 0x2154, {{0, 0}, {1, 0}, {2, 0}, {3, 0}})
-                                           << seq("WriteAtAddress", 0x2154, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+        QTest::newRow("matrix by address")
+            << "matrix by address" << false << seq("ReadAtAddress", 0x2154, {{0, 0}, {1, 0}, {2, 0}, {3, 0}})
+            << seq("WriteAtAddress", 0x2154, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
         QTest::newRow("matrix 1x1") << "matrix 1x1" << false << seq("ReadParameter", 0x1006, {{0, 0}})
                                     << seq("WriteValue", 0x1106, {{0, 0}});
-        QTest::newRow("matrix one column") << "matrix one column" << false
-                                           << seq("ReadParameterRow", 0x120c, {{0, 0}, {1, 0}, {2, 0}})
-                                           << seq("WriteElement", 0x130c, {{0, 0}, {1, 0}, {2, 0}});
+        QTest::newRow("matrix one column")
+            << "matrix one column" << false << seq("ReadParameterRow", 0x120c, {{0, 0}, {1, 0}, {2, 0}})
+            << seq("WriteElement", 0x130c, {{0, 0}, {1, 0}, {2, 0}});
         QTest::newRow("matrix one row") << "matrix one row" << false << seq("ReadParameter", 0xc30c, {{0, 0}})
                                         << seq("WriteParameter", 0xc30c, {{0, 0}});
-        QTest::newRow("matrix one row, by element") << "matrix one row" << true << seq("ReadParameter", 0xc30c, {{0, 0}})
-                                                    << seq("WriteElement", 0xc30c, range(12, [](int i) { return qMakePair(i, 0); }));
+        QTest::newRow("matrix one row, by element")
+            << "matrix one row" << true << seq("ReadParameter", 0xc30c, {{0, 0}})
+            << seq("WriteElement", 0xc30c, range(12, [](int i) { return qMakePair(i, 0); }));
         QTest::newRow("matrix") << "matrix" << false << seq("ReadParameterRow", 0xc154, {{0, 0}, {1, 0}, {2, 0}})
                                 << seq("WriteRow", 0xc154, {{0, 0}, {1, 0}, {2, 0}});
-        QTest::newRow("matrix, by cell") << "matrix" << true << seq("ReadParameterRow", 0xc154, {{0, 0}, {1, 0}, {2, 0}})
-                                         << seq("WriteCell", 0xc154, range(36, [](int i) { return qMakePair(i / 12, i % 12); }));
+        QTest::newRow("matrix, by cell") << "matrix" << true
+                                         << seq("ReadParameterRow", 0xc154, {{0, 0}, {1, 0}, {2, 0}})
+                                         << seq("WriteCell", 0xc154,
+                                                range(36, [](int i) { return qMakePair(i / 12, i % 12); }));
     }
     void addressing()
     {

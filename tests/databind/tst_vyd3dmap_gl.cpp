@@ -20,9 +20,9 @@ bool red(QRgb p) { return qRed(p) > 120 && qGreen(p) < 50 && qBlue(p) < 50; }
 bool pink(QRgb p) { return qRed(p) > 120 && qRed(p) - qGreen(p) > 25 && std::abs(qGreen(p) - qBlue(p)) < 12; }
 
 struct Stats {
-    int covered = 0;   // pixels other than the background
+    int covered = 0; // pixels other than the background
     int pink = 0;
-    int pale = 0;      // near-white to light grey surface (lit white)
+    int pale = 0; // near-white to light grey surface (lit white)
     int red = 0;
     double redX = 0;
     double coveredY = 0;
@@ -138,11 +138,13 @@ private slots:
         QTest::keyClick(view.get(), Qt::Key_W);
         QTest::keyClick(view.get(), Qt::Key_W);
         const Stats closer = stats(grab(), kSilver);
-        QVERIFY2(closer.covered > base.covered, qPrintable(QStringLiteral("%1 -> %2").arg(base.covered).arg(closer.covered)));
+        QVERIFY2(closer.covered > base.covered,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(base.covered).arg(closer.covered)));
         QTest::keyClick(view.get(), Qt::Key_R);
         QTest::keyClick(view.get(), Qt::Key_Z);
         const Stats higher = stats(grab(), kSilver);
-        QVERIFY2(higher.coveredY > base.coveredY, qPrintable(QStringLiteral("%1 -> %2").arg(base.coveredY).arg(higher.coveredY)));
+        QVERIFY2(higher.coveredY > base.coveredY,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(base.coveredY).arg(higher.coveredY)));
         QTest::keyClick(view.get(), Qt::Key_R);
     }
 };

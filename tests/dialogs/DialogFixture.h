@@ -58,7 +58,11 @@ inline QStringList layoutFaults(QWidget *dialog)
 // Every log line written while an instance exists.
 class LogCapture {
 public:
-    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     static QStringList lines() { return s_lines; }
 
@@ -79,10 +83,7 @@ struct DialogFixture : XferFixture {
         PersLib().GetDefServicePin = dialogpers::servicePin;
     }
     // Link open and the whole image read from the ECU.
-    bool connectAndRead()
-    {
-        return connect() && run(transfer::XFER_FROM_ECU);
-    }
+    bool connectAndRead() { return connect() && run(transfer::XFER_FROM_ECU); }
     app::TFormFile::TransferFn transferFn()
     {
         return [this](const transfer::TransferRequest &request) { return service->TransferConfiguration(request); };

@@ -6,8 +6,8 @@
 #include "app/FormAttesa.h"
 #include "app/FormFile.h"
 #include "app/FormMain.h"
-#include "app/MainLogic.h"
 #include "app/FormService.h"
+#include "app/MainLogic.h"
 #include "app/Skin.h"
 #include "app/StreamDatiShell.h"
 #include "kit/VydRegistryData.h"
@@ -15,8 +15,6 @@
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/PanelImage.h"
 
-#include <cstring>
-#include <cstdlib>
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
@@ -26,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cstdlib>
+#include <cstring>
 
 using app::TFormFile;
 namespace cf = app::configfile;
@@ -101,10 +101,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("load");
-        QTest::newRow("plain") << "Golf" << "/d/Golf.gca" << "Golf.gca";
-        QTest::newRow("own extension, other case") << "Golf.GCA" << "/d/Golf.GCA" << "Golf.GCA";
-        QTest::newRow("other extension") << "Golf.txt" << "/d/Golf.txt.gca" << "Golf.txt.gca";
-        QTest::newRow("extension inside the name") << "gcaGolf" << "/d/gcaGolf.gca" << "gcaGolf";
+        QTest::newRow("plain") << "Golf"
+                               << "/d/Golf.gca"
+                               << "Golf.gca";
+        QTest::newRow("own extension, other case") << "Golf.GCA"
+                                                   << "/d/Golf.GCA"
+                                                   << "Golf.GCA";
+        QTest::newRow("other extension") << "Golf.txt"
+                                         << "/d/Golf.txt.gca"
+                                         << "Golf.txt.gca";
+        QTest::newRow("extension inside the name") << "gcaGolf"
+                                                   << "/d/gcaGolf.gca"
+                                                   << "gcaGolf";
     }
     void namesAndExtensions()
     {
@@ -133,14 +141,22 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("slash") << "dd/MM/yy" << "/";
-        QTest::newRow("point, one-digit fields") << "d.M.yyyy" << ".";
-        QTest::newRow("point and blank") << "yyyy. MM. dd." << ". ";
-        QTest::newRow("month in words: the default") << "d MMM yyyy" << "-";
-        QTest::newRow("AM/PM before the hour") << "AP h:mm" << ":";
-        QTest::newRow("quoted text") << "HH 'h' mm" << " h ";
-        QTest::newRow("quoted quote") << "HH''mm" << "'";
-        QTest::newRow("one field only") << "yyyy" << "-";
+        QTest::newRow("slash") << "dd/MM/yy"
+                               << "/";
+        QTest::newRow("point, one-digit fields") << "d.M.yyyy"
+                                                 << ".";
+        QTest::newRow("point and blank") << "yyyy. MM. dd."
+                                         << ". ";
+        QTest::newRow("month in words: the default") << "d MMM yyyy"
+                                                     << "-";
+        QTest::newRow("AM/PM before the hour") << "AP h:mm"
+                                               << ":";
+        QTest::newRow("quoted text") << "HH 'h' mm"
+                                     << " h ";
+        QTest::newRow("quoted quote") << "HH''mm"
+                                      << "'";
+        QTest::newRow("one field only") << "yyyy"
+                                        << "-";
     }
     void dateSeparatorsFromTheLocale()
     {
@@ -153,8 +169,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "07.03.2024 - 09:05";
         QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << "07.03.2024 - 09.05";
-        QTest::newRow("US English, month first") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                                 << "07/03/2024 - 09:05";
+        QTest::newRow("US English, month first")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << "07/03/2024 - 09:05";
         QTest::newRow("C, month in words") << QLocale::c() << "07/03/2024 - 09:05";
     }
     void dateTextInTheLocale()
@@ -215,7 +231,9 @@ private slots:
             return reinterpret_cast<const unsigned char *>(png.constData());
         };
         auto f = open(TFormFile::ModeSave);
-        auto caption = [](const kit::TButtonImage *b) { return b->palette().color(QPalette::Active, QPalette::ButtonText); };
+        auto caption = [](const kit::TButtonImage *b) {
+            return b->palette().color(QPalette::Active, QPalette::ButtonText);
+        };
         QVERIFY(!f->ButtonAnnulla->PictureNotSelected().isEmpty());
         QCOMPARE(caption(f->ButtonAnnulla), QColor(Qt::white));
         QCOMPARE(caption(f->ButtonSend), QColor(Qt::white));
@@ -237,9 +255,9 @@ private slots:
     {
         QFETCH(bool, getter);
         PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
-        PersLib().GetResource = getter ? +[](const char *, const char *, int *) -> const unsigned char * {
-            return nullptr;
-        } : nullptr;
+        PersLib().GetResource =
+            getter ? +[](const char *, const char *, int *) -> const unsigned char * { return nullptr; }
+                   : nullptr;
         QVERIFY(fx->connect());
         saved(QStringLiteral("Car"));
         auto painted = [](QWidget *w) {
@@ -270,13 +288,12 @@ private slots:
             QVERIFY2(b->palette().color(QPalette::Active, QPalette::ButtonText) != QColor(Qt::white),
                      qPrintable(b->objectName()));
         using app::skin::FormPicture;
-        const QList<QPair<QLabel *, FormPicture>> own = {
-            {main.ImageBee, FormPicture::Device},
-            {main.ImageServiceOff, FormPicture::ServiceOff},
-            {main.ImageServiceOn, FormPicture::ServiceOn},
-            {main.ImageServiceOnAlrt, FormPicture::ServiceOnAlert},
-            {main.ImageServiceOnPswd, FormPicture::ServiceOnPin},
-            {main.ImageServiceOnPswdAlrt, FormPicture::ServiceOnPinAlert}};
+        const QList<QPair<QLabel *, FormPicture>> own = {{main.ImageBee, FormPicture::Device},
+                                                         {main.ImageServiceOff, FormPicture::ServiceOff},
+                                                         {main.ImageServiceOn, FormPicture::ServiceOn},
+                                                         {main.ImageServiceOnAlrt, FormPicture::ServiceOnAlert},
+                                                         {main.ImageServiceOnPswd, FormPicture::ServiceOnPin},
+                                                         {main.ImageServiceOnPswdAlrt, FormPicture::ServiceOnPinAlert}};
         for (const auto &[label, picture] : own)
             QVERIFY2(label->pixmap().toImage() == app::skin::formPicture(picture).toImage(),
                      qPrintable(label->objectName()));
@@ -496,12 +513,13 @@ private slots:
         });
         int fileReads = 0;
         const TFormFile::TransferFn transfer = fx->transferFn();
-        TFormFile f(*fx->dm,
-                    [&](const transfer::TransferRequest &request) {
-                        fileReads += (request.flags & transfer::XFER_FROM_FILE) ? 1 : 0;
-                        return transfer(request);
-                    },
-                    nullptr, dataDir->path(), TFormFile::ModeLoad);
+        TFormFile f(
+            *fx->dm,
+            [&](const transfer::TransferRequest &request) {
+                fileReads += (request.flags & transfer::XFER_FROM_FILE) ? 1 : 0;
+                return transfer(request);
+            },
+            nullptr, dataDir->path(), TFormFile::ModeLoad);
         f.FormActivate();
         QSignalSpy closed(&f, &TFormFile::closedInMode);
         fx->boxes.answer(answer, QStringLiteral("Salvare i dati"));
@@ -528,7 +546,8 @@ private slots:
     void zoomScalesTheWholeDialog()
     {
         QFETCH(int, zoom);
-        const qreal designPoints = TFormFile(*fx->dm, fx->transferFn(), nullptr, dataDir->path(), 0).font().pointSizeF();
+        const qreal designPoints =
+            TFormFile(*fx->dm, fx->transferFn(), nullptr, dataDir->path(), 0).font().pointSizeF();
         fx->dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), zoom);
         auto f = open(TFormFile::ModeSave);
         QCOMPARE(f->size(), QSize(560 * zoom / 100, 470 * zoom / 100));
@@ -536,10 +555,10 @@ private slots:
             return QRect(r.x() * zoom / 100, r.y() * zoom / 100, r.width() * zoom / 100, r.height() * zoom / 100);
         };
         const QList<QPair<QWidget *, QRect>> design = {
-            {f->PanelFile, {10, 10, 540, 270}},     {f->PanelFilename, {10, 290, 540, 60}},
-            {f->PanelType, {10, 360, 540, 56}},     {f->EditName, {10, 28, 520, 24}},
-            {f->ComboEcuType, {10, 26, 250, 24}},   {f->ComboCarburante, {280, 26, 250, 24}},
-            {f->ButtonSend, {60, 426, 150, 36}},    {f->ButtonOk, {230, 426, 100, 36}},
+            {f->PanelFile, {10, 10, 540, 270}},      {f->PanelFilename, {10, 290, 540, 60}},
+            {f->PanelType, {10, 360, 540, 56}},      {f->EditName, {10, 28, 520, 24}},
+            {f->ComboEcuType, {10, 26, 250, 24}},    {f->ComboCarburante, {280, 26, 250, 24}},
+            {f->ButtonSend, {60, 426, 150, 36}},     {f->ButtonOk, {230, 426, 100, 36}},
             {f->ButtonAnnulla, {340, 426, 100, 36}}, {f->ButtonExit, {450, 426, 100, 36}}};
         for (const auto &[w, r] : design) {
             QCOMPARE(w->geometry(), scaled(r));
@@ -780,10 +799,10 @@ private slots:
         QTest::newRow("sent from the CNG folder") << QStringLiteral("Metano") << true << true << 0 << true << QString();
         QTest::newRow("missing file") << QStringLiteral("None") << false << false << 0 << true
                                       << QStringLiteral("problemi nell'apertura");
-        QTest::newRow("path over 255 characters") << QStringLiteral("Car") << false << true << 1 << true
-                                                  << QStringLiteral("too long");
-        QTest::newRow("mail program fails") << QStringLiteral("Car") << false << true << 0 << false
-                                            << QStringLiteral("No message was sent");
+        QTest::newRow("path over 255 characters")
+            << QStringLiteral("Car") << false << true << 1 << true << QStringLiteral("too long");
+        QTest::newRow("mail program fails")
+            << QStringLiteral("Car") << false << true << 0 << false << QStringLiteral("No message was sent");
     }
     void send()
     {

@@ -2,9 +2,9 @@
 // text, the check boxes, the proposed PIN (setting, edition data, none, and then the PIN chosen
 // at once), the PIN change, refused writes and the switch-over counters.
 #include "DialogFixture.h"
-#include "kit/Settings.h"
 #include "app/FormService.h"
 #include "app/PersLibrary.h"
+#include "kit/Settings.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
@@ -239,18 +239,25 @@ private slots:
     // the block then says "no PIN". The box is never left ticked over PIN 0.
     void noDefaultPin_data()
     {
-        QTest::addColumn<int>("startPin"); // the ECU's PIN when the dialog opens
+        QTest::addColumn<int>("startPin");   // the ECU's PIN when the dialog opens
         QTest::addColumn<QString>("action"); // "ok" with newPin in both inputs, "cancel", "esc"
         QTest::addColumn<QString>("newPin");
         QTest::addColumn<bool>("protectedAtEnd");
         QTest::addColumn<int>("written");
-        QTest::newRow("chosen PIN") << 0 << "ok" << "2468" << true << 0x2468;
-        QTest::newRow("chosen PIN replaces the old one") << 0x4321 << "ok" << "2468" << true << 0x2468;
-        QTest::newRow("cancel") << 0 << "cancel" << "" << false << 0;
-        QTest::newRow("Esc") << 0 << "esc" << "" << false << 0;
-        QTest::newRow("cancel after unticking a PIN") << 0x4321 << "cancel" << "" << false << 0;
-        QTest::newRow("empty PIN confirmed") << 0 << "ok" << "" << false << 0;
-        QTest::newRow("0000 confirmed") << 0 << "ok" << "0000" << false << 0;
+        QTest::newRow("chosen PIN") << 0 << "ok"
+                                    << "2468" << true << 0x2468;
+        QTest::newRow("chosen PIN replaces the old one") << 0x4321 << "ok"
+                                                         << "2468" << true << 0x2468;
+        QTest::newRow("cancel") << 0 << "cancel"
+                                << "" << false << 0;
+        QTest::newRow("Esc") << 0 << "esc"
+                             << "" << false << 0;
+        QTest::newRow("cancel after unticking a PIN") << 0x4321 << "cancel"
+                                                      << "" << false << 0;
+        QTest::newRow("empty PIN confirmed") << 0 << "ok"
+                                             << "" << false << 0;
+        QTest::newRow("0000 confirmed") << 0 << "ok"
+                                        << "0000" << false << 0;
     }
     void noDefaultPin()
     {
@@ -310,8 +317,10 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("full") << "" << "1234";
-        QTest::newRow("no optional getters") << "variants/no-optional" << "";
+        QTest::newRow("full") << ""
+                              << "1234";
+        QTest::newRow("no optional getters") << "variants/no-optional"
+                                             << "";
     }
     void defaultPinFromLibrary()
     {
@@ -365,7 +374,8 @@ private slots:
         f->show();
         auto expectClean = [&f](const char *view) {
             const QStringList faults = layoutFaults(f.get());
-            QVERIFY2(faults.isEmpty(), qPrintable(QLatin1String(view) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(QLatin1String(view) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         };
         QVERIFY(!f->PanelPin->isHidden());
         expectClean("PIN entry");
@@ -373,9 +383,9 @@ private slots:
         QVERIFY(!f->PanelService->isHidden());
         // The inhibition is on: the switch-over controls show once the PIN opened the view.
         QVERIFY(f->CheckDisableGas->isChecked());
-        for (QWidget *w : {static_cast<QWidget *>(f->LabelPartenzeGasConsentite),
-                           static_cast<QWidget *>(f->LabelPartenzeGasEffettuate),
-                           static_cast<QWidget *>(f->EditPartenzeEmergenza)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(f->LabelPartenzeGasConsentite),
+              static_cast<QWidget *>(f->LabelPartenzeGasEffettuate), static_cast<QWidget *>(f->EditPartenzeEmergenza)})
             QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
         expectClean("service");
         // The hours' unit stands beside their input, as in the read-only view.
@@ -413,8 +423,8 @@ private slots:
         fx->boxes.answer(platform::IdOk, refusalText());
         const bool atClick = !box.isEmpty();
         QCheckBox *clicked = box == QLatin1String("gas") ? f->CheckDisableGas
-                             : box == QLatin1String("service") ? f->CheckEnableService
-                                                                : f->CheckServicePin;
+            : box == QLatin1String("service")            ? f->CheckEnableService
+                                                         : f->CheckServicePin;
         const bool before = clicked->isChecked();
         const bool gasBefore = f->CheckDisableGas->isChecked();
         clicked->click();

@@ -34,7 +34,11 @@ public:
     ~FakeProtocol() override { --g_objects; }
 
     int GetComPort() override { return m_port; }
-    void SetComPort(int port) override { m_port = port; note("SetComPort"); }
+    void SetComPort(int port) override
+    {
+        m_port = port;
+        note("SetComPort");
+    }
     void SetLinkOption1(int) override { note("SetLinkOption1"); }
     void SetLinkOption2(int) override { note("SetLinkOption2"); }
     void SetLinkOption3(int) override { note("SetLinkOption3"); }
@@ -46,25 +50,94 @@ public:
     void EndReconnect() override { note("EndReconnect"); }
     void InitLink() override { note("InitLink"); }
     void SetTimeout(int) override { note("SetTimeout"); }
-    bool ReadEcuInfo(EcuInfoRecord *) override { note("ReadEcuInfo"); return false; }
-    bool Connect() override { note("Connect"); m_open = true; return true; }
-    void Disconnect() override { note("Disconnect"); m_open = false; }
-    bool Command(int, std::uint8_t *, int *, int) override { note("Command"); return false; }
-    bool ReadParameter(ParameterDescriptor, std::int32_t *) override { note("ReadParameter"); return false; }
-    bool ReadParameterRow(ParameterDescriptor, std::int32_t *, int) override { note("ReadParameterRow"); return false; }
-    bool ReadParameterCell(ParameterDescriptor, std::int32_t *, int, int) override { note("ReadParameterCell"); return false; }
-    bool ReadPacket(int, std::uint8_t *, int *) override { note("ReadPacket"); return false; }
-    bool ReadAtAddress(ParameterDescriptor, int, std::int32_t *) override { note("ReadAtAddress"); return false; }
-    bool WriteParameter(ParameterDescriptor, const std::int32_t *) override { note("WriteParameter"); return false; }
-    bool WriteValue(ParameterDescriptor, std::int32_t) override { note("WriteValue"); return false; }
-    bool WriteElement(ParameterDescriptor, int, std::int32_t) override { note("WriteElement"); return false; }
-    bool WriteCell(ParameterDescriptor, int, int, std::int32_t) override { note("WriteCell"); return false; }
-    bool WriteRow(ParameterDescriptor, const std::int32_t *, int) override { note("WriteRow"); return false; }
-    bool WriteAtAddress(ParameterDescriptor, int, std::int32_t) override { note("WriteAtAddress"); return false; }
+    bool ReadEcuInfo(EcuInfoRecord *) override
+    {
+        note("ReadEcuInfo");
+        return false;
+    }
+    bool Connect() override
+    {
+        note("Connect");
+        m_open = true;
+        return true;
+    }
+    void Disconnect() override
+    {
+        note("Disconnect");
+        m_open = false;
+    }
+    bool Command(int, std::uint8_t *, int *, int) override
+    {
+        note("Command");
+        return false;
+    }
+    bool ReadParameter(ParameterDescriptor, std::int32_t *) override
+    {
+        note("ReadParameter");
+        return false;
+    }
+    bool ReadParameterRow(ParameterDescriptor, std::int32_t *, int) override
+    {
+        note("ReadParameterRow");
+        return false;
+    }
+    bool ReadParameterCell(ParameterDescriptor, std::int32_t *, int, int) override
+    {
+        note("ReadParameterCell");
+        return false;
+    }
+    bool ReadPacket(int, std::uint8_t *, int *) override
+    {
+        note("ReadPacket");
+        return false;
+    }
+    bool ReadAtAddress(ParameterDescriptor, int, std::int32_t *) override
+    {
+        note("ReadAtAddress");
+        return false;
+    }
+    bool WriteParameter(ParameterDescriptor, const std::int32_t *) override
+    {
+        note("WriteParameter");
+        return false;
+    }
+    bool WriteValue(ParameterDescriptor, std::int32_t) override
+    {
+        note("WriteValue");
+        return false;
+    }
+    bool WriteElement(ParameterDescriptor, int, std::int32_t) override
+    {
+        note("WriteElement");
+        return false;
+    }
+    bool WriteCell(ParameterDescriptor, int, int, std::int32_t) override
+    {
+        note("WriteCell");
+        return false;
+    }
+    bool WriteRow(ParameterDescriptor, const std::int32_t *, int) override
+    {
+        note("WriteRow");
+        return false;
+    }
+    bool WriteAtAddress(ParameterDescriptor, int, std::int32_t) override
+    {
+        note("WriteAtAddress");
+        return false;
+    }
     std::int8_t GetElementSize(ParameterDescriptor, int) override { return -1; }
-    bool OpenAndIdentify(EcuIdRecord *) override { note("OpenAndIdentify"); return false; }
+    bool OpenAndIdentify(EcuIdRecord *) override
+    {
+        note("OpenAndIdentify");
+        return false;
+    }
     bool CheckApplication() override { return false; }
-    bool IsConnected() override { note("IsConnected"); return m_open; }
+    bool IsConnected() override
+    {
+        note("IsConnected");
+        return m_open;
+    }
     int GetLastStatus() override { return 0; }
     bool IsDevicePresent() override { return false; }
     void DeviceAction() override {}

@@ -1,5 +1,5 @@
-#include "kit/ItalianTexts.h"
 #include "kit/Cp1252.h"
+#include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "platform/Library.h"
 

@@ -166,7 +166,8 @@ private slots:
 
         fake.clearFn();
         conn.Unload();
-        QCOMPARE(fake.journal(), QStringLiteral("IsConnected\nShutdown\nDestroyClassInstance\nSetHostCallbacks(null)\n"));
+        QCOMPARE(fake.journal(),
+                 QStringLiteral("IsConnected\nShutdown\nDestroyClassInstance\nSetHostCallbacks(null)\n"));
         QVERIFY(!host());
     }
 
@@ -175,12 +176,18 @@ private slots:
     {
         QTest::addColumn<QString>("dllName");
         QTest::addColumn<QString>("journal");
-        QTest::newRow("library missing") << "NoSuchLibrary.dll" << "";
-        QTest::newRow("name with a path") << "../bin/FakeProto.dll" << "";
-        QTest::newRow("major version too low") << "FakeProtoOld.dll" << "GetDLLVersion\n";
-        QTest::newRow("_GetDLLVersion answers false") << "FakeProtoNoVersion.dll" << "GetDLLVersion\n";
-        QTest::newRow("_DestroyClassInstance missing") << "FakeProtoNoDestroy.dll" << "";
-        QTest::newRow("null object") << "FakeProtoNull.dll" << "GetDLLVersion\nCreateClassInstance\n";
+        QTest::newRow("library missing") << "NoSuchLibrary.dll"
+                                         << "";
+        QTest::newRow("name with a path") << "../bin/FakeProto.dll"
+                                          << "";
+        QTest::newRow("major version too low") << "FakeProtoOld.dll"
+                                               << "GetDLLVersion\n";
+        QTest::newRow("_GetDLLVersion answers false") << "FakeProtoNoVersion.dll"
+                                                      << "GetDLLVersion\n";
+        QTest::newRow("_DestroyClassInstance missing") << "FakeProtoNoDestroy.dll"
+                                                       << "";
+        QTest::newRow("null object") << "FakeProtoNull.dll"
+                                     << "GetDLLVersion\nCreateClassInstance\n";
     }
     void failedLoad()
     {

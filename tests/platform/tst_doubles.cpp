@@ -23,7 +23,8 @@ private slots:
         QTest::newRow("0x24 question, Yes/No") << 0x24u << QList<int>{IdYes, IdNo} << int(IdYes) << 0;
         QTest::newRow("0x124 default No") << 0x124u << QList<int>{IdYes, IdNo} << int(IdNo) << 0;
         QTest::newRow("0x134 warning, default No") << 0x134u << QList<int>{IdYes, IdNo} << int(IdNo) << 0;
-        QTest::newRow("0x33 Yes/No/Cancel") << 0x33u << QList<int>{IdYes, IdNo, IdCancel} << int(IdYes) << int(IdCancel);
+        QTest::newRow("0x33 Yes/No/Cancel")
+            << 0x33u << QList<int>{IdYes, IdNo, IdCancel} << int(IdYes) << int(IdCancel);
         QTest::newRow("0x01 OK/Cancel") << 0x01u << QList<int>{IdOk, IdCancel} << int(IdOk) << int(IdCancel);
         QTest::newRow("0x05 Retry/Cancel") << 0x05u << QList<int>{IdRetry, IdCancel} << int(IdRetry) << int(IdCancel);
         QTest::newRow("0x202 third default") << 0x202u << QList<int>{IdAbort, IdRetry, IdIgnore} << int(IdIgnore) << 0;
@@ -120,7 +121,8 @@ private slots:
         QCOMPARE(reg.typeOf(QStringLiteral("Software\\Test"), QStringLiteral("Zoom")), Registry::Type::Dword);
         reg.setText(QStringLiteral("Software\\Test"), QStringLiteral("Zoom"), QStringLiteral("abc"));
         QCOMPARE(reg.typeOf(QStringLiteral("Software\\Test"), QStringLiteral("Zoom")), Registry::Type::Text);
-        QCOMPARE(reg.writeLog(), (QStringList{QStringLiteral("Zoom"), QStringLiteral("ComPort"), QStringLiteral("Zoom")}));
+        QCOMPARE(reg.writeLog(),
+                 (QStringList{QStringLiteral("Zoom"), QStringLiteral("ComPort"), QStringLiteral("Zoom")}));
     }
 
     void fileDialogsAnswerFromScript()
@@ -128,8 +130,8 @@ private slots:
         ScriptedFileDialogs dialogs;
         dialogs.answer(QStringLiteral("/tmp/a.hcf"), 1);
         int filter = -1;
-        QCOMPARE(dialogs.openFile(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"), QStringLiteral("A (*.a);;B (*.b)"),
-                                  &filter),
+        QCOMPARE(dialogs.openFile(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"),
+                                  QStringLiteral("A (*.a);;B (*.b)"), &filter),
                  QStringLiteral("/tmp/a.hcf"));
         QCOMPARE(filter, 1);
         QVERIFY(dialogs.saveFile(nullptr, QStringLiteral("Save"), QString(), QString()).isEmpty());

@@ -84,11 +84,16 @@ private slots:
     {
         QTest::addColumn<QString>("folder"); // below a temporary folder T
         QTest::addColumn<QString>("start");
-        QTest::newRow("existing") << "Data" << "Data/";
-        QTest::newRow("existing, with slash") << "Data/" << "Data/";
-        QTest::newRow("missing sub-folder") << "Data/Firmware" << "Data/";
-        QTest::newRow("missing two levels") << "Data/Documents/Old" << "Data/";
-        QTest::newRow("a file, not a folder") << "Data/file.txt/Sub" << "Data/";
+        QTest::newRow("existing") << "Data"
+                                  << "Data/";
+        QTest::newRow("existing, with slash") << "Data/"
+                                              << "Data/";
+        QTest::newRow("missing sub-folder") << "Data/Firmware"
+                                            << "Data/";
+        QTest::newRow("missing two levels") << "Data/Documents/Old"
+                                            << "Data/";
+        QTest::newRow("a file, not a folder") << "Data/file.txt/Sub"
+                                              << "Data/";
     }
     void startFolderOfFileDialogs()
     {
@@ -107,14 +112,22 @@ private slots:
     {
         QTest::addColumn<QString>("dllName");
         QTest::addColumn<QString>("file");
-        QTest::newRow("Resources.dll") << "Resources.dll" << "/opt/gw/libResources.so";
-        QTest::newRow("upper-case extension") << "Languages.DLL" << "/opt/gw/libLanguages.so";
-        QTest::newRow("no extension") << "ZadovUvi" << "/opt/gw/libZadovUvi.so";
-        QTest::newRow("relative path") << "../evil.dll" << "";
-        QTest::newRow("absolute path") << "/tmp/evil.dll" << "";
-        QTest::newRow("Windows path") << "C:\\evil.dll" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("extension only") << ".dll" << "";
+        QTest::newRow("Resources.dll") << "Resources.dll"
+                                       << "/opt/gw/libResources.so";
+        QTest::newRow("upper-case extension") << "Languages.DLL"
+                                              << "/opt/gw/libLanguages.so";
+        QTest::newRow("no extension") << "ZadovUvi"
+                                      << "/opt/gw/libZadovUvi.so";
+        QTest::newRow("relative path") << "../evil.dll"
+                                       << "";
+        QTest::newRow("absolute path") << "/tmp/evil.dll"
+                                       << "";
+        QTest::newRow("Windows path") << "C:\\evil.dll"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("extension only") << ".dll"
+                                        << "";
     }
     void libraryNameMapping()
     {

@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -27,13 +27,20 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("buttons");
-        QTest::newRow("0x10 Enter -> OK") << 0x10u << int(Qt::Key_Return) << int(IdOk) << int(QMessageBox::Critical) << 1;
-        QTest::newRow("0x30 Escape -> OK") << 0x30u << int(Qt::Key_Escape) << int(IdOk) << int(QMessageBox::Warning) << 1;
-        QTest::newRow("0x24 Enter -> Yes") << 0x24u << int(Qt::Key_Return) << int(IdYes) << int(QMessageBox::Question) << 2;
-        QTest::newRow("0x124 Enter -> No") << 0x124u << int(Qt::Key_Return) << int(IdNo) << int(QMessageBox::Question) << 2;
-        QTest::newRow("0x134 Enter -> No") << 0x134u << int(Qt::Key_Return) << int(IdNo) << int(QMessageBox::Warning) << 2;
-        QTest::newRow("0x33 Escape -> Cancel") << 0x33u << int(Qt::Key_Escape) << int(IdCancel) << int(QMessageBox::Warning) << 3;
-        QTest::newRow("0x40 Enter -> OK") << 0x40u << int(Qt::Key_Return) << int(IdOk) << int(QMessageBox::Information) << 1;
+        QTest::newRow("0x10 Enter -> OK")
+            << 0x10u << int(Qt::Key_Return) << int(IdOk) << int(QMessageBox::Critical) << 1;
+        QTest::newRow("0x30 Escape -> OK")
+            << 0x30u << int(Qt::Key_Escape) << int(IdOk) << int(QMessageBox::Warning) << 1;
+        QTest::newRow("0x24 Enter -> Yes")
+            << 0x24u << int(Qt::Key_Return) << int(IdYes) << int(QMessageBox::Question) << 2;
+        QTest::newRow("0x124 Enter -> No")
+            << 0x124u << int(Qt::Key_Return) << int(IdNo) << int(QMessageBox::Question) << 2;
+        QTest::newRow("0x134 Enter -> No")
+            << 0x134u << int(Qt::Key_Return) << int(IdNo) << int(QMessageBox::Warning) << 2;
+        QTest::newRow("0x33 Escape -> Cancel")
+            << 0x33u << int(Qt::Key_Escape) << int(IdCancel) << int(QMessageBox::Warning) << 3;
+        QTest::newRow("0x40 Enter -> OK")
+            << 0x40u << int(Qt::Key_Return) << int(IdOk) << int(QMessageBox::Information) << 1;
     }
     void boxFollowsFlags()
     {
@@ -88,8 +95,9 @@ private slots:
         };
         QTimer::singleShot(0, this, look);
         const QString missing = data.filePath(QStringLiteral("Firmware"));
-        const QString chosen = save ? fileDialogs().saveFile(nullptr, QStringLiteral("t"), missing, QStringLiteral("All (*)"))
-                                    : fileDialogs().openFile(nullptr, QStringLiteral("t"), missing, QStringLiteral("All (*)"));
+        const QString chosen = save
+            ? fileDialogs().saveFile(nullptr, QStringLiteral("t"), missing, QStringLiteral("All (*)"))
+            : fileDialogs().openFile(nullptr, QStringLiteral("t"), missing, QStringLiteral("All (*)"));
         QVERIFY(chosen.isEmpty());
         QCOMPARE(shownFolder, data.path());
         QCOMPARE(shownName, QString());

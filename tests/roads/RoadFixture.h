@@ -4,9 +4,9 @@
 // personalisation library of GW_TEST_BIN bound as start-up binds it (edition by name, extra
 // feature bits on request), a main window stand-in, scripted file dialogs, and programming
 // files made from S-record text the test generates.
-#include "XferFixture.h"
 #include "ContainerWriter.h"
 #include "SampleFirmware.h"
+#include "XferFixture.h"
 #include "app/ConnectRoad.h"
 #include "app/FormAttesa.h"
 #include "app/PersLibrary.h"
@@ -73,11 +73,10 @@ struct RoadFixture : XferFixture {
     app::RoadContext ctx;
     int statusShown = 0, menusShown = 0, serviceIcons = 0, reprograms = 0, scopeStops = 0;
     bool resetFromPc = false, scopeRecording = false;
-    QStringList waitLabels;        // the wait window's label at each whole-configuration run
+    QStringList waitLabels; // the wait window's label at each whole-configuration run
     QList<QPointer<app::TFormAttesa>> waits;
 
-    explicit RoadFixture(const char *profile = "type55", const char *edition = "standard",
-                         QSet<int> extraBits = {})
+    explicit RoadFixture(const char *profile = "type55", const char *edition = "standard", QSet<int> extraBits = {})
         : XferFixture(profile)
     {
         qputenv("GW_EDITION", edition);
@@ -178,5 +177,8 @@ struct RoadFixture : XferFixture {
     }
     QString report() const { return boxes.report(); }
     // The arguments of the last _GetResourceId call.
-    QList<int> roadpersLastCall() const { return roadpers::g_resourceCalls.value(roadpers::g_resourceCalls.size() - 1); }
+    QList<int> roadpersLastCall() const
+    {
+        return roadpers::g_resourceCalls.value(roadpers::g_resourceCalls.size() - 1);
+    }
 };

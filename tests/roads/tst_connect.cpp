@@ -21,19 +21,19 @@ private slots:
         QTest::addColumn<QList<int>>("texts");
         QTest::newRow("C01 no ECU answers") << QByteArray("type55") << QByteArray("standard")
                                             << QByteArray("attached=0") << "C01" << QList<int>{31, 33};
-        QTest::newRow("C05 boot loader only") << QByteArray("boot") << QByteArray("standard") << QByteArray()
-                                              << "C05" << QList<int>{31, 568};
+        QTest::newRow("C05 boot loader only")
+            << QByteArray("boot") << QByteArray("standard") << QByteArray() << "C05" << QList<int>{31, 568};
         QTest::newRow("C03 foreign customer") << QByteArray("type55") << QByteArray("standard")
                                               << QByteArray("customer=9") << "C03" << QList<int>{48, 31};
-        QTest::newRow("C03 type not served") << QByteArray("type55") << QByteArray("standard")
-                                             << QByteArray("type=99") << "C03" << QList<int>{48, 31};
-        QTest::newRow("C03 sub-customer differs") << QByteArray("type55") << QByteArray("sub11")
-                                                  << QByteArray("customer=2\nsubcustomer=7") << "C03"
-                                                  << QList<int>{48, 31};
-        QTest::newRow("C03 third family off") << QByteArray("type55") << QByteArray("standard")
-                                              << QByteArray("type=37") << "C03" << QList<int>{48, 31};
-        QTest::newRow("C04 program too old") << QByteArray("type55") << QByteArray("standard")
-                                             << QByteArray("minpc=512") << "C04" << QList<int>{31, 49};
+        QTest::newRow("C03 type not served")
+            << QByteArray("type55") << QByteArray("standard") << QByteArray("type=99") << "C03" << QList<int>{48, 31};
+        QTest::newRow("C03 sub-customer differs")
+            << QByteArray("type55") << QByteArray("sub11") << QByteArray("customer=2\nsubcustomer=7") << "C03"
+            << QList<int>{48, 31};
+        QTest::newRow("C03 third family off")
+            << QByteArray("type55") << QByteArray("standard") << QByteArray("type=37") << "C03" << QList<int>{48, 31};
+        QTest::newRow("C04 program too old")
+            << QByteArray("type55") << QByteArray("standard") << QByteArray("minpc=512") << "C04" << QList<int>{31, 49};
     }
     void failureRoads()
     {
@@ -128,7 +128,7 @@ private slots:
         QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
         QVERIFY(f.linkOpen());
         QCOMPARE(PersLib().GetDefFuelType(PersLib().GetPersProg(-1)), 1); // CNG
-        QCOMPARE(f.dm->GetConfigFlag(CONFIG_FLAG_FUEL_CNG), 0);                // the ECU runs on LPG
+        QCOMPARE(f.dm->GetConfigFlag(CONFIG_FLAG_FUEL_CNG), 0);           // the ECU runs on LPG
         QCOMPARE(f.roadpersLastCall().value(0), 50);
         QCOMPARE(f.roadpersLastCall().value(1), 1);
     }
@@ -207,7 +207,7 @@ private slots:
     {
         RoadFixture f("fresh");
         f.bench->addFault({sim::Op::Command, -1, -1, 0, -1, false, sim::status::Timeout});
-        f.boxes.answer(platform::IdNo);            // the transfer's retry question
+        f.boxes.answer(platform::IdNo); // the transfer's retry question
         f.boxes.answer(platform::IdOk, "(ERR.CODE: C01)");
         connectEcu(f.ctx);
         QCOMPARE(f.boxes.count(), 2);
@@ -281,7 +281,8 @@ private slots:
         QFETCH(int, ecuSub);
         QFETCH(int, written);
         RoadFixture f("type55", edition.constData());
-        QVERIFY(f.bench->applyScenario(QByteArray("customer=2\nsubcustomer=" + QByteArray::number(ecuSub)).constData()));
+        QVERIFY(
+            f.bench->applyScenario(QByteArray("customer=2\nsubcustomer=" + QByteArray::number(ecuSub)).constData()));
         connectEcu(f.ctx);
         QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
         QVERIFY(f.linkOpen());

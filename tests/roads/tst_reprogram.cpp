@@ -65,7 +65,8 @@ private slots:
         QTest::newRow("customer") << with([](samplefw::ProgramHeader &h) { h.customerCode = 9; }) << 55 << 0 << 0 << 1;
         QTest::newRow("type") << with([](samplefw::ProgramHeader &h) { h.ecuType = 54; }) << 55 << 0 << 0 << 2;
         QTest::newRow("variant not in mask") << programmingText(ok) << 55 << 0 << 1 << 3;
-        QTest::newRow("variant 33 is bit 1") << with([](samplefw::ProgramHeader &h) { h.hardwareMask = 0x02; }) << 54 << 0 << 33 << 2;
+        QTest::newRow("variant 33 is bit 1")
+            << with([](samplefw::ProgramHeader &h) { h.hardwareMask = 0x02; }) << 54 << 0 << 33 << 2;
         QTest::newRow("hardware level too low") << with([](samplefw::ProgramHeader &h) {
             h.hardwareMask = 0x02;
             h.minHardwareLevel = 0x0402;
@@ -74,13 +75,16 @@ private slots:
             h.hardwareMask = 0x02;
             h.minHardwareLevel = 0x0403;
         }) << 55 << 0 << 1 << 0;
-        QTest::newRow("program too old") << with([](samplefw::ProgramHeader &h) { h.minProgramMajor = 2; }) << 55 << 0 << 0 << 5;
+        QTest::newRow("program too old") << with([](samplefw::ProgramHeader &h) { h.minProgramMajor = 2; }) << 55 << 0
+                                         << 0 << 5;
         QTest::newRow("two headers, variant 0") << programmingText(ok, 2) << 55 << 0 << 0 << 0;
         QTest::newRow("four headers, variant 1") << programmingText(ok, 4) << 55 << 0 << 1 << 4;
         QTest::newRow("no header, type 3") << programmingText(ok, 0) << 3 << 88 << 0 << 6;
         QTest::newRow("no header, type 50") << programmingText(ok, 0) << 50 << 0 << 0 << 7;
-        QTest::newRow("type 3 uses byte 4") << with([](samplefw::ProgramHeader &h) { h.ecuType = 88; }) << 3 << 88 << 5 << 0;
-        QTest::newRow("type 3, byte 4 differs") << with([](samplefw::ProgramHeader &h) { h.ecuType = 3; }) << 3 << 88 << 0 << 2;
+        QTest::newRow("type 3 uses byte 4")
+            << with([](samplefw::ProgramHeader &h) { h.ecuType = 88; }) << 3 << 88 << 5 << 0;
+        QTest::newRow("type 3, byte 4 differs")
+            << with([](samplefw::ProgramHeader &h) { h.ecuType = 3; }) << 3 << 88 << 0 << 2;
     }
     void headerCheck()
     {
@@ -241,25 +245,44 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QList<int>>("texts");
         QTest::addColumn<int>("linkAfter"); // 1 open, 0 closed, -1 either
-        QTest::newRow("P01 no ECU") << "detached" << "P01" << QList<int>{58} << 0;
-        QTest::newRow("P02 extension") << "extension" << "P02" << QList<int>{58} << -1;
-        QTest::newRow("P03 sub-customer") << "sub" << "P03" << QList<int>{58} << 0;
-        QTest::newRow("P03 no file") << "nofile" << "P03" << QList<int>{58} << 1;
-        QTest::newRow("P04 plain file") << "plainfile" << "P04" << QList<int>{58} << 1;
-        QTest::newRow("P04 random bytes") << "random" << "P04" << QList<int>{58} << 1;
-        QTest::newRow("P04 checksum") << "checksum" << "P04" << QList<int>{58} << 1;
-        QTest::newRow("P04 signature, short") << "short" << "P04" << QList<int>{58} << 1;
-        QTest::newRow("P04 header, no text") << "empty" << "P04" << QList<int>{58} << 1;
-        QTest::newRow("P13/1 customer") << "customer" << "P13/1" << QList<int>{539} << 1;
-        QTest::newRow("P13/2 type") << "type" << "P13/2" << QList<int>{539} << 1;
-        QTest::newRow("P13/3 variant") << "mask" << "P13/3" << QList<int>{539} << 1;
-        QTest::newRow("P13/4 headers") << "headers" << "P13/4" << QList<int>{539} << 1;
-        QTest::newRow("P13/5 version") << "version" << "P13/5" << QList<int>{539} << 1;
-        QTest::newRow("P13/6 no header, type 3") << "noheader3" << "P13/6" << QList<int>{539} << 1;
-        QTest::newRow("P13/7 no header, type 50") << "noheader50" << "P13/7" << QList<int>{539} << 1;
-        QTest::newRow("P16 service block") << "serviceread" << "P16" << QList<int>{58} << 0;
-        QTest::newRow("P17 service on") << "serviceon" << "P17" << QList<int>{58} << 0;
-        QTest::newRow("P17 gas inhibited") << "gasinhibited" << "P17" << QList<int>{58} << 0;
+        QTest::newRow("P01 no ECU") << "detached"
+                                    << "P01" << QList<int>{58} << 0;
+        QTest::newRow("P02 extension") << "extension"
+                                       << "P02" << QList<int>{58} << -1;
+        QTest::newRow("P03 sub-customer") << "sub"
+                                          << "P03" << QList<int>{58} << 0;
+        QTest::newRow("P03 no file") << "nofile"
+                                     << "P03" << QList<int>{58} << 1;
+        QTest::newRow("P04 plain file") << "plainfile"
+                                        << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P04 random bytes") << "random"
+                                          << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P04 checksum") << "checksum"
+                                      << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P04 signature, short") << "short"
+                                              << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P04 header, no text") << "empty"
+                                             << "P04" << QList<int>{58} << 1;
+        QTest::newRow("P13/1 customer") << "customer"
+                                        << "P13/1" << QList<int>{539} << 1;
+        QTest::newRow("P13/2 type") << "type"
+                                    << "P13/2" << QList<int>{539} << 1;
+        QTest::newRow("P13/3 variant") << "mask"
+                                       << "P13/3" << QList<int>{539} << 1;
+        QTest::newRow("P13/4 headers") << "headers"
+                                       << "P13/4" << QList<int>{539} << 1;
+        QTest::newRow("P13/5 version") << "version"
+                                       << "P13/5" << QList<int>{539} << 1;
+        QTest::newRow("P13/6 no header, type 3") << "noheader3"
+                                                 << "P13/6" << QList<int>{539} << 1;
+        QTest::newRow("P13/7 no header, type 50") << "noheader50"
+                                                  << "P13/7" << QList<int>{539} << 1;
+        QTest::newRow("P16 service block") << "serviceread"
+                                           << "P16" << QList<int>{58} << 0;
+        QTest::newRow("P17 service on") << "serviceon"
+                                        << "P17" << QList<int>{58} << 0;
+        QTest::newRow("P17 gas inhibited") << "gasinhibited"
+                                           << "P17" << QList<int>{58} << 0;
     }
     void checksBeforeProgramming()
     {
@@ -362,10 +385,10 @@ private slots:
         QTest::addColumn<QString>("endCode");     // empty: success
         QTest::newRow("low battery, then done") << QList<int>{1, 0} << QStringList{"P05"} << QString();
         QTest::newRow("five failures") << QList<int>{2, 2, 2, 2, 2} << QStringList{"P06", "P06", "P06", "P06"} << "P06";
-        QTest::newRow("codes of each result") << QList<int>{-3, -1234, 7, -2, -5}
-                                              << QStringList{"P09", "P1234", "P12", "P08"} << "P11";
-        QTest::newRow("fourth attempt works") << QList<int>{-1, -4, 1, 0} << QStringList{"P07", "P10", "P05"}
-                                              << QString();
+        QTest::newRow("codes of each result")
+            << QList<int>{-3, -1234, 7, -2, -5} << QStringList{"P09", "P1234", "P12", "P08"} << "P11";
+        QTest::newRow("fourth attempt works")
+            << QList<int>{-1, -4, 1, 0} << QStringList{"P07", "P10", "P05"} << QString();
     }
     void attemptsAndTheirBoxes()
     {
@@ -384,7 +407,8 @@ private slots:
         // The poll stays off while any box of the attempts is open, the end box included: its
         // own "no reply" box would stack over it.
         QList<bool> pollingAtBox;
-        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
+        f.boxes.setOnShow(
+            [&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
         reprogramEcu(f.ctx);
         QCOMPARE(pollingAtBox, QList<bool>(f.boxes.count(), false));
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.report()));
@@ -425,7 +449,8 @@ private slots:
             f.boxes.answer(a, QStringLiteral("C01"));
         // The poll stays off until the new ECU is identified, and every way out starts it.
         QList<bool> pollingAtBox;
-        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
+        f.boxes.setOnShow(
+            [&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
         reprogramEcu(f.ctx);
         QCOMPARE(pollingAtBox, QList<bool>(answers.size(), false));
         QVERIFY(f.dm->TimerIO->isActive());
@@ -447,7 +472,8 @@ private slots:
         f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         f.boxes.answer(platform::IdOk, QStringLiteral("C02"));
         bool pollingAtBox = true;
-        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox = f.dm->TimerIO->isActive(); });
+        f.boxes.setOnShow(
+            [&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox = f.dm->TimerIO->isActive(); });
         reprogramEcu(f.ctx);
         QVERIFY(!pollingAtBox);
         QVERIFY(f.dm->TimerIO->isActive());

@@ -161,8 +161,8 @@ private slots:
         QByteArray block;
         QVERIFY(transfer::DecryptFileToBuffer(path, &block));
         QVERIFY(block.size() > 4);
-        const quint32 length = quint8(block[0]) | quint8(block[1]) << 8 | quint8(block[2]) << 16
-            | quint32(quint8(block[3])) << 24;
+        const quint32 length =
+            quint8(block[0]) | quint8(block[1]) << 8 | quint8(block[2]) << 16 | quint32(quint8(block[3])) << 24;
         QCOMPARE(qsizetype(length), block.size() - 4);
         const QByteArray text = block.mid(4);
 

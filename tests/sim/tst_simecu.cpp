@@ -233,8 +233,8 @@ private slots:
         QFETCH(bool, refused);
         open(profile.toUtf8().constData());
         const std::int32_t before = c->peek(number, 0);
-        const bool wide = c->extendedLayout() ? paramdict::find(number, true)->wide
-                                              : paramdict::find(number, false)->wide;
+        const bool wide =
+            c->extendedLayout() ? paramdict::find(number, true)->wide : paramdict::find(number, false)->wide;
         const bool ok = p->WriteElement(number | (wide ? 0x200 : 0), 0, 7);
         QCOMPARE(ok, !refused);
         QCOMPARE(p->GetLastStatus(), refused ? st::Refused : st::Ok);
@@ -384,8 +384,8 @@ private slots:
     {
         QTest::addColumn<int>("t1");
         QTest::addColumn<int>("t2");
-        QTest::addColumn<int>("firstConnectOk");  // ms after the command
-        QTest::addColumn<int>("readyAfter");      // ms after the command, -1 never
+        QTest::addColumn<int>("firstConnectOk"); // ms after the command
+        QTest::addColumn<int>("readyAfter");     // ms after the command, -1 never
         QTest::newRow("default") << 1000 << 1500 << 1000 << 2500;
         QTest::newRow("slow") << 4000 << 8000 << 4000 << 12000;
         QTest::newRow("never ready") << 500 << -1 << 500 << -1;
@@ -770,7 +770,7 @@ private slots:
         QCOMPARE(int(f[10]), 0); // two reads taken
         QCOMPARE(int(f[11]), status11 | 0x05);
         read(8);
-        QCOMPARE(int(f[2]), 0);  // rpm > 2000 sets open loop; the override clears it once
+        QCOMPARE(int(f[2]), 0); // rpm > 2000 sets open loop; the override clears it once
         QCOMPARE(int(f[10]), 0x05);
         read(8);
         QCOMPARE(int(f[2]), 0x04);
@@ -1000,7 +1000,7 @@ private slots:
         p->SetCaption(u"Workshop");
         p->SetMessageText(u"No reply", 1);
         p->SetMessageText(u"PIN", 20);
-        const std::vector<Op> order = {Op::SetComPort, Op::SetLinkOption1, Op::SetTimeout,
+        const std::vector<Op> order = {Op::SetComPort,     Op::SetLinkOption1, Op::SetTimeout,
                                        Op::SetLinkOption3, Op::SetLinkOption2, Op::InitLink};
         for (std::size_t i = 0; i < order.size(); ++i)
             QCOMPARE(c->opName(c->journal()[i].op), c->opName(order[i]));

@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(text(0), QStringLiteral("Italiano"));
         QCOMPARE(text(1000), QStringLiteral("English"));
         QCOMPARE(text(2000), QStringLiteral("Deutsch"));
-        QCOMPARE(text(1), QStringLiteral("Lingua")); // text 1 stays a caption, no character set
+        QCOMPARE(text(1), QStringLiteral("Lingua"));  // text 1 stays a caption, no character set
         QCOMPARE(text(1002), QStringLiteral("1252")); // the code page
     }
 
@@ -67,9 +67,12 @@ private slots:
         QTest::newRow("English 297") << 1297u << QStringLiteral("LPG");
         QTest::newRow("German 297") << 2297u << QStringLiteral("Autogas");
         QTest::newRow("German falls back to English") << 2052u << QStringLiteral("Completed");
-        QTest::newRow("accented text") << 48u << QStringLiteral("La centralina attualmente connessa non è compatibile.");
-        QTest::newRow("line break") << 37u
-                                    << QStringLiteral("La centralina è disconnessa poichè non risponde correttamente. \nImpossibile connettersi.");
+        QTest::newRow("accented text") << 48u
+                                       << QStringLiteral("La centralina attualmente connessa non è compatibile.");
+        QTest::newRow("line break")
+            << 37u
+            << QStringLiteral(
+                   "La centralina è disconnessa poichè non risponde correttamente. \nImpossibile connettersi.");
         QTest::newRow("number without text") << 11u << QString();
         QTest::newRow("language beyond the count") << 3297u << QString();
         QTest::newRow("far beyond the count") << 4000000000u << QString();
@@ -135,10 +138,13 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(int, language);
-        static const struct { const char *key; int number; } keys[] = {
+        static const struct {
+            const char *key;
+            int number;
+        } keys[] = {
             {"MessErrReadFile", 473},    {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
             {"MessErrEndLoadSave", 476}, {"MessDllErrReply", 468},     {"MessErrInjNotComp0", 530},
-            {"MessErrInjNotComp1", 531}, {"MessErrConn", 31},           {"MessRetray", 63},
+            {"MessErrInjNotComp1", 531}, {"MessErrConn", 31},          {"MessRetray", 63},
             {"MessContinue", 222},       {"MessDllErrSettings", 467},  {"MessDllErrReconn", 469},
             {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471},   {"MessDllErrAutoReconn", 472},
         };

@@ -5,9 +5,9 @@
 #include "transfer/TransferItems.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLibrary>
-#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,17 +17,14 @@
 
 namespace {
 
-QString binPath(const QString &relative)
-{
-    return qEnvironmentVariable("GW_TEST_BIN") + QLatin1Char('/') + relative;
-}
+QString binPath(const QString &relative) { return qEnvironmentVariable("GW_TEST_BIN") + QLatin1Char('/') + relative; }
 
 const char *const kRequired[] = {
-    "_InitPers", "_GetPersData", "_GetPersProg", "_GetCliCode", "_GetPersEcu", "_GetPersCode",
-    "_GetPass", "_GetLoginData", "_GetConfExt", "_GetProgExt", "_GetDefInjType", "_GetDefFuelType",
-    "_GetInjName", "_GetInjCode", "_GetDefRowKMap", "_GetDefColKMap", "_GetRegKey", "_GetAppName",
-    "_GetResourceId", "_GetPersIndex", "_GetStringCliCode", "_GetMaxPers", "_GetVydPass",
-    "_GetPassIndex", "_GetConfExtIndex", "_GetCalibratingId"};
+    "_InitPers",        "_GetPersData",     "_GetPersProg",      "_GetCliCode",    "_GetPersEcu",    "_GetPersCode",
+    "_GetPass",         "_GetLoginData",    "_GetConfExt",       "_GetProgExt",    "_GetDefInjType", "_GetDefFuelType",
+    "_GetInjName",      "_GetInjCode",      "_GetDefRowKMap",    "_GetDefColKMap", "_GetRegKey",     "_GetAppName",
+    "_GetResourceId",   "_GetPersIndex",    "_GetStringCliCode", "_GetMaxPers",    "_GetVydPass",    "_GetPassIndex",
+    "_GetConfExtIndex", "_GetCalibratingId"};
 const char *const kOptional[] = {"_GetSubCliCode", "_GetDefInterColor", "_GetInjParam", kGetDefServicePinExport};
 
 // Bit value of the accessor PersCode<n>.
@@ -65,7 +62,11 @@ struct Pers {
         resource = fn<GetResourceFn>(kGetResourceExport);
         servicePin = fn<GetDefServicePinFn>(kGetDefServicePinExport);
     }
-    template <typename F> F fn(const char *name) { return reinterpret_cast<F>(lib.resolve(name)); }
+    template <typename F>
+    F fn(const char *name)
+    {
+        return reinterpret_cast<F>(lib.resolve(name));
+    }
     QByteArray codeOf(int bit)
     {
         char out[12];
@@ -133,7 +134,8 @@ QList<QPair<QByteArray, QByteArray>> itemKeys(const transfer::TransferItem &item
     using transfer::Count;
     auto resolve = [](Count c, int fixed) {
         switch (c) {
-        case Count::KRows: case Count::KCols: return 12;
+        case Count::KRows:
+        case Count::KCols: return 12;
         case Count::KRowsPlus1: return 13;
         default: return fixed;
         }
@@ -379,13 +381,20 @@ private slots:
     void everySkinPicture()
     {
         QList<int> png;
-        for (int n = 20; n <= 35; ++n) png << n;
-        for (int n = 40; n <= 55; ++n) png << n;
-        for (int n = 60; n <= 71; ++n) png << n;
-        for (int n = 100; n <= 110; ++n) png << n;
-        for (int n = 120; n <= 129; ++n) png << n;
-        for (int n = 140; n <= 150; ++n) png << n;
-        for (int n = 152; n <= 167; ++n) png << n;
+        for (int n = 20; n <= 35; ++n)
+            png << n;
+        for (int n = 40; n <= 55; ++n)
+            png << n;
+        for (int n = 60; n <= 71; ++n)
+            png << n;
+        for (int n = 100; n <= 110; ++n)
+            png << n;
+        for (int n = 120; n <= 129; ++n)
+            png << n;
+        for (int n = 140; n <= 150; ++n)
+            png << n;
+        for (int n = 152; n <= 167; ++n)
+            png << n;
         for (int n : png)
             QVERIFY2(!QImage::fromData(m_pers->res("PNG", QByteArray::number(n).constData())).isNull(),
                      qPrintable(QString::number(n)));
@@ -430,7 +439,8 @@ private slots:
         for (int y = 159 - 97; y <= 159 + 97; ++y)
             for (int x = 157 - 97; x <= 157 + 97; ++x)
                 if ((x - 157) * (x - 157) + (y - 159) * (y - 159) <= 97 * 97)
-                    QVERIFY2(dial.pixel(x, y) == qRgb(255, 255, 255), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    QVERIFY2(dial.pixel(x, y) == qRgb(255, 255, 255),
+                             qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     void missingResources_data()
@@ -466,14 +476,15 @@ private slots:
                     ids.insert(p.resourceId(type, fuel, flag, 10, 1, 0));
         for (int n : ids) {
             const QByteArray plain = plainConfiguration(p, n);
-            QVERIFY2(plain.contains("[Generale]\r\n") && plain.contains("\r\nMappaK12_11="), qPrintable(QString::number(n)));
+            QVERIFY2(plain.contains("[Generale]\r\n") && plain.contains("\r\nMappaK12_11="),
+                     qPrintable(QString::number(n)));
             QVERIFY2(!plain.contains("DECRYPTED_QNTX_FILE"), qPrintable(QString::number(n)));
         }
         const QByteArray lpg = plainConfiguration(p, p.resourceId(30, 0, 0, 10, 1, 0));
         const QByteArray cng = plainConfiguration(p, p.resourceId(30, 1, 0, 10, 1, 0));
         const QByteArray full = plainConfiguration(p, p.resourceId(30, 0, 1, 10, 1, 0));
         QVERIFY(lpg.contains("\r\nFlag1=1044\r\n"));
-        QVERIFY(cng.contains("\r\nFlag1=1046\r\n")); // CNG: flag 1 (word 0 bit 1)
+        QVERIFY(cng.contains("\r\nFlag1=1046\r\n"));  // CNG: flag 1 (word 0 bit 1)
         QVERIFY(full.contains("\r\nFlag1=1108\r\n")); // full group: flag 18 (word 0 bit 6)
         QVERIFY(lpg.contains("\r\nPrt00190=1000\r\n"));
         QVERIFY(cng.contains("\r\nPrt00190=1800\r\n"));
@@ -499,7 +510,9 @@ private slots:
                     continue;
                 for (const auto &[section, key] : itemKeys(item))
                     if (!keys.value(section.toLower()).contains(key.toLower()))
-                        missing << QStringLiteral("#%1 item %2: [%3] %4").arg(n).arg(i)
+                        missing << QStringLiteral("#%1 item %2: [%3] %4")
+                                       .arg(n)
+                                       .arg(i)
                                        .arg(QString::fromUtf8(section), QString::fromUtf8(key));
             }
         }

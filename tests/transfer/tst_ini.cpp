@@ -26,24 +26,23 @@ private slots:
 };
 
 // One file, many lookups: what the profile functions answer.
-static const char kText[] =
-    "; text before the first section is ignored\r\n"
-    "Orphan=1\r\n"
-    "[Generale]\r\n"
-    "VersioneFile=1\r\n"
-    "  Nome Configurazione  =  Golf 1.4  \r\n"
-    "Quoted=\"a b\"\r\n"
-    "Empty=\r\n"
-    "Bare line\r\n"
-    "Equals=a=b\r\n"
-    "versionefile=2\r\n"
-    "\r\n"
-    "[ Lambda ]\n"
-    "Tipo=3\n"
-    "[GENERALE]\r\n"
-    "Second=1\r\n"
-    "[Last]\r\n"
-    "NoEnd=x";
+static const char kText[] = "; text before the first section is ignored\r\n"
+                            "Orphan=1\r\n"
+                            "[Generale]\r\n"
+                            "VersioneFile=1\r\n"
+                            "  Nome Configurazione  =  Golf 1.4  \r\n"
+                            "Quoted=\"a b\"\r\n"
+                            "Empty=\r\n"
+                            "Bare line\r\n"
+                            "Equals=a=b\r\n"
+                            "versionefile=2\r\n"
+                            "\r\n"
+                            "[ Lambda ]\n"
+                            "Tipo=3\n"
+                            "[GENERALE]\r\n"
+                            "Second=1\r\n"
+                            "[Last]\r\n"
+                            "NoEnd=x";
 
 void TestIni::lookup_data()
 {
@@ -51,20 +50,34 @@ void TestIni::lookup_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("present");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "Generale" << "VersioneFile" << true << "1";
-    QTest::newRow("section case") << "gEnErAlE" << "VersioneFile" << true << "1";
-    QTest::newRow("key case, first match wins") << "Generale" << "VERSIONEFILE" << true << "1";
-    QTest::newRow("key with spaces, trimmed") << "Generale" << "Nome Configurazione" << true << "Golf 1.4";
-    QTest::newRow("quoted value reads without its quotes") << "Generale" << "Quoted" << true << "a b";
-    QTest::newRow("empty value is present") << "Generale" << "Empty" << true << "";
-    QTest::newRow("line without equals is no key") << "Generale" << "Bare line" << false << "";
-    QTest::newRow("value holds equals") << "Generale" << "Equals" << true << "a=b";
-    QTest::newRow("LF only, trimmed section") << "Lambda" << "Tipo" << true << "3";
-    QTest::newRow("second section of same name unseen") << "Generale" << "Second" << false << "";
-    QTest::newRow("last line without line end") << "Last" << "NoEnd" << true << "x";
-    QTest::newRow("before first section") << "" << "Orphan" << false << "";
-    QTest::newRow("missing key") << "Generale" << "Nope" << false << "";
-    QTest::newRow("missing section") << "Nope" << "VersioneFile" << false << "";
+    QTest::newRow("plain") << "Generale"
+                           << "VersioneFile" << true << "1";
+    QTest::newRow("section case") << "gEnErAlE"
+                                  << "VersioneFile" << true << "1";
+    QTest::newRow("key case, first match wins") << "Generale"
+                                                << "VERSIONEFILE" << true << "1";
+    QTest::newRow("key with spaces, trimmed") << "Generale"
+                                              << "Nome Configurazione" << true << "Golf 1.4";
+    QTest::newRow("quoted value reads without its quotes") << "Generale"
+                                                           << "Quoted" << true << "a b";
+    QTest::newRow("empty value is present") << "Generale"
+                                            << "Empty" << true << "";
+    QTest::newRow("line without equals is no key") << "Generale"
+                                                   << "Bare line" << false << "";
+    QTest::newRow("value holds equals") << "Generale"
+                                        << "Equals" << true << "a=b";
+    QTest::newRow("LF only, trimmed section") << "Lambda"
+                                              << "Tipo" << true << "3";
+    QTest::newRow("second section of same name unseen") << "Generale"
+                                                        << "Second" << false << "";
+    QTest::newRow("last line without line end") << "Last"
+                                                << "NoEnd" << true << "x";
+    QTest::newRow("before first section") << ""
+                                          << "Orphan" << false << "";
+    QTest::newRow("missing key") << "Generale"
+                                 << "Nope" << false << "";
+    QTest::newRow("missing section") << "Nope"
+                                     << "VersioneFile" << false << "";
 }
 
 void TestIni::lookup()
@@ -85,22 +98,32 @@ void TestIni::lookup()
 void TestIni::readsAsTheProfileFunctions_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("key"); // in section [S]
+    QTest::addColumn<QString>("key");   // in section [S]
     QTest::addColumn<QString>("value"); // "(absent)" for a missing key
     const QString absent = QStringLiteral("(absent)");
-    QTest::newRow("value in double quotes") << QByteArray("[S]\r\nK= \"a b\" \r\n") << "K" << "a b";
-    QTest::newRow("empty quotes") << QByteArray("[S]\r\nK=\"\"\r\n") << "K" << "";
-    QTest::newRow("one quote alone") << QByteArray("[S]\r\nK=\"\r\n") << "K" << "\"";
-    QTest::newRow("quote at the start only") << QByteArray("[S]\r\nK=\"ab\r\n") << "K" << "\"ab";
-    QTest::newRow("quotes inside") << QByteArray("[S]\r\nK=a \"b\" c\r\n") << "K" << "a \"b\" c";
-    QTest::newRow("single quotes stay") << QByteArray("[S]\r\nK='ab'\r\n") << "K" << "'ab'";
+    QTest::newRow("value in double quotes") << QByteArray("[S]\r\nK= \"a b\" \r\n") << "K"
+                                            << "a b";
+    QTest::newRow("empty quotes") << QByteArray("[S]\r\nK=\"\"\r\n") << "K"
+                                  << "";
+    QTest::newRow("one quote alone") << QByteArray("[S]\r\nK=\"\r\n") << "K"
+                                     << "\"";
+    QTest::newRow("quote at the start only") << QByteArray("[S]\r\nK=\"ab\r\n") << "K"
+                                             << "\"ab";
+    QTest::newRow("quotes inside") << QByteArray("[S]\r\nK=a \"b\" c\r\n") << "K"
+                                   << "a \"b\" c";
+    QTest::newRow("single quotes stay") << QByteArray("[S]\r\nK='ab'\r\n") << "K"
+                                        << "'ab'";
     QTest::newRow("line without =") << QByteArray("[S]\r\nK\r\n") << "K" << absent;
     QTest::newRow("comment line") << QByteArray("[S]\r\n;K=1\r\n") << "K" << absent;
     QTest::newRow("comment with blanks before") << QByteArray("[S]\r\n  ; K=1\r\n") << ";K" << absent;
-    QTest::newRow("CR alone, first key") << QByteArray("[S]\rK=1\rL=2") << "K" << "1";
-    QTest::newRow("CR alone, second key") << QByteArray("[S]\rK=1\rL=2") << "L" << "2";
-    QTest::newRow("LF alone") << QByteArray("[S]\nK=1\nL=2\n") << "L" << "2";
-    QTest::newRow("CR LF, then CR alone") << QByteArray("[S]\r\nK=1\r\rL=2\r") << "L" << "2";
+    QTest::newRow("CR alone, first key") << QByteArray("[S]\rK=1\rL=2") << "K"
+                                         << "1";
+    QTest::newRow("CR alone, second key") << QByteArray("[S]\rK=1\rL=2") << "L"
+                                          << "2";
+    QTest::newRow("LF alone") << QByteArray("[S]\nK=1\nL=2\n") << "L"
+                              << "2";
+    QTest::newRow("CR LF, then CR alone") << QByteArray("[S]\r\nK=1\r\rL=2\r") << "L"
+                                          << "2";
 }
 
 void TestIni::readsAsTheProfileFunctions()
@@ -124,7 +147,8 @@ void TestIni::writeKeepsOrderAndSpelling()
     ini.writeString("Nuova", "K", "v");
     ini.writeString("Altra", "K", "w");
     QCOMPARE(ini.sectionNames(), (QStringList{"Sez", "Nuova", "Altra"}));
-    QCOMPARE(ini.toData(), QByteArray("[Sez]\r\nAlpha=1\r\nbeta=20\r\nGamma=3\r\n[Nuova]\r\nK=v\r\n[Altra]\r\nK=w\r\n"));
+    QCOMPARE(ini.toData(),
+             QByteArray("[Sez]\r\nAlpha=1\r\nbeta=20\r\nGamma=3\r\n[Nuova]\r\nK=v\r\n[Altra]\r\nK=w\r\n"));
     QCOMPARE(ini.readString("nuova", "k", {}), QStringLiteral("v"));
     // A line break in a value cannot add keys or sections.
     ini.writeString("Sez", "Alpha", "x\r\n[Lambda]\r\nRifLambda=5");

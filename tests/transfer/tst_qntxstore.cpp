@@ -407,7 +407,7 @@ void TestQntxStore::failedSaveKeepsPreviousFile()
     // The copy fits under the file size limit, the scrambled file (larger by its marker line
     // and the repeated line ends) does not: the writer fails part way.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
+    rlimit old{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit lim = old;
     lim.rlim_cur = rlim_t(copySize);
@@ -471,8 +471,8 @@ void TestQntxStore::resources()
     // Through the personalisation library's getter.
     static QByteArray served;
     served = scrambled;
-    s.setResourceSource(ConfigFileStore::resourceSourceFrom(
-        [](const char *type, const char *name, int *size) -> const unsigned char * {
+    s.setResourceSource(
+        ConfigFileStore::resourceSourceFrom([](const char *type, const char *name, int *size) -> const unsigned char * {
             if (QByteArray(type) != "#256" || QByteArray(name) != "#7")
                 return nullptr;
             *size = int(served.size());

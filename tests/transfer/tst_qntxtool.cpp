@@ -93,9 +93,9 @@ void TestQntxTool::failures()
     env.remove("GW_QNTX_PASS");
     const QString in = m_dir.filePath("plain.ini");
     const QString out = m_dir.filePath("f.gas");
-    QCOMPARE(run({"encode", in, out}, env).code, 2);                                // no pass
-    QCOMPARE(run({"encode", "--pass", "", in, out}, env).code, 2);                  // empty pass
-    QCOMPARE(run({"encode", "--pass", QString(50, 'x'), in, out}, env).code, 2);    // too long
+    QCOMPARE(run({"encode", in, out}, env).code, 2);                             // no pass
+    QCOMPARE(run({"encode", "--pass", "", in, out}, env).code, 2);               // empty pass
+    QCOMPARE(run({"encode", "--pass", QString(50, 'x'), in, out}, env).code, 2); // too long
     QCOMPARE(run({"encode", "--pass-env", "NOT_SET_ANYWHERE", in, out}, env).code, 1);
     QCOMPARE(run({"encode", "--pass-file", m_dir.filePath("none"), in, out}, env).code, 1);
     QCOMPARE(run({"encode", "--secret", "x", in, out}, env).code, 2);

@@ -240,9 +240,8 @@ struct XferFixture : platform::CoreTestServices {
         dm->MessContinue = QStringLiteral("Continue?");
         dm->MessDllErrReply = QStringLiteral("No reply");
         service = std::make_unique<transfer::TransferService>(*dm);
-        boxes.setOnUnexpected([](const platform::ScriptedMessageBoxes::Box &b) {
-            qWarning("unexpected box: %s", qPrintable(b.text));
-        });
+        boxes.setOnUnexpected(
+            [](const platform::ScriptedMessageBoxes::Box &b) { qWarning("unexpected box: %s", qPrintable(b.text)); });
     }
     ~XferFixture()
     {

@@ -1,20 +1,20 @@
 // Whole-configuration transfers in both layouts against the simulated ECU and the
 // configuration file store.
-#include "XferFixture.h"
 #include "ContainerWriter.h"
+#include "XferFixture.h"
 #include "transfer/TransferBehaviours.h"
 
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <optional>
 #include <climits>
-#include <map>
-#include <set>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -83,9 +83,9 @@ public:
         QProcess localedef; // warns of every category the source leaves out
         localedef.setStandardOutputFile(QProcess::nullDevice());
         localedef.setStandardErrorFile(QProcess::nullDevice());
-        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), src.fileName(),
-                                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                                      m_dir.filePath(QStringLiteral("xx_XX.UTF-8"))});
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-c"), QStringLiteral("-i"), src.fileName(), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), m_dir.filePath(QStringLiteral("xx_XX.UTF-8"))});
         localedef.waitForFinished();
         const QByteArray oldPath = qgetenv("LOCPATH");
         qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
@@ -350,9 +350,9 @@ private slots:
     void groupBitsOfItems56to124()
     {
         const TransferItem *items = transferItems();
-        const std::set<int> runWith40 = {57, 61, 68, 70, 71, 72, 74, 75, 76, 77, 78, 84, 85, 86, 87, 88,
-                                         89, 91, 93, 94, 98, 100, 101, 104, 105, 106, 107, 109, 111, 113,
-                                         114, 115, 116, 120, 121, 122, 123, 124};
+        const std::set<int> runWith40 = {57,  61,  68,  70,  71,  72,  74,  75,  76,  77,  78,  84,  85,
+                                         86,  87,  88,  89,  91,  93,  94,  98,  100, 101, 104, 105, 106,
+                                         107, 109, 111, 113, 114, 115, 116, 120, 121, 122, 123, 124};
         const std::set<int> skippedBy60 = {64, 66, 67, 73, 79, 80, 82, 83, 90, 95, 96, 103, 110, 112, 117, 118, 119};
         for (int n = 56; n <= 124; ++n) {
             const TransferItem &it = items[n];
@@ -469,8 +469,8 @@ private slots:
         QVERIFY(pull ? fired : f.bench->journal().size() > 0);
         QCOMPARE(f.boxes.count(), 1);
         QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("retried.cfg"))));
-        QCOMPARE(withoutProvenance(entries(f.plain(QStringLiteral("retried.cfg")))).replaceInStrings(
-                     QStringLiteral("retried.cfg"), QStringLiteral("calm.cfg")),
+        QCOMPARE(withoutProvenance(entries(f.plain(QStringLiteral("retried.cfg"))))
+                     .replaceInStrings(QStringLiteral("retried.cfg"), QStringLiteral("calm.cfg")),
                  withoutProvenance(entries(f.plain(QStringLiteral("calm.cfg")))));
     }
 
@@ -536,7 +536,8 @@ private slots:
             scrambled.truncate(cut);
         } else if (damage != QLatin1String("none")) {
             if (damage == QLatin1String("no seal"))
-                plain.remove(plain.indexOf("Sigillo="), plain.indexOf("\r\n", plain.indexOf("Sigillo=")) + 2 - plain.indexOf("Sigillo="));
+                plain.remove(plain.indexOf("Sigillo="),
+                             plain.indexOf("\r\n", plain.indexOf("Sigillo=")) + 2 - plain.indexOf("Sigillo="));
             else
                 plain.replace("Flag1=1044", "Flag1=1045");
             QFile p(f.path(QStringLiteral("edited.plain")));
@@ -565,9 +566,12 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("box");
-        QTest::newRow("store failure") << "Cannot read the file" << "Cannot read the file Retry?";
-        QTest::newRow("item error, asks already") << "Transfer failed Retry?" << "Transfer failed Retry?";
-        QTest::newRow("no text") << "" << "Retry?";
+        QTest::newRow("store failure") << "Cannot read the file"
+                                       << "Cannot read the file Retry?";
+        QTest::newRow("item error, asks already") << "Transfer failed Retry?"
+                                                  << "Transfer failed Retry?";
+        QTest::newRow("no text") << ""
+                                 << "Retry?";
     }
     void failureBoxAsksToRetry()
     {
@@ -659,7 +663,7 @@ private slots:
         f.dm->SetModified();
         // The plain copy still fits under the limit; the scrambled file, longer by its marker
         // line and the repeated line ends, is cut part way.
-        rlimit old {};
+        rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
         f.tap->before = [&](const char *op, int number, int) {
             if (QByteArray(op) == "Command" && number == CMD_RESTART) {
@@ -838,7 +842,8 @@ private slots:
         XferFixture f;
         QVERIFY(f.run(XFER_FROM_FILE));
         QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("M\u00fcller \u20ac.cfg"))));
-        QVERIFY(f.plain(QStringLiteral("M\u00fcller \u20ac.cfg")).contains("NomeConfigurazione=M\xfcller \x80.cfg\r\n"));
+        QVERIFY(
+            f.plain(QStringLiteral("M\u00fcller \u20ac.cfg")).contains("NomeConfigurazione=M\xfcller \x80.cfg\r\n"));
     }
 
     // A save of the K-map group alone still has [Generale], so the program loads it again.
@@ -877,8 +882,7 @@ private slots:
         f.boxes.answer(answer);
         const bool ok = f.run(XFER_TO_ECU | XFER_CHECK_INJECTOR);
         QCOMPARE(f.boxes.count(), 1);
-        QCOMPARE(f.boxes.last().text,
-                 QStringLiteral("Injector differs!!!\nECU has Seven!!!\nContinue?"));
+        QCOMPARE(f.boxes.last().text, QStringLiteral("Injector differs!!!\nECU has Seven!!!\nContinue?"));
         QCOMPARE(f.boxes.last().flags, platform::mb::YesNo | platform::mb::IconError | platform::mb::DefButton2);
         if (answer == platform::IdNo) {
             QVERIFY(!ok);
@@ -952,8 +956,7 @@ private slots:
         QVERIFY(f.run(XFER_FROM_FILE));
         const TempCurve before = f.dm->ReducerTempCurve;
         QVERIFY(before.built());
-        writeConfig(f, QStringLiteral("h.cfg"),
-                    "[Generale]\r\nFlag2=5\r\n[Temperatura]\r\n" + header + "\r\n");
+        writeConfig(f, QStringLiteral("h.cfg"), "[Generale]\r\nFlag2=5\r\n[Temperatura]\r\n" + header + "\r\n");
         QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("h.cfg"))));
         QVERIFY(f.dm->GetConfigFlag(10));
         const TempCurve &after = f.dm->ReducerTempCurve;
@@ -993,48 +996,47 @@ private slots:
         row("no keys: advance map ref 3") << true << g << QByteArray("RifMapAnticipo") << 3 << 179;
         row("no keys: starts limit") << false << g << QByteArray("StartsLimit") << 0 << 255;
         row("no keys: LPG changeover") << false << g << QByteArray("ChangeoverTable189") << 2 << 1040;
-        row("no keys: CNG changeover")
-            << false << QByteArray("[Generale]\r\nFlag1=1046\r\n") << QByteArray("ChangeoverTable189") << 2 << 1900;
+        row("no keys: CNG changeover") << false << QByteArray("[Generale]\r\nFlag1=1046\r\n")
+                                       << QByteArray("ChangeoverTable189") << 2 << 1900;
         row("no keys: corrections x30") << false << g << QByteArray("CoeffPressDiff") << 0 << 114 * 30;
         row("no keys: area counts") << false << g << QByteArray("AutocalAreaCounts") << 0 << 8;
         row("no keys: service counters") << false << g << QByteArray("ServiceCounters") << 2 << 255;
-        row("no keys: pressure calibration")
-            << true << g << QByteArray("PressureSensorCalibration") << 4 << -108;
+        row("no keys: pressure calibration") << true << g << QByteArray("PressureSensorCalibration") << 4 << -108;
         row("no keys: heating, injector 0") << false << g << QByteArray("InjectorHeating") << 1 << 2;
-        row("heating, injector 7")
-            << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n" << QByteArray("InjectorHeating") << 1 << 22;
-        row("injector type to both")
-            << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n" << QByteArray("TipoIniettoreSoftware") << 0 << 7;
-        row("safe delay 39 ticks")
-            << false << g + "[Arricchimento]\r\nSafeDelay=39\r\n" << QByteArray("SafeDelay") << 0 << 781;
-        row("safe delay 40 ticks")
-            << false << g + "[Arricchimento]\r\nSafeDelay=40\r\n" << QByteArray("SafeDelay") << 0 << 40;
-        row("instant changeover 2 above 255")
-            << false << g + "[Accensione-Cambio]\r\nPrt00252=300\r\n" << QByteArray("InstantChangeoverValues") << 2 << 0;
-        row("instant changeover 0 above 255")
-            << false << g + "[Accensione-Cambio]\r\nPrt00250=300\r\n" << QByteArray("InstantChangeoverValues") << 0 << 300;
-        row("byte corrections x30")
-            << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=1\r\n"
-            << QByteArray("CoeffPressDiff") << 0 << 90;
+        row("heating, injector 7") << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n"
+                                   << QByteArray("InjectorHeating") << 1 << 22;
+        row("injector type to both") << false << g + "[Iniezione]\r\nTipoIniettoreSoftware=7\r\n"
+                                     << QByteArray("TipoIniettoreSoftware") << 0 << 7;
+        row("safe delay 39 ticks") << false << g + "[Arricchimento]\r\nSafeDelay=39\r\n"
+                                   << QByteArray("SafeDelay") << 0 << 781;
+        row("safe delay 40 ticks") << false << g + "[Arricchimento]\r\nSafeDelay=40\r\n"
+                                   << QByteArray("SafeDelay") << 0 << 40;
+        row("instant changeover 2 above 255") << false << g + "[Accensione-Cambio]\r\nPrt00252=300\r\n"
+                                              << QByteArray("InstantChangeoverValues") << 2 << 0;
+        row("instant changeover 0 above 255") << false << g + "[Accensione-Cambio]\r\nPrt00250=300\r\n"
+                                              << QByteArray("InstantChangeoverValues") << 0 << 300;
+        row("byte corrections x30") << false
+                                    << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=1\r\n"
+                                    << QByteArray("CoeffPressDiff") << 0 << 90;
         row("byte correction beyond 32 bits")
             << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=-100000000\r\nCoeffPressDiffByte=1\r\n"
             << QByteArray("CoeffPressDiff") << 0 << int(INT32_MIN);
         row("word corrections as they are")
             << false << g + "[PressioneDifferenziale]\r\nCoeffPressDiff0=3\r\nCoeffPressDiffByte=0\r\n"
             << QByteArray("CoeffPressDiff") << 0 << 3;
-        row("mixed sections of one item")
-            << false << g + "[Emulazione]\r\nTempoEmulazioneMagra1=17\r\n" << QByteArray("KFiltro") << 1 << 17;
-        row("petrol sequence key")
-            << true << g + "[Iniezione]\r\nSequenzaInjGas3=9\r\n" << QByteArray("InjectionSequence") << 11 << 9;
-        row("keys in other letter case")
-            << false << QByteArray("[GENERALE]\r\nflag1=1044\r\n[lambda]\r\nRIFLAMBDA=40\r\n") << QByteArray("RifLambda")
-            << 0 << 40;
-        row("value that is no number") << false << g + "[Lambda]\r\nRifLambda=2,5\r\n" << QByteArray("RifLambda") << 0 << 0;
+        row("mixed sections of one item") << false << g + "[Emulazione]\r\nTempoEmulazioneMagra1=17\r\n"
+                                          << QByteArray("KFiltro") << 1 << 17;
+        row("petrol sequence key") << true << g + "[Iniezione]\r\nSequenzaInjGas3=9\r\n"
+                                   << QByteArray("InjectionSequence") << 11 << 9;
+        row("keys in other letter case") << false
+                                         << QByteArray("[GENERALE]\r\nflag1=1044\r\n[lambda]\r\nRIFLAMBDA=40\r\n")
+                                         << QByteArray("RifLambda") << 0 << 40;
+        row("value that is no number") << false << g + "[Lambda]\r\nRifLambda=2,5\r\n"
+                                       << QByteArray("RifLambda") << 0 << 0;
         row("hexadecimal value") << false << g + "[Lambda]\r\nRifLambda=$1F\r\n" << QByteArray("RifLambda") << 0 << 31;
         row("extra keys ignored") << false << g + "[Lambda]\r\nRifLambda2=5\r\n[Altro]\r\nRifLambda=6\r\n"
                                   << QByteArray("RifLambda") << 0 << 28;
-        row("load leaves the service block")
-            << false << g << QByteArray("ServiceBlock") << 0 << 55;
+        row("load leaves the service block") << false << g << QByteArray("ServiceBlock") << 0 << 55;
         // A load that leaves the tick period out converts its time defaults with the ECU's
         // usual tick when the image holds none: T(1.1 ms) = 430.
         row("tick 0: time default", 0x60, 0) << false << g << QByteArray("TempoMortoIniettoreGas") << 0 << 430;
@@ -1164,10 +1166,10 @@ private slots:
         QTest::addColumn<QList<int>>("in");
         QTest::addColumn<QList<int>>("out");
         const QList<int> six{10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("6 to 12, half first") << 1 << 12 << true << six
-                                             << QList<int>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
-        QTest::newRow("6 to 12, copy first") << 1 << 12 << false << six
-                                             << QList<int>{10, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+        QTest::newRow("6 to 12, half first")
+            << 1 << 12 << true << six << QList<int>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+        QTest::newRow("6 to 12, copy first")
+            << 1 << 12 << false << six << QList<int>{10, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
         const QList<int> twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
         QTest::newRow("12 to 6") << 2 << 6 << false << twelve << QList<int>{2, 4, 6, 8, 10, 12, 12, 12, 12, 12, 12, 12};
         QTest::newRow("10 to 12") << 3 << 12 << false << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}
@@ -1454,7 +1456,8 @@ private slots:
         f.dm->InjectorName = "Inj\x80\xe9\xff";
         FileInfo &info = f.dm->Info;
         info.description = "Descr \x80 \xc4\xd6\xdc\xdf \x99 \xff";
-        info.euroClass = "Euro\x80" "6\xb2";
+        info.euroClass = "Euro\x80"
+                         "6\xb2";
         info.engine = "Motor \xe8\xe9";
         info.ecu = "ECU \x9c\x8c";
         info.gearbox = "Cambio \xb5";
@@ -1479,9 +1482,11 @@ private slots:
             const std::int32_t *v = f.dm->Slot(slotName(s));
             for (int i = 0; i < slotSize(s); ++i)
                 QVERIFY2(v[i] == before[s][size_t(i)],
-                             qPrintable(QStringLiteral("%1[%2]: %3, saved as %4")
-                                            .arg(QLatin1String(slotName(s))).arg(i).arg(v[i])
-                                            .arg(before[s][size_t(i)])));
+                         qPrintable(QStringLiteral("%1[%2]: %3, saved as %4")
+                                        .arg(QLatin1String(slotName(s)))
+                                        .arg(i)
+                                        .arg(v[i])
+                                        .arg(before[s][size_t(i)])));
         }
         QCOMPARE(f.dm->NoteText, notesBefore);
         QCOMPARE(f.dm->InjectorName, injBefore);
@@ -1541,9 +1546,9 @@ private slots:
     {
         XferFixture f;
         static QByteArray container;
-        container = containertool::buildContainer(QByteArrayView(
-            "[Generale]\r\nFlag1=1044\r\n[Lambda]\r\nRifLambda=77\r\n[Sez0005]\r\nPrt0001=3\r\n"
-            "[Sez0000]\r\nPrt0000=3.7\r\n"));
+        container = containertool::buildContainer(
+            QByteArrayView("[Generale]\r\nFlag1=1044\r\n[Lambda]\r\nRifLambda=77\r\n[Sez0005]\r\nPrt0001=3\r\n"
+                           "[Sez0000]\r\nPrt0000=3.7\r\n"));
         QVERIFY(!container.isEmpty());
         PersLib().GetResource = [](const char *type, const char *name, int *size) -> const unsigned char * {
             if (QByteArray(type) != "#256" || QByteArray(name) != "#9")
@@ -1551,9 +1556,9 @@ private slots:
             *size = int(container.size());
             return reinterpret_cast<const unsigned char *>(container.constData());
         };
-        f.dm->Slot("ObdType")[0] = 44;          // item 213: a file only
-        f.dm->Slot("StartsLimit")[0] = 12;      // item 249: a file only
-        f.dm->Slot("AutocalRowFlags")[3] = 1;   // item 262: cleared by any load
+        f.dm->Slot("ObdType")[0] = 44;        // item 213: a file only
+        f.dm->Slot("StartsLimit")[0] = 12;    // item 249: a file only
+        f.dm->Slot("AutocalRowFlags")[3] = 1; // item 262: cleared by any load
         QVERIFY(f.run(XFER_FROM_PACKED_RESOURCE, QString(), XFER_ALL_GROUPS, 9));
         QCOMPARE(f.dm->Slot("RifLambda")[0], 77);
         QCOMPARE(f.dm->Slot("ObdType")[0], 44);
@@ -1565,8 +1570,7 @@ private slots:
     }
 
 private:
-    static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain,
-                            const char *pass = "secret")
+    static void writeConfig(XferFixture &f, const QString &name, const QByteArray &plain, const char *pass = "secret")
     {
         const QString plainPath = f.path(name + QStringLiteral(".in"));
         QFile out(plainPath);

@@ -9,17 +9,16 @@
 #include <cstring>
 
 namespace {
-const char kHelp[] =
-    "Usage:\n"
-    "  gw-container pack <plain-file> <container-file>\n"
-    "  gw-container unpack <container-file> <plain-file>\n"
-    "  gw-container --help\n"
-    "\n"
-    "pack    encrypts <plain-file> into an ENCRYPTED_FILE_V_01.01 container with fresh random\n"
-    "        key material (each run gives different bytes that unpack to the same file).\n"
-    "unpack  decrypts a container with the program's own reader.\n"
-    "The output is written completely or not at all. Exit status: 0 done, 1 failed,\n"
-    "2 wrong arguments.\n";
+const char kHelp[] = "Usage:\n"
+                     "  gw-container pack <plain-file> <container-file>\n"
+                     "  gw-container unpack <container-file> <plain-file>\n"
+                     "  gw-container --help\n"
+                     "\n"
+                     "pack    encrypts <plain-file> into an ENCRYPTED_FILE_V_01.01 container with fresh random\n"
+                     "        key material (each run gives different bytes that unpack to the same file).\n"
+                     "unpack  decrypts a container with the program's own reader.\n"
+                     "The output is written completely or not at all. Exit status: 0 done, 1 failed,\n"
+                     "2 wrong arguments.\n";
 
 int fail(const char *what, const char *path)
 {

@@ -9,23 +9,22 @@
 #include <cstring>
 
 namespace {
-const char kHelp[] =
-    "Usage:\n"
-    "  gw-qntx encode [PASS] <plain-file> <scrambled-file>\n"
-    "  gw-qntx decode [PASS] <scrambled-file> <plain-file>\n"
-    "  gw-qntx --help\n"
-    "\n"
-    "PASS, the edition's pass text (1 to 49 bytes, taken byte for byte), is one of:\n"
-    "  --pass-file FILE   the first line of FILE (recommended)\n"
-    "  --pass-env NAME    the environment variable NAME\n"
-    "  --pass TEXT        the text itself (visible to other users of the machine)\n"
-    "Without PASS the environment variable GW_QNTX_PASS is used.\n"
-    "\n"
-    "encode  writes the marker line and the scrambled body; a leading DECRYPTED_QNTX_FILE\n"
-    "        line of the input is dropped.\n"
-    "decode  writes the DECRYPTED_QNTX_FILE line and the plain text; an input without the\n"
-    "        ENCRYPTED_QNTX_FILE line is unscrambled from its first byte.\n"
-    "The pass text is never printed. Exit status: 0 done, 1 failed, 2 wrong arguments.\n";
+const char kHelp[] = "Usage:\n"
+                     "  gw-qntx encode [PASS] <plain-file> <scrambled-file>\n"
+                     "  gw-qntx decode [PASS] <scrambled-file> <plain-file>\n"
+                     "  gw-qntx --help\n"
+                     "\n"
+                     "PASS, the edition's pass text (1 to 49 bytes, taken byte for byte), is one of:\n"
+                     "  --pass-file FILE   the first line of FILE (recommended)\n"
+                     "  --pass-env NAME    the environment variable NAME\n"
+                     "  --pass TEXT        the text itself (visible to other users of the machine)\n"
+                     "Without PASS the environment variable GW_QNTX_PASS is used.\n"
+                     "\n"
+                     "encode  writes the marker line and the scrambled body; a leading DECRYPTED_QNTX_FILE\n"
+                     "        line of the input is dropped.\n"
+                     "decode  writes the DECRYPTED_QNTX_FILE line and the plain text; an input without the\n"
+                     "        ENCRYPTED_QNTX_FILE line is unscrambled from its first byte.\n"
+                     "The pass text is never printed. Exit status: 0 done, 1 failed, 2 wrong arguments.\n";
 
 int usage()
 {

@@ -48,8 +48,10 @@ void flame(QPainter &p, const QRectF &r)
     const QRectF inner = r.adjusted(r.width() * 0.28, r.height() * 0.42, -r.width() * 0.28, -r.height() * 0.06);
     QPainterPath core;
     core.moveTo(inner.center().x(), inner.top());
-    core.cubicTo(inner.right(), inner.top() + inner.height() * 0.5, inner.right(), inner.bottom(), inner.center().x(), inner.bottom());
-    core.cubicTo(inner.left(), inner.bottom(), inner.left(), inner.top() + inner.height() * 0.5, inner.center().x(), inner.top());
+    core.cubicTo(inner.right(), inner.top() + inner.height() * 0.5, inner.right(), inner.bottom(), inner.center().x(),
+                 inner.bottom());
+    core.cubicTo(inner.left(), inner.bottom(), inner.left(), inner.top() + inner.height() * 0.5, inner.center().x(),
+                 inner.top());
     p.setBrush(kFlameCore);
     p.drawPath(core);
 }
@@ -113,15 +115,21 @@ QImage framePiece(int which, int size)
     if (corner) {
         img.fill(Qt::transparent);
         QRectF r(1, 1, 2 * size - 2, 2 * size - 2);
-        if (right) r.moveLeft(-size + 1);
-        if (bottom) r.moveTop(-size + 1);
+        if (right)
+            r.moveLeft(-size + 1);
+        if (bottom)
+            r.moveTop(-size + 1);
         p.setBrush(kDeep);
         p.drawRoundedRect(r, size * 0.8, size * 0.8);
     } else {
-        if (top) p.drawLine(QPointF(0, 1), QPointF(size, 1));
-        if (bottom) p.drawLine(QPointF(0, size - 1), QPointF(size, size - 1));
-        if (left) p.drawLine(QPointF(1, 0), QPointF(1, size));
-        if (right) p.drawLine(QPointF(size - 1, 0), QPointF(size - 1, size));
+        if (top)
+            p.drawLine(QPointF(0, 1), QPointF(size, 1));
+        if (bottom)
+            p.drawLine(QPointF(0, size - 1), QPointF(size, size - 1));
+        if (left)
+            p.drawLine(QPointF(1, 0), QPointF(1, size));
+        if (right)
+            p.drawLine(QPointF(size - 1, 0), QPointF(size - 1, size));
     }
     return img;
 }
@@ -333,10 +341,23 @@ QList<Picture> drawPictures()
     // the editor replaces by a cell's tint; a selected cell's centre pixel gives the brush.
     const QColor header = kMid, plain = Qt::white, selected = kAmber.lighter(140);
     const QColor key(255, 254, 254);
-    const struct { int id; QColor fill; } cellPictures[] = {
-        {76, header}, {77, header}, {78, key}, {79, key}, {72, selected}, {73, selected}, {81, selected},
-        {83, header}, {82, header}, {85, plain}, {84, QColor(192, 192, 192)},
-        {86, header}, {87, plain}, {88, selected}};
+    const struct {
+        int id;
+        QColor fill;
+    } cellPictures[] = {{76, header},
+                        {77, header},
+                        {78, key},
+                        {79, key},
+                        {72, selected},
+                        {73, selected},
+                        {81, selected},
+                        {83, header},
+                        {82, header},
+                        {85, plain},
+                        {84, QColor(192, 192, 192)},
+                        {86, header},
+                        {87, plain},
+                        {88, selected}};
     for (const auto &c : cellPictures)
         bmp(c.id, cell(64, 22, c.fill));
 
@@ -371,7 +392,7 @@ QList<Picture> drawPictures()
     png(155, serviceState(32, QColor(0xD0, 0x30, 0x30), false));
     png(156, serviceState(32, QColor(0x30, 0xB0, 0x40), true));
     png(157, serviceState(32, QColor(0xD0, 0x30, 0x30), true));
-    pair(158, 130, 34); // oscilloscope button
+    pair(158, 130, 34);                 // oscilloscope button
     for (int n = 160; n <= 166; n += 2) // auto-calibration buttons
         pair(n, 130, 34);
     return out;

@@ -12,9 +12,15 @@ constexpr int kImageSize = 8192;
 int addressBytes(int type)
 {
     switch (type) {
-    case 0: case 1: case 5: case 9: return 2;
-    case 2: case 6: case 8: return 3;
-    case 3: case 7: return 4;
+    case 0:
+    case 1:
+    case 5:
+    case 9: return 2;
+    case 2:
+    case 6:
+    case 8: return 3;
+    case 3:
+    case 7: return 4;
     default: return 0;
     }
 }
@@ -51,8 +57,12 @@ QByteArray sRecord(int type, std::uint32_t address, QByteArrayView data)
 std::array<std::uint8_t, 10> headerBytes(const ProgramHeader &h, const HeaderKeys &k)
 {
     // Field order along the chain d0..d7 and the constant of each link.
-    const std::uint8_t fields[7] = {std::uint8_t(h.minHardwareLevel >> 8), std::uint8_t(h.minHardwareLevel & 0xFF),
-                                    h.customerCode, h.ecuType, h.hardwareMask, h.minProgramMajor,
+    const std::uint8_t fields[7] = {std::uint8_t(h.minHardwareLevel >> 8),
+                                    std::uint8_t(h.minHardwareLevel & 0xFF),
+                                    h.customerCode,
+                                    h.ecuType,
+                                    h.hardwareMask,
+                                    h.minProgramMajor,
                                     h.minProgramMinor};
     std::array<std::uint8_t, 10> d{};
     d[0] = 2 + 7 + 1; // the second record's count byte: address, seven data bytes, checksum
@@ -86,9 +96,9 @@ QByteArray headerRecords(const ProgramHeader &header, QByteArrayView title, cons
             const QByteArray data(reinterpret_cast<const char *>(d.data()) + 3, 7);
             line = sRecord(0, std::uint32_t(d[1]) << 8 | d[2], data);
         } else {
-            const QByteArray text = r == 0 ? title.first(qMin<qsizetype>(title.size(), 64)).toByteArray()
-                                           : "V" + QByteArray::number(header.minProgramMajor) + "."
-                                                 + QByteArray::number(header.minProgramMinor);
+            const QByteArray text = r == 0
+                ? title.first(qMin<qsizetype>(title.size(), 64)).toByteArray()
+                : "V" + QByteArray::number(header.minProgramMajor) + "." + QByteArray::number(header.minProgramMinor);
             line = sRecord(0, 0, text);
         }
         out += line + kLineEnd;
@@ -107,7 +117,8 @@ QByteArray dataRecords(QByteArrayView image, const TextOptions &options)
     QByteArray out;
     qint64 records = 0;
     for (qsizetype at = 0; at < image.size(); at += per, ++records)
-        out += sRecord(type, std::uint32_t(base + std::uint64_t(at)), image.sliced(at, qMin<qsizetype>(per, image.size() - at)))
+        out += sRecord(type, std::uint32_t(base + std::uint64_t(at)),
+                       image.sliced(at, qMin<qsizetype>(per, image.size() - at)))
             + kLineEnd;
     if (records <= 0xFFFF)
         out += sRecord(5, std::uint32_t(records), {}) + kLineEnd;
@@ -177,20 +188,25 @@ QByteArray sampleProgramText(const EcuIdentity &ecu, int customerCode, int progr
     return programText(headerFor(ecu, customerCode, programMajor, programMinor), titleFor(ecu), firmwareImage(ecu));
 }
 
-QByteArray programmingFile(QByteArrayView plainText)
-{
-    return containertool::buildContainer(plainText);
-}
+QByteArray programmingFile(QByteArrayView plainText) { return containertool::buildContainer(plainText); }
 
 int extensionType(int t)
 {
     switch (t) {
-    case 30: case 50: case 80:
-        return 30;
-    case 31: case 37: case 38: case 53: case 54: case 55: case 56: case 79: case 88: case 93:
-        return t;
-    default:
-        return -1;
+    case 30:
+    case 50:
+    case 80: return 30;
+    case 31:
+    case 37:
+    case 38:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 79:
+    case 88:
+    case 93: return t;
+    default: return -1;
     }
 }
 

@@ -42,8 +42,8 @@ struct ProgramHeader {
 
 // What the firmware image is made for (the fields of the ECU's identification record).
 struct EcuIdentity {
-    int ecuType = 55;       // record byte 1
-    int typeExt = 0;        // record byte 4 (the type when byte 1 is 3)
+    int ecuType = 55; // record byte 1
+    int typeExt = 0;  // record byte 4 (the type when byte 1 is 3)
     int firmwareMajor = 2;
     int firmwareMinor = 10;
     int level = 2;

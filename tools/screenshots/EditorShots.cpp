@@ -26,9 +26,9 @@ bool editor(Session &s)
     // The window at its design size, whatever the screen of the run.
     e->setWindowState(Qt::WindowNoState);
     e->resize(1008, 707);
-    static const char *const pages[11] = {"cambio",    "lambda",     "sensori",   "mappa",
-                                          "benzina",   "modifica",   "emissioni", "correzioni",
-                                          "taratura",  "variatore",  "autocalibrazione"};
+    static const char *const pages[11] = {"cambio",   "lambda",    "sensori",         "mappa",
+                                          "benzina",  "modifica",  "emissioni",       "correzioni",
+                                          "taratura", "variatore", "autocalibrazione"};
     const int count = s.look == QLatin1String("plain") ? 11 : 1;
     bool ok = true;
     for (int i = 0; i < count; ++i) {

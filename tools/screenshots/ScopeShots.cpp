@@ -42,8 +42,8 @@ bool oscilloscope(Session &s)
     // The live view's poll, an engine that revs up and cools down its reducer's gas.
     data->SetPollTarget(LiveFramePacket);
     data->TimerIO->stop();
-    s.bench.setEngineProfile({{0, 850, 35, 22}, {12000, 3200, 55, 28}, {20000, 1500, 62, 31},
-                              {30000, 4100, 70, 34}, {40000, 900, 74, 36}});
+    s.bench.setEngineProfile(
+        {{0, 850, 35, 22}, {12000, 3200, 55, 28}, {20000, 1500, 62, 31}, {30000, 4100, 70, 34}, {40000, 900, 74, 36}});
     w->setWindowState(Qt::WindowNoState);
     w->resize(1100, 700);
     w->show();

@@ -5,8 +5,8 @@
 // folder). Settings live in memory and every other file in a temporary folder, so a run leaves
 // the user's settings alone. --check: every picture written must have more than one colour.
 // Exit code 0 when every shot was saved (and passed the check).
-#include "SimHost.h"
 #include "Screenshots.h"
+#include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
@@ -30,10 +30,8 @@ namespace {
 
 // One line per window.
 const shots::Shot kShots[] = {
-    {"diagnosis", shots::diagnosis},
-    {"oscilloscope", shots::oscilloscope},
-    {"live-view", shots::liveView},
-    {"auto-calibration", shots::autoCalibration},
+    {"diagnosis", shots::diagnosis}, {"oscilloscope", shots::oscilloscope},
+    {"live-view", shots::liveView},  {"auto-calibration", shots::autoCalibration},
     {"editor", shots::editor},
 };
 
@@ -106,7 +104,8 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--check"))
             check = true;
         else {
-            std::fprintf(stderr, "usage: gw-screenshots [--out FOLDER] [--edition NAME]... [--only SHOT]... [--check]\n");
+            std::fprintf(stderr,
+                         "usage: gw-screenshots [--out FOLDER] [--edition NAME]... [--only SHOT]... [--check]\n");
             return 2;
         }
     }
@@ -157,9 +156,9 @@ int main(int argc, char **argv)
                 QThread::msleep(1);
                 QCoreApplication::processEvents();
             }
-            shots::Session session{program, *bench, clock, edition == QLatin1String("standard")
-                                                               ? QStringLiteral("plain")
-                                                               : edition, out, {}};
+            shots::Session session{program, *bench,
+                                   clock,   edition == QLatin1String("standard") ? QStringLiteral("plain") : edition,
+                                   out,     {}};
             if (!program.data()->Proto().IsConnected() || !shot.take(session)) {
                 std::fprintf(stderr, "gw-screenshots: shot %s (%s) failed\n", shot.name, qPrintable(edition));
                 ok = false;

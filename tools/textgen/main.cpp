@@ -24,7 +24,7 @@ constexpr int kMaxStrings = 1000;
 
 struct Table {
     QString file;
-    QMap<int, QString> texts;  // number -> text
+    QMap<int, QString> texts; // number -> text
     QMap<int, bool> libraryOnly;
 };
 
@@ -109,12 +109,14 @@ QString cString(const QString &text)
 // code page cannot hold.
 QByteArray toCp1252(const QString &text, const QString &where)
 {
-    static const struct { char16_t u; unsigned char b; } kHigh[] = {
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+    static const struct {
+        char16_t u;
+        unsigned char b;
+    } kHigh[] = {{0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+                 {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+                 {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+                 {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+                 {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
     QByteArray out;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -153,17 +155,21 @@ int main(int argc, char **argv)
                 fail(a + " needs a value");
             return args.takeFirst();
         };
-        if (a == "--library") library = value();
-        else if (a == "--program") program = value();
+        if (a == "--library")
+            library = value();
+        else if (a == "--program")
+            program = value();
         else if (a == "--ini") {
             const QString table = value();
             inis.append({table, value()});
-        }
-        else if (a == "--fallback") fallbackPath = value();
-        else languages << a;
+        } else if (a == "--fallback")
+            fallbackPath = value();
+        else
+            languages << a;
     }
     if (library.isEmpty() || program.isEmpty() || fallbackPath.isEmpty() || languages.isEmpty())
-        fail("usage: gw_textgen --library <cpp> --program <inc> --fallback <table> [--ini <table> <ini>]... <table>...");
+        fail(
+            "usage: gw_textgen --library <cpp> --program <inc> --fallback <table> [--ini <table> <ini>]... <table>...");
 
     const Table fallback = readTable(fallbackPath);
     QList<Table> tables;
@@ -204,12 +210,15 @@ int main(int argc, char **argv)
 
     // The language files of the language-file edition: section MessStrings, 15 keys, in
     // Windows-1252 with CR LF line ends.
-    static const struct { const char *key; int number; } kMessKeys[] = {
-        {"MessErrReadFile", 473},   {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
-        {"MessErrEndLoadSave", 476}, {"MessDllErrReply", 468},    {"MessErrInjNotComp0", 530},
+    static const struct {
+        const char *key;
+        int number;
+    } kMessKeys[] = {
+        {"MessErrReadFile", 473},    {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
+        {"MessErrEndLoadSave", 476}, {"MessDllErrReply", 468},     {"MessErrInjNotComp0", 530},
         {"MessErrInjNotComp1", 531}, {"MessErrConn", 31},          {"MessRetray", 63},
-        {"MessContinue", 222},       {"MessDllErrSettings", 467}, {"MessDllErrReconn", 469},
-        {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471},  {"MessDllErrAutoReconn", 472},
+        {"MessContinue", 222},       {"MessDllErrSettings", 467},  {"MessDllErrReconn", 469},
+        {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471},   {"MessDllErrAutoReconn", 472},
     };
     for (const auto &[tablePath, iniPath] : inis) {
         const Table table = readTable(tablePath);

@@ -58,19 +58,19 @@ enum class Rule : std::uint8_t {
 
 // Which accessors serve the row's number with the row's rule.
 enum Served : std::uint8_t {
-    G = 0x01,     // generic scalar getter
-    S = 0x02,     // generic scalar setter
-    GA = 0x04,    // generic element getter
-    SA = 0x08,    // generic element setter
+    G = 0x01,        // generic scalar getter
+    S = 0x02,        // generic scalar setter
+    GA = 0x04,       // generic element getter
+    SA = 0x08,       // generic element setter
     TypedAcc = 0x10, // typed accessors of the data module
 };
 
 enum Flags : std::uint8_t {
-    Fresh = 0x01,    // the getter reads the ECU first
-    NotMoved = 0x02, // not moved by the whole-image transfer
-    ReadOnly = 0x04, // the program reads it from the ECU and never writes it
-    KMapRows = 0x08, // the row count (or element count) follows the K map's rows
-    KMapCols = 0x10, // the element count follows the K map's columns
+    Fresh = 0x01,        // the getter reads the ECU first
+    NotMoved = 0x02,     // not moved by the whole-image transfer
+    ReadOnly = 0x04,     // the program reads it from the ECU and never writes it
+    KMapRows = 0x08,     // the row count (or element count) follows the K map's rows
+    KMapCols = 0x10,     // the element count follows the K map's columns
     TransferOnly = 0x20, // no accessor of its own: moved by the transfer only
 };
 
@@ -83,13 +83,13 @@ struct Entry {
     int number;
     Layout layout;
     const char *name;
-    int otherNumber;  // the same quantity in the other layout; -1: none
-    bool wide;        // 16-bit elements
+    int otherNumber; // the same quantity in the other layout; -1: none
+    bool wide;       // 16-bit elements
     bool isSigned;
-    int rows;         // 1 for scalars and 1-D arrays; maxima for K-map-shaped parameters
-    int cols;         // elements per row (1 for scalars)
-    bool isArray;     // false: scalar
-    Rule rule;        // the rule of the generic accessors (or Typed)
+    int rows;     // 1 for scalars and 1-D arrays; maxima for K-map-shaped parameters
+    int cols;     // elements per row (1 for scalars)
+    bool isArray; // false: scalar
+    Rule rule;    // the rule of the generic accessors (or Typed)
     std::uint8_t served;
     std::uint8_t flags;
     const char *slot; // image slot group; equals name unless two rows share a quantity

@@ -54,10 +54,10 @@ struct PlacedPoint {
 };
 
 struct Scene {
-    std::vector<PlacedPoint> points;           // in list order
+    std::vector<PlacedPoint> points; // in list order
     std::vector<Triangle> triangles;
-    std::vector<std::vector<Vec3>> lines;      // grey line strips
-    double lift = 0;                           // y shift by the largest value
+    std::vector<std::vector<Vec3>> lines; // grey line strips
+    double lift = 0;                      // y shift by the largest value
 };
 
 // White for the smallest value, pink (1, 0.5, 0.5) for the largest; white when all are equal.

@@ -68,10 +68,7 @@ private:
     TVyd3DMap *m_view;
 };
 
-void TVyd3DMap::SetCanvasEnabled(bool on)
-{
-    s_canvasEnabled = on;
-}
+void TVyd3DMap::SetCanvasEnabled(bool on) { s_canvasEnabled = on; }
 
 TVyd3DMap::TVyd3DMap(QWidget *parent) : QFrame(parent)
 {
@@ -424,10 +421,7 @@ void TVyd3DMap::Redraw()
         m_canvas->update();
 }
 
-map3d::Rgb TVyd3DMap::SetValueColor(double height) const
-{
-    return map3d::ValueColor(height, m_smallest, m_largest);
-}
+map3d::Rgb TVyd3DMap::SetValueColor(double height) const { return map3d::ValueColor(height, m_smallest, m_largest); }
 
 double TVyd3DMap::ColSpacing(int j)
 {
@@ -584,24 +578,12 @@ void TVyd3DMap::cameraKey(QChar ch)
         m_eyeX -= float(std::sin(kHeading) * step);
         m_eyeZ += float(std::cos(kHeading) * step);
         break;
-    case 'a':
-        m_angle = std::min(m_angle + 3, 30.0);
-        break;
-    case 'd':
-        m_angle = std::max(m_angle - 3, -99.0);
-        break;
-    case 'z':
-        m_eyeY += 1;
-        break;
-    case 'x':
-        m_eyeY -= 1;
-        break;
-    case 'c':
-        m_tilt += 0.01f;
-        break;
-    case 'v':
-        m_tilt -= 0.01f;
-        break;
+    case 'a': m_angle = std::min(m_angle + 3, 30.0); break;
+    case 'd': m_angle = std::max(m_angle - 3, -99.0); break;
+    case 'z': m_eyeY += 1; break;
+    case 'x': m_eyeY -= 1; break;
+    case 'c': m_tilt += 0.01f; break;
+    case 'v': m_tilt -= 0.01f; break;
     case 'r':
         m_angle = 0;
         m_eyeX = 0.85f;
@@ -609,8 +591,7 @@ void TVyd3DMap::cameraKey(QChar ch)
         m_eyeZ = -2.0f;
         m_tilt = 0.028f;
         break;
-    default:
-        return;
+    default: return;
     }
     if (ch == 'a' || ch == 'd' || ch == 'r')
         m_rotated = m_angle < -40;
@@ -620,18 +601,10 @@ void TVyd3DMap::arrowKey(int key, bool shift)
 {
     if (m_rotated) {
         switch (key) {
-        case Qt::Key_Up:
-            key = Qt::Key_Left;
-            break;
-        case Qt::Key_Down:
-            key = Qt::Key_Right;
-            break;
-        case Qt::Key_Right:
-            key = Qt::Key_Up;
-            break;
-        default:
-            key = Qt::Key_Down;
-            break;
+        case Qt::Key_Up: key = Qt::Key_Left; break;
+        case Qt::Key_Down: key = Qt::Key_Right; break;
+        case Qt::Key_Right: key = Qt::Key_Up; break;
+        default: key = Qt::Key_Down; break;
         }
     }
     Selection &s = m_sel;
@@ -697,9 +670,7 @@ void TVyd3DMap::raiseOrLower(bool up)
         if (up && OnCustumRise)
             OnCustumRise(this, m_data, selectionRect());
         break;
-    case emMultiple:
-        multipleRaise(row, col, up);
-        break;
+    case emMultiple: multipleRaise(row, col, up); break;
     }
 }
 

@@ -84,11 +84,23 @@ public:
     // Clamped to 0.05 .. 0.25.
     void SetSphereRadius(double r);
     bool EnableDrawSphere() const { return m_drawSphere; }
-    void SetEnableDrawSphere(bool on) { m_drawSphere = on; Redraw(); }
+    void SetEnableDrawSphere(bool on)
+    {
+        m_drawSphere = on;
+        Redraw();
+    }
     bool EnableDrawLine() const { return m_drawLine; }
-    void SetEnableDrawLine(bool on) { m_drawLine = on; Redraw(); }
+    void SetEnableDrawLine(bool on)
+    {
+        m_drawLine = on;
+        Redraw();
+    }
     bool EnableDrawTriangles() const { return m_drawTriangles; }
-    void SetEnableDrawTriangles(bool on) { m_drawTriangles = on; Redraw(); }
+    void SetEnableDrawTriangles(bool on)
+    {
+        m_drawTriangles = on;
+        Redraw();
+    }
     bool EnableModPanel() const { return m_enableModPanel; }
     void SetEnableModPanel(bool on) { m_enableModPanel = on; }
     bool DefaultDistance() const { return m_defaultDistance; }

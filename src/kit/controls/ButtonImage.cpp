@@ -143,15 +143,11 @@ bool TButtonImage::event(QEvent *e)
         // Noted for the next painting; entering does not repaint by itself.
         m_mouseInside = true;
         return QWidget::event(e);
-    case QEvent::Leave:
-        m_mouseInside = false;
-        return QWidget::event(e);
+    case QEvent::Leave: m_mouseInside = false; return QWidget::event(e);
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
-    case QEvent::HoverMove:
-        return true;
-    default:
-        return QPushButton::event(e);
+    case QEvent::HoverMove: return true;
+    default: return QPushButton::event(e);
     }
 }
 
@@ -184,9 +180,8 @@ void TButtonImage::paintEvent(QPaintEvent *)
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
         style()->drawPrimitive(QStyle::PE_FrameButtonBevel, &option, &p, this);
     } else {
-        const QImage image = (m_transparent && picture.isBitmap())
-            ? withTransparentColour(picture.image())
-            : picture.image();
+        const QImage image =
+            (m_transparent && picture.isBitmap()) ? withTransparentColour(picture.image()) : picture.image();
         if (picture.isBitmap() && m_alphaBlend) {
             p.setOpacity((m_alphaBlendValue & 0xFF) / 255.0);
             p.drawImage(r, image);

@@ -18,9 +18,7 @@ const QColor LineColour(192, 192, 192);
 } // namespace
 
 TDrawGrid::TDrawGrid(QWidget *parent)
-    : QFrame(parent),
-      m_colWidths(DefaultCount, 64),
-      m_rowHeights(DefaultCount, 24),
+    : QFrame(parent), m_colWidths(DefaultCount, 64), m_rowHeights(DefaultCount, 24),
       m_fixedColor(QApplication::palette().color(QPalette::Button))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -218,10 +216,7 @@ int TDrawGrid::lastFullyVisibleCol() const
     return ColCount() - 1;
 }
 
-int TDrawGrid::visibleRows() const
-{
-    return std::max(1, lastFullyVisibleRow() - m_topRow + 1);
-}
+int TDrawGrid::visibleRows() const { return std::max(1, lastFullyVisibleRow() - m_topRow + 1); }
 
 void TDrawGrid::scrollIntoView()
 {
@@ -287,10 +282,10 @@ QPoint TDrawGrid::mouseToCell(const QPoint &pos) const
         }
         return -1;
     };
-    const int col = find(pos.x(), area.left(), m_fixedCols, m_leftCol, ColCount(),
-                         [this](int c) { return colWidth(c); });
-    const int row = find(pos.y(), area.top(), m_fixedRows, m_topRow, RowCount(),
-                         [this](int r) { return rowHeight(r); });
+    const int col =
+        find(pos.x(), area.left(), m_fixedCols, m_leftCol, ColCount(), [this](int c) { return colWidth(c); });
+    const int row =
+        find(pos.y(), area.top(), m_fixedRows, m_topRow, RowCount(), [this](int r) { return rowHeight(r); });
     if (col < 0 || row < 0)
         return {-1, -1};
     return {col, row};
@@ -388,34 +383,16 @@ void TDrawGrid::keyPressEvent(QKeyEvent *e)
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (key) {
-    case Qt::Key_Up:
-        moveCurrent(m_col, m_row - 1, shift);
-        break;
-    case Qt::Key_Down:
-        moveCurrent(m_col, m_row + 1, shift);
-        break;
-    case Qt::Key_Left:
-        moveCurrent(m_col - 1, m_row, shift);
-        break;
-    case Qt::Key_Right:
-        moveCurrent(m_col + 1, m_row, shift);
-        break;
-    case Qt::Key_Home:
-        moveCurrent(m_fixedCols, ctrl ? m_fixedRows : m_row, shift);
-        break;
-    case Qt::Key_End:
-        moveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : m_row, shift);
-        break;
-    case Qt::Key_PageUp:
-        moveCurrent(m_col, m_row - visibleRows(), shift);
-        break;
-    case Qt::Key_PageDown:
-        moveCurrent(m_col, m_row + visibleRows(), shift);
-        break;
+    case Qt::Key_Up: moveCurrent(m_col, m_row - 1, shift); break;
+    case Qt::Key_Down: moveCurrent(m_col, m_row + 1, shift); break;
+    case Qt::Key_Left: moveCurrent(m_col - 1, m_row, shift); break;
+    case Qt::Key_Right: moveCurrent(m_col + 1, m_row, shift); break;
+    case Qt::Key_Home: moveCurrent(m_fixedCols, ctrl ? m_fixedRows : m_row, shift); break;
+    case Qt::Key_End: moveCurrent(ColCount() - 1, ctrl ? RowCount() - 1 : m_row, shift); break;
+    case Qt::Key_PageUp: moveCurrent(m_col, m_row - visibleRows(), shift); break;
+    case Qt::Key_PageDown: moveCurrent(m_col, m_row + visibleRows(), shift); break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit keyPressed(KeyEnter);
-        break;
+    case Qt::Key_Enter: emit keyPressed(KeyEnter); break;
     case Qt::Key_Escape:
         emit keyPressed(KeyEscape);
         e->ignore(); // goes on: a dialog may close on it

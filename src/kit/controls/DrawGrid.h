@@ -65,7 +65,11 @@ public:
     explicit TDrawGrid(QWidget *parent = nullptr);
     ~TDrawGrid() override;
 
-    void setOnDrawCell(DrawCellHandler handler) { m_onDrawCell = std::move(handler); update(); }
+    void setOnDrawCell(DrawCellHandler handler)
+    {
+        m_onDrawCell = std::move(handler);
+        update();
+    }
     void setOnSelectCell(SelectCellHandler handler) { m_onSelectCell = std::move(handler); }
     void setOnKeyDown(KeyDownHandler handler) { m_onKeyDown = std::move(handler); }
 
@@ -90,14 +94,26 @@ public:
     bool RangeSelect() const { return m_rangeSelect; }
     void SetRangeSelect(bool on);
     bool DefaultDrawing() const { return m_defaultDrawing; }
-    void SetDefaultDrawing(bool on) { m_defaultDrawing = on; update(); }
+    void SetDefaultDrawing(bool on)
+    {
+        m_defaultDrawing = on;
+        update();
+    }
     // true: a single-line frame around the cells; false: none.
     bool BorderStyle() const { return frameShape() != QFrame::NoFrame; }
     void SetBorderStyle(bool framed);
     QColor Color() const { return m_color; }
-    void SetColor(const QColor &c) { m_color = c; update(); }
+    void SetColor(const QColor &c)
+    {
+        m_color = c;
+        update();
+    }
     QColor FixedColor() const { return m_fixedColor; }
-    void SetFixedColor(const QColor &c) { m_fixedColor = c; update(); }
+    void SetFixedColor(const QColor &c)
+    {
+        m_fixedColor = c;
+        update();
+    }
 
     // The current cell; setting it collapses the selection onto it (when OnSelectCell allows).
     int Col() const { return m_col; }
@@ -148,8 +164,8 @@ private:
     int visibleRows() const;
     int lastFullyVisibleRow() const;
     int lastFullyVisibleCol() const;
-    int colLeft(int col) const;  // -1 when not in view
-    int rowTop(int row) const;   // -1 when not in view
+    int colLeft(int col) const; // -1 when not in view
+    int rowTop(int row) const;  // -1 when not in view
 
     std::vector<int> m_colWidths;
     std::vector<int> m_rowHeights;

@@ -12,10 +12,7 @@
 namespace kit {
 
 // ---------------------------------------------------------------------------------------------
-TBackShape::TBackShape(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("BackShape"));
-}
+TBackShape::TBackShape(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("BackShape")); }
 
 void TBackShape::setBrushColor(const QColor &c)
 {
@@ -150,8 +147,7 @@ QWidget *InputCompanions::prevFocusable() const { return walk(false); }
 
 bool InputCompanions::inputVisibleFlag() const
 {
-    return !(m_input->testAttribute(Qt::WA_WState_ExplicitShowHide)
-             && m_input->testAttribute(Qt::WA_WState_Hidden));
+    return !(m_input->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_input->testAttribute(Qt::WA_WState_Hidden));
 }
 
 void InputCompanions::syncVisibility(QWidget *companion) const
@@ -303,9 +299,7 @@ void InputCompanions::changeScale(int m, int d)
 {
     if (d == 0)
         return;
-    const auto scale = [m, d](int v) {
-        return static_cast<int>(std::lround(static_cast<double>(v) * m / d));
-    };
+    const auto scale = [m, d](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * m / d)); };
     m_scaling = true;
     const QRect g = m_input->geometry();
     m_input->setGeometry(scale(g.left()), scale(g.top()), scale(g.width()), scale(g.height()));

@@ -141,10 +141,10 @@ public:
     bool inputVisibleFlag() const;
 
     // Hooks for the input.
-    void geometryChanged();            // after every move or resize of the input
-    void changeScale(int m, int d);    // scales the input by m/d and places the companions
-    void parentChanged();              // the input's parent changed
-    void visibilityChanged();          // the input was shown or hidden
+    void geometryChanged();         // after every move or resize of the input
+    void changeScale(int m, int d); // scales the input by m/d and places the companions
+    void parentChanged();           // the input's parent changed
+    void visibilityChanged();       // the input was shown or hidden
 
 private:
     int spacing() const { return m_leftSpacing != 0 ? m_leftSpacing : m_penWidth; }

@@ -166,9 +166,7 @@ void TKeyComboBox::handleKey(QKeyEvent *e)
         }
         return;
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        e->accept();
-        return;
+    case Qt::Key_Right: e->accept(); return;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (alt)
@@ -204,8 +202,7 @@ void TKeyComboBox::handleKey(QKeyEvent *e)
         e->accept();
         doKeyPress(KeyBackspace, nullptr);
         return;
-    default:
-        break;
+    default: break;
     }
     const QString t = e->text();
     const bool control = (e->modifiers() & Qt::ControlModifier) && !alt;
@@ -220,10 +217,7 @@ void TKeyComboBox::handleKey(QKeyEvent *e)
         QComboBox::keyPressEvent(e);
 }
 
-void TKeyComboBox::keyPressEvent(QKeyEvent *e)
-{
-    handleKey(e);
-}
+void TKeyComboBox::keyPressEvent(QKeyEvent *e) { handleKey(e); }
 
 bool TKeyComboBox::eventFilter(QObject *watched, QEvent *e)
 {
@@ -249,13 +243,9 @@ bool TKeyComboBox::eventFilter(QObject *watched, QEvent *e)
     case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End:
-    case Qt::Key_Backspace:
-        ours = true;
-        break;
+    case Qt::Key_Backspace: ours = true; break;
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        ours = !alt;
-        break;
+    case Qt::Key_Down: ours = !alt; break;
     default: {
         const QString t = ke->text();
         ours = t.size() == 1 && t.at(0).isPrint() && !(ke->modifiers() & Qt::ControlModifier);

@@ -99,9 +99,9 @@ private:
     int m_dataIndex = -1;
     bool m_moveFocus = true;
     int m_savedIndex = 0;
-    bool m_listOpen = false;       // the input's own record of the list
-    bool m_popupShown = false;     // the list as it really is
-    bool m_entered = false;        // the input holds the focus of its window
+    bool m_listOpen = false;   // the input's own record of the list
+    bool m_popupShown = false; // the list as it really is
+    bool m_entered = false;    // the input holds the focus of its window
     bool m_openingList = false;
     bool m_listChoicePending = false;
     int m_indexAtPopup = -1;

@@ -79,10 +79,7 @@ Decimal roundedTo(Decimal d, int keep)
 }
 
 // The digit at a place counted from the first digit (zeros outside the digits).
-char digitAt(const Decimal &d, int place)
-{
-    return place >= 0 && place < d.digits.size() ? d.digits.at(place) : '0';
-}
+char digitAt(const Decimal &d, int place) { return place >= 0 && place < d.digits.size() ? d.digits.at(place) : '0'; }
 } // namespace
 
 QString fixedText(double v, int precision, int digits, const QLocale &locale)
@@ -138,8 +135,7 @@ std::optional<double> parseNumber(const QString &text, const QLocale &locale)
             return std::nullopt;
         t.replace(sep, QLatin1Char('.'));
     }
-    static const QRegularExpression form(
-        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression form(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!form.match(t).hasMatch())
         return std::nullopt;
     bool ok = false;

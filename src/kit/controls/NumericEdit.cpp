@@ -24,10 +24,7 @@ double TNumericEdit::GetValue() const
     return m_lastValue;
 }
 
-void TNumericEdit::SetValue(double v)
-{
-    display(nt::roundToStep(v, m_precision));
-}
+void TNumericEdit::SetValue(double v) { display(nt::roundToStep(v, m_precision)); }
 
 int TNumericEdit::GetAsInteger() const
 {
@@ -42,10 +39,7 @@ void TNumericEdit::SetAsInteger(int v)
     m_lastValue = v;
 }
 
-double TNumericEdit::GetLimit(int index) const
-{
-    return index == 1 ? m_max : m_min;
-}
+double TNumericEdit::GetLimit(int index) const { return index == 1 ? m_max : m_min; }
 
 void TNumericEdit::SetLimit(int index, double value)
 {
@@ -61,10 +55,7 @@ void TNumericEdit::display(double v)
     m_lastValue = v;
 }
 
-bool TNumericEdit::limitsCount() const
-{
-    return !m_disableLimit && (m_min != 0.0 || m_max != 0.0);
-}
+bool TNumericEdit::limitsCount() const { return !m_disableLimit && (m_min != 0.0 || m_max != 0.0); }
 
 bool TNumericEdit::stepAllowsDecimals() const
 {
@@ -153,15 +144,13 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
         e->accept();
         confirm();
         return;
-    default:
-        break;
+    default: break;
     }
 
     // Editing keys without a character of their own go to the line edit, except the clipboard
     // and undo shortcuts, which could bring in text that the filter never saw.
     const bool blockedShortcut = e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)
-        || e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo);
+        || e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
     if (blockedShortcut) {
         e->accept();
         return;

@@ -63,22 +63,14 @@ QRect TPanelImage::placeOf(Place place) const
     // (left, top, right, bottom) as the border layout gives them.
     const auto ltrb = [](int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); };
     switch (place) {
-    case TopLeft:
-        return ltrb(0, 0, w(TopLeft), h(TopLeft));
-    case TopRight:
-        return ltrb(W - w(TopRight), 0, W, h(TopRight));
-    case TopCenter:
-        return ltrb(w(TopLeft), 0, W - w(TopRight), h(TopCenter));
-    case BottomLeft:
-        return ltrb(0, H - h(BottomLeft), w(BottomLeft), H);
-    case BottomRight:
-        return ltrb(W - w(BottomRight), H - h(BottomRight), W, H);
-    case BottomCenter:
-        return ltrb(w(BottomLeft), H - h(BottomCenter), W - w(BottomRight), H);
-    case CenterLeft:
-        return ltrb(0, h(TopLeft), w(CenterLeft), H - h(BottomLeft));
-    case CenterRight:
-        return ltrb(W - w(CenterRight), h(TopRight), W, H - h(BottomRight));
+    case TopLeft: return ltrb(0, 0, w(TopLeft), h(TopLeft));
+    case TopRight: return ltrb(W - w(TopRight), 0, W, h(TopRight));
+    case TopCenter: return ltrb(w(TopLeft), 0, W - w(TopRight), h(TopCenter));
+    case BottomLeft: return ltrb(0, H - h(BottomLeft), w(BottomLeft), H);
+    case BottomRight: return ltrb(W - w(BottomRight), H - h(BottomRight), W, H);
+    case BottomCenter: return ltrb(w(BottomLeft), H - h(BottomCenter), W - w(BottomRight), H);
+    case CenterLeft: return ltrb(0, h(TopLeft), w(CenterLeft), H - h(BottomLeft));
+    case CenterRight: return ltrb(W - w(CenterRight), h(TopRight), W, H - h(BottomRight));
     }
     return {};
 }
@@ -96,7 +88,7 @@ void TPanelImage::paintEvent(QPaintEvent *)
         }
     }
 
-    static constexpr Place order[] = {TopLeft,     TopRight,    TopCenter,  BottomLeft,
+    static constexpr Place order[] = {TopLeft,     TopRight,     TopCenter,  BottomLeft,
                                       BottomRight, BottomCenter, CenterLeft, CenterRight};
     if (m_alphaBlend) {
         p.setOpacity(m_alphaValue / 255.0);

@@ -6,8 +6,7 @@ Picture::Picture(const QImage &image, Kind kind) : m_image(image), m_kind(kind) 
 
 Picture::Picture(const QPixmap &pixmap, Kind kind)
     : m_image(pixmap.isNull() ? QImage() : pixmap.toImage()), m_kind(kind)
-{
-}
+{}
 
 void Picture::registerConversions()
 {

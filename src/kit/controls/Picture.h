@@ -17,12 +17,12 @@ namespace kit {
 class Picture {
 public:
     enum Kind {
-        Bitmap,  // a plain bitmap (may carry per-pixel alpha when it has 32 bits per pixel)
-        Graphic  // a PNG or any other kind of graphic
+        Bitmap, // a plain bitmap (may carry per-pixel alpha when it has 32 bits per pixel)
+        Graphic // a PNG or any other kind of graphic
     };
 
     Picture() = default;
-    Picture(const QImage &image, Kind kind = Graphic); // NOLINT: implicit on purpose
+    Picture(const QImage &image, Kind kind = Graphic);   // NOLINT: implicit on purpose
     Picture(const QPixmap &pixmap, Kind kind = Graphic); // NOLINT: implicit on purpose
 
     static Picture bitmap(const QImage &image) { return Picture(image, Bitmap); }
@@ -35,10 +35,7 @@ public:
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
 
-    bool operator==(const Picture &other) const
-    {
-        return m_kind == other.m_kind && m_image == other.m_image;
-    }
+    bool operator==(const Picture &other) const { return m_kind == other.m_kind && m_image == other.m_image; }
 
     // Lets QObject::setProperty() take a QImage or a QPixmap for a Picture property.
     // Idempotent; the controls call it from their constructors.

@@ -93,13 +93,12 @@ QString WidgetFileDialogs::saveFile(QWidget *owner, const QString &caption, cons
     return path;
 }
 
-QString WidgetFileDialogs::saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption,
-                                                         const QString &folder, const QString &filter,
-                                                         int *selectedFilter)
+QString WidgetFileDialogs::saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption, const QString &folder,
+                                                          const QString &filter, int *selectedFilter)
 {
     QString chosen = initialFilter(filter, selectedFilter);
-    const QString path = QFileDialog::getSaveFileName(owner, caption, folder, filter, &chosen,
-                                                      QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(owner, caption, folder, filter, &chosen, QFileDialog::DontConfirmOverwrite);
     if (selectedFilter)
         *selectedFilter = filterIndex(filter, chosen);
     return path;

@@ -14,12 +14,12 @@
 #include "live/DiagnosiRules.h"
 #include "transfer/TransferTypes.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QBuffer>
 #include <QtTest>
 #include <cstring>
 
@@ -94,7 +94,10 @@ inline const unsigned char *resource(const char *type, const char *name, int *si
 
 namespace {
 // The colour in the middle of a picture control.
-QColor middle(const QLabel *l) { return l->pixmap().toImage().pixelColor(l->pixmap().width() / 2, l->pixmap().height() / 2); }
+QColor middle(const QLabel *l)
+{
+    return l->pixmap().toImage().pixelColor(l->pixmap().width() / 2, l->pixmap().height() / 2);
+}
 QColor middle(const kit::Picture &p) { return p.image().pixelColor(p.width() / 2, p.height() / 2); }
 bool shown(const QWidget *w) { return !w->isHidden(); }
 QString letters(const TFormDiagnosi &w)
@@ -169,12 +172,18 @@ private slots:
         QTest::addColumn<int>("tick");
         QTest::addColumn<QString>("decimal");
         QTest::addColumn<QString>("text");
-        QTest::newRow("missing") << 0xFFFF << 4000 << "." << "0,00";
-        QTest::newRow("zero") << 0 << 4000 << "," << "0,00";
-        QTest::newRow("4 ms") << 1000 << 4000 << "." << "4.00";
-        QTest::newRow("4 significant digits") << 3086 << 4000 << "," << "12,34";
-        QTest::newRow("hundreds keep one decimal") << 30864 << 4000 << "." << "123.50";
-        QTest::newRow("rounded up") << 1249 << 4000 << "." << "5.00";
+        QTest::newRow("missing") << 0xFFFF << 4000 << "."
+                                 << "0,00";
+        QTest::newRow("zero") << 0 << 4000 << ","
+                              << "0,00";
+        QTest::newRow("4 ms") << 1000 << 4000 << "."
+                              << "4.00";
+        QTest::newRow("4 significant digits") << 3086 << 4000 << ","
+                                              << "12,34";
+        QTest::newRow("hundreds keep one decimal") << 30864 << 4000 << "."
+                                                   << "123.50";
+        QTest::newRow("rounded up") << 1249 << 4000 << "."
+                                    << "5.00";
     }
     void timeTexts()
     {
@@ -694,9 +703,11 @@ private slots:
         QVERIFY(fx->bench->overridePacketByte(1, 13, std::uint8_t(level)));
         auto w = open();
         QString seen;
-        const QList<QPair<const QWidget *, QChar>> pictures = {
-            {w->ImageUnQuarto, u'1'}, {w->ImageDueQuarti, u'2'}, {w->ImageTreQuarti, u'3'},
-            {w->ImageQuattroQuarti, u'4'}, {w->ImageRiserva, u'R'}};
+        const QList<QPair<const QWidget *, QChar>> pictures = {{w->ImageUnQuarto, u'1'},
+                                                               {w->ImageDueQuarti, u'2'},
+                                                               {w->ImageTreQuarti, u'3'},
+                                                               {w->ImageQuattroQuarti, u'4'},
+                                                               {w->ImageRiserva, u'R'}};
         for (const auto &[picture, mark] : pictures)
             if (::shown(picture))
                 seen += mark;
@@ -726,10 +737,11 @@ private slots:
         auto w = std::make_unique<TFormDiagnosi>(*fx->dm, nullptr);
         const auto &c = w->Injectors[size_t(indexOf('C'))];
         const QList<QPair<const QLabel *, int>> pictures = {
-            {w->ImageDiagnosi, 100}, {w->ImageTempoGas, 101}, {w->ImageTempoBenzina, 101}, {c.Image, 109},
-            {c.ImageInj, 109}, {c.ImageTime, 109}, {c.ImageTimeInj, 109}, {c.ImageWhiteOn, 110},
-            {c.ImageWhiteOff, 110}, {c.ImageWhiteOk, 110}, {c.ImageWhiteKo, 110}, {c.ImageOn, 108},
-            {c.ImageOk, 108}, {c.ImageOff, 107}, {c.ImageKo, 107}};
+            {w->ImageDiagnosi, 100}, {w->ImageTempoGas, 101}, {w->ImageTempoBenzina, 101},
+            {c.Image, 109},          {c.ImageInj, 109},       {c.ImageTime, 109},
+            {c.ImageTimeInj, 109},   {c.ImageWhiteOn, 110},   {c.ImageWhiteOff, 110},
+            {c.ImageWhiteOk, 110},   {c.ImageWhiteKo, 110},   {c.ImageOn, 108},
+            {c.ImageOk, 108},        {c.ImageOff, 107},       {c.ImageKo, 107}};
         for (const auto &[picture, number] : pictures)
             QVERIFY2(middle(picture) == skinpers::colour(number), qPrintable(picture->objectName()));
         QCOMPARE(middle(w->ButtonAzzeraErrori->PictureNotSelected()), skinpers::colour(103));
@@ -737,8 +749,8 @@ private slots:
         QCOMPARE(middle(w->ButtonAzzeraTempi->PictureNotSelected()), skinpers::colour(103));
         QCOMPARE(middle(w->ButtonExit->PictureNotSelected()), skinpers::colour(105));
         QCOMPARE(middle(w->ButtonExit->PictureSelected()), skinpers::colour(106));
-        for (kit::TPanelImage *p : {w->PanelDiagnosi, w->PanelTempi, w->PanelIniettori, w->PanelEsclusione,
-                                    w->PanelAbilita, w->PanelFuel}) {
+        for (kit::TPanelImage *p :
+             {w->PanelDiagnosi, w->PanelTempi, w->PanelIniettori, w->PanelEsclusione, w->PanelAbilita, w->PanelFuel}) {
             QCOMPARE(middle(p->PictureTopLeft()), skinpers::colour(25));
             QCOMPARE(middle(p->PictureBottomRight()), skinpers::colour(22));
         }

@@ -20,8 +20,8 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

@@ -106,10 +106,7 @@ public:
     bool WriteParameter(ParameterDescriptor p, const std::int32_t *v) override { return in->WriteParameter(p, v); }
     bool WriteValue(ParameterDescriptor p, std::int32_t v) override { return in->WriteValue(p, v); }
     bool WriteElement(ParameterDescriptor p, int i, std::int32_t v) override { return in->WriteElement(p, i, v); }
-    bool WriteCell(ParameterDescriptor p, int r, int c, std::int32_t v) override
-    {
-        return in->WriteCell(p, r, c, v);
-    }
+    bool WriteCell(ParameterDescriptor p, int r, int c, std::int32_t v) override { return in->WriteCell(p, r, c, v); }
     bool WriteRow(ParameterDescriptor p, const std::int32_t *v, int r) override { return in->WriteRow(p, v, r); }
     bool WriteAtAddress(ParameterDescriptor p, int a, std::int32_t v) override { return in->WriteAtAddress(p, a, v); }
     std::int8_t GetElementSize(ParameterDescriptor p, int i) override { return in->GetElementSize(p, i); }

@@ -2,9 +2,9 @@
 // back, the gauges of the tick, packet 8 and the OBD pictures, the fuel switch, and the
 // standard and advanced auto-calibration.
 #include "LiveViewFixture.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
-#include "kit/VydRegistryData.h"
 #include "live/visualizza_rules.h"
 
 #include <QAction>
@@ -13,9 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenuBar>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
 
@@ -92,8 +92,7 @@ private slots:
         f.script->frame = LiveViewFixture::frameOf({{0, 1000 & 0xFF}, {1, 1000 >> 8}});
         f.ticks(w, 1);
         QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta)), QColor(Qt::white));
-        QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, live::visualizza::needleAngle(1000))),
-                 w->skinColour());
+        QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, live::visualizza::needleAngle(1000))), w->skinColour());
     }
 
     void pressureSettlesAfterTenTicks()
@@ -123,7 +122,8 @@ private slots:
         QCOMPARE(w->LabTGas->text(), QStringLiteral("110") + f.text(113));
         QCOMPARE(w->ShapeTGas->height(), w->ImageTRid->height() * 70 / 100);
         // Level bit 7 without bits 3 and 4: no level picture, not even the reserve.
-        for (QLabel *l : {w->ImageUnQuarto, w->ImageDueQuarti, w->ImageTreQuarti, w->ImageQuattroQuarti, w->ImageRiserva})
+        for (QLabel *l :
+             {w->ImageUnQuarto, w->ImageDueQuarti, w->ImageTreQuarti, w->ImageQuattroQuarti, w->ImageRiserva})
             QVERIFY2(l->isHidden(), qPrintable(l->objectName()));
         QVERIFY(w->ImagePetrolFuel->isVisibleTo(w));
         QVERIFY(!w->ImageGasFuel->isVisibleTo(w));
@@ -632,7 +632,6 @@ private slots:
         QVERIFY(!w->closed());
     }
 
-
     void lambdaTypeTwoRunsDownward()
     {
         LiveViewFixture f;
@@ -727,11 +726,11 @@ private slots:
         const QList<QByteArray> fields = row.chopped(1).split('\t');
         QCOMPARE(fields.size(), 22);
         QCOMPARE(fields.at(1), QByteArray("1000"));
-        QCOMPARE(fields.at(2), QByteArray("0.450000")); // lambda 23 x 5 / 255 = 0.451 cut to two decimals
-        QVERIFY(lines.at(3).contains("0.450000\t"));     // oxygen, whatever the locale
+        QCOMPARE(fields.at(2), QByteArray("0.450000"));     // lambda 23 x 5 / 255 = 0.451 cut to two decimals
+        QVERIFY(lines.at(3).contains("0.450000\t"));        // oxygen, whatever the locale
         QVERIFY(fields.contains(QByteArray("110.000000"))); // the gas temperature as the read-out cuts it
-        QVERIFY(fields.contains(QByteArray("1.562500"))); // the fast trim (130 - 128) x 0.78125
-        QVERIFY(fields.contains(QByteArray("0.000000"))); // the invalid slow trim
+        QVERIFY(fields.contains(QByteArray("1.562500")));   // the fast trim (130 - 128) x 0.78125
+        QVERIFY(fields.contains(QByteArray("0.000000")));   // the invalid slow trim
         QCOMPARE(fields.mid(19), (QList<QByteArray>{"0", "0", "0"}));
     }
 
@@ -802,7 +801,8 @@ private slots:
         QVERIFY(inside.open(QIODevice::WriteOnly));
         inside.close();
         bool tempThereAtTheBox = false;
-        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { tempThereAtTheBox = QFile::exists(temp); });
+        f.boxes.setOnShow(
+            [&](const platform::ScriptedMessageBoxes::Box &) { tempThereAtTheBox = QFile::exists(temp); });
         f.dialogs.answer(blocked);
         f.boxes.answer(platform::IdOk, f.text(219) + QLatin1Char('\n') + f.text(220));
         const QString good = f.path(QStringLiteral("second.txt"));

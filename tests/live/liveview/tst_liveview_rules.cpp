@@ -17,22 +17,36 @@ private slots:
         QTest::addColumn<int>("digits");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("rounded to significant digits first") << 12.345 << 3 << 2 << "C" << "12.30";
-        QTest::newRow("Italian separator") << 12.345 << 3 << 2 << "it_IT" << "12,30";
-        QTest::newRow("times (4, 2)") << 3.14159 << 4 << 2 << "C" << "3.14";
-        QTest::newRow("padded with zeros") << 1.5 << 4 << 2 << "C" << "1.50";
-        QTest::newRow("zero") << 0.0 << 3 << 2 << "it_IT" << "0,00";
-        QTest::newRow("negative trim") << -3.90625 << 8 << 1 << "C" << "-3.9";
-        QTest::newRow("no minus zero") << -0.001 << 3 << 2 << "C" << "0.00";
-        QTest::newRow("no thousands separator") << 1234.5 << 8 << 1 << "de_DE" << "1234,5";
-        QTest::newRow("whole part beyond the precision") << 12345.0 << 3 << 2 << "C" << "1.23E+4";
+        QTest::newRow("rounded to significant digits first") << 12.345 << 3 << 2 << "C"
+                                                             << "12.30";
+        QTest::newRow("Italian separator") << 12.345 << 3 << 2 << "it_IT"
+                                           << "12,30";
+        QTest::newRow("times (4, 2)") << 3.14159 << 4 << 2 << "C"
+                                      << "3.14";
+        QTest::newRow("padded with zeros") << 1.5 << 4 << 2 << "C"
+                                           << "1.50";
+        QTest::newRow("zero") << 0.0 << 3 << 2 << "it_IT"
+                              << "0,00";
+        QTest::newRow("negative trim") << -3.90625 << 8 << 1 << "C"
+                                       << "-3.9";
+        QTest::newRow("no minus zero") << -0.001 << 3 << 2 << "C"
+                                       << "0.00";
+        QTest::newRow("no thousands separator") << 1234.5 << 8 << 1 << "de_DE"
+                                                << "1234,5";
+        QTest::newRow("whole part beyond the precision") << 12345.0 << 3 << 2 << "C"
+                                                         << "1.23E+4";
         QTest::newRow("rounded once, not to the digits and then to the decimals") << 0.015002 << 4 << 2 << "C"
-                                                                                << "0.02";
-        QTest::newRow("rounded once, half a unit left below") << 0.2352941 << 3 << 2 << "C" << "0.24";
-        QTest::newRow("a half of the decimal text goes up") << 10.795 << 4 << 2 << "C" << "10.80";
-        QTest::newRow("a half of the decimal text goes up, three decimals") << 10.155 << 4 << 3 << "C" << "10.160";
-        QTest::newRow("carry into a new whole digit") << 9.996 << 3 << 2 << "C" << "10.00";
-        QTest::newRow("carry beyond the precision") << 999.6 << 3 << 2 << "C" << "1.00E+3";
+                                                                                  << "0.02";
+        QTest::newRow("rounded once, half a unit left below") << 0.2352941 << 3 << 2 << "C"
+                                                              << "0.24";
+        QTest::newRow("a half of the decimal text goes up") << 10.795 << 4 << 2 << "C"
+                                                            << "10.80";
+        QTest::newRow("a half of the decimal text goes up, three decimals") << 10.155 << 4 << 3 << "C"
+                                                                            << "10.160";
+        QTest::newRow("carry into a new whole digit") << 9.996 << 3 << 2 << "C"
+                                                      << "10.00";
+        QTest::newRow("carry beyond the precision") << 999.6 << 3 << 2 << "C"
+                                                    << "1.00E+3";
     }
     void fixedNotation()
     {
@@ -133,8 +147,8 @@ private slots:
         QTest::addColumn<bool>("feature");
         QTest::addColumn<QString>("text");
         QTest::newRow("0x0C: 440 and 441 without separator") << 0x0C << 0 << false << "[439][440][441]";
-        QTest::newRow("table order 2, 3, 0, 1, 4, 5, 6") << 0x7F << 0 << false
-                                                          << "[439][440][441][442][443][444][510][511]";
+        QTest::newRow("table order 2, 3, 0, 1, 4, 5, 6")
+            << 0x7F << 0 << false << "[439][440][441][442][443][444][510][511]";
         QTest::newRow("bit 7 without the feature") << 0x80 << 1 << false << "[439]";
         QTest::newRow("bit 7, byte 2 bit 0") << 0x80 << 3 << true << "[439][969]";
         QTest::newRow("bit 7, byte 2 bit 1") << 0x80 << 2 << true << "[439][970]";

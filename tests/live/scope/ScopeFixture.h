@@ -31,9 +31,9 @@ public:
         QProcess localedef; // warns of every category the source leaves out
         localedef.setStandardOutputFile(QProcess::nullDevice());
         localedef.setStandardErrorFile(QProcess::nullDevice());
-        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), src.fileName(),
-                                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                                      m_dir.filePath(QStringLiteral("xx_XX.UTF-8"))});
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-c"), QStringLiteral("-i"), src.fileName(), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), m_dir.filePath(QStringLiteral("xx_XX.UTF-8"))});
         localedef.waitForFinished();
         const QByteArray oldPath = qgetenv("LOCPATH");
         qputenv("LOCPATH", QFile::encodeName(m_dir.path()));

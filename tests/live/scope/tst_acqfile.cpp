@@ -20,8 +20,8 @@ Row sampleRow(int i, Form form, int variant)
     r.ms = 20 * i;
     for (int c = 0; c < kValueCount; ++c)
         r.v[std::size_t(c)] = isIntegerCol(Col(c)) ? double(100 * c + i) : 0.125 * c + i * 0.001 - 3.5;
-    r.v[Lambda] = 1.2345 + i;  // cut to 1.23 on writing
-    r.v[Lambda2] = 0.9999;     // cut to 0.99
+    r.v[Lambda] = 1.2345 + i; // cut to 1.23 on writing
+    r.v[Lambda2] = 0.9999;    // cut to 0.99
     if (form == Form::Marker) {
         r.marker[ManualMarker] = i % 3 == 1;
         r.marker[AutoMarker] = i % 4 == 2;
@@ -33,8 +33,8 @@ Row sampleRow(int i, Form form, int variant)
 
 QByteArray fileOf(Form form, int variant, int rows)
 {
-    std::string text = headerText(form, variant, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))
-                       + columnNames(form, variant);
+    std::string text =
+        headerText(form, variant, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) + columnNames(form, variant);
     for (int i = 0; i < rows; ++i)
         text += rowText(form, variant, sampleRow(i, form, variant), true);
     return QByteArray::fromStdString(text);
@@ -79,7 +79,8 @@ private slots:
                          "\tLAMBDA2\tINJ2.\tINJ.BNZ2\tSLOW2\tFAST2\tOX2"));
         const QDateTime start(QDate(2024, 3, 5), QTime(14, 7, 9));
         QVERIFY(QByteArray::fromStdString(headerText(Form::Marker, 8, start)).startsWith("Ver. 4 8 real time data, "));
-        QVERIFY(QByteArray::fromStdString(headerText(Form::Plain, 7, start)).startsWith("Ver. 1 7 real time data ECUVX, "));
+        QVERIFY(
+            QByteArray::fromStdString(headerText(Form::Plain, 7, start)).startsWith("Ver. 1 7 real time data ECUVX, "));
         QVERIFY(QByteArray::fromStdString(headerText(Form::Plain, 7, start)).endsWith("\r\n"));
     }
 
@@ -183,15 +184,18 @@ private slots:
         QTest::newRow("marker-less to the oscilloscope")
             << QByteArray("Ver. 1 7 real time data ECUVX, x\r\nT") << true << int(ReadError::NotMarkerForm) << 0;
         QTest::newRow("short row") << head + good + good + "\r\n60\t800\t1\t2" << true << fmt << 2;
-        QTest::newRow("cut in the middle") << head + good + "\r\n60\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0" << true << fmt << 1;
-        QTest::newRow("integer with a point") << head + good + "\r\n60\t12.5\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0" << true << fmt << 1;
+        QTest::newRow("cut in the middle")
+            << head + good + "\r\n60\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0" << true << fmt << 1;
+        QTest::newRow("integer with a point")
+            << head + good + "\r\n60\t12.5\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0" << true << fmt << 1;
         for (const char *bad : {"nan", "inf", "-inf", "0x1p3", "1e999", "+-1", "1,5", "--1", "1e", "."})
-            QTest::addRow("decimal %s", bad) << head + good + "\r\n60\t800\t" + bad + "\t2\t3\t4\t5\t6\t7\t0\t0\t0"
-                                             << true << fmt << 1;
+            QTest::addRow("decimal %s", bad)
+                << head + good + "\r\n60\t800\t" + bad + "\t2\t3\t4\t5\t6\t7\t0\t0\t0" << true << fmt << 1;
         QTest::newRow("line of 10000 characters")
             << head + good + good + "\r\n" + QByteArray(10000, '1') + good << true << fmt << 2;
-        QTest::newRow("line of 256 characters") << head + good + "\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t"
-                                                       + QByteArray(256 - 26, ' ') << true << fmt << 1;
+        QTest::newRow("line of 256 characters")
+            << head + good + "\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t" + QByteArray(256 - 26, ' ') << true << fmt
+            << 1;
         QTest::newRow("header and names only: empty recording") << head << true << int(ReadError::None) << 0;
         QTest::newRow("header only") << QByteArray("Ver. 1 3 x\r\n") << false << int(ReadError::None) << 0;
     }
@@ -326,9 +330,11 @@ private slots:
         if (out.isEmpty())
             return;
         for (int v : {1, 2, 7, 8})
-            QVERIFY(scopetest::writeFile(QDir(out).filePath(QString("marker-%1.txt").arg(v)), fileOf(Form::Marker, v, 4)));
+            QVERIFY(
+                scopetest::writeFile(QDir(out).filePath(QString("marker-%1.txt").arg(v)), fileOf(Form::Marker, v, 4)));
         for (int v = 1; v <= 8; ++v)
-            QVERIFY(scopetest::writeFile(QDir(out).filePath(QString("plain-%1.txt").arg(v)), fileOf(Form::Plain, v, 4)));
+            QVERIFY(
+                scopetest::writeFile(QDir(out).filePath(QString("plain-%1.txt").arg(v)), fileOf(Form::Plain, v, 4)));
     }
 };
 

@@ -169,7 +169,8 @@ private slots:
         const QRect plot = chart.plotRect();
         // Above value 5: only the spike reaches there.
         const int top = plot.top() + plot.height() * 7 / 12 - plot.height() / 3;
-        QVERIFY(countColour(img, QRect(plot.left(), plot.top() + 2, plot.width(), top - plot.top()), QColor(255, 0, 0)) > 0);
+        QVERIFY(countColour(img, QRect(plot.left(), plot.top() + 2, plot.width(), top - plot.top()), QColor(255, 0, 0))
+                > 0);
     }
 
     // Times that go backwards: every sample is drawn, in row order.

@@ -5,14 +5,14 @@
 #include "XferFixture.h"
 #include "app/FormMain.h"
 #include "app/StreamDatiShell.h"
+#include "data/AppServices.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/PanelImage.h"
 #include "live/AcqFile.h"
 #include "live/Chart.h"
 #include "live/GraficoScope.h"
 #include "live/ScopePictures.h"
-#include "kit/controls/PanelImage.h"
-#include "data/AppServices.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 
@@ -160,7 +160,7 @@ private slots:
         fx->bench->setPacketLength(1, 25);
         fx->bench->overridePacketByte(1, 21, 102); // lambda 2: 2.0 V
         fx->bench->overridePacketByte(8, 0, 0x0E);
-        fx->bench->overridePacketByte(8, 8, 200);  // oxygen 1.0 V
+        fx->bench->overridePacketByte(8, 8, 200); // oxygen 1.0 V
         auto w = fx->scope();
         fx->livePoll();
         w->StartAcquisition();
@@ -240,7 +240,7 @@ private slots:
         QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
         for (int ms = 0; ms <= 12000; ms += 1000)
             text += "\r\n" + QByteArray::number(ms) + "\t800\t1\t2\t3\t0.5\t0.4\t60\t30\t"
-                    + ((ms == 2000 || ms == 5000 || ms == 9000) ? "100" : "0") + "\t0\t0\t";
+                + ((ms == 2000 || ms == 5000 || ms == 9000) ? "100" : "0") + "\t0\t0\t";
         QVERIFY(scopetest::writeFile(dir.filePath("m.txt"), text));
         auto w = fx->scope(dir.filePath("m.txt"));
         QCOMPARE(int(w->markerTimes().size()), 3);
@@ -277,7 +277,7 @@ private slots:
         QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
         for (int s = 0; s <= 4; ++s)
             text += "\r\n" + QByteArray::number(s * 1000) + "\t" + QByteArray::number(1000 + 123 * s)
-                    + "\t0.5\t2\t3\t1.234\t0.4\t60\t30\t0\t0\t0";
+                + "\t0.5\t2\t3\t1.234\t0.4\t60\t30\t0\t0\t0";
         QVERIFY(scopetest::writeFile(dir.filePath("c.txt"), text));
         auto w = fx->scope(dir.filePath("c.txt"));
         w->ChartDrtClickAxis(click);
@@ -480,7 +480,8 @@ private slots:
         QCOMPARE(w->ButtonSkinImageListBlue->Count(), 24);
         QCOMPARE(w->PanelSkinImageListGreen->Count(), 12);
         const live::TPngImageList *buttons = list == 1 ? w->ButtonSkinImageListBlue
-                                            : list == 2 ? w->ButtonSkinImageListGreen : nullptr;
+            : list == 2                                ? w->ButtonSkinImageListGreen
+                                                       : nullptr;
         for (const live::TPngImageList *l : {w->ButtonSkinImageListBlue, w->ButtonSkinImageListGreen}) {
             const bool applied = l == buttons;
             QCOMPARE(w->ButtonRunStop->PictureNotSelected() == kit::Picture(l->Item(16)), applied);
@@ -489,7 +490,8 @@ private slots:
             QCOMPARE(w->ButtonEsporta->PictureNotSelected() == kit::Picture(l->Item(22)), applied);
         }
         const live::TPngImageList *panels = list == 1 ? w->PanelSkinImageListBlue
-                                           : list == 2 ? w->PanelSkinImageListGreen : nullptr;
+            : list == 2                               ? w->PanelSkinImageListGreen
+                                                      : nullptr;
         for (const live::TPngImageList *l : {w->PanelSkinImageListBlue, w->PanelSkinImageListGreen}) {
             const bool applied = l == panels;
             QCOMPARE(w->PanelChart->picture(kit::TPanelImage::BottomCenter) == kit::Picture(l->Item(8)), applied);

@@ -20,15 +20,12 @@ using live::TFormGraficoDrt;
 namespace {
 
 bool g_pers19 = false;
-bool pers19(const char *codes)
-{
-    return g_pers19 && PersCode19() == QByteArray(codes);
-}
+bool pers19(const char *codes) { return g_pers19 && PersCode19() == QByteArray(codes); }
 
 QByteArray plainFile(int variant, int rows)
 {
     std::string text = acq::headerText(acq::Form::Plain, variant, QDateTime::currentDateTime())
-                       + acq::columnNames(acq::Form::Plain, variant);
+        + acq::columnNames(acq::Form::Plain, variant);
     for (int i = 0; i < rows; ++i) {
         acq::Row r;
         r.ms = 100 * i;
@@ -98,7 +95,7 @@ private slots:
     void markerFormFile()
     {
         std::string text = acq::headerText(acq::Form::Marker, 8, QDateTime::currentDateTime())
-                           + acq::columnNames(acq::Form::Marker, 8);
+            + acq::columnNames(acq::Form::Marker, 8);
         acq::Row r;
         r.ms = 2000;
         for (int c = 0; c < acq::kValueCount; ++c)
@@ -162,8 +159,9 @@ private slots:
             auto *giri = d->findChild<QCheckBox *>("CheckTrack0");
             QVERIFY(giri && giri->isChecked());
             QVERIFY(d->findChild<QCheckBox *>("CheckTrack17"));
-            QCOMPARE(d->ButtonOk->y(), d->findChild<QCheckBox *>("CheckTrack17")->y()
-                                           + int(1.5 * d->findChild<QCheckBox *>("CheckTrack17")->height()));
+            QCOMPARE(d->ButtonOk->y(),
+                     d->findChild<QCheckBox *>("CheckTrack17")->y()
+                         + int(1.5 * d->findChild<QCheckBox *>("CheckTrack17")->height()));
             giri->setChecked(false);
             (ok ? d->ButtonOk : d->ButtonAnnulla)->click();
         });

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool wellFormed = data && size >= std::size_t(kContainerHeaderSize);
     if (ok != wellFormed)
         std::abort();
-    if (ok && (out.size() != qsizetype(size) - 162
-               || qFromLittleEndian<quint32>(out.constData()) != quint32(size - kContainerHeaderSize)))
+    if (ok
+        && (out.size() != qsizetype(size) - 162
+            || qFromLittleEndian<quint32>(out.constData()) != quint32(size - kContainerHeaderSize)))
         std::abort();
     const QByteArray material = containerKeyMaterial(QByteArrayView(bytes, qsizetype(size)));
     if (material.size() > 128 || (!wellFormed && !material.isEmpty()))
