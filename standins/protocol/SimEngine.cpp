@@ -356,10 +356,10 @@ void Bench::step(int ms)
 
 void Bench::advancedReset()
 {
-    // Stop, discard the samples; a later start begins afresh.
+    // Stop, discard the samples (the load breakpoints stay); a later start begins afresh.
     m_advPhase = 0;
     m_advPhaseMs = 0;
-    for (int n : {203, 204, 205, 216, 234})
+    for (int n : {204, 205, 216, 234})
         for (auto &v : m_mem.values(n))
             v = 0;
     std::fill(std::begin(m_areaLive), std::end(m_areaLive), 0);
