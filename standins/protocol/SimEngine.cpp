@@ -320,10 +320,11 @@ void Bench::step(int ms)
                         m_mem.set(205, r * 12 + c, 10 + (r + c) % 20);
                     }
                 }
-                // An area is complete once its samples reach the count asked in 233.
+                // An area is complete once its samples reach the count asked in 233: the low
+                // loads (areas 0 and 1) first, the others half-way in phase 2.
                 for (int k = 0; k < 6; ++k) {
                     const int goal = m_mem.get(233, k);
-                    m_areaLive[k] = m_advPhase == 2 ? goal / 2 : goal;
+                    m_areaLive[k] = m_advPhase == 2 && k >= 2 ? goal / 2 : goal;
                 }
                 break;
             }

@@ -47,5 +47,7 @@ bool liveView(Session &s);
 bool autoCalibration(Session &s);
 // The configuration editor, page by page.
 bool editor(Session &s);
+// Its AUTOCALIBRAZIONE page during an advanced calibration, without and with the overlays.
+bool editorAutocal(Session &s);
 
 } // namespace shots
