@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace app {
 
 class TFormMain;
@@ -13,9 +15,10 @@ class TFormMain;
 namespace screenshot {
 // The FILE after "--screenshot" in the program's arguments; empty when there is none.
 QString fileFromArguments(const QStringList &arguments);
-// After main's firstIdleDone() and the paints it leaves pending: saves the screen into file
-// and ends the event loop (exit code 0, or 1 when the picture could not be saved).
-void takeWhenIdle(TFormMain &main, const QString &file);
+// After main's firstIdleDone() and the paints it leaves pending: saves the screen into file,
+// then calls done (with false when the picture could not be saved). By default done ends the
+// event loop (exit code 0, or 1 when the picture could not be saved).
+void takeWhenIdle(TFormMain &main, const QString &file, std::function<void(bool saved)> done = {});
 } // namespace screenshot
 
 } // namespace app

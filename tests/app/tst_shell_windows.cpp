@@ -9,6 +9,7 @@
 #include "app/FormSplash.h"
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
+#include "app/Screenshot.h"
 #include "app/Skin.h"
 #include "data/AppServices.h"
 #include "kit/controls/ButtonImage.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -223,6 +225,37 @@ private slots:
         QCOMPARE(data.openLinkCalls, 1);
         QCOMPARE(doneAtBox, 0);
         QCOMPARE(done.count(), 1);
+    }
+
+    // The screenshot flag: the picture is taken once the first idle connect has ended, and the
+    // program is told whether it could be written.
+    void screenshotAfterTheFirstIdle_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("folder missing") << false;
+    }
+    void screenshotAfterTheFirstIdle()
+    {
+        QFETCH(bool, writable);
+        FakeShellData data;
+        auto w = shownMain(data);
+        const QString file = docs.filePath(writable ? QStringLiteral("shot.png") : QStringLiteral("none/shot.png"));
+        int calls = 0;
+        bool saved = false;
+        app::screenshot::takeWhenIdle(*w, file, [&](bool ok) {
+            ++calls;
+            saved = ok;
+        });
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, 0); // not before the first idle connect has ended
+        emit w->firstIdleDone();
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(saved, writable);
+        QImage shot(file);
+        QCOMPARE(shot.isNull(), !writable);
+        if (writable)
+            QVERIFY(shot.width() >= w->width() && shot.height() >= w->height());
     }
 
     // The fade keeps the window responsive, so it can be closed before its first idle

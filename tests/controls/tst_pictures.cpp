@@ -140,6 +140,39 @@ private slots:
         QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(20, 20));
     }
 
+    // The mouse leaving takes its highlight away at once (else the button keeps it as if it had
+    // the focus); it repaints only when the picture shown changes.
+    void leavingDropsTheMouseHighlight_data()
+    {
+        QTest::addColumn<bool>("focusedPicture");
+        QTest::addColumn<bool>("focus");
+        QTest::addColumn<bool>("repainted");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("highlighted by the mouse") << true << false << true << NotSelectedColour;
+        QTest::newRow("still has the focus") << true << true << false << FocusedColour;
+        QTest::newRow("no focused picture") << false << false << false << NotSelectedColour;
+    }
+    void leavingDropsTheMouseHighlight()
+    {
+        QFETCH(bool, focusedPicture);
+        QFETCH(bool, focus);
+        QFETCH(bool, repainted);
+        QFETCH(QColor, shown);
+        ButtonWindow w;
+        w.setPictures(focusedPicture);
+        if (focus)
+            w.button->setFocus(Qt::TabFocusReason);
+        sendEnter(w.button);
+        QApplication::processEvents();
+        PaintCounter counter;
+        w.button->installEventFilter(&counter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w.button, &leave);
+        QApplication::processEvents();
+        QCOMPARE(counter.count > 0, repainted);
+        QCOMPARE(w.centre(), shown);
+    }
+
     void clicksLikeAButton()
     {
         ButtonWindow w;

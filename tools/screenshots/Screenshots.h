@@ -45,6 +45,8 @@ bool oscilloscope(Session &s);
 // The live view with the engine running, and the auto-calibration under way.
 bool liveView(Session &s);
 bool autoCalibration(Session &s);
+// The configuration file dialog and the maintenance-service dialog.
+bool dialogs(Session &s);
 // The configuration editor, page by page.
 bool editor(Session &s);
 

@@ -21,6 +21,7 @@
 #include "platform/WinMessage.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,7 +33,7 @@ namespace {
 const shots::Shot kShots[] = {
     {"diagnosis", shots::diagnosis}, {"oscilloscope", shots::oscilloscope},
     {"live-view", shots::liveView},  {"auto-calibration", shots::autoCalibration},
-    {"editor", shots::editor},
+    {"editor", shots::editor},       {"dialogs", shots::dialogs},
 };
 
 // The windows above the shell, as the program's entry routine installs them.
@@ -111,7 +112,8 @@ int main(int argc, char **argv)
     }
     if (editions.isEmpty())
         editions = {QStringLiteral("standard"), QStringLiteral("skinned")};
-    QDir out(outFolder);
+    // Absolute: the file dialog moves the program's working folder into the fuel's folder.
+    QDir out(QFileInfo(outFolder).absoluteFilePath());
     if (!out.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "gw-screenshots: cannot make %s\n", qPrintable(outFolder));
         return 1;

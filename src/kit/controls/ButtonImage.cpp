@@ -143,7 +143,15 @@ bool TButtonImage::event(QEvent *e)
         // Noted for the next painting; entering does not repaint by itself.
         m_mouseInside = true;
         return QWidget::event(e);
-    case QEvent::Leave: m_mouseInside = false; return QWidget::event(e);
+    case QEvent::Leave: {
+        // Leaving takes the mouse's highlight away at once: a button left alone would keep it
+        // until something else repainted it, looking as if it had the focus.
+        const bool highlighted = &currentPicture() == &m_focusedPicture;
+        m_mouseInside = false;
+        if (highlighted && &currentPicture() != &m_focusedPicture)
+            update();
+        return QWidget::event(e);
+    }
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
     case QEvent::HoverMove: return true;

@@ -7,8 +7,9 @@
 // button, or the keyboard focus while FocusWithKey -> PictureFocused; else PictureNotSelected.
 // An empty choice falls back to PictureNotSelected; with no picture at all a flat push-button
 // frame is drawn. A plain bitmap is blended with AlphaBlendValue (its low 8 bits) while
-// AlphaBlend is on; a PNG is always drawn as it is. The mouse entering or leaving the button does
-// not repaint it by itself; the next repaint (a press, a key, a property change) shows the state.
+// AlphaBlend is on; a PNG is always drawn as it is. The mouse entering or moving over the button
+// does not repaint it by itself; the next repaint (a press, a key, a property change) shows the
+// state. The mouse leaving a button that shows its highlight repaints it without.
 // QAbstractButton's own text is never drawn. GUI thread only.
 
 #include "kit/controls/Picture.h"
