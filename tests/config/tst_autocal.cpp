@@ -123,8 +123,8 @@ void TstAutocal::overlays()
     QFETCH(int, k);
     QFETCH(QRect, outer);
     QFETCH(QRect, inner);
-    const auto g = config::autocal::overlayGeometry(k, QSize(50, 24), 13, 19, Thresholds{column, row, highRow},
-                                                    QPoint(30, 20));
+    const auto g =
+        config::autocal::overlayGeometry(k, QSize(50, 24), 13, 19, Thresholds{column, row, highRow}, QPoint(30, 20));
     QCOMPARE(g.outer, outer);
     QCOMPARE(g.inner, inner);
 }
