@@ -182,6 +182,30 @@ void factoryState(const Profile &p, Memory &m)
     m.set(237, 2, 10);
     for (int n : p.unsupported)
         m.info(n).supported = false;
+    detectSequence(m);
+}
+
+std::array<std::int32_t, 8> firingOrder(int cylinderCode)
+{
+    constexpr std::int32_t N = kNoCylinder;
+    switch (cylinderCode & 0x0F) {
+    case 1: return {0, 1, N, N, N, N, N, N};
+    case 2: return {0, 2, 1, N, N, N, N, N};
+    case 3: return {0, 2, 3, 1, N, N, N, N}; // 1-3-4-2
+    case 4: return {0, 4, 2, N, 1, 5, N, N};
+    case 5: return {0, 4, 2, N, 5, 1, 6, N};
+    case 7: return {0, 4, 3, 7, 5, 2, 6, 1};  // 1-5-4-8-6-3-7-2
+    default: return {N, N, N, N, N, N, N, N}; // no injector wired
+    }
+}
+
+void detectSequence(Memory &m)
+{
+    if (m.extended() || m.values(14).size() < 8 || m.values(52).empty())
+        return;
+    const auto order = firingOrder(m.get(52));
+    for (int i = 0; i < 8; ++i)
+        m.set(14, i, order[std::size_t(i)]);
 }
 
 } // namespace sim
