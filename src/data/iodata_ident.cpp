@@ -41,7 +41,7 @@ void TStreamDati::InitOfflineImage(std::uint8_t ecuType)
 
 int TStreamDati::WriteCustomerCode(std::uint8_t code)
 {
-    if (!Proto().WriteValue(Desc(64), code))
+    if (!Proto().WriteValue(SlotDesc("CustomerCode"), code))
         return 0;
     EcuInfo.customerCode = code;
     return code != 0 ? 1 : 0;

@@ -40,7 +40,7 @@ bool TStreamDati::ReadTarget()
 {
     ProtocolObject &p = Proto();
     if (PollTarget == IdentityDescriptor)
-        return p.ReadParameter(Desc(0, descr::arrayOf(20)), Identity.data());
+        return p.ReadParameter(WholeSlotDesc("EcuIdentity"), Identity.data());
     // The buffer's whole room is offered to every read; PollSize then holds this read's count.
     PollSize = PollBufferSize;
     const bool ok = p.ReadPacket(PollTarget, PollBuffer.data(), &PollSize);
