@@ -93,8 +93,7 @@ void TFormConfig::FormShow()
 
     // 9. The live data are the editor's while it is shown.
     m_data.SetPollTarget(LiveFramePacket);
-    if (m_data.TimerIO)
-        m_data.TimerIO->stop();
+    m_data.StopPolling();
     TimerDati->start();
 }
 
@@ -102,8 +101,7 @@ void TFormConfig::FormClose()
 {
     TimerDati->stop();
     m_data.SetPollTarget(ParameterIdTable[0] | IdentityDescriptor);
-    if (m_data.TimerIO)
-        m_data.TimerIO->start();
+    m_data.StartPolling();
     if (BalloonHint)
         BalloonHint->HideHint();
     if (m_main)
@@ -218,14 +216,17 @@ int clientHeightFor(kit::TDrawGrid *g, int rowHeight) { return qMax(g->clientHei
 // A panel's width, or the width it will take once laid out.
 int widthOf(const QWidget *w) { return qMax(w->width(), w->minimumWidth()); }
 
+// The cells share the client area; each cell is followed by its grid line, so the line width
+// comes off every cell and the last column is not cut.
 void fit(kit::TDrawGrid *g, int minRowHeight)
 {
     const int cols = qMax(1, g->ColCount());
     const int rows = qMax(1, g->RowCount());
+    const int line = g->GridLineWidth();
     const int ch = clientHeightFor(g, minRowHeight);
-    g->SetDefaultColWidth(g->clientWidth() / cols);
-    g->SetDefaultRowHeight(ch / rows);
-    setGridClient(g, g->DefaultColWidth() * cols, g->DefaultRowHeight() * rows);
+    g->SetDefaultColWidth(qMax(1, g->clientWidth() / cols - line));
+    g->SetDefaultRowHeight(qMax(1, ch / rows - line));
+    setGridClient(g, (g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * rows);
 }
 } // namespace
 
@@ -238,6 +239,7 @@ void TFormConfig::FormResize()
         g->SetRowCount(5);
         setGridWidth(g, int(widthOf(control("PanelMappaEmissioni")) * 0.84));
         fit(g, minRow);
+        layoutOneRowGrids();
     }
     // 2. The K map.
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridK")) {

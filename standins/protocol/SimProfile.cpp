@@ -168,6 +168,13 @@ void factoryState(const Profile &p, Memory &m)
     m.set(148, 1, 1);
     setAll(194, std::vector<std::int32_t>(p.capabilities.begin(), p.capabilities.end()));
     fill(218, 20);
+    // Advanced calibration: its thresholds (3000 rpm, 0.600 bar), the samples wanted per cell
+    // and the petrol map's load breakpoints (thousandths of a bar), as a calibrated car has them.
+    m.set(218, 1, 3000);
+    m.set(218, 2, 600);
+    m.set(217, 6, 20);
+    for (int i = 0; i < 18; ++i)
+        m.set(203, i, 300 + 50 * i);
     setAll(233, {8, 5, 5, 3, 3, 2, 0, 0, 0, 0});
     m.set(219, 2, 200);
     m.set(219, 3, 600);
@@ -175,6 +182,30 @@ void factoryState(const Profile &p, Memory &m)
     m.set(237, 2, 10);
     for (int n : p.unsupported)
         m.info(n).supported = false;
+    detectSequence(m);
+}
+
+std::array<std::int32_t, 8> firingOrder(int cylinderCode)
+{
+    constexpr std::int32_t N = kNoCylinder;
+    switch (cylinderCode & 0x0F) {
+    case 1: return {0, 1, N, N, N, N, N, N};
+    case 2: return {0, 2, 1, N, N, N, N, N};
+    case 3: return {0, 2, 3, 1, N, N, N, N}; // 1-3-4-2
+    case 4: return {0, 4, 2, N, 1, 5, N, N};
+    case 5: return {0, 4, 2, N, 5, 1, 6, N};
+    case 7: return {0, 4, 3, 7, 5, 2, 6, 1};  // 1-5-4-8-6-3-7-2
+    default: return {N, N, N, N, N, N, N, N}; // no injector wired
+    }
+}
+
+void detectSequence(Memory &m)
+{
+    if (m.extended() || m.values(14).size() < 8 || m.values(52).empty())
+        return;
+    const auto order = firingOrder(m.get(52));
+    for (int i = 0; i < 8; ++i)
+        m.set(14, i, order[std::size_t(i)]);
 }
 
 } // namespace sim
