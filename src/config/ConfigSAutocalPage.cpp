@@ -299,7 +299,7 @@ void TFormConfig::DrawGridPetrolMapDrawCell(QPainter &p, int col, int row, const
             cell.tinted = false;
         } else {
             cell.picture = wide ? pictures.cell12 : pictures.cell;
-            cell.colour = m_data.PetrolMapDiffers ? autocal::HalfSampledColour : QColor(Qt::white);
+            cell.colour = m_data.PetrolMapDiffers() ? autocal::HalfSampledColour : QColor(Qt::white);
         }
         return cell;
     };
@@ -335,7 +335,7 @@ void TFormConfig::DrawGridDiffKDrawCell(QPainter &p, int col, int row, const QRe
     auto *grid = ctl<kit::TDrawGrid>("DrawGridDiffK");
     const GridPictures pictures = gridPictures();
     const bool wide = grid->ColCount() > 7;
-    const bool loaded = m_data.KDiffMapDiffers;
+    const bool loaded = m_data.KDiffMapDiffers();
     AutocalPaint a;
     a.pictures = &pictures;
     a.interfaceColour = interfaceColour();
