@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -276,7 +277,10 @@ void TFormConfig::FormResize()
         QWidget *large = control("ImageFixedLargeSeq");
         g->SetDefaultColWidth(qMax(1, cell->width()));
         g->SetDefaultRowHeight(qMax(1, cell->height()));
-        g->setColWidth(0, qMax(1, large->width()));
+        // The row titles keep their whole text where the picture is narrower.
+        const QFontMetrics fm(g->font());
+        const int titles = qMax(fm.horizontalAdvance(text(808)), fm.horizontalAdvance(text(809))) + px(8);
+        g->setColWidth(0, qMax(qMax(1, large->width()), titles));
         setGridClient(g, g->colWidth(0) + (g->ColCount() - 1) * g->DefaultColWidth(),
                       g->DefaultRowHeight() * g->RowCount());
         if (QWidget *c = control("ComboSequenza"))

@@ -182,6 +182,20 @@ void factoryState(const Profile &p, Memory &m)
     m.set(237, 2, 10);
     for (int n : p.unsupported)
         m.info(n).supported = false;
+    // The standard injection sequence of the cylinder code: each used column drives its own
+    // cylinder (row 0) and its gas outputs (row 1); the ECU's detected order (parameter 14).
+    static const std::int32_t kOutputs[7][8] = {{1, 2, 0, 0, 0, 0, 0, 0},      {1, 2, 12, 0, 0, 0, 0, 0},
+                                                {1, 2, 4, 8, 0, 0, 0, 0},      {1, 2, 12, 0, 16, 32, 0, 0},
+                                                {1, 2, 12, 0, 16, 32, 192, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
+                                                {1, 2, 4, 8, 16, 32, 64, 128}};
+    const int sequence = x ? 160 : 13;
+    const int code = p.cylinderCode & 0x0F;
+    if (m.values(sequence).size() >= 16)
+        for (int c = 0; c < 8; ++c) {
+            const std::int32_t outputs = code >= 1 && code <= 7 ? kOutputs[code - 1][c] : 0;
+            m.set(sequence, c, outputs != 0 ? c : kNoCylinder);
+            m.set(sequence, 8 + c, outputs);
+        }
     detectSequence(m);
 }
 
