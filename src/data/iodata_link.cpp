@@ -139,9 +139,8 @@ void TStreamDati::CheckErrorFlags()
     ProtocolObject &p = Proto();
     if (!p.IsConnected())
         return;
-    const int number = UseExtendedLayout ? 57 : 29;
     std::int32_t *flags = Slot("ErrorFlags");
-    p.ReadParameter(Desc(number, descr::arrayOf(5)), flags);
+    p.ReadParameter(WholeSlotDesc("ErrorFlags"), flags);
     if (status::failed(Proto().GetLastStatus())) {
         Proto().Connect();
         return;

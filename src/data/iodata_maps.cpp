@@ -322,19 +322,20 @@ void TStreamDati::ReadPetrolMaps()
         return;
     // The descriptors name 18 elements per row while a row of the image holds 12: each row is
     // read into a buffer of its own room and its 12 columns copied.
-    auto readRows = [this](int number, int widthBits, std::int32_t *target) {
+    auto readRows = [this](const char *slot) {
+        std::int32_t *target = Slot(slot);
         for (int r = 0; r < 18; ++r) {
             std::int32_t row[18];
             std::copy_n(target + r * kStride, kStride, row);
-            Proto().ReadParameterRow(Desc(number, widthBits | descr::arrayOf(18)), row, r);
+            Proto().ReadParameterRow(SlotDesc(slot) | descr::arrayOf(18), row, r);
             std::copy_n(row, kStride, target + r * kStride);
             if (status::failed(Proto().GetLastStatus()))
                 return false;
         }
         return true;
     };
-    if (readRows(204, descr::Wide, Slot("PetrolMap")))
-        readRows(205, 0, Slot("PetrolMapCounts"));
+    if (readRows("PetrolMap"))
+        readRows("PetrolMapCounts");
 }
 
 double TStreamDati::GetPetrolMapLoad(int i) const

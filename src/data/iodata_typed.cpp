@@ -298,10 +298,10 @@ void TStreamDati::SetErrorEntry(int index, int bank, int value)
     SetModified();
     if (!inRange(index, 0, 4) || (bank != 1 && bank != 2))
         return;
-    const int number = bank == 1 ? (UseExtendedLayout ? 57 : 29) : (UseExtendedLayout ? 58 : 28);
-    if (!Proto().WriteElement(Desc(number), index, value))
+    const char *slot = bank == 1 ? "ErrorFlags" : "Abilitazione";
+    if (!Proto().WriteElement(SlotDesc(slot), index, value))
         return;
-    Slot(bank == 1 ? "ErrorFlags" : "Abilitazione")[index] = value;
+    Slot(slot)[index] = value;
     ClearNameFlagIfSet();
 }
 
