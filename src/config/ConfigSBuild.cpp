@@ -360,7 +360,7 @@ void TFormConfig::buildPages()
     control("PanelCarburazione")->setMinimumSize(px(360), px(172));
     control("PanelCorrettori")->setMinimumSize(px(390), px(80));
     // The panels of the map grids take their design size; the grids are fitted into them.
-    control("PanelImageMappa")->setMinimumSize(px(780), px(430));
+    control("PanelImageMappa")->setMinimumSize(px(780), px(350));
     control("PanelMappaEmissioni")->setMinimumSize(px(760), px(250));
     control("PanelMappaDelay")->setMinimumSize(px(760), px(90));
     control("PanelImageCorrezioni")->setMinimumSize(px(760), px(230));
@@ -476,7 +476,7 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         auto *b = new kit::TButtonImage(parent);
         b->SetCaption(caption);
         b->SetCaptionCenter(true);
-        b->setMinimumSize(px(120), px(30));
+        b->setMinimumSize(qMax(px(120), b->fontMetrics().horizontalAdvance(caption) + px(16)), px(30));
         w = b;
         break;
     }

@@ -374,6 +374,7 @@ constexpr Ctl kControls[] = {
     pimage("PanelImageMappa", "TabKCoefficienti"),
     pimage("PanelLabelMappa", "PanelImageMappa", 803),
     grid("DrawGridK", "PanelImageMappa"),
+    ibutton("ButtonModificaRifTar", "PanelImageMappa", 305),
     panel("PanelSwitchMappa", "TabKCoefficienti"),
     radio("RadioMappaCal", "PanelSwitchMappa", "Mappa calibrazione", 1),
     radio("RadioAdatta", "PanelSwitchMappa", "Mappa correzioni", 1),
@@ -549,7 +550,6 @@ constexpr Ctl kControls[] = {
     num("EditNumControlli", "TabTaratura").Range(0, 255, 1),
     lab("LabelRiccoForzato", "TabTaratura", "Ricco forzato"),
     num("EditRiccoForzato", "TabTaratura").Range(0, 255, 1),
-    ibutton("ButtonModificaRifTar", "TabTaratura", 305),
     button("ButtonNuoviParametri", "TabTaratura", "Nuovi parametri"),
     button("ButtonRicercaParametri", "TabTaratura", "Ricerca parametri"),
 
