@@ -110,7 +110,7 @@ void hookSensorTypeEdition(TransferRun &run, const TransferItem &, std::int32_t 
 
 void hookSensorTypeReadBack(TransferRun &run, const TransferItem &item, std::int32_t *v, int)
 {
-    run.readParameter(run.scalarDescriptor(item.param, 2, false), v);
+    run.readParameter(run.scalarDescriptor(item), v);
     run.checkWrite();
 }
 
@@ -182,7 +182,7 @@ void hookInstantChangeover(TransferRun &, const TransferItem &, std::int32_t *v,
 
 void writeProbeExtTable172(TransferRun &run, const TransferItem &item, std::int32_t *v, int n)
 {
-    run.writeElement(run.scalarDescriptor(item.param, 2, true), 0, v[0]);
+    run.writeElement(run.scalarDescriptor(item), 0, v[0]);
     if (!run.connected()) {
         run.checkWrite(); // fails only a run that had the link at its start
         return;
@@ -192,7 +192,7 @@ void writeProbeExtTable172(TransferRun &run, const TransferItem &item, std::int3
         run.itemError();
     if (st & status::NotSupported)
         return;
-    run.writeParameter(run.arrayDescriptor(item.param, 2, true, n), v);
+    run.writeParameter(run.arrayDescriptor(item, n), v);
     run.checkWrite();
 }
 
@@ -268,7 +268,7 @@ void defaultInjectorHeating(TransferRun &run, const TransferItem &, std::int32_t
 
 void itemTickPeriod(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor d = run.scalarDescriptor(item.param, 2, false);
+    const ParameterDescriptor d = run.scalarDescriptor(item);
     if (run.groupSelected(item)) {
         std::int32_t *v = run.host().slot(Slot::TickPeriod);
         if (run.loads(item))
@@ -292,7 +292,8 @@ void itemKMapGeometry(TransferRun &run, const TransferItem &item)
             int rows = defRows, cols = defCols;
             h.qntxReadInteger(&rows, QStringLiteral("NumeroRighe"), sec);
             h.qntxReadInteger(&cols, QStringLiteral("NumeroColonne"), sec);
-            h.setKMapGeometry(saneDimension(rows, defRows, kMaxKMapRows), saneDimension(cols, defCols, kMaxKMapCols));
+            h.setKMapGeometry(saneDimension(rows, defRows, paramdict::MaxKMapRows),
+                              saneDimension(cols, defCols, paramdict::MaxKMapCols));
             h.setKMapColumnMode(0);
         }
         if (run.toFile()) {
@@ -308,7 +309,7 @@ void itemKMapGeometry(TransferRun &run, const TransferItem &item)
                 const int rows = int(data[1]) - 1;
                 const int ecuCols = int(data[0]);
                 // The image holds at most 13 x 12: an ECU that reports more cannot be served.
-                if (rows < 1 || rows > kMaxKMapRows || ecuCols < 1 || ecuCols > kMaxKMapCols)
+                if (rows < 1 || rows > paramdict::MaxKMapRows || ecuCols < 1 || ecuCols > paramdict::MaxKMapCols)
                     run.itemError();
                 if (run.toEcu()) {
                     const int c = h.kMapCols();
@@ -328,22 +329,7 @@ void itemKMapGeometry(TransferRun &run, const TransferItem &item)
         }
     }
     // The time breakpoints: the second half of the item, under their own mask.
-    static const TransferItem timeBreakpoints = [] {
-        TransferItem t;
-        t.number = 7;
-        t.groups = 0x26;
-        t.slot = Slot::RifTempiK;
-        t.param = 55;
-        t.width = 2;
-        t.isSigned = true;
-        t.count = 12;
-        t.ecuCount = Count::KRows;
-        t.defCount = Count::KRows;
-        t.section = "RiferimentiTempiK";
-        t.key = "RifTempiK";
-        t.def = "t2.0,t2.5,t3.0,t3.5,t4.5,t6.0,t8.0,t10.0,t12.0,t14.0,t16.0,t18.0";
-        return t;
-    }();
+    static const TransferItem &timeBreakpoints = kMapTimeBreakpoints();
     TransferEngine::runItem(run, timeBreakpoints);
 }
 
@@ -403,7 +389,7 @@ void itemNotes(TransferRun &run, const TransferItem &item)
 
 void itemConfigName(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor d = run.arrayDescriptor(item.param, 1, false, 30);
+    const ParameterDescriptor d = run.arrayDescriptor(item, item.count);
     if (!run.groupSelected(item)) {
         run.skipped[size_t(item.number)] = true;
         run.progress(d);
@@ -481,7 +467,9 @@ void itemConfigName(TransferRun &run, const TransferItem &item)
 
 void itemPressureCorrections(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor step = run.arrayDescriptor(item.param, 1, false, 15);
+    // The table's row is the word format; ECUs of the byte format hold 8-bit elements, which
+    // the element size query tells apart. A step counts as the byte format.
+    const ParameterDescriptor step = run.arrayDescriptor(item.param, 1, false, item.count);
     if (!run.groupSelected(item)) {
         run.skipped[size_t(item.number)] = true;
         run.progress(step);
@@ -490,8 +478,8 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
     TransferHost &h = run.host();
     std::int32_t *v = h.slot(Slot::CoeffPressDiff);
     const QString sec = QStringLiteral("PressioneDifferenziale");
-    const ParameterDescriptor bytes = run.arrayDescriptor(item.param, 1, true, 15);
-    const ParameterDescriptor words = run.arrayDescriptor(item.param, 2, true, 15);
+    const ParameterDescriptor bytes = run.arrayDescriptor(item.param, 1, item.isSigned, item.count);
+    const ParameterDescriptor words = run.arrayDescriptor(item, item.count);
     const ParameterDescriptor plain = run.scalarDescriptor(item.param, 1, false);
     if (run.loads(item)) {
         bool byteFormat = true;
@@ -545,7 +533,7 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
 
 void itemInjectorType(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor whole = run.arrayDescriptor(item.param, 1, false, 2);
+    const ParameterDescriptor whole = run.arrayDescriptor(item, item.count);
     if (!run.groupSelected(item)) {
         run.skipped[size_t(item.number)] = true;
         run.progress(whole);
@@ -571,7 +559,7 @@ void itemInjectorType(TransferRun &run, const TransferItem &item)
         h.qntxWriteString(h.injectorName(), QStringLiteral("NomeIniettore"), sec);
     }
     if (run.toEcu()) {
-        const ParameterDescriptor one = run.scalarDescriptor(item.param, 1, false) & descr::NumberMask;
+        const ParameterDescriptor one = run.scalarDescriptor(item) & descr::NumberMask;
         run.writeElement(one, 1, v[1]);
         run.checkWrite();
         run.writeElement(one, 0, v[1]);
@@ -582,7 +570,7 @@ void itemInjectorType(TransferRun &run, const TransferItem &item)
 
 void itemInjectionSequenceExt(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor row = run.arrayDescriptor(item.param, 1, false, 8);
+    const ParameterDescriptor row = run.arrayDescriptor(item, item.count);
     if (!run.groupSelected(item) || !run.layoutSelected(item)) {
         run.skipped[size_t(item.number)] = true;
         run.progress(row);
@@ -622,7 +610,7 @@ void itemInjectionSequenceExt(TransferRun &run, const TransferItem &item)
 
 void itemPetrolMapLoads(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor d = run.arrayDescriptor(item.param, 2, false, 18);
+    const ParameterDescriptor d = run.arrayDescriptor(item, item.count);
     if (run.groupSelected(item)) {
         std::int32_t *v = run.host().slot(Slot::AutocalPetrolTimes);
         if (run.loads(item))
@@ -704,7 +692,8 @@ void itemPetrolMapCounts(TransferRun &run, const TransferItem &item) { petrolMap
 
 void itemKDiffMap(TransferRun &run, const TransferItem &item)
 {
-    const ParameterDescriptor kRow = run.arrayDescriptor(84, 1, false, 12);
+    // Each row counts as a row of the K map (12 bytes), however many the ECU moves.
+    const ParameterDescriptor kRow = run.arrayDescriptor(item.param, 1, false, item.count);
     if (!run.groupSelected(item)) {
         run.skipped[size_t(item.number)] = true;
         for (int r = 0; r < 12; ++r)
@@ -712,7 +701,7 @@ void itemKDiffMap(TransferRun &run, const TransferItem &item)
         return;
     }
     std::int32_t *v = run.host().slot(Slot::MappaDifferenzeK);
-    const ParameterDescriptor d = run.arrayDescriptor(item.param, 1, true, 12);
+    const ParameterDescriptor d = run.arrayDescriptor(item, item.count);
     const QString sec = QStringLiteral("AutoCalibrazioneAvanzata");
     auto key = [](int r, int c) { return QStringLiteral("MappaDifferenzeK%1_%2").arg(r).arg(c); };
     if (run.loads(item)) {

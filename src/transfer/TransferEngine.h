@@ -48,6 +48,15 @@ public:
     // Descriptors.
     ParameterDescriptor scalarDescriptor(int param, int width, bool isSigned) const;
     ParameterDescriptor arrayDescriptor(int param, int width, bool isSigned, int count) const;
+    // The item's own: its parameter with the width and sign of its row in the parameter table.
+    ParameterDescriptor scalarDescriptor(const TransferItem &item) const
+    {
+        return scalarDescriptor(item.param, item.width, item.isSigned);
+    }
+    ParameterDescriptor arrayDescriptor(const TransferItem &item, int count) const
+    {
+        return arrayDescriptor(item.param, item.width, item.isSigned, count);
+    }
     int resolveCount(Count rule, int fixed) const;
 
     // ECU access; every call goes to the protocol object in force (a missing one fails).

@@ -2,9 +2,11 @@
 // The declarative table of the 264 transfer items, in transfer order.
 //
 // Most items are alike: a slot group of the image, its configuration file keys with their
-// defaults, and an ECU exchange. They are described by data alone and run by the engine's
-// common item procedure. Items with a behaviour of their own carry hooks (called at fixed
-// points of the common procedure) or a custom run function.
+// defaults, and an ECU exchange. An item names its slot group and its layout; the parameter
+// number, width, sign and shape come from the parameter table (src/data/dict). They are described by data alone and run
+// by the engine's common item procedure. Items with a behaviour of their own carry hooks (called at fixed points of the
+// common procedure) or a custom run function.
+#include "data/dict/ParamDictionary.h"
 #include "transfer/TransferTypes.h"
 
 #include <cstdint>
@@ -14,7 +16,8 @@ namespace transfer {
 class TransferRun;
 struct TransferItem;
 
-enum class Layout : std::uint8_t { Both, Older, Extended };
+// The layouts an item runs in: the parameter table's own.
+using Layout = paramdict::Layout;
 
 enum class ItemKind : std::uint8_t {
     Plain,     // one slot group, exchanged whole or as a value
@@ -59,6 +62,7 @@ struct TransferItem {
     Layout layout = Layout::Both;
     ItemKind kind = ItemKind::Plain;
     Slot slot = Slot::None;
+    // From the parameter table's row of the slot in the item's layout:
     int param = -1; // parameter number in the item's layout
     int width = 1;  // element width in bytes: 1 or 2
     bool isSigned = false;
@@ -107,5 +111,9 @@ constexpr int kItemCount = 264;
 
 // The 264 items, index = item number.
 const TransferItem *transferItems();
+
+// The K map's time breakpoints (55), which item 7 moves after the map's geometry, under
+// their own group mask.
+const TransferItem &kMapTimeBreakpoints();
 
 } // namespace transfer

@@ -521,7 +521,8 @@ int Bench::resolve(Access kind, std::int32_t d, int a, int b, int &first, int &n
     const ParamInfo &info = m_mem.info(number);
     if (!info.supported)
         return status::NotSupported;
-    if (m_strict && number != 124 && descr::isWide(d) != info.wide)
+    // Strict: width and sign as the table gives them (124's width is the profile's choice).
+    if (m_strict && number != 124 && (descr::isWide(d) != info.wide || descr::isSigned(d) != info.isSigned))
         return status::Mismatch;
     const bool array = (d & descr::Array) != 0;
     const int total = info.count();

@@ -16,6 +16,8 @@ private slots:
     void shapes();
     void genericLookupFollowsTheLayout_data();
     void genericLookupFollowsTheLayout();
+    void slotLookupFollowsTheLayout_data();
+    void slotLookupFollowsTheLayout();
 };
 
 // Per layout, a number resolves to one row; only 193 has a row of both layouts beside an
@@ -127,6 +129,42 @@ void TstParamDict::genericLookupFollowsTheLayout()
     QCOMPARE(int(e->rule), rule);
     QVERIFY(findServed(231, G, false) == nullptr);
     QVERIFY(findServed(230, G, false) != nullptr);
+}
+
+// A quantity named by its slot group: the number and shape of its row in the layout asked for.
+// 193 in the extended layout holds the feature flags (two words); the slot of its own reads
+// one word of it in both layouts.
+void TstParamDict::slotLookupFollowsTheLayout_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("n"); // -1: no row
+    QTest::addColumn<int>("count");
+    QTest::newRow("reducer rif older") << "ReducerCorrRif" << int(Layout::Older) << 42 << 10;
+    QTest::newRow("reducer rif ext") << "ReducerCorrRif" << int(Layout::Extended) << 92 << 10;
+    QTest::newRow("flags both") << "FeatureFlags" << int(Layout::Both) << -1 << 0;
+    QTest::newRow("flags ext") << "FeatureFlags" << int(Layout::Extended) << 193 << 2;
+    QTest::newRow("word 193 ext") << "EcuWord193" << int(Layout::Extended) << 193 << 1;
+    QTest::newRow("word 193 both") << "EcuWord193" << int(Layout::Both) << 193 << 1;
+    QTest::newRow("K map both") << "MappaK" << int(Layout::Both) << 84 << 13 * 12;
+    QTest::newRow("sequence ext") << "InjectionSequence" << int(Layout::Extended) << 160 << 16;
+    QTest::newRow("cutoff ext") << "CutoffParams" << int(Layout::Extended) << -1 << 0;
+    QTest::newRow("unknown") << "NoSuchSlot" << int(Layout::Older) << -1 << 0;
+}
+
+void TstParamDict::slotLookupFollowsTheLayout()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, layout);
+    QFETCH(int, n);
+    QFETCH(int, count);
+    const QByteArray name = slot.toLatin1();
+    const Entry *e = findSlot(name.constData(), Layout(layout));
+    QCOMPARE(e ? e->number : -1, n);
+    if (e)
+        QCOMPARE(e->elementCount(), count);
+    if (Layout(layout) != Layout::Both)
+        QVERIFY(findSlot(name.constData(), Layout(layout) == Layout::Extended) == e);
 }
 
 QTEST_APPLESS_MAIN(TstParamDict)

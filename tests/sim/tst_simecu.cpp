@@ -287,6 +287,9 @@ private slots:
         QCOMPARE(p->GetLastStatus(), st::Mismatch);
         QVERIFY(!p->ReadParameter(3, buf));
         QCOMPARE(p->GetLastStatus(), st::Mismatch);
+        QVERIFY(!p->ReadParameter(descr::make(61, true, false, 12), buf)); // 61 is signed
+        QCOMPARE(p->GetLastStatus(), st::Mismatch);
+        QVERIFY(p->ReadParameter(descr::make(61, true, true, 12), buf));
         QVERIFY(p->ReadParameter(descr::make(124, false, true, 15), buf)); // 124: the profile's width
         // Addresses step by the element width.
         c->poke(12, 3, 2500);

@@ -219,6 +219,8 @@ struct XferFixture : platform::CoreTestServices {
         if (auto set = reinterpret_cast<SetHostCallbacksFn>(dlsym(RTLD_DEFAULT, "_SetHostCallbacks")))
             set(&hostCallbacks);
         bench->reset(profile);
+        // A descriptor whose width or count disagrees with the parameter table fails the exchange.
+        bench->setStrict(true);
         auto create = reinterpret_cast<CreateClassInstanceFn>(dlsym(RTLD_DEFAULT, kCreateClassInstanceExport));
         simObject = create();
         tap = std::make_unique<TapProtocol>(simObject);

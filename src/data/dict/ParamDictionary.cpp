@@ -385,6 +385,20 @@ const Entry *findSlot(std::string_view slot)
     return nullptr;
 }
 
+const Entry *findSlot(std::string_view slot, Layout layout)
+{
+    const Entry *both = nullptr;
+    for (const Entry &e : entries()) {
+        if (slot != e.slot)
+            continue;
+        if (e.layout == Layout::Both)
+            both = both ? both : &e;
+        else if (layout != Layout::Both && e.layout == layout)
+            return &e;
+    }
+    return both;
+}
+
 const std::vector<SlotGroup> &slotGroups()
 {
     static const std::vector<SlotGroup> groups = [] {

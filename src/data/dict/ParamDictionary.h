@@ -121,6 +121,16 @@ const Entry *findServed(int number, Served kind, bool extended);
 // The first row of a quantity by its slot group name; nullptr when unknown.
 const Entry *findSlot(std::string_view slot);
 
+// The row of a slot group in a layout: Both asks for a row that holds in both layouts; Older
+// and Extended take that layout's own row, else the row of both layouts. nullptr when the
+// layout has no such row. This is where the number, width, sign and shape of a quantity
+// named by its slot come from.
+const Entry *findSlot(std::string_view slot, Layout layout);
+inline const Entry *findSlot(std::string_view slot, bool extended)
+{
+    return findSlot(slot, extended ? Layout::Extended : Layout::Older);
+}
+
 // Slot groups of the image: each name once, with the largest element count of its rows.
 struct SlotGroup {
     const char *slot;
