@@ -301,7 +301,7 @@ void itemKMapGeometry(TransferRun &run, const TransferItem &item)
             h.qntxWriteInteger(h.kMapCols(), QStringLiteral("NumeroColonne"), sec);
         }
         if ((run.toEcu() || run.fromEcu()) && run.connected()) {
-            std::uint8_t data[8] = {std::uint8_t(h.parameterId(84) & 0xFF), 0};
+            std::uint8_t data[8] = {std::uint8_t(run.slotDescriptor(Slot::MappaK) & descr::NumberMask), 0};
             int count = 1;
             ProtocolObject *p = run.protocol();
             if (p && p->Command(CMD_QUERY_MAP_SIZE, data, &count, 2)) {
@@ -638,10 +638,15 @@ namespace {
 // The petrol map (18 rows of 12 cells) or its sample counts, moved in separate passes.
 void petrolMapPasses(TransferRun &run, const TransferItem &item, bool inFile)
 {
-    const ParameterDescriptor d = run.arrayDescriptor(item.param, item.width, false, 18);
+    // The row exchanges name 18 elements, as the data module's own reads of these maps do,
+    // while a row holds the table's 12: a row is read through room for 18, so that a reply
+    // of the named length never runs past the row (or, on the last row, past the image).
+    constexpr int kRowRoom = 18;
+    const int rows = item.rows, cols = std::min(item.count, kRowRoom);
+    const ParameterDescriptor d = run.arrayDescriptor(item.param, item.width, false, kRowRoom);
     if (!run.groupSelected(item)) {
         run.skipped[size_t(item.number)] = true;
-        for (int r = 0; r < 18; ++r)
+        for (int r = 0; r < rows; ++r)
             run.progress(d);
         return;
     }
@@ -649,33 +654,36 @@ void petrolMapPasses(TransferRun &run, const TransferItem &item, bool inFile)
     const QString sec = QStringLiteral("AutoTaratura");
     auto key = [](int r, int c) { return QStringLiteral("Prt0001%1_%2").arg(r).arg(c); };
     if (run.loads(item)) {
-        for (int r = 0; r < 18; ++r) {
-            std::fill(v + 12 * r, v + 12 * r + 12, 0);
+        for (int r = 0; r < rows; ++r) {
+            std::fill(v + cols * r, v + cols * r + cols, 0);
             run.progress(d);
         }
         if (inFile)
-            for (int r = 0; r < 18; ++r) {
-                for (int c = 0; c < 12; ++c)
-                    run.readKey(sec, key(r, c), &v[12 * r + c]);
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < cols; ++c)
+                    run.readKey(sec, key(r, c), &v[cols * r + c]);
                 run.progress(d);
             }
     }
     if (run.fromEcu())
-        for (int r = 0; r < 18; ++r) {
-            run.readRow(d, v + 12 * r, r);
+        for (int r = 0; r < rows; ++r) {
+            std::int32_t room[kRowRoom];
+            std::copy_n(v + cols * r, cols, room);
+            run.readRow(d, room, r);
+            std::copy_n(room, cols, v + cols * r);
             run.checkRead();
             run.progress(d);
         }
     if (run.toFile() && inFile)
-        for (int r = 0; r < 18; ++r) {
-            for (int c = 0; c < 12; ++c)
-                run.writeKey(sec, key(r, c), v[12 * r + c]);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c)
+                run.writeKey(sec, key(r, c), v[cols * r + c]);
             run.progress(d);
         }
     if (run.toEcu())
-        for (int r = 0; r < 18; ++r) {
-            for (int c = 0; c < 12; ++c) {
-                run.writeCell(d, r, c, v[12 * r + c]);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                run.writeCell(d, r, c, v[cols * r + c]);
                 run.checkWrite();
                 if (run.connected() && run.lastStatus() == status::NotSupported)
                     break; // the ECU lacks this row's remaining cells
@@ -692,11 +700,12 @@ void itemPetrolMapCounts(TransferRun &run, const TransferItem &item) { petrolMap
 
 void itemKDiffMap(TransferRun &run, const TransferItem &item)
 {
-    // Each row counts as a row of the K map (12 bytes), however many the ECU moves.
+    const int rows = item.rows, cols = item.count;
+    // A progress step counts as a row of the K map (12 bytes).
     const ParameterDescriptor kRow = run.arrayDescriptor(item.param, 1, false, item.count);
     if (!run.groupSelected(item)) {
         run.skipped[size_t(item.number)] = true;
-        for (int r = 0; r < 12; ++r)
+        for (int r = 0; r < rows; ++r)
             run.progress(kRow);
         return;
     }
@@ -705,23 +714,23 @@ void itemKDiffMap(TransferRun &run, const TransferItem &item)
     const QString sec = QStringLiteral("AutoCalibrazioneAvanzata");
     auto key = [](int r, int c) { return QStringLiteral("MappaDifferenzeK%1_%2").arg(r).arg(c); };
     if (run.loads(item)) {
-        std::fill(v, v + 144, 0);
-        for (int r = 0; r < 12; ++r)
-            for (int c = 0; c < 12; ++c)
-                run.readKey(sec, key(r, c), &v[12 * r + c]);
+        std::fill(v, v + rows * cols, 0);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                run.readKey(sec, key(r, c), &v[cols * r + c]);
     }
     if (run.fromEcu())
-        for (int r = 0; r < 12; ++r) {
-            run.readRow(d, v + 12 * r, r);
+        for (int r = 0; r < rows; ++r) {
+            run.readRow(d, v + cols * r, r);
             run.checkRead();
         }
     if (run.toFile())
-        for (int r = 0; r < 12; ++r)
-            for (int c = 0; c < 12; ++c)
-                run.writeKey(sec, key(r, c), v[12 * r + c]);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                run.writeKey(sec, key(r, c), v[cols * r + c]);
     if (run.toEcu())
-        for (int r = 0; r < 12; ++r) {
-            run.writeRow(d, v + 12 * r, r);
+        for (int r = 0; r < rows; ++r) {
+            run.writeRow(d, v + cols * r, r);
             run.checkWrite();
         }
     run.progress(kRow);

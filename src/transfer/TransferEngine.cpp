@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace transfer {
 
@@ -120,6 +122,16 @@ ParameterDescriptor TransferRun::scalarDescriptor(int param, int width, bool isS
 ParameterDescriptor TransferRun::arrayDescriptor(int param, int width, bool isSigned, int count) const
 {
     return scalarDescriptor(param, width, isSigned) | descr::Array | ((count & 0xFF) << descr::CountShift);
+}
+
+ParameterDescriptor TransferRun::tableDescriptor(const char *slot, int count) const
+{
+    const paramdict::Entry *e = paramdict::findSlot(slot, m_host.extendedLayout());
+    if (!e)
+        throw std::logic_error(std::string("no parameter row for ") + slot);
+    const int width = e->wide ? 2 : 1;
+    return count > 0 ? arrayDescriptor(e->number, width, e->isSigned, count)
+                     : scalarDescriptor(e->number, width, e->isSigned);
 }
 
 int TransferRun::resolveCount(Count rule, int fixed) const
@@ -628,7 +640,7 @@ void TransferEngine::injectorCheck(TransferRun &run)
     if (!(run.flags() & XFER_CHECK_INJECTOR) || !run.connected())
         return;
     std::int32_t ecuValue = 0;
-    run.readRow(m_host.parameterId(148) & descr::NumberMask, &ecuValue, 1);
+    run.readRow(run.slotDescriptor(Slot::TipoIniettoreSoftware), &ecuValue, 1);
     if (ecuValue == m_host.slot(Slot::TipoIniettoreSoftware)[1])
         return;
     const TransferMessages msg = m_host.messages();
@@ -661,7 +673,7 @@ void TransferEngine::endStep(TransferRun &run)
         m_host.setProvenance(t);
     }
     if (f & XFER_FROM_ECU) {
-        run.readParameter(run.scalarDescriptor(30, 2, false), date);
+        run.readParameter(run.slotDescriptor(Slot::LastDownloadDate), date);
         run.checkRead();
     }
     if (f & XFER_TO_FILE) {
@@ -683,14 +695,15 @@ void TransferEngine::endStep(TransferRun &run)
     }
     if (f & XFER_TO_ECU) {
         date[0] = m_host.todayDayNumber();
-        run.writeValue(run.scalarDescriptor(30, 2, false), date[0]);
+        run.writeValue(run.slotDescriptor(Slot::LastDownloadDate), date[0]);
         run.checkWrite();
     }
     if ((f & XFER_CLEAR_MARK) && run.connected()) {
         std::int32_t mark = 0;
-        run.readParameter(run.scalarDescriptor(1, 1, false), &mark);
+        const ParameterDescriptor d = run.tableDescriptor("EcuResetMark");
+        run.readParameter(d, &mark);
         run.checkRead();
-        run.writeValue(run.scalarDescriptor(1, 1, false), mark & ~1);
+        run.writeValue(d, mark & ~1);
         run.checkWrite();
     }
     if (f & (XFER_FROM_ECU | XFER_TO_ECU | XFER_CLEAR_MARK))

@@ -57,6 +57,10 @@ public:
     {
         return arrayDescriptor(item.param, item.width, item.isSigned, count);
     }
+    // A quantity that no item of the run names, by its slot group in the parameter table (in
+    // the layout in force): one element, or `count` elements.
+    ParameterDescriptor tableDescriptor(const char *slot, int count = 0) const;
+    ParameterDescriptor slotDescriptor(Slot s, int count = 0) const { return tableDescriptor(slotName(s), count); }
     int resolveCount(Count rule, int fixed) const;
 
     // ECU access; every call goes to the protocol object in force (a missing one fails).

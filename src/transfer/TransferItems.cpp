@@ -23,7 +23,7 @@ struct It {
     }
     It &older() { return inLayout(Layout::Older); }
     It &ext() { return inLayout(Layout::Extended); }
-    // A map moved row by row; before the slot.
+    // A map moved row by row (the table's rows); before the slot.
     It &byRows()
     {
         if (d.param >= 0)
@@ -59,9 +59,8 @@ private:
         d.width = e->wide ? 2 : 1;
         d.isSigned = e->isSigned;
         d.count = e->cols;
-        if (d.kind == ItemKind::Rows)
-            d.rows = e->rows;
-        else
+        d.rows = e->isMap() ? e->rows : 0;
+        if (d.kind != ItemKind::Rows)
             d.ecu = d.count > 1 ? Exchange::Whole : Exchange::Value;
         return *this;
     }

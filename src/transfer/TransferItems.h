@@ -67,7 +67,7 @@ struct TransferItem {
     int width = 1;  // element width in bytes: 1 or 2
     bool isSigned = false;
     int count = 1;                 // elements in the image (Rows: the image row length)
-    int rows = 0;                  // Rows: rows in the image
+    int rows = 0;                  // a map's rows in the image (0: not a map)
     Count ecuCount = Count::Fixed; // elements of the ECU exchange (Fixed: count)
     Count rowCount = Count::Fixed; // Rows: rows moved (Fixed: rows)
     Count defCount = Count::Fixed; // elements that take a default (Fixed: all)

@@ -31,6 +31,8 @@ public:
     ~TapProtocol() override = default;
     ProtocolObject *in;
     std::function<void(const char *op, int number, int index)> before;
+    // Runs after a row read, with the reply (a library that fills what the descriptor names).
+    std::function<void(ParameterDescriptor d, std::int32_t *v, int index)> afterRow;
     void tap(const char *op, std::int32_t d, int index = -1)
     {
         if (before)
@@ -65,7 +67,10 @@ public:
     bool ReadParameterRow(ParameterDescriptor p, std::int32_t *v, int i) override
     {
         tap("Read", p, i);
-        return in->ReadParameterRow(p, v, i);
+        const bool ok = in->ReadParameterRow(p, v, i);
+        if (afterRow)
+            afterRow(p, v, i);
+        return ok;
     }
     bool ReadParameterCell(ParameterDescriptor p, std::int32_t *v, int r, int c) override
     {

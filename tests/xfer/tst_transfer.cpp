@@ -228,6 +228,31 @@ private slots:
         QCOMPARE(read.size(), written.size());
     }
 
+    // The petrol maps' row reads name 18 elements while a row holds 12. A library that fills
+    // all 18 must not reach the next row or, on the last row, run past the image.
+    void petrolMapRowsReadWithRoom()
+    {
+        XferFixture f;
+        QVERIFY(f.connect());
+        for (int i = 0; i < 18 * 12; ++i) {
+            f.bench->poke(204, i, 1000 + i);
+            f.bench->poke(205, i, i % 200);
+        }
+        f.tap->afterRow = [](ParameterDescriptor d, std::int32_t *v, int) {
+            const int n = descr::number(d);
+            if (n == 204 || n == 205)
+                for (int i = 12; i < descr::count(d); ++i)
+                    v[i] = -7;
+        };
+        QVERIFY(f.run(XFER_FROM_ECU));
+        const std::int32_t *map = f.dm->Slot("PetrolMap");
+        const std::int32_t *counts = f.dm->Slot("PetrolMapCounts");
+        for (int i = 0; i < 18 * 12; ++i) {
+            QCOMPARE(map[i], 1000 + i);
+            QCOMPARE(counts[i], i % 200);
+        }
+    }
+
     // A second call while a run is busy returns false at once and does nothing.
     void busyRunReturnsFalse()
     {
