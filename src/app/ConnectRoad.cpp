@@ -160,7 +160,7 @@ void failureRoad(const RoadContext &c, RoadCursor &cursor, Failure f)
     }
     cursor.reset();
     box(c, message, platform::mb::Ok | platform::mb::IconError);
-    d.TimerIO->start();
+    d.StartPolling();
     if (f == Failure::C05 && c.reprogram)
         c.reprogram();
 }
@@ -212,7 +212,7 @@ void connectEcu(const RoadContext &c)
     auto p = [&d]() -> ProtocolObject & { return d.Proto(); };
     RoadCursor cursor;
     cursor.set(Qt::BusyCursor);
-    d.TimerIO->stop();
+    d.StopPolling();
     p().Disconnect();
     EcuIdRecord id{};
     if (!p().OpenAndIdentify(&id))
@@ -274,7 +274,7 @@ void connectEcu(const RoadContext &c)
             prepareOfflineImage(c);
             if (c.updateServiceIcon)
                 c.updateServiceIcon();
-            d.TimerIO->start();
+            d.StartPolling();
             return;
         }
     }
@@ -292,9 +292,8 @@ void connectEcu(const RoadContext &c)
     cursor.reset();
     if (edition::has(edition::Feature::TwoLambdaProbesOnType56) && ecuType == 56)
         d.SetLambdaProbeCount(2);
-    d.KDiffMapDiffers = false;
-    d.PetrolMapDiffers = false;
-    d.TimerIO->start();
+    d.ClearMapComparison();
+    d.StartPolling();
 }
 
 void disconnectEcu(const RoadContext &c)
@@ -303,8 +302,7 @@ void disconnectEcu(const RoadContext &c)
     d.Proto().Disconnect();
     d.SetValue(59, 0);
     d.SetValue(60, 0);
-    d.KDiffMapDiffers = false;
-    d.PetrolMapDiffers = false;
+    d.ClearMapComparison();
     if (c.updateServiceIcon)
         c.updateServiceIcon();
 }

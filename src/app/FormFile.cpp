@@ -154,10 +154,6 @@ bool captionLess(const QString &a, const QString &b)
 
 namespace {
 
-constexpr int kListRows = 18, kListCols = 12; // petrol map
-constexpr int kKRows = 12, kKCols = 12;       // K comparison map
-constexpr int kStride = 12;
-
 // The hourglass for the lifetime of the guard.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -588,12 +584,11 @@ void TFormFile::LoadConfiguration()
     }
     {
         BusyCursor busy;
-        SaveKDiffMap();
-        SavePetrolMap();
-        const bool loaded = m_transfer({.flags = transfer::XFER_FROM_FILE, .fileName = QFile::encodeName(path)});
-        repaint();
-        RestoreKDiffMap();
-        RestorePetrolMap();
+        const bool loaded = m_data.LoadKeepingComparisonMaps([&] {
+            const bool ok = m_transfer({.flags = transfer::XFER_FROM_FILE, .fileName = QFile::encodeName(path)});
+            repaint();
+            return ok;
+        });
         wait.close();
         // A file that did not load whole is not written into the ECU, nor given an ECU type.
         if (loaded) {
@@ -634,55 +629,6 @@ void TFormFile::ButtonSendClick()
         platform::messageBoxes().show(this,
                                       QStringLiteral("One or more unspecified errors occurred. No message was sent."),
                                       windowTitle(), platform::mb::IconError);
-}
-
-// ---- maps kept across a load ----
-
-void TFormFile::SaveKDiffMap()
-{
-    for (int r = 0; r < kKRows; ++r)
-        for (int c = 0; c < kKCols; ++c)
-            m_kDiff[size_t(r * kStride + c)] = m_data.GetKDiffCell(r, c);
-}
-
-void TFormFile::SavePetrolMap()
-{
-    // Kept in the ECU's own timer ticks, so that writing them back leaves the ECU's map unchanged
-    // (also when the load changes the tick period); the whole milliseconds only for the
-    // comparison with the loaded map.
-    for (int r = 0; r < kListRows; ++r)
-        for (int c = 0; c < kListCols; ++c) {
-            m_petrolTicks[size_t(r * kStride + c)] = m_data.GetPetrolMapCellRaw(r, c);
-            m_petrolMs[size_t(r * kStride + c)] = int(m_data.GetPetrolMapCell(r, c));
-        }
-}
-
-void TFormFile::RestoreKDiffMap()
-{
-    m_data.KDiffMapDiffers = false;
-    for (int r = 0; r < kKRows; ++r)
-        for (int c = 0; c < kKCols; ++c) {
-            const int loaded = m_data.GetKDiffCell(r, c);
-            const int kept = m_kDiff[size_t(r * kStride + c)];
-            m_data.SetKRefCell(r, c, loaded);
-            m_data.SetKDiffCell(r, c, kept);
-            if (loaded != kept)
-                m_data.KDiffMapDiffers = true;
-        }
-}
-
-void TFormFile::RestorePetrolMap()
-{
-    m_data.PetrolMapDiffers = false;
-    for (int r = 0; r < kListRows; ++r)
-        for (int c = 0; c < kListCols; ++c) {
-            const int loadedMs = int(m_data.GetPetrolMapCell(r, c));
-            const size_t i = size_t(r * kStride + c);
-            m_data.SetPetrolMapCellLocal(r, c, loadedMs);
-            m_data.SetPetrolMapCellRaw(r, c, m_petrolTicks[i]);
-            if (loadedMs != m_petrolMs[i])
-                m_data.PetrolMapDiffers = true;
-        }
 }
 
 // While a transfer runs behind the wait window the dialog is disabled; the window system may

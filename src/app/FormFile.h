@@ -17,7 +17,6 @@
 #include <QMargins>
 #include <QRect>
 #include <QString>
-#include <array>
 #include <functional>
 
 class QComboBox;
@@ -134,10 +133,6 @@ private:
     QString listedFileName(const QString &caption) const;
     void openWait(WaitWindow &wait, int clip, int caption, int label);
     void bringMainToFront();
-    void SaveKDiffMap();
-    void SavePetrolMap();
-    void RestoreKDiffMap();
-    void RestorePetrolMap();
     QString text(int n) const;
     int box(int textNumber, unsigned flags);
 
@@ -148,9 +143,6 @@ private:
     QString m_baseFolder, m_fuelFolder, m_configExt;
     bool m_activated = false;
     bool m_closed = false;
-    std::array<int, 144> m_kDiff{};       // 12 x 12
-    std::array<int, 216> m_petrolTicks{}; // 18 x 12, ECU timer ticks as the ECU holds them
-    std::array<int, 216> m_petrolMs{};    // the same cells in whole milliseconds
 };
 
 } // namespace app

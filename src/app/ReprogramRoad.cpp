@@ -188,7 +188,7 @@ void reprogramEcu(const RoadContext &c)
         return fail(text(c, 539) + progfile::codeSuffix(QStringLiteral("P13/") + QString::number(n)));
 
     // Programming.
-    d.TimerIO->stop();
+    d.StopPolling();
     p().InitLink();
     p().SetTimeout(3000);
     p().SetNotifyWindow(platform::handleOf(w));
@@ -220,7 +220,7 @@ void reprogramEcu(const RoadContext &c)
         fail(failedText(c, progfile::resultCode(result)));
         p().Disconnect();
         p().InitLink();
-        d.TimerIO->start();
+        d.StartPolling();
         return;
     }
 
@@ -238,7 +238,7 @@ void reprogramEcu(const RoadContext &c)
                                platform::mb::YesNo | platform::mb::IconError);
         if (answer != platform::IdYes) {
             p().Disconnect();
-            d.TimerIO->start();
+            d.StartPolling();
             wait.close();
             bringToFront(c);
             cursor.reset();
@@ -250,7 +250,7 @@ void reprogramEcu(const RoadContext &c)
         cursor.reset();
         box(c, text(c, 32) + progfile::codeSuffix(QStringLiteral("C02")), platform::mb::Ok | platform::mb::IconError);
         p().Disconnect();
-        d.TimerIO->start();
+        d.StartPolling();
         wait.close();
         bringToFront(c);
         p().InitLink();
@@ -267,7 +267,7 @@ void reprogramEcu(const RoadContext &c)
     if (d.EcuInfo.subCustomerCode == 0 && edition::subCliCode() != 0)
         d.WriteSubCustomerCode(edition::subCliCode());
     d.ReadEcuIdentity();
-    d.TimerIO->start();
+    d.StartPolling();
     transferRun(c, {.flags = transfer::XFER_TO_ECU});
     if (c.updateServiceIcon)
         c.updateServiceIcon();

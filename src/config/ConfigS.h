@@ -277,6 +277,27 @@ public:
     void ButtonAdAutocalEndClick() { runAutocalCommand(3); }
     void runAutocalCommand(int subCommand);
     void connectAutocalHandlers();
+    // ---- auto-calibration page's grids, thresholds and overlays (ConfigSAutocalPage.cpp) ----
+    void ComputeAutocalThresholds();
+    void PlaceThresholdArrows();
+    // Whether the area of grid cell (row, col) of DrawGridPetrolNum is complete.
+    bool IsAreaAcquired(int row, int col) const;
+    void ButtonAutocalOverlayClick();
+    void ActionOverlayPanelsExecute() { ButtonAutocalOverlayClick(); }
+    void LayoutOverlayPanels();
+    void UpdateOverlayPanels();
+    void ShowOverlayPanels(bool visible);
+    void EditSogliaGiriPerInterpolSKeyPress(QChar key);
+    void DrawGridPetrolNumDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridPetrolMapDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridKAutocalDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridDiffKDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void connectAutocalPageHandlers();
+    // Thresholds (rpm; loads in thousandths of a bar), their grid indices (header row and column
+    // 0) and the arrows' pixel positions in PanelPetrolNum.
+    int AutocalRpmThreshold = 0, AutocalMapThreshold = 0, AutocalHighMapThreshold = 0;
+    int AutocalRpmColumn = 0, AutocalMapRow = 0, AutocalHighMapRow = 0;
+    int AutocalArrowX = 0, AutocalArrowY1 = 0, AutocalArrowY2 = 0;
     // The petrol map's load bounds: 19 entries, the last the upper bound (bar).
     std::vector<double> PetrolLoadBounds;
     // The reducer's edition (table: the order of the fixed tables, else of the hint).

@@ -101,6 +101,7 @@ void TFormConfig::connectAutocalHandlers()
     button("ButtonAdAutocalReset", &TFormConfig::ButtonAdAutocalResetClick);
     button("ButtonAdAutocalRestart", &TFormConfig::ButtonAdAutocalRestartClick);
     button("ButtonAdAutocalEnd", &TFormConfig::ButtonAdAutocalEndClick);
+    connectAutocalPageHandlers();
 }
 
 } // namespace config

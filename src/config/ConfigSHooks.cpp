@@ -7,7 +7,6 @@
 namespace config {
 
 // ---- page loaders
-void TFormConfig::TabAutocalibrazioneShow() {}
 
 // ---- routines of the map and lambda work
 

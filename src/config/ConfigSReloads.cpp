@@ -89,8 +89,7 @@ void TFormConfig::restartTimerDati()
     if (TimerDati)
         TimerDati->start();
     // While the editor is shown it is the only poller.
-    if (m_data.TimerIO)
-        m_data.TimerIO->stop();
+    m_data.StopPolling();
 }
 
 int TFormConfig::defaultResourceId() const

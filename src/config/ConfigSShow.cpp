@@ -93,8 +93,7 @@ void TFormConfig::FormShow()
 
     // 9. The live data are the editor's while it is shown.
     m_data.SetPollTarget(LiveFramePacket);
-    if (m_data.TimerIO)
-        m_data.TimerIO->stop();
+    m_data.StopPolling();
     TimerDati->start();
 }
 
@@ -102,8 +101,7 @@ void TFormConfig::FormClose()
 {
     TimerDati->stop();
     m_data.SetPollTarget(ParameterIdTable[0] | IdentityDescriptor);
-    if (m_data.TimerIO)
-        m_data.TimerIO->start();
+    m_data.StartPolling();
     if (BalloonHint)
         BalloonHint->HideHint();
     if (m_main)

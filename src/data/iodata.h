@@ -138,7 +138,6 @@ public:
     TStreamDati &operator=(const TStreamDati &) = delete;
 
     // ---- components (owned) ----
-    QTimer *TimerIO = nullptr; // 3000 ms, bound to TimerIOTimer
     TVydConnection *VydConnection = nullptr;
     TVydRegistryData *VydRegistryData = nullptr;
     TTranslator *Translator = nullptr;
@@ -172,9 +171,7 @@ public:
     bool AutoMarkers = false;
     bool OscilloscopeEnabled = false;
     bool StatusLedsEnabled = false;
-    bool KDiffMapDiffers = false;  // the K comparison map was loaded from a file
-    bool PetrolMapDiffers = false; // the petrol map was loaded from a file
-    int KMapRows = 12;             // time breakpoints (the map has KMapRows + 1 rows)
+    int KMapRows = 12; // time breakpoints (the map has KMapRows + 1 rows)
     int KMapCols = 12;
     void SetModified() { Modified = true; }
     bool IsModified() const { return Modified; }
@@ -237,6 +234,13 @@ public:
     int ReducerTempToRaw(float degrees) const { return ReducerTempCurve.toRaw(degrees); }
 
     // ---- link supervision ----
+    // The link poll: TimerIOTimer every 3000 ms, running from construction on. Whoever talks to
+    // the ECU at length (the roads, the live windows, the editor's own reads) stops it first and
+    // starts it again when done. Starting a running poll, or stopping a stopped one, does nothing
+    // more (a start restarts the interval).
+    void StartPolling();
+    void StopPolling();
+    bool IsPolling() const;
     void TimerIOTimer();
     void SetPollTarget(std::int32_t target) { PollTarget = target; }
     std::uint8_t *GetPollBuffer() { return PollBuffer.data(); }
@@ -288,6 +292,20 @@ public:
     // True when the edition does not have the code of PersCode7 (asked once, then cached).
     bool IsOscilloscopeEnabled();
     bool AreStatusLedsEnabled();
+
+    // ---- comparison maps kept across a load ----
+    // Runs load (a transfer that replaces the image, as a file load does) keeping the K
+    // difference map and the petrol map across it: the maps it loaded become the comparison
+    // copies (KRefMap, PetrolMapLocal), the maps held before go back into the ECU's maps (the
+    // petrol map in the ECU's own timer ticks, so that a change of the tick period leaves it
+    // unchanged), and KDiffMapDiffers / PetrolMapDiffers then say whether the loaded map differs
+    // from the kept one (the petrol map compared in whole milliseconds). This happens whether
+    // load succeeded or not; the answer is load's.
+    bool LoadKeepingComparisonMaps(const std::function<bool()> &load);
+    // The comparison with a loaded file is over (at connect and disconnect): both flags clear.
+    void ClearMapComparison();
+    bool KDiffMapDiffers() const { return m_kDiffMapDiffers; }
+    bool PetrolMapDiffers() const { return m_petrolMapDiffers; }
 
     // ---- K map and companion maps (rows of 12 slots) ----
     int GetKMapRows() const { return KMapRows; }
@@ -495,7 +513,10 @@ private:
     bool CheckCapability(int element, int mask) const;
     const int *SequencePattern() const;
 
-    bool Modified = false; // the image differs from what was last saved or read
+    bool Modified = false;           // the image differs from what was last saved or read
+    QTimer *TimerIO = nullptr;       // the link poll, 3000 ms, bound to TimerIOTimer
+    bool m_kDiffMapDiffers = false;  // the K map loaded from a file differs from the kept one
+    bool m_petrolMapDiffers = false; // the petrol map loaded from a file differs from the kept one
     bool m_tickRunning = false;
     int m_editionCache = -1; // -1 not asked yet, else the answer for the oscilloscope and LEDs
     std::unique_ptr<LanguageFile> m_languageFile;

@@ -226,8 +226,7 @@ void TStreamDati::SetImageDefaults()
         descr[2 + i] = standard[i];
     ConfigName = "Standard";
     NoteText.clear();
-    KDiffMapDiffers = false;
-    PetrolMapDiffers = false;
+    ClearMapComparison();
     KMapRows = 12;
     KMapCols = 12;
     Slot("TickPeriod")[0] = 2560;

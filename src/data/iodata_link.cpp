@@ -76,6 +76,12 @@ void TStreamDati::ShowLinkMessage(unsigned icon)
                                   icon);
 }
 
+void TStreamDati::StartPolling() { TimerIO->start(); }
+
+void TStreamDati::StopPolling() { TimerIO->stop(); }
+
+bool TStreamDati::IsPolling() const { return TimerIO->isActive(); }
+
 void TStreamDati::TimerIOTimer()
 {
     // A tick that starts while an earlier one is still inside its reconnect loop or its

@@ -47,11 +47,11 @@ void TStreamDati::ReadAutocalibration()
     std::int32_t *petrol = Slot("PetrolMap");
     for (int r = 0; r < 12; ++r)
         Proto().ReadParameterRow(Desc(203, descr::Wide), petrol + r * kStride, r);
-    PetrolMapDiffers = false;
+    m_petrolMapDiffers = false;
     std::int32_t *diff = Slot("MappaDifferenzeK");
     for (int r = 0; r < 12; ++r)
         Proto().ReadParameterRow(Desc(216, descr::Signed), diff + r * kStride, r);
-    KDiffMapDiffers = false;
+    m_kDiffMapDiffers = false;
     ReadPetrolMaps();
     ReadAutocalRow234();
     Proto().ReadParameter(Desc(217, descr::arrayOf(10)), Slot("AutocalStatus"));
@@ -179,6 +179,53 @@ void TStreamDati::SetKRefCell(int row, int col, int raw)
     if (!inRange(row, 0, std::min(KMapRows, 12) - 1) || !inRange(col, 0, std::min(KMapCols, 12) - 1))
         return;
     KRefMap[size_t(row * kStride + col)] = raw;
+}
+
+// ---- comparison maps kept across a load ----
+
+bool TStreamDati::LoadKeepingComparisonMaps(const std::function<bool()> &load)
+{
+    constexpr int kKRows = 12, kKCols = 12, kPetrolRows = 18, kPetrolCols = 12;
+    std::array<int, 144> keptK{};
+    for (int r = 0; r < kKRows; ++r)
+        for (int c = 0; c < kKCols; ++c)
+            keptK[size_t(r * kStride + c)] = GetKDiffCell(r, c);
+    std::array<int, 216> keptTicks{}, keptMs{};
+    for (int r = 0; r < kPetrolRows; ++r)
+        for (int c = 0; c < kPetrolCols; ++c) {
+            keptTicks[size_t(r * kStride + c)] = GetPetrolMapCellRaw(r, c);
+            keptMs[size_t(r * kStride + c)] = int(GetPetrolMapCell(r, c));
+        }
+
+    const bool loaded = load();
+
+    m_kDiffMapDiffers = false;
+    for (int r = 0; r < kKRows; ++r)
+        for (int c = 0; c < kKCols; ++c) {
+            const int fromLoad = GetKDiffCell(r, c);
+            const int kept = keptK[size_t(r * kStride + c)];
+            SetKRefCell(r, c, fromLoad);
+            SetKDiffCell(r, c, kept);
+            if (fromLoad != kept)
+                m_kDiffMapDiffers = true;
+        }
+    m_petrolMapDiffers = false;
+    for (int r = 0; r < kPetrolRows; ++r)
+        for (int c = 0; c < kPetrolCols; ++c) {
+            const int fromLoadMs = int(GetPetrolMapCell(r, c));
+            const size_t i = size_t(r * kStride + c);
+            SetPetrolMapCellLocal(r, c, fromLoadMs);
+            SetPetrolMapCellRaw(r, c, keptTicks[i]);
+            if (fromLoadMs != keptMs[i])
+                m_petrolMapDiffers = true;
+        }
+    return loaded;
+}
+
+void TStreamDati::ClearMapComparison()
+{
+    m_kDiffMapDiffers = false;
+    m_petrolMapDiffers = false;
 }
 
 int TStreamDati::GetKMapRpmPoint(int i) const

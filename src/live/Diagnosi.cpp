@@ -738,7 +738,7 @@ void TFormDiagnosi::FormActivate()
     // decodes a frame of this window.
     repaint();
     m_data.SetPollTarget(LiveFramePacket);
-    m_data.TimerIO->stop();
+    m_data.StopPolling();
     m_rebuild = true;
     RefreshDiagnosis();
     if (QTreeWidgetItem *first = ListDiagnosi->topLevelItem(0))
@@ -1090,7 +1090,7 @@ void TFormDiagnosi::restorePoll()
 {
     m_data.SetPollTarget(IdentityDescriptor);
     m_data.TimerIOTimer();
-    m_data.TimerIO->start();
+    m_data.StartPolling();
 }
 
 void TFormDiagnosi::FormClose()

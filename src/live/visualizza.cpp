@@ -231,7 +231,7 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     placeSecondBank();
     // 12. The poll is ours.
     m_data.SetPollTarget(LiveFramePacket);
-    m_data.TimerIO->stop();
+    m_data.StopPolling();
     m_pollHeld = true;
 
     connect(Timer, &QTimer::timeout, this, &TFormVisualizza::TimerTimer);
@@ -785,7 +785,7 @@ void TFormVisualizza::giveThePollBack()
         return;
     m_pollHeld = false;
     m_data.SetPollTarget(ParameterIdTable[0] | IdentityDescriptor);
-    m_data.TimerIO->start();
+    m_data.StartPolling();
 }
 
 void TFormVisualizza::ButtonExitClick() { close(); }

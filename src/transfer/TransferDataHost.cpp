@@ -135,16 +135,14 @@ bool TransferDataHost::readTempSensorTypes() { return m_dati.ReadTempSensorTypes
 
 bool TransferDataHost::transferBusy() const { return m_dati.TransferBusy; }
 void TransferDataHost::setTransferBusy(bool busy) { m_dati.TransferBusy = busy; }
-bool TransferDataHost::timerIOEnabled() const { return m_dati.TimerIO && m_dati.TimerIO->isActive(); }
+bool TransferDataHost::timerIOEnabled() const { return m_dati.IsPolling(); }
 
 void TransferDataHost::setTimerIOEnabled(bool enabled)
 {
-    if (!m_dati.TimerIO)
-        return;
     if (enabled)
-        m_dati.TimerIO->start();
+        m_dati.StartPolling();
     else
-        m_dati.TimerIO->stop();
+        m_dati.StopPolling();
 }
 
 void TransferDataHost::resetTransferDone() { m_dati.TransferDone = 0; }

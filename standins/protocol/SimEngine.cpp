@@ -320,10 +320,11 @@ void Bench::step(int ms)
                         m_mem.set(205, r * 12 + c, 10 + (r + c) % 20);
                     }
                 }
-                // An area is complete once its samples reach the count asked in 233.
+                // An area is complete once its samples reach the count asked in 233: the low
+                // loads (areas 0 and 1) first, the others half-way in phase 2.
                 for (int k = 0; k < 6; ++k) {
                     const int goal = m_mem.get(233, k);
-                    m_areaLive[k] = m_advPhase == 2 ? goal / 2 : goal;
+                    m_areaLive[k] = m_advPhase == 2 && k >= 2 ? goal / 2 : goal;
                 }
                 break;
             }
@@ -356,10 +357,10 @@ void Bench::step(int ms)
 
 void Bench::advancedReset()
 {
-    // Stop, discard the samples; a later start begins afresh.
+    // Stop, discard the samples (the load breakpoints stay); a later start begins afresh.
     m_advPhase = 0;
     m_advPhaseMs = 0;
-    for (int n : {203, 204, 205, 216, 234})
+    for (int n : {204, 205, 216, 234})
         for (auto &v : m_mem.values(n))
             v = 0;
     std::fill(std::begin(m_areaLive), std::end(m_areaLive), 0);

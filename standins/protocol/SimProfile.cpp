@@ -175,6 +175,13 @@ void factoryState(const Profile &p, Memory &m)
     m.set(148, 1, 1);
     setAll(194, std::vector<std::int32_t>(p.capabilities.begin(), p.capabilities.end()));
     fill(218, 20);
+    // Advanced calibration: its thresholds (3000 rpm, 0.600 bar), the samples wanted per cell
+    // and the petrol map's load breakpoints (thousandths of a bar), as a calibrated car has them.
+    m.set(218, 1, 3000);
+    m.set(218, 2, 600);
+    m.set(217, 6, 20);
+    for (int i = 0; i < 18; ++i)
+        m.set(203, i, 300 + 50 * i);
     setAll(233, {8, 5, 5, 3, 3, 2, 0, 0, 0, 0});
     m.set(219, 2, 200);
     m.set(219, 3, 600);

@@ -433,7 +433,7 @@ private slots:
                      + firmwareNumber(data()->EcuInfo.firmwareMajor, data()->EcuInfo.firmwareMinor));
         QCOMPARE(bench->notifyWindow(), platform::handleOf(main()));
         QCOMPARE(bench->timeoutMs(), 1200);
-        QVERIFY(data()->TimerIO->isActive());
+        QVERIFY(data()->IsPolling());
         // The new application holds the edition's customer code and the image in memory.
         QCOMPARE(bench->peek(64), int(customer));
         QCOMPARE(ecuConfigName(), data()->GetConfigName());

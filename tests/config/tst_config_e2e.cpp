@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(e->activePage(), e->control("TabCambio"));
         QVERIFY(!main()->isEnabled());
         QCOMPARE(data()->PollTarget, 1);
-        QVERIFY(!data()->TimerIO->isActive());
+        QVERIFY(!data()->IsPolling());
         QVERIFY(e->TimerDati->isActive());
 
         bench->setRpm(1500);
@@ -92,7 +92,7 @@ private slots:
         e->close();
         QVERIFY(main()->isEnabled());
         QCOMPARE(data()->PollTarget, IdentityDescriptor);
-        QVERIFY(data()->TimerIO->isActive());
+        QVERIFY(data()->IsPolling());
         QVERIFY(!e->TimerDati->isActive());
 
         // The ECU kept the value: a reconnect reads it into the image again.

@@ -623,16 +623,16 @@ void TstConfigEditor::pollTakenAndGivenBack()
     EditorFixture f;
     f.ecu.connected = connected;
     TFormConfig &e = f.build();
-    f.dm->TimerIO->start();
+    f.dm->StartPolling();
     e.show();
     QCOMPARE(f.dm->PollTarget, 1);
-    QVERIFY(!f.dm->TimerIO->isActive());
+    QVERIFY(!f.dm->IsPolling());
     QVERIFY(e.TimerDati->isActive());
     e.close();
     QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
-    QVERIFY(f.dm->TimerIO->isActive());
+    QVERIFY(f.dm->IsPolling());
     QVERIFY(!e.TimerDati->isActive());
-    f.dm->TimerIO->stop();
+    f.dm->StopPolling();
 }
 
 void TstConfigEditor::escapeCloses()

@@ -151,7 +151,7 @@ struct DataFixture : platform::CoreTestServices {
         boxes.answer(platform::IdOk);
         boxes.answer(platform::IdOk);
         dm = std::make_unique<TStreamDati>();
-        dm->TimerIO->stop();
+        dm->StopPolling();
         boxes.clear();
         ecu.shape(extended);
         dm->VydConnection->Protocol = &ecu;

@@ -76,8 +76,8 @@ void TstDataCore::defaultsAfterConstruction()
     f.boxes.answer(platform::IdOk);
     f.boxes.answer(platform::IdOk);
     TStreamDati dm;
-    QVERIFY(dm.TimerIO->isActive());
-    QCOMPARE(dm.TimerIO->interval(), 3000);
+    QVERIFY(dm.IsPolling());
+    QCOMPARE(dm.findChild<QTimer *>(QStringLiteral("TimerIO"))->interval(), 3000);
     QCOMPARE(dm.PollTarget, 0x14100);
     QCOMPARE(dm.LastPollTarget, 0);
     QCOMPARE(dm.PollSize, 50);

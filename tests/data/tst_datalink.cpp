@@ -267,7 +267,7 @@ void TstDataLink::restartEcu()
 {
     DataFixture f;
     TStreamDati &dm = f.make();
-    dm.TimerIO->start();
+    dm.StartPolling();
     f.ecu.connectFailures = 2;
     dm.RestartEcu();
     QCOMPARE(f.ecu.journal.front().op, "Command");
@@ -275,7 +275,7 @@ void TstDataLink::restartEcu()
     QCOMPARE(f.ecu.journal.front().index, 5);
     QCOMPARE(f.ecu.disconnects, 1);
     QCOMPARE(f.clock.sleptMs(), 800 + 1000);
-    QVERIFY(dm.TimerIO->isActive());
+    QVERIFY(dm.IsPolling());
     QVERIFY(f.ecu.connected);
     // Not connected: nothing at all.
     f.ecu.connected = false;
@@ -283,11 +283,11 @@ void TstDataLink::restartEcu()
     dm.RestartEcu();
     QVERIFY(f.ecu.journal.empty());
     // Never back within the time-out: false, the timer left as found.
-    dm.TimerIO->stop();
+    dm.StopPolling();
     f.ecu.connected = true;
     f.ecu.lostUntil = f.clock.tickCount() + 1000000;
     QVERIFY(!dm.WaitEcuRestart(2000));
-    QVERIFY(!dm.TimerIO->isActive());
+    QVERIFY(!dm.IsPolling());
 }
 
 void TstDataLink::pollSizeIsRestoredEachRead()

@@ -15,6 +15,8 @@ private slots:
     void kMapRanges();
     void petrolMaps();
     void petrolMapCellInTicks();
+    void comparisonMapsKeptAcrossALoad_data();
+    void comparisonMapsKeptAcrossALoad();
     void idleCorrectionShift();
     void adaptCells();
     void autocalCommands_data();
@@ -263,6 +265,50 @@ void TstDataMaps::petrolMapCellInTicks()
     QCOMPARE(dm.GetPetrolMapCellRaw(-1, 0), 0);
 }
 
+// A load run by LoadKeepingComparisonMaps leaves the maps held before it in the ECU's maps and
+// the loaded ones as the comparison copies; the petrol map counts as changed by whole
+// milliseconds only.
+void TstDataMaps::comparisonMapsKeptAcrossALoad_data()
+{
+    QTest::addColumn<int>("loadedK");
+    QTest::addColumn<int>("loadedTicks"); // 1000 ticks: 2.56 ms
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("kDiffers");
+    QTest::addColumn<bool>("petrolDiffers");
+    QTest::newRow("same maps") << 5 << 1000 << true << false << false;
+    QTest::newRow("K map differs, load failed") << 6 << 1000 << false << true << false;
+    QTest::newRow("petrol within the same millisecond") << 5 << 1100 << true << false << false;
+    QTest::newRow("petrol a millisecond more") << 5 << 1500 << true << false << true;
+}
+
+void TstDataMaps::comparisonMapsKeptAcrossALoad()
+{
+    QFETCH(int, loadedK);
+    QFETCH(int, loadedTicks);
+    QFETCH(bool, answer);
+    QFETCH(bool, kDiffers);
+    QFETCH(bool, petrolDiffers);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.Slot("MappaDifferenzeK")[2 * 12 + 3] = 5;
+    dm.Slot("PetrolMap")[1 * 12 + 1] = 1000;
+    const bool loaded = dm.LoadKeepingComparisonMaps([&] {
+        dm.Slot("MappaDifferenzeK")[2 * 12 + 3] = loadedK;
+        dm.Slot("PetrolMap")[1 * 12 + 1] = loadedTicks;
+        return answer;
+    });
+    QCOMPARE(loaded, answer);
+    QCOMPARE(dm.KDiffMapDiffers(), kDiffers);
+    QCOMPARE(dm.PetrolMapDiffers(), petrolDiffers);
+    QCOMPARE(dm.GetKDiffCell(2, 3), 5);
+    QCOMPARE(dm.GetKRefCell(2, 3), loadedK);
+    QCOMPARE(dm.GetPetrolMapCellRaw(1, 1), 1000);
+    QCOMPARE(f.ecu.mem(204)[1 * 12 + 1], 1000);
+    QCOMPARE(int(dm.GetPetrolMapCellLocal(1, 1) + 0.5), int(loadedTicks * 0.00256));
+    dm.ClearMapComparison();
+    QVERIFY(!dm.KDiffMapDiffers() && !dm.PetrolMapDiffers());
+}
+
 void TstDataMaps::idleCorrectionShift()
 {
     DataFixture f;
@@ -358,7 +404,12 @@ void TstDataMaps::autocalReads()
     QVERIFY(!dm.IsAutocalAvailable());
     f.ecu.connected = true;
     f.ecu.unsupported.clear();
-    dm.PetrolMapDiffers = dm.KDiffMapDiffers = true;
+    dm.LoadKeepingComparisonMaps([&] {
+        ++dm.Slot("MappaDifferenzeK")[0];
+        dm.Slot("PetrolMap")[0] += 1000;
+        return true;
+    });
+    QVERIFY(dm.PetrolMapDiffers() && dm.KDiffMapDiffers());
     f.ecu.mem(216)[5 * 12 + 2] = -7;
     f.ecu.mem(217)[0] = 1;
     f.ecu.mem(234)[11] = 3;
@@ -366,7 +417,7 @@ void TstDataMaps::autocalReads()
     const qint64 slept = f.clock.sleptMs();
     dm.ReadAutocalibration();
     QCOMPARE(f.clock.sleptMs() - slept, 500);
-    QVERIFY(!dm.PetrolMapDiffers && !dm.KDiffMapDiffers);
+    QVERIFY(!dm.PetrolMapDiffers() && !dm.KDiffMapDiffers());
     QCOMPARE(dm.GetKDiffCell(5, 2), -7);
     QVERIFY(dm.GetAutocalStatus(1));
     QCOMPARE(dm.Slot("AutocalRowFlags")[11], 3);

@@ -21,7 +21,7 @@ struct SimFixture {
     {
         platform::Library::setLibraryFolder(binFolder());
         dm = std::make_unique<TStreamDati>();
-        dm->TimerIO->stop();
+        dm->StopPolling();
         const QByteArray path = (binFolder() + QStringLiteral("/libZadovUvi.so")).toLocal8Bit();
         bench = sim::coupleToProgram(path.constData());
         if (!bench)

@@ -704,7 +704,7 @@ private slots:
         f->ButtonOkClick();
         QCOMPARE(int(fx->bench->peek(204, 5 * 12 + 3)), 1000);
         QCOMPARE(fx->dm->Slot("PetrolMap")[5 * 12 + 3], 1000);
-        QVERIFY(!fx->dm->KDiffMapDiffers);
+        QVERIFY(!fx->dm->KDiffMapDiffers());
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
     }
 

@@ -121,7 +121,7 @@ struct RoadFixture : XferFixture {
             waits << w;
             return w;
         };
-        dm->TimerIO->stop();
+        dm->StopPolling();
     }
     ~RoadFixture()
     {

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(f.roadpersLastCall().value(0), 55);
         QCOMPARE(f.roadpersLastCall().value(2), 0);
         QVERIFY(!f.linkOpen());
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QCOMPARE(f.statusShown, 1);
         QCOMPARE(f.menusShown, 0);
         QVERIFY(f.waits.isEmpty());
@@ -70,11 +70,16 @@ private slots:
     void wholeReadOfAConnectedEcu()
     {
         RoadFixture f("type55");
-        f.dm->KDiffMapDiffers = true;
+        // A file load left a K comparison map that differs from the kept one.
+        f.dm->LoadKeepingComparisonMaps([&] {
+            ++f.dm->Slot("MappaDifferenzeK")[0];
+            return true;
+        });
+        QVERIFY(f.dm->KDiffMapDiffers());
         connectEcu(f.ctx);
         QVERIFY2(f.boxes.count() == 0, qPrintable(f.report()));
         QVERIFY(f.linkOpen());
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         // The edition's customer code went into the ECU before the checks.
         QCOMPARE(f.bench->peek(64), 1);
         QCOMPARE(int(f.dm->EcuInfo.customerCode), 1);
@@ -86,7 +91,7 @@ private slots:
         QCOMPARE(f.statusShown, 1);
         QCOMPARE(f.menusShown, 1);
         QCOMPARE(f.serviceIcons, 1);
-        QVERIFY(!f.dm->KDiffMapDiffers);
+        QVERIFY(!f.dm->KDiffMapDiffers());
         QVERIFY(f.waitsFreed());
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(f.calls(sim::Op::WriteValue, 1), 0); // the reset mark is left alone
@@ -136,11 +141,11 @@ private slots:
     void cancelledSaveQuestionChangesNothing()
     {
         RoadFixture f("type55");
-        f.dm->TimerIO->start();
+        f.dm->StartPolling();
         f.ctx.askSaveConfiguration = [] { return int(platform::IdCancel); };
         connectEcu(f.ctx);
         QVERIFY(f.bench->journal().empty());
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QCOMPARE(f.boxes.count(), 0);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
@@ -200,7 +205,7 @@ private slots:
         QVERIFY(f.linkOpen());
         QCOMPARE(f.menusShown, 1);
         QVERIFY(f.waitsFreed());
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
     }
 
     void failedWriteOfTheDefaultsShowsC01AndGoesOn()
@@ -217,7 +222,7 @@ private slots:
         QCOMPARE(f.statusShown, 1);
         QCOMPARE(f.menusShown, 1);
         QVERIFY(f.waitsFreed());
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
     }
 
     // A whole read that the user gives up leaves no half-read image standing as the ECU's.
@@ -234,7 +239,7 @@ private slots:
         QCOMPARE(int(f.dm->EcuInfo.ecuType), 55);
         QCOMPARE(f.roadpersLastCall().value(0), 55);
         QVERIFY(!f.linkOpen());
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QVERIFY(f.waitsFreed());
         QCOMPARE(f.statusShown, 1);
         QCOMPARE(f.menusShown, 0);

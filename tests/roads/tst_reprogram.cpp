@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(f.calls(sim::Op::WriteParameter, 86), 2);
         QCOMPARE(f.bench->timeoutMs(), 1200);
         QCOMPARE(f.bench->notifyWindow(), static_cast<void *>(&f.owner));
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QCOMPARE(f.serviceIcons, icons + 1);
         QVERIFY(f.waitsFreed());
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -407,8 +407,7 @@ private slots:
         // The poll stays off while any box of the attempts is open, the end box included: its
         // own "no reply" box would stack over it.
         QList<bool> pollingAtBox;
-        f.boxes.setOnShow(
-            [&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->IsPolling(); });
         reprogramEcu(f.ctx);
         QCOMPARE(pollingAtBox, QList<bool>(f.boxes.count(), false));
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.report()));
@@ -422,7 +421,7 @@ private slots:
         QCOMPARE(f.linkOpen(), endCode.isEmpty());
         QCOMPARE(f.bench->timeoutMs(), 1200);
         QVERIFY(f.calls(sim::Op::InitLink) >= 2);
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QVERIFY(f.waitsFreed());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
@@ -449,11 +448,10 @@ private slots:
             f.boxes.answer(a, QStringLiteral("C01"));
         // The poll stays off until the new ECU is identified, and every way out starts it.
         QList<bool> pollingAtBox;
-        f.boxes.setOnShow(
-            [&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->TimerIO->isActive(); });
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox << f.dm->IsPolling(); });
         reprogramEcu(f.ctx);
         QCOMPARE(pollingAtBox, QList<bool>(answers.size(), false));
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.report()));
         QCOMPARE(f.boxes.count(), answers.size());
         QCOMPARE(f.boxes.last().text, f.boxText({379}, QStringLiteral("C01")));
@@ -472,11 +470,10 @@ private slots:
         f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
         f.boxes.answer(platform::IdOk, QStringLiteral("C02"));
         bool pollingAtBox = true;
-        f.boxes.setOnShow(
-            [&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox = f.dm->TimerIO->isActive(); });
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) { pollingAtBox = f.dm->IsPolling(); });
         reprogramEcu(f.ctx);
         QVERIFY(!pollingAtBox);
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QCOMPARE(f.boxes.count(), 1);
         QCOMPARE(f.boxes.last().text, f.boxText({32}, QStringLiteral("C02")));
         QVERIFY(!f.linkOpen());

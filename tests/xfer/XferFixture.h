@@ -233,7 +233,7 @@ struct XferFixture : platform::CoreTestServices {
         boxes.answer(platform::IdOk);
         boxes.answer(platform::IdOk);
         dm = std::make_unique<TStreamDati>();
-        dm->TimerIO->stop();
+        dm->StopPolling();
         boxes.clear();
         dm->VydConnection->Protocol = tap.get();
         dm->MessErrReadFile = QStringLiteral("Cannot read the file");

@@ -41,7 +41,7 @@ bool oscilloscope(Session &s)
         return false;
     // The live view's poll, an engine that revs up and cools down its reducer's gas.
     data->SetPollTarget(LiveFramePacket);
-    data->TimerIO->stop();
+    data->StopPolling();
     s.bench.setEngineProfile(
         {{0, 850, 35, 22}, {12000, 3200, 55, 28}, {20000, 1500, 62, 31}, {30000, 4100, 70, 34}, {40000, 900, 74, 36}});
     w->setWindowState(Qt::WindowNoState);

@@ -34,6 +34,7 @@ const shots::Shot kShots[] = {
     {"diagnosis", shots::diagnosis}, {"oscilloscope", shots::oscilloscope},
     {"live-view", shots::liveView},  {"auto-calibration", shots::autoCalibration},
     {"editor", shots::editor},       {"dialogs", shots::dialogs},
+    {"editor-autocal", shots::editorAutocal},
 };
 
 // The windows above the shell, as the program's entry routine installs them.

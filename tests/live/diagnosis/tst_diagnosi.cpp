@@ -628,19 +628,19 @@ private slots:
     void pollTakenAndGivenBack()
     {
         QVERIFY(fx->connectAndRead());
-        fx->dm->TimerIO->start();
+        fx->dm->StartPolling();
         fx->dm->PollBuffer.fill(0);
         fx->dm->PollBuffer[11] = 0x10;
         auto w = open();
         QCOMPARE(fx->dm->PollTarget, LiveFramePacket);
-        QVERIFY(!fx->dm->TimerIO->isActive());
+        QVERIFY(!fx->dm->IsPolling());
         QVERIFY(shown(w->ImagePetrolFuel2) && !shown(w->ImageGasFuel2));
         QVERIFY(w->Timer->isActive() && w->TimerTempi->isActive());
         w->close();
         QCOMPARE(fx->dm->PollTarget, IdentityDescriptor);
-        QVERIFY(fx->dm->TimerIO->isActive());
+        QVERIFY(fx->dm->IsPolling());
         QVERIFY(!w->Timer->isActive() && !w->TimerTempi->isActive());
-        fx->dm->TimerIO->stop();
+        fx->dm->StopPolling();
     }
 
     // The link check: a link back within 4 s refreshes; one that does not come back skips the

@@ -62,7 +62,7 @@ class TstDiagnosiE2e : public ProgramFixture {
         QVERIFY(!w->isVisible());
         QVERIFY(main()->isEnabled());
         QCOMPARE(data()->PollTarget, IdentityDescriptor);
-        QVERIFY(data()->TimerIO->isActive());
+        QVERIFY(data()->IsPolling());
     }
 
 private slots:
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(w->isEnabled());
         QVERIFY(w->windowTitle().startsWith(t(232)));
         QCOMPARE(data()->PollTarget, LiveFramePacket);
-        QVERIFY(!data()->TimerIO->isActive());
+        QVERIFY(!data()->IsPolling());
         QCOMPARE(w->ListDiagnosi->topLevelItemCount(), 2);
         QStringList texts;
         for (int i = 0; i < 2; ++i)

@@ -40,7 +40,7 @@ private slots:
         TFormVisualizza *w = f.open(0);
         QVERIFY(w);
         QCOMPARE(f.dm->PollTarget, LiveFramePacket);
-        QVERIFY(!f.dm->TimerIO->isActive());
+        QVERIFY(!f.dm->IsPolling());
         QCOMPARE(w->Timer->objectName(), QStringLiteral("Timer"));
         for (const char *name : {"PanelMessage", "PanelGiri", "PanelTemp", "PanelData", "PanelDimUgelli", "PanelLambda",
                                  "PanelFuel", "PanelCorrettori", "PanelProgressBar", "PanelCalibrazioneAvanzata"})
@@ -54,7 +54,7 @@ private slots:
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(w->closed());
         QCOMPARE(f.dm->PollTarget, IdentityDescriptor);
-        QVERIFY(f.dm->TimerIO->isActive());
+        QVERIFY(f.dm->IsPolling());
         QVERIFY(f.main->isEnabled());
     }
 

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(!main()->isEnabled());
         QVERIFY(w->isVisible());
         QCOMPARE(data()->PollTarget, LiveFramePacket);
-        QVERIFY(!data()->TimerIO->isActive());
+        QVERIFY(!data()->IsPolling());
         QVERIFY(w->windowTitle().startsWith(text(229)));
         bench->setRpm(-1);
         run(w, 2000);
@@ -143,7 +143,7 @@ private slots:
         // Closing gives the poll back and the main window.
         w->ButtonExit->click();
         QCOMPARE(data()->PollTarget, IdentityDescriptor);
-        QVERIFY(data()->TimerIO->isActive());
+        QVERIFY(data()->IsPolling());
         QVERIFY(main()->isEnabled());
         expectNoUnexpectedBoxes();
     }

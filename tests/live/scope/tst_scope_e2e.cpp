@@ -59,7 +59,7 @@ private slots:
         QVERIFY(main()->TrayIcon->isVisible());
         // Recording while hidden (the live view's poll), F12 in the main window: nothing.
         data()->SetPollTarget(LiveFramePacket);
-        data()->TimerIO->stop();
+        data()->StopPolling();
         scope()->StartAcquisition();
         main()->ActionAddMarker->trigger();
         ticks(2);
@@ -84,7 +84,7 @@ private slots:
     void reprogrammingStopsTheRecording()
     {
         data()->SetPollTarget(LiveFramePacket);
-        data()->TimerIO->stop();
+        data()->StopPolling();
         scope()->show();
         scope()->StartAcquisition();
         ticks(10);
@@ -104,7 +104,7 @@ private slots:
     void recordSaveLoadExportPrintAndView()
     {
         data()->SetPollTarget(LiveFramePacket);
-        data()->TimerIO->stop();
+        data()->StopPolling();
         bench->setEngineProfile({{0, 800, 25, 20}, {20000, 3500, 70, 35}, {40000, 1200, 80, 40}});
         TFormGraficoScope *w = scope();
         w->show();

@@ -1,0 +1,60 @@
+#include "config/AutocalPainters.h"
+
+#include "config/CellTint.h"
+#include "kit/controls/NumberText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace config {
+
+namespace {
+void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor &brush, const QColor &font)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics fm(p.font());
+    const QRect box(r.left() + (r.width() - fm.horizontalAdvance(text)) / 2, r.top() + (r.height() - fm.height()) / 2,
+                    fm.horizontalAdvance(text), fm.height());
+    p.fillRect(box, brush);
+    p.setPen(font);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void drawPicture(QPainter &p, const QRect &r, const QImage &picture)
+{
+    if (!picture.isNull())
+        p.drawImage(r, picture);
+}
+} // namespace
+
+void drawAutocalCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                     kit::TDrawGrid::DrawState state, const AutocalPaint &a)
+{
+    const GridPictures &pic = *a.pictures;
+    QFont font = p.font();
+    font.setPointSize(grid.font().pointSize());
+    p.setFont(font);
+    if (row == 0 || col == 0) {
+        drawPicture(p, rect, grid.ColCount() > 7 && col != 0 ? pic.fixedCell12 : pic.fixedCell);
+        QString text;
+        if (row == 0 && col > 0)
+            text = QString::number(a.rpmPoint(col - 1) / 10 * 10);
+        else if (col == 0 && row > 0)
+            text = kit::numbertext::fixedText(a.axis(row - 1), 3, 2, QLocale());
+        drawCentred(p, rect, text, a.interfaceColour, Qt::white);
+    } else {
+        const AutocalCell c = a.cell(row, col, state);
+        if (c.tinted) {
+            drawPicture(p, rect, cellTintCache().tinted(c.picture, c.colour));
+            drawCentred(p, rect, c.text, c.colour, Qt::black);
+        } else {
+            drawPicture(p, rect, c.picture);
+            drawCentred(p, rect, c.text, centrePixel(c.picture), Qt::black);
+        }
+    }
+    if (a.point)
+        drawWorkingPoint(p, grid, *a.point, pic);
+}
+
+} // namespace config

@@ -1,0 +1,42 @@
+// The configuration editor's AUTOCALIBRAZIONE page following an advanced calibration started
+// in the simulated ECU: the sample counts half-way through the sampling, then the same page
+// with the area overlays shown.
+#include "Screenshots.h"
+#include "SimHooks.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "data/iodata.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+
+namespace shots {
+
+bool editorAutocal(Session &s)
+{
+    s.bench.setRpm(1800);
+    app::TFormMain *main = s.program.mainForm();
+    // Started as the live view starts it, then the editor opened on its page.
+    s.program.data()->SetArrayValue(217, 0, 1);
+    main->OpenConfigurationForm();
+    QCoreApplication::processEvents();
+    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
+    if (!e || !e->isVisible())
+        return false;
+    e->setWindowState(Qt::WindowNoState);
+    e->resize(1008, 707);
+    e->showPage(e->control("TabAutocalibrazione"));
+    // Two and a half seconds in: the low loads sampled, their areas complete.
+    for (int t = 0; t < 100; ++t) {
+        s.clock.advance(25);
+        e->TimerDatiTimer();
+    }
+    bool ok = save(e, s, QStringLiteral("editor-autocal-samples"));
+    e->ButtonAutocalOverlayClick();
+    ok = save(e, s, QStringLiteral("editor-autocal-overlays")) && ok;
+    e->close();
+    return ok;
+}
+
+} // namespace shots
