@@ -216,14 +216,16 @@ int clientHeightFor(kit::TDrawGrid *g, int rowHeight) { return qMax(g->clientHei
 // A panel's width, or the width it will take once laid out.
 int widthOf(const QWidget *w) { return qMax(w->width(), w->minimumWidth()); }
 
+// Every cell is followed by the grid's line, which the cells' share leaves room for.
 void fit(kit::TDrawGrid *g, int minRowHeight)
 {
     const int cols = qMax(1, g->ColCount());
     const int rows = qMax(1, g->RowCount());
+    const int line = g->GridLineWidth();
     const int ch = clientHeightFor(g, minRowHeight);
-    g->SetDefaultColWidth(g->clientWidth() / cols);
-    g->SetDefaultRowHeight(ch / rows);
-    setGridClient(g, g->DefaultColWidth() * cols, g->DefaultRowHeight() * rows);
+    g->SetDefaultColWidth(qMax(1, g->clientWidth() / cols - line));
+    g->SetDefaultRowHeight(qMax(1, ch / rows - line));
+    setGridClient(g, (g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * rows);
 }
 } // namespace
 

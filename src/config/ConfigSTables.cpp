@@ -597,7 +597,7 @@ constexpr Ctl kControls[] = {
     num("EditTempoExtrainiettate", "PanelTrackInj").Range(0, 3.6, 0.2),
     lab("LabelRiconoscimentoExtrainiettate", "PanelExtraInj", 968),
     num("EditRiconoscimentoExtrainiettate", "PanelExtraInj").Range(0, 255, 1),
-    pimage("PanelObd", "TabAutoTar"),
+    pimage("PanelObd", "TabAutoTar").NewColumn(),
     lab("LabelTipoObd", "PanelObd", 706),
     combo("ComboTipoObd", "PanelObd", "Auto|1: ISO9141-2|2: KWP-2000 Fast Init|3: KWP-2000 Slow Init|6: CAN Standard 250 kbps|7: CAN Extended 250 kbps|8: CAN Standard 500 kbps|9: CAN Extended 500 kbps|None"),
     check("CheckAdattativita", "PanelObd", 632),

@@ -135,6 +135,21 @@ void factoryState(const Profile &p, Memory &m)
     m.set(16, 0, 1500);
     m.set(17, 0, 5);
     m.set(20, 0, 4);
+    // Temperature corrections: gas breakpoints 70..20 C and reducer breakpoints 68..0 C (codes
+    // on the default sensor curves) with their coefficients; the layouts swap the parameters.
+    setAll(x ? 42 : 92, {0, 38, 50, 67, 88, 100, 113, 127, 141, 255});
+    setAll(x ? 43 : 93, {100, 99, 97, 94, 92, 90, 88, 86, 84});
+    setAll(x ? 92 : 42, {0, 40, 56, 77, 107, 141, 169, 182, 195, 255});
+    setAll(x ? 93 : 43, {109, 106, 103, 100, 97, 94, 91, 88, 85});
+    // Emission control: lambda targets and, in the older layout, the pressure axis and the
+    // targets by pressure.
+    fill(130, 26);
+    if (!x) {
+        setAll(111, {2000, 2100, 2200, 2300});
+        fill(112, 26);
+    }
+    m.set(36, 0, 129); // level sensor VYD with its thresholds
+    setAll(37, {199, 140, 93, 39});
     m.set(52, 0, p.cylinderCode);
     // Configuration name "FACTORY".
     const char *name = "FACTORY";

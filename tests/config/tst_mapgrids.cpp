@@ -331,6 +331,35 @@ private slots:
         QCOMPARE(fx->dm->GetAdaptCell(0, 1), -7);
     }
 
+    // Laid out for the window, each map grid shows every one of its cells whole, from its first
+    // row and column.
+    void gridsShowEveryCell_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *g : {"DrawGridK", "DrawGridEmissioni", "DrawGridTempGas", "DrawGridTempRid"})
+            QTest::newRow(g) << g;
+    }
+    void gridsShowEveryCell()
+    {
+        QFETCH(QString, name);
+        start();
+        fx->editor->FormResize();
+        fx->editor->TabKCoefficientiShow();
+        auto *g = fx->grid(name.toLatin1().constData());
+        QCOMPARE(g->TopRow(), g->FixedRows());
+        QCOMPARE(g->LeftCol(), g->FixedCols());
+        const QRect last = g->cellRect(g->ColCount() - 1, g->RowCount() - 1);
+        QVERIFY(!last.isEmpty());
+        QVERIFY2(g->contentsRect().contains(last),
+                 qPrintable(QStringLiteral("last cell %1,%2 %3x%4 outside %5x%6")
+                                .arg(last.x())
+                                .arg(last.y())
+                                .arg(last.width())
+                                .arg(last.height())
+                                .arg(g->contentsRect().width())
+                                .arg(g->contentsRect().height())));
+    }
+
     void lambdaTargets()
     {
         start();
