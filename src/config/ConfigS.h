@@ -271,6 +271,19 @@ public:
     void applyPetrolRules(bool showForm, bool fromSequence);
     void splitFuelVisibility();
     void connectPetrolHandlers();
+    // ---- the option pages' grids (ConfigSOptionGrids.cpp) ----
+    void DrawGridAnticipoDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void DrawGridDifMaxLevelDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditAdvanceMap();
+    void EditDifMaxLevel();
+    void GridSequenzaDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    // Centres ComboSequenza over a cell of GridSequenza.
+    void placeSequenceCombo(int column, int row);
+    void DrawGridSplitFuelDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
+    void EditSplitFuel();
+    void connectOptionGrids();
+    // The EMISSIONI page's one-row grids take the lambda-target grid's cell size.
+    void layoutOneRowGrids();
     // ---- auto-calibration page (ConfigSAutocal.cpp) ----
     void ButtonAdAutocalResetClick() { runAutocalCommand(1); }
     void ButtonAdAutocalRestartClick() { runAutocalCommand(2); }

@@ -53,7 +53,14 @@ const struct {
 
 void TFormConfig::TabAutocalibrazioneShow()
 {
-    // 1-2. Thresholds and the live marker.
+    // The grids first, so that the thresholds, arrows and marker fall on them as laid out.
+    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolNum"), control("PanelLabelPetrolNum"), 13, 19);
+    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolMap"), control("PanelLabelPetrolMap"), 13, 19);
+    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
+                     m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
+    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridDiffK"), control("PanelLabelMappaDiffK"), m_data.GetKMapCols() + 1,
+                     m_data.GetKMapRows() + 1);
+    // Thresholds, arrows and the live marker.
     ComputeAutocalThresholds();
     QWidget *kPanel = control("PanelMappaKAutocal");
     if (kPanel && !kPanel->isHidden()) {
@@ -62,14 +69,7 @@ void TFormConfig::TabAutocalibrazioneShow()
         ComputeAutocalThresholds();
         UpdatePetrolMapCursor();
     }
-    // 3-4. The grids.
-    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolNum"), control("PanelLabelPetrolNum"), 13, 19);
-    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolMap"), control("PanelLabelPetrolMap"), 13, 19);
-    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
-                     m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
-    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridDiffK"), control("PanelLabelMappaDiffK"), m_data.GetKMapCols() + 1,
-                     m_data.GetKMapRows() + 1);
-    // 5-6. The scroll box's panels follow the editor's state, without bevels or a vertical bar.
+    // The scroll box's panels follow the editor's state, without bevels or a vertical bar.
     if (auto *box = ctl<QScrollArea>("ScrollBoxAutocal")) {
         if (QWidget *inner = box->widget())
             for (QWidget *child : inner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -80,7 +80,7 @@ void TFormConfig::TabAutocalibrazioneShow()
             }
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    // 7-8. The two layouts; the phase text covers the menu bar.
+    // The two layouts; the phase text covers the menu bar.
     QWidget *menu = control("PanelMenuAutocalibrazione");
     QWidget *main = control("PanelAutocalMain");
     const bool advanced = m_data.SupportsAdvancedAutocal();
@@ -91,7 +91,7 @@ void TFormConfig::TabAutocalibrazioneShow()
     showCtl("PanelPulsantiAdAutocal", advanced);
     if (QWidget *state = control("PanelStatoAutocalibrazione"); state && menu)
         state->setGeometry(menu->geometry());
-    // 9. The auto-calibration flags (their handlers do nothing).
+    // The auto-calibration flags (their handlers do nothing).
     const struct {
         const char *box;
         unsigned flag;
@@ -104,7 +104,7 @@ void TFormConfig::TabAutocalibrazioneShow()
             const QSignalBlocker block(b);
             b->setChecked(m_data.GetAutocalStatus(f.flag));
         }
-    // 10. The parameters, truncated.
+    // The parameters, truncated.
     for (const auto &in : AutocalInputs)
         if (auto *e = ctl<kit::TNumericEdit>(in.input))
             e->SetAsInteger(int(std::trunc(m_data.GetArrayValue(in.parameter, in.element))));
@@ -299,7 +299,7 @@ void TFormConfig::DrawGridPetrolMapDrawCell(QPainter &p, int col, int row, const
             cell.tinted = false;
         } else {
             cell.picture = wide ? pictures.cell12 : pictures.cell;
-            cell.colour = m_data.PetrolMapDiffers ? autocal::HalfSampledColour : QColor(Qt::white);
+            cell.colour = m_data.PetrolMapDiffers() ? autocal::HalfSampledColour : QColor(Qt::white);
         }
         return cell;
     };
@@ -335,7 +335,7 @@ void TFormConfig::DrawGridDiffKDrawCell(QPainter &p, int col, int row, const QRe
     auto *grid = ctl<kit::TDrawGrid>("DrawGridDiffK");
     const GridPictures pictures = gridPictures();
     const bool wide = grid->ColCount() > 7;
-    const bool loaded = m_data.KDiffMapDiffers;
+    const bool loaded = m_data.KDiffMapDiffers();
     AutocalPaint a;
     a.pictures = &pictures;
     a.interfaceColour = interfaceColour();
@@ -369,6 +369,10 @@ void TFormConfig::connectAutocalPageHandlers()
             g->setOnDrawCell(
                 [this, painter](QPainter &p, int c, int r, const QRect &rc, S s) { (this->*painter)(p, c, r, rc, s); });
         }
+    // The K grids' label panels stand over their header corners.
+    for (const char *name : {"PanelLabelMappaKAutocal", "PanelLabelMappaDiffK"})
+        if (QWidget *label = control(name))
+            label->raise();
     for (const char *name : {"ButtonAutocalOverlay", "ButtonAdAutoCalOverlay"})
         if (auto *b = ctl<QAbstractButton>(name))
             connect(b, &QAbstractButton::clicked, this, [this] { ButtonAutocalOverlayClick(); });

@@ -353,8 +353,11 @@ void TFormConfig::CheckModificaSequenzaClick()
                         break;
                     }
             }
-            if (auto *grid = ctl<kit::TDrawGrid>("GridSequenza"))
+            placeSequenceCombo(1, 2);
+            if (auto *grid = ctl<kit::TDrawGrid>("GridSequenza")) {
+                grid->setCurrent(1, 2);
                 grid->update();
+            }
         }
     }
 }
@@ -449,6 +452,7 @@ void TFormConfig::GridSequenzaSelectCell(int column, int row, bool &canSelect)
                 break;
             }
     }
+    placeSequenceCombo(column, row);
     combo->setFocus();
 }
 
@@ -483,6 +487,7 @@ void TFormConfig::connectPetrolHandlers()
             connect(e, &kit::TNumericEdit::keyPressed, this, [this, e](QChar k) { EditTempoBenzina0KeyPress(e, k); });
     if (auto *c = ctl<kit::TKeyComboBox>("ComboSequenza"))
         connect(c, &kit::TKeyComboBox::changed, this, [this] { ComboSequenzaChange(); });
+    connectOptionGrids();
 }
 
 } // namespace config

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -216,7 +217,8 @@ int clientHeightFor(kit::TDrawGrid *g, int rowHeight) { return qMax(g->clientHei
 // A panel's width, or the width it will take once laid out.
 int widthOf(const QWidget *w) { return qMax(w->width(), w->minimumWidth()); }
 
-// Every cell is followed by the grid's line, which the cells' share leaves room for.
+// The cells share the client area; each cell is followed by its grid line, so the line width
+// comes off every cell and the last column is not cut.
 void fit(kit::TDrawGrid *g, int minRowHeight)
 {
     const int cols = qMax(1, g->ColCount());
@@ -238,6 +240,7 @@ void TFormConfig::FormResize()
         g->SetRowCount(5);
         setGridWidth(g, int(widthOf(control("PanelMappaEmissioni")) * 0.84));
         fit(g, minRow);
+        layoutOneRowGrids();
     }
     // 2. The K map.
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridK")) {
@@ -274,7 +277,10 @@ void TFormConfig::FormResize()
         QWidget *large = control("ImageFixedLargeSeq");
         g->SetDefaultColWidth(qMax(1, cell->width()));
         g->SetDefaultRowHeight(qMax(1, cell->height()));
-        g->setColWidth(0, qMax(1, large->width()));
+        // The row titles keep their whole text where the picture is narrower.
+        const QFontMetrics fm(g->font());
+        const int titles = qMax(fm.horizontalAdvance(text(808)), fm.horizontalAdvance(text(809))) + px(8);
+        g->setColWidth(0, qMax(qMax(1, large->width()), titles));
         setGridClient(g, g->colWidth(0) + (g->ColCount() - 1) * g->DefaultColWidth(),
                       g->DefaultRowHeight() * g->RowCount());
         if (QWidget *c = control("ComboSequenza"))

@@ -1,6 +1,7 @@
 #include "data/Edition.h"
 
 #include "data/AppServices.h"
+#include "kit/Cp1252.h"
 
 namespace edition {
 
@@ -99,7 +100,7 @@ int interColor()
     return g.GetDefInterColor ? g.GetDefInterColor() : 0;
 }
 
-QString appName() { return QString::fromLatin1(persAppName()); }
+QString appName() { return cp1252::toUnicode(persAppName()); }
 
 unsigned subCliCode() { return persSubCliCode(); }
 

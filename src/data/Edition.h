@@ -73,7 +73,7 @@ bool acceptsEcu(int customerCode);
 // _GetDefInterColor: 0 plain look, else the interface colour (0x00BBGGRR) of the skinned look.
 int interColor();
 inline bool skinned() { return interColor() != 0; }
-// _GetAppName, widened as Latin-1.
+// _GetAppName, widened by the program's Windows-1252 codec (kit/Cp1252.h), as every 8-bit text is.
 QString appName();
 // _GetSubCliCode (0 when the library lacks it).
 unsigned subCliCode();

@@ -82,8 +82,7 @@ NoProtocol g_noProtocol;
 
 void showStartupFailure(const char *text)
 {
-    platform::messageBoxes().show(nullptr, QString::fromLatin1(text), QString::fromLatin1(persAppName()),
-                                  platform::mb::IconError);
+    platform::messageBoxes().show(nullptr, QString::fromLatin1(text), edition::appName(), platform::mb::IconError);
 }
 
 // The built-in identity, kept scrambled by a chained exclusive-or.
@@ -279,7 +278,7 @@ void TStreamDati::LoadMessages()
     MessContinue = text("MessContinue", 222);
 
     ProtocolObject &p = Proto();
-    const QString caption = QString::fromLatin1(persAppName());
+    const QString caption = edition::appName();
     p.SetCaption(reinterpret_cast<const char16_t *>(caption.utf16()));
     static const struct {
         const char *key;

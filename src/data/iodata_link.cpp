@@ -2,6 +2,7 @@
 #include "data/iodata.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/MessageBoxes.h"
@@ -72,8 +73,7 @@ bool TStreamDati::Reconnect(int timeoutMs)
 
 void TStreamDati::ShowLinkMessage(unsigned icon)
 {
-    platform::messageBoxes().show(nullptr, MessDllErrReply + QStringLiteral(" 2."), QString::fromLatin1(persAppName()),
-                                  icon);
+    platform::messageBoxes().show(nullptr, MessDllErrReply + QStringLiteral(" 2."), edition::appName(), icon);
 }
 
 void TStreamDati::StartPolling() { TimerIO->start(); }

@@ -1,6 +1,7 @@
 #include "transfer/TransferDataHost.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/iodata.h"
 #include "transfer/Cp1252.h"
 
@@ -178,7 +179,7 @@ bool TransferDataHost::editionFeature(::edition::Feature f) const { return ::edi
 
 int TransferDataHost::subCustomerCode() const { return int(persSubCliCode() & 0xFFFF); }
 QString TransferDataHost::injectorDisplayName(int code) const { return cp1252::toUnicode(persInjName(code)); }
-QString TransferDataHost::applicationTitle() const { return cp1252::toUnicode(persAppName()); }
+QString TransferDataHost::applicationTitle() const { return ::edition::appName(); }
 
 QByteArray TransferDataHost::exeFileVersion() const
 {

@@ -416,6 +416,10 @@ void Bench::afterWrite(int number, const std::vector<std::int32_t> &before)
             m_onGas = !m_onGas;
             m_changeoverMs = -1;
         }
+    } else if (number == 52 && !before.empty()) {
+        // Another cylinder code: the ECU finds the firing order of its injectors again.
+        if ((before[0] ^ m_mem.get(52)) & 0x0F)
+            detectSequence(m_mem);
     } else if (number == 217 && !before.empty()) {
         const bool was = before[0] & 1;
         const bool is = m_mem.get(217) & 1;

@@ -204,6 +204,44 @@ void factoryState(const Profile &p, Memory &m)
     m.set(237, 2, 10);
     for (int n : p.unsupported)
         m.info(n).supported = false;
+    // The standard injection sequence of the cylinder code: each used column drives its own
+    // cylinder (row 0) and its gas outputs (row 1); the ECU's detected order (parameter 14).
+    static const std::int32_t kOutputs[7][8] = {{1, 2, 0, 0, 0, 0, 0, 0},      {1, 2, 12, 0, 0, 0, 0, 0},
+                                                {1, 2, 4, 8, 0, 0, 0, 0},      {1, 2, 12, 0, 16, 32, 0, 0},
+                                                {1, 2, 12, 0, 16, 32, 192, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
+                                                {1, 2, 4, 8, 16, 32, 64, 128}};
+    const int sequence = x ? 160 : 13;
+    const int code = p.cylinderCode & 0x0F;
+    if (m.values(sequence).size() >= 16)
+        for (int c = 0; c < 8; ++c) {
+            const std::int32_t outputs = code >= 1 && code <= 7 ? kOutputs[code - 1][c] : 0;
+            m.set(sequence, c, outputs != 0 ? c : kNoCylinder);
+            m.set(sequence, 8 + c, outputs);
+        }
+    detectSequence(m);
+}
+
+std::array<std::int32_t, 8> firingOrder(int cylinderCode)
+{
+    constexpr std::int32_t N = kNoCylinder;
+    switch (cylinderCode & 0x0F) {
+    case 1: return {0, 1, N, N, N, N, N, N};
+    case 2: return {0, 2, 1, N, N, N, N, N};
+    case 3: return {0, 2, 3, 1, N, N, N, N}; // 1-3-4-2
+    case 4: return {0, 4, 2, N, 1, 5, N, N};
+    case 5: return {0, 4, 2, N, 5, 1, 6, N};
+    case 7: return {0, 4, 3, 7, 5, 2, 6, 1};  // 1-5-4-8-6-3-7-2
+    default: return {N, N, N, N, N, N, N, N}; // no injector wired
+    }
+}
+
+void detectSequence(Memory &m)
+{
+    if (m.extended() || m.values(14).size() < 8 || m.values(52).empty())
+        return;
+    const auto order = firingOrder(m.get(52));
+    for (int i = 0; i < 8; ++i)
+        m.set(14, i, order[std::size_t(i)]);
 }
 
 } // namespace sim

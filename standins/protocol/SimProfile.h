@@ -3,6 +3,7 @@
 // and its factory memory.
 #include "SimMemory.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,15 @@ const Profile *findProfile(const std::string &name);
 
 // Fills `memory` with the factory state of the profile (shapes it first).
 void factoryState(const Profile &p, Memory &memory);
+
+// The firing order the ECU detects for its cylinder code (parameter 52, low four bits): per
+// column of the injection sequence a cylinder number, or kNoCylinder for a column without an
+// injector. The used columns are those the cylinder code wires.
+inline constexpr std::int32_t kNoCylinder = 182;
+std::array<std::int32_t, 8> firingOrder(int cylinderCode);
+// Parameter 14 (older layout) set from the memory's cylinder code, as the ECU finds it when it
+// starts or when the cylinder code changes.
+void detectSequence(Memory &memory);
 
 // The identity (parameter 0, 20 bytes) of a profile.
 std::vector<std::int32_t> identityOf(const Profile &p);

@@ -488,6 +488,7 @@ void Bench::loadState()
         }
     }
     m_mem = mem;
+    detectSequence(m_mem); // found again at power-up
     m_firmwareMajor = major;
     m_firmwareMinor = minor;
     m_hasApplication = app;

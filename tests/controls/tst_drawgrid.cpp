@@ -220,6 +220,18 @@ private slots:
         QTest::keyClick(w.grid, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(w.grid->TopRow(), 1);
     }
+
+    // A grid whose headers are taken away shows its first row and column, not the second.
+    void droppingTheHeadersShowsTheFirstCells()
+    {
+        Window w;
+        w.grid->SetFixedRows(0);
+        w.grid->SetFixedCols(0);
+        QCOMPARE(w.grid->TopRow(), 0);
+        QCOMPARE(w.grid->LeftCol(), 0);
+        QCOMPARE(w.grid->cellRect(0, 0).topLeft(), QPoint(0, 0));
+        QCOMPARE(w.grid->cellRect(4, 3).topLeft(), QPoint(4 * 51, 3 * 21));
+    }
 };
 
 QTEST_MAIN(TestDrawGrid)

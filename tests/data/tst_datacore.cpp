@@ -1,5 +1,6 @@
 // The data module's construction, start-up failures, defaults and message texts.
 #include "DataFixture.h"
+#include "data/Edition.h"
 #include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
@@ -37,6 +38,8 @@ private slots:
         testpers::g_rows = 12;
     }
     void missingProtocolLibrary();
+    void titleWidenedAsWindows1252_data();
+    void titleWidenedAsWindows1252();
     void defaultsAfterConstruction();
     void transferTotal_data();
     void transferTotal();
@@ -67,6 +70,36 @@ void TstDataCore::missingProtocolLibrary()
     QCOMPARE(dm.SetValue(5, 1.0), 0);
     dm.TimerIOTimer();
     QCOMPARE(f.boxes.count(), 2);
+}
+
+// The edition's application title is widened by the one Windows-1252 codec wherever it is shown:
+// the bytes 0x80-0x9F are the code page's characters, not Latin-1 control codes.
+void TstDataCore::titleWidenedAsWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QByteArray("Gas Test") << QStringLiteral("Gas Test");
+    QTest::newRow("0x80: euro sign") << QByteArray("Gas \x80") << QStringLiteral("Gas \u20AC");
+    QTest::newRow("0x9F") << QByteArray("\x9F") << QStringLiteral("\u0178");
+    QTest::newRow("0x81: undefined, kept") << QByteArray("\x81") << QStringLiteral("\u0081");
+    QTest::newRow("0xE8: as Latin-1") << QByteArray("Caff\xE8") << QStringLiteral("Caff\u00E8");
+}
+
+void TstDataCore::titleWidenedAsWindows1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    DataFixture f;
+    static QByteArray s_title;
+    s_title = bytes;
+    PersLib().GetAppName = [] { return s_title.constData(); };
+    QCOMPARE(edition::appName(), title);
+    // The data module's own boxes (here: the start-up failures) carry the same caption.
+    f.boxes.answer(platform::IdOk);
+    f.boxes.answer(platform::IdOk);
+    TStreamDati dm;
+    QCOMPARE(f.boxes.count(), 2);
+    QCOMPARE(f.boxes.last().caption, title);
 }
 
 void TstDataCore::defaultsAfterConstruction()

@@ -225,6 +225,7 @@ private slots:
         QTest::newRow("sub19") << QByteArray("sub19") << QList<int>{23, 19} << 2 << 19 << 0 << 0;
         QTest::newRow("sub21") << QByteArray("sub21") << QList<int>{23} << 2 << 21 << 0 << 0;
         QTest::newRow("injector-check") << QByteArray("injector-check") << QList<int>{14, 17} << 1 << 0 << 0 << 0;
+        QTest::newRow("multiair") << QByteArray("multiair") << QList<int>{12} << 1 << 0 << 0 << 0;
     }
     void gettersPerEdition()
     {

@@ -42,12 +42,14 @@ void TDrawGrid::SetColCount(int cols)
 void TDrawGrid::SetFixedRows(int rows)
 {
     m_fixedRows = std::max(0, rows);
+    m_topRow = m_fixedRows; // the first scrollable row shows again under the new headers
     clampState();
 }
 
 void TDrawGrid::SetFixedCols(int cols)
 {
     m_fixedCols = std::max(0, cols);
+    m_leftCol = m_fixedCols;
     clampState();
 }
 
