@@ -369,6 +369,10 @@ void TFormConfig::connectAutocalPageHandlers()
             g->setOnDrawCell(
                 [this, painter](QPainter &p, int c, int r, const QRect &rc, S s) { (this->*painter)(p, c, r, rc, s); });
         }
+    // The K grids' label panels stand over their header corners.
+    for (const char *name : {"PanelLabelMappaKAutocal", "PanelLabelMappaDiffK"})
+        if (QWidget *label = control(name))
+            label->raise();
     for (const char *name : {"ButtonAutocalOverlay", "ButtonAdAutoCalOverlay"})
         if (auto *b = ctl<QAbstractButton>(name))
             connect(b, &QAbstractButton::clicked, this, [this] { ButtonAutocalOverlayClick(); });

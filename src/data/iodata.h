@@ -501,6 +501,11 @@ public:
     bool HasProtocol() const;
     // Descriptor of parameter n: the table entry with the width/sign bits given.
     static std::int32_t Desc(int n, int bits = 0);
+    // Descriptor of a quantity named by its image slot group, from its row in the parameter
+    // table for the layout in force (the row of the other layout when only that one has it):
+    // number, width and sign, for one element; WholeSlotDesc names all its elements.
+    std::int32_t SlotDesc(const char *slot) const;
+    std::int32_t WholeSlotDesc(const char *slot) const;
 
 private:
     bool ReadTarget();

@@ -6,6 +6,7 @@
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/LanguageFile.h"
+#include "data/dict/ParamDictionary.h"
 #include "kit/Translator.h"
 #include "kit/VydConnection.h"
 #include "kit/VydRegistryData.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <stdexcept>
+#include <string>
 
 TStreamDati *StreamDati = nullptr;
 
@@ -300,3 +303,27 @@ ProtocolObject &TStreamDati::Proto() const
 bool TStreamDati::HasProtocol() const { return VydConnection && VydConnection->Protocol; }
 
 std::int32_t TStreamDati::Desc(int n, int bits) { return descr::number(ParameterIdTable[descr::number(n)]) | bits; }
+
+namespace {
+const paramdict::Entry &slotRow(const char *slot, bool extended)
+{
+    const paramdict::Entry *e = paramdict::findSlot(slot, extended);
+    if (!e)
+        e = paramdict::findSlot(slot);
+    if (!e)
+        throw std::out_of_range(std::string("no parameter row for slot ") + slot);
+    return *e;
+}
+} // namespace
+
+std::int32_t TStreamDati::SlotDesc(const char *slot) const
+{
+    const paramdict::Entry &e = slotRow(slot, UseExtendedLayout);
+    return Desc(e.number, e.descriptorBits());
+}
+
+std::int32_t TStreamDati::WholeSlotDesc(const char *slot) const
+{
+    const paramdict::Entry &e = slotRow(slot, UseExtendedLayout);
+    return Desc(e.number, descr::bits(e.wide, e.isSigned, e.elementCount()));
+}

@@ -80,7 +80,7 @@ void TStreamDati::SetGasTempSensorType(int type)
     std::int32_t *word = Slot("TipoSensoreTemperaturaGas");
     const std::int32_t value = (word[0] & 0xE0) | (type & 0x1F);
     SetModified();
-    if (!Proto().WriteValue(Desc(134, descr::Wide), value))
+    if (!Proto().WriteValue(SlotDesc("TipoSensoreTemperaturaGas"), value))
         return;
     word[0] = value;
     // Without an old curve no temperature is known in degrees: the codes stay as they are
@@ -124,7 +124,7 @@ void TStreamDati::SetReducerTempSensorType(int type)
     std::int32_t *word = Slot("TipoSensoreTemperaturaGas");
     const std::int32_t value = (word[0] & 0x1F) | ((type & 0x07) << 5);
     SetModified();
-    if (!Proto().WriteValue(Desc(134, descr::Wide), value))
+    if (!Proto().WriteValue(SlotDesc("TipoSensoreTemperaturaGas"), value))
         return;
     word[0] = value;
     if (!ReducerTempCurve.built()) {

@@ -46,7 +46,7 @@ void TStreamDati::SetConfigFlag(int n, bool value)
         copy[b.word] &= ~(1 << b.bit);
     if (n == 1)
         PostDatiEvent(DATI_EVENT_FUEL, std::uintptr_t(GetConfigFlag(1)));
-    if (!Proto().WriteParameter(Desc(3, descr::Wide | descr::arrayOf(2)), copy))
+    if (!Proto().WriteParameter(WholeSlotDesc("ConfigFlags"), copy))
         return;
     SetModified();
     if (GetNameFlag())
@@ -72,7 +72,7 @@ void TStreamDati::SetFeatureFlag(int n, bool value)
         copy[n / 16] |= (1 << (n % 16));
     else
         copy[n / 16] &= ~(1 << (n % 16));
-    if (!Proto().WriteParameter(Desc(UseExtendedLayout ? 193 : 192, descr::Wide | descr::arrayOf(2)), copy))
+    if (!Proto().WriteParameter(WholeSlotDesc("FeatureFlags"), copy))
         return;
     SetModified();
     if (GetNameFlag())

@@ -14,7 +14,7 @@ bool TStreamDati::ReadEcuInfo()
         UseExtendedLayout = true;
     } else {
         std::int32_t code = 0;
-        Proto().ReadParameter(Desc(51, descr::Wide), &code);
+        Proto().ReadParameter(SlotDesc("SubCustomerCode"), &code);
         EcuInfo.subCustomerCode = std::uint32_t(code);
         if (status::notSupported(Proto().GetLastStatus()))
             EcuInfo.subCustomerCode = 0x10000;
@@ -41,7 +41,7 @@ void TStreamDati::InitOfflineImage(std::uint8_t ecuType)
 
 int TStreamDati::WriteCustomerCode(std::uint8_t code)
 {
-    if (!Proto().WriteValue(Desc(64), code))
+    if (!Proto().WriteValue(SlotDesc("CustomerCode"), code))
         return 0;
     EcuInfo.customerCode = code;
     return code != 0 ? 1 : 0;
@@ -49,7 +49,7 @@ int TStreamDati::WriteCustomerCode(std::uint8_t code)
 
 int TStreamDati::WriteSubCustomerCode(std::uint32_t code)
 {
-    if (!Proto().WriteValue(Desc(51, descr::Wide), std::int32_t(code)))
+    if (!Proto().WriteValue(SlotDesc("SubCustomerCode"), std::int32_t(code)))
         return 0;
     EcuInfo.subCustomerCode = code;
     return code != 0 ? 1 : 0;

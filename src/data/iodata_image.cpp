@@ -215,7 +215,7 @@ void TStreamDati::SetNameFlag(bool official)
 {
     std::int32_t *d = Slot("DescrizAuto");
     const std::int32_t value = official ? (d[0] | 0x80) : (d[0] & ~0x80);
-    if (Proto().WriteElement(Desc(53), 0, value))
+    if (Proto().WriteElement(SlotDesc("DescrizAuto"), 0, value))
         d[0] = value;
 }
 
@@ -227,7 +227,7 @@ void TStreamDati::SetRpmSignalMode(bool on)
 {
     std::int32_t *s = Slot("NumeroCilindri");
     const std::int32_t value = on ? (s[0] | 0x40) : (s[0] & ~0x40);
-    if (!Proto().WriteValue(Desc(20), value))
+    if (!Proto().WriteValue(SlotDesc("NumeroCilindri"), value))
         return;
     s[0] = value;
     SetModified();
@@ -241,7 +241,7 @@ void TStreamDati::SetRpmSignalType(bool selected)
         selected = false;
     std::int32_t *s = Slot("NumeroCilindri");
     const std::int32_t value = selected ? (s[0] & ~0x80) : (s[0] | 0x80);
-    if (!Proto().WriteValue(Desc(20), value))
+    if (!Proto().WriteValue(SlotDesc("NumeroCilindri"), value))
         return;
     s[0] = value;
     SetModified();

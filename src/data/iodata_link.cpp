@@ -41,7 +41,7 @@ bool TStreamDati::ReadTarget()
 {
     ProtocolObject &p = Proto();
     if (PollTarget == IdentityDescriptor)
-        return p.ReadParameter(Desc(0, descr::arrayOf(20)), Identity.data());
+        return p.ReadParameter(WholeSlotDesc("EcuIdentity"), Identity.data());
     // The buffer's whole room is offered to every read; PollSize then holds this read's count.
     PollSize = PollBufferSize;
     const bool ok = p.ReadPacket(PollTarget, PollBuffer.data(), &PollSize);
@@ -139,9 +139,8 @@ void TStreamDati::CheckErrorFlags()
     ProtocolObject &p = Proto();
     if (!p.IsConnected())
         return;
-    const int number = UseExtendedLayout ? 57 : 29;
     std::int32_t *flags = Slot("ErrorFlags");
-    p.ReadParameter(Desc(number, descr::arrayOf(5)), flags);
+    p.ReadParameter(WholeSlotDesc("ErrorFlags"), flags);
     if (status::failed(Proto().GetLastStatus())) {
         Proto().Connect();
         return;

@@ -50,20 +50,20 @@ void TStreamDati::ReadAutocalibration()
     m_petrolMapDiffers = false;
     std::int32_t *diff = Slot("MappaDifferenzeK");
     for (int r = 0; r < 12; ++r)
-        Proto().ReadParameterRow(Desc(216, descr::Signed), diff + r * kStride, r);
+        Proto().ReadParameterRow(SlotDesc("MappaDifferenzeK"), diff + r * kStride, r);
     m_kDiffMapDiffers = false;
     ReadPetrolMaps();
     ReadAutocalRow234();
-    Proto().ReadParameter(Desc(217, descr::arrayOf(10)), Slot("AutocalStatus"));
-    Proto().ReadParameter(Desc(218, descr::Wide | descr::arrayOf(10)), Slot("AutocalThresholds"));
-    Proto().WriteParameter(Desc(233, descr::arrayOf(10)), Slot("AutocalAreaCounts"));
+    Proto().ReadParameter(WholeSlotDesc("AutocalStatus"), Slot("AutocalStatus"));
+    Proto().ReadParameter(WholeSlotDesc("AutocalThresholds"), Slot("AutocalThresholds"));
+    Proto().WriteParameter(WholeSlotDesc("AutocalAreaCounts"), Slot("AutocalAreaCounts"));
 }
 
 void TStreamDati::ReadAutocalRow234()
 {
     std::int32_t *flags = Slot("AutocalRowFlags");
     for (int r = 0; r < 12; ++r)
-        Proto().ReadParameterRow(Desc(234), flags + r, r);
+        Proto().ReadParameterRow(SlotDesc("AutocalRowFlags"), flags + r, r);
 }
 
 void TStreamDati::ReadKMapRow(int row)
@@ -71,14 +71,14 @@ void TStreamDati::ReadKMapRow(int row)
     if (row < 0 || row > GetKMapRows())
         return;
     const int cols = std::clamp(GetKMapCols(), 0, 12);
-    Proto().ReadParameterRow(Desc(84, descr::arrayOf(cols)), Slot("MappaK") + row * kStride, row);
+    Proto().ReadParameterRow(SlotDesc("MappaK") | descr::arrayOf(cols), Slot("MappaK") + row * kStride, row);
 }
 
 bool TStreamDati::IsAutocalAvailable()
 {
     if (!Proto().IsConnected())
         return EcuType() == 79;
-    Proto().ReadParameter(Desc(217, descr::arrayOf(10)), Slot("AutocalStatus"));
+    Proto().ReadParameter(WholeSlotDesc("AutocalStatus"), Slot("AutocalStatus"));
     return !status::notSupported(Proto().GetLastStatus());
 }
 
@@ -148,7 +148,7 @@ void TStreamDati::SetKMapCell(int row, int col, unsigned raw)
     if (!inRange(row, 0, KMapRows) || !inRange(col, 0, KMapCols - 1) || row > 12 || col > 11)
         return;
     const std::int32_t value = raw <= 255 ? std::int32_t(raw) : 255;
-    if (Proto().WriteCell(Desc(84), row, col, value))
+    if (Proto().WriteCell(SlotDesc("MappaK"), row, col, value))
         Slot("MappaK")[row * kStride + col] = value;
     MarkChanged();
 }
@@ -239,7 +239,7 @@ void TStreamDati::SetKMapRpmPoint(int i, int rpm)
 {
     if (!inRange(i, 0, std::min(KMapCols, 12) - 1))
         return;
-    if (Proto().WriteElement(Desc(61, descr::Wide | descr::Signed), i, rpm))
+    if (Proto().WriteElement(SlotDesc("RifGiriK"), i, rpm))
         Slot("RifGiriK")[i] = rpm;
     MarkChanged();
 }
@@ -256,7 +256,7 @@ void TStreamDati::SetKMapTimePoint(int i, double ms)
     if (!inRange(i, 0, std::min(KMapRows, 12) - 1))
         return;
     const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
-    if (Proto().WriteElement(Desc(55, descr::Wide | descr::Signed), i, raw))
+    if (Proto().WriteElement(SlotDesc("RifTempiK"), i, raw))
         Slot("RifTempiK")[i] = raw;
     MarkChanged();
 }
@@ -273,7 +273,7 @@ void TStreamDati::SetPetrolMapCell(int row, int col, double ms)
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
         return;
     const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 50.0), GetTickPeriod());
-    if (Proto().WriteCell(Desc(204, descr::Wide), row, col, raw))
+    if (Proto().WriteCell(SlotDesc("PetrolMap"), row, col, raw))
         Slot("PetrolMap")[row * kStride + col] = raw;
     MarkChanged();
 }
@@ -290,7 +290,7 @@ void TStreamDati::SetPetrolMapCellRaw(int row, int col, int ticks)
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
         return;
     const std::int32_t raw = std::clamp(ticks, 0, 0xFFFF);
-    if (Proto().WriteCell(Desc(204, descr::Wide), row, col, raw))
+    if (Proto().WriteCell(SlotDesc("PetrolMap"), row, col, raw))
         Slot("PetrolMap")[row * kStride + col] = raw;
     MarkChanged();
 }
@@ -322,19 +322,20 @@ void TStreamDati::ReadPetrolMaps()
         return;
     // The descriptors name 18 elements per row while a row of the image holds 12: each row is
     // read into a buffer of its own room and its 12 columns copied.
-    auto readRows = [this](int number, int widthBits, std::int32_t *target) {
+    auto readRows = [this](const char *slot) {
+        std::int32_t *target = Slot(slot);
         for (int r = 0; r < 18; ++r) {
             std::int32_t row[18];
             std::copy_n(target + r * kStride, kStride, row);
-            Proto().ReadParameterRow(Desc(number, widthBits | descr::arrayOf(18)), row, r);
+            Proto().ReadParameterRow(SlotDesc(slot) | descr::arrayOf(18), row, r);
             std::copy_n(row, kStride, target + r * kStride);
             if (status::failed(Proto().GetLastStatus()))
                 return false;
         }
         return true;
     };
-    if (readRows(204, descr::Wide, Slot("PetrolMap")))
-        readRows(205, 0, Slot("PetrolMapCounts"));
+    if (readRows("PetrolMap"))
+        readRows("PetrolMapCounts");
 }
 
 double TStreamDati::GetPetrolMapLoad(int i) const
@@ -356,7 +357,7 @@ void TStreamDati::SetIdleCorrection(int a, int b, int raw)
     if (!inRange(a, 0, 3) || !inRange(b, 0, 3))
         return;
     const std::int32_t value = std::clamp(raw, -128, 127);
-    if (Proto().WriteCell(Desc(149, descr::Signed), a, b, value))
+    if (Proto().WriteCell(SlotDesc("MappaCorrAutotaratura"), a, b, value))
         Slot("MappaCorrAutotaratura")[a * 4 + b] = value;
     MarkChanged();
 }
@@ -404,7 +405,7 @@ void TStreamDati::SetAdaptCell(int row, int col, int raw)
     if (UseExtendedLayout || !inRange(row, 0, 11) || !inRange(col, 0, 5))
         return;
     const std::int32_t value = std::clamp(raw, -128, 127);
-    if (Proto().WriteCell(Desc(235, descr::Signed), row, col, value))
+    if (Proto().WriteCell(SlotDesc("AdaptationTable"), row, col, value))
         Slot("AdaptationTable")[row * 6 + col] = value;
     MarkChanged();
 }

@@ -45,7 +45,7 @@ void TStreamDati::SetConfigName(const QByteArray &text)
     // the ECU holds.
     for (int i = 0; i < 28 && complete; ++i) {
         const std::int32_t v = i < L ? std::int32_t(std::int8_t(name[i])) : 0;
-        if (!Proto().WriteElement(Desc(53), i + 2, v)) {
+        if (!Proto().WriteElement(SlotDesc("DescrizAuto"), i + 2, v)) {
             complete = false;
             break;
         }
@@ -61,7 +61,7 @@ void TStreamDati::SetConfigName(const QByteArray &text)
         SetModified();
 }
 
-bool TStreamDati::ReadEcuIdentity() { return Proto().ReadParameter(Desc(0, descr::arrayOf(20)), Identity.data()); }
+bool TStreamDati::ReadEcuIdentity() { return Proto().ReadParameter(WholeSlotDesc("EcuIdentity"), Identity.data()); }
 
 void TStreamDati::SetFileInfoText(int k, const QByteArray &text)
 {
@@ -90,7 +90,7 @@ void TStreamDati::SetLambdaProbeCount(int n)
         copy[0] &= ~0x04;
     else
         copy[0] |= 0x04;
-    if (!Proto().WriteParameter(Desc(3, descr::Wide | descr::arrayOf(2)), copy))
+    if (!Proto().WriteParameter(WholeSlotDesc("ConfigFlags"), copy))
         return;
     MarkChanged();
     words[0] = copy[0];
@@ -129,7 +129,7 @@ void TStreamDati::SetLambdaProbeMode(int k, int mode)
         const int bits = mode == 2 ? 0x03 : mode == 1 ? 0x01 : 0x00;
         value = (value & ~(0x03 << shift)) | (bits << shift);
     }
-    if (Proto().WriteValue(Desc(171), value))
+    if (Proto().WriteValue(SlotDesc("TipiLambda"), value))
         Slot("TipiLambda")[0] = value;
     MarkChanged();
 }
@@ -187,7 +187,7 @@ void TStreamDati::SetInjectionSequence(int row, int col, int value)
 {
     if (!inRange(row, 0, 1) || !inRange(col, 0, 7))
         return;
-    if (!Proto().WriteCell(Desc(UseExtendedLayout ? 160 : 13), row, col, value))
+    if (!Proto().WriteCell(SlotDesc("InjectionSequence"), row, col, value))
         return;
     SetModified();
     Slot("InjectionSequence")[row * 8 + col] = value;

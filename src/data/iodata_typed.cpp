@@ -25,7 +25,7 @@ void TStreamDati::SetEmissionRpmPoint(int i, int rpm)
     if (!inRange(i, 0, 11) || rpm < 0 || rpm > 10000)
         return;
     SetModified();
-    if (!Proto().WriteElement(Desc(12, descr::Wide), i, rpm))
+    if (!Proto().WriteElement(SlotDesc("RifGiri"), i, rpm))
         return;
     Slot("RifGiri")[i] = rpm;
     ClearNameFlagIfSet();
@@ -51,7 +51,7 @@ void TStreamDati::SetLambdaTarget(int i, double v)
     if (!inRange(i, 0, 11))
         return;
     const std::int32_t raw = lambdaToRaw(v, IsLambdaTypeSigned());
-    if (!Proto().WriteElement(Desc(130), i, raw))
+    if (!Proto().WriteElement(SlotDesc("RiferimentiSondaLambda"), i, raw))
         return;
     Slot("RiferimentiSondaLambda")[i] = raw;
     MarkChanged();
@@ -70,7 +70,7 @@ void TStreamDati::SetLambdaTargetRow(int row, int col, double v)
     if (UseExtendedLayout || !inRange(row, 0, 2) || !inRange(col, 0, 11))
         return;
     const std::int32_t raw = lambdaToRaw(v, IsLambdaTypeSigned());
-    if (!Proto().WriteCell(Desc(112), row, col, raw))
+    if (!Proto().WriteCell(SlotDesc("LambdaTargetRows"), row, col, raw))
         return;
     Slot("LambdaTargetRows")[row * 12 + col] = raw;
     MarkChanged();
@@ -86,7 +86,7 @@ void TStreamDati::SetEmissionMapPoint(int i, double v)
     if (UseExtendedLayout || !inRange(i, 0, 3))
         return;
     const std::int32_t raw = units::toInt32((std::min(v, 3.0) + 0.0005) * 1000.0);
-    if (!Proto().WriteElement(Desc(111, descr::Wide), i, raw))
+    if (!Proto().WriteElement(SlotDesc("EmissionMapPoints"), i, raw))
         return;
     Slot("EmissionMapPoints")[i] = raw;
     MarkChanged();
@@ -103,7 +103,7 @@ void TStreamDati::SetEmissionTimePoint(int i, double ms)
     if (UseExtendedLayout || !inRange(i, 0, 3))
         return;
     const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 30.0), GetTickPeriod());
-    if (!Proto().WriteElement(Desc(132, descr::Wide), i, raw))
+    if (!Proto().WriteElement(SlotDesc("EmissionTimePoints"), i, raw))
         return;
     Slot("EmissionTimePoints")[i] = raw;
     MarkChanged();
@@ -116,7 +116,7 @@ void TStreamDati::SetAdvancePoint(int i, int value)
     if (!inRange(i, 0, 11))
         return;
     const std::int32_t raw = (value < 0 || value > 2000) ? 2000 : value;
-    if (!Proto().WriteElement(Desc(131, descr::Wide), i, raw))
+    if (!Proto().WriteElement(SlotDesc("RitardoEmulazioneRicca"), i, raw))
         return;
     Slot("RitardoEmulazioneRicca")[i] = raw;
     MarkChanged();
@@ -132,7 +132,7 @@ void TStreamDati::SetLevelMaxDiff(int i, double v)
     if (UseExtendedLayout || !inRange(i, 0, 11))
         return;
     const std::int32_t raw = units::voltToRaw(std::clamp(v, 0.0, 0.5));
-    if (!Proto().WriteElement(Desc(177), i, raw))
+    if (!Proto().WriteElement(SlotDesc("DifMaxLevel"), i, raw))
         return;
     Slot("DifMaxLevel")[i] = raw;
     MarkChanged();
@@ -151,7 +151,7 @@ void TStreamDati::SetCutoffParam(int i, double v)
     if (UseExtendedLayout || !inRange(i, 0, 1))
         return;
     const std::int32_t raw = i == 0 ? units::toInt32(v) : units::timeToRaw(v, GetTickPeriod());
-    if (!Proto().WriteElement(Desc(50, descr::Wide), i, raw))
+    if (!Proto().WriteElement(SlotDesc("CutoffParams"), i, raw))
         return;
     Slot("CutoffParams")[i] = raw;
     MarkChanged();
@@ -162,7 +162,7 @@ int TStreamDati::GetInjectorType(int i)
     if (!inRange(i, 0, 1))
         return 0;
     std::int32_t *s = Slot("TipoIniettoreSoftware");
-    Proto().ReadParameter(Desc(148, descr::arrayOf(2)), s);
+    Proto().ReadParameter(WholeSlotDesc("TipoIniettoreSoftware"), s);
     return s[i];
 }
 
@@ -171,7 +171,7 @@ void TStreamDati::SetInjectorType(int i, int value)
     if (!inRange(i, 0, 1))
         return;
     SetModified();
-    if (!Proto().WriteElement(Desc(148), i, value))
+    if (!Proto().WriteElement(SlotDesc("TipoIniettoreSoftware"), i, value))
         return;
     Slot("TipoIniettoreSoftware")[i] = value;
     ClearNameFlagIfSet();
@@ -190,7 +190,7 @@ void TStreamDati::SetInjectorTiming(int row, int col, double ms)
         return;
     SetModified();
     const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
-    if (!Proto().WriteCell(Desc(143, descr::Wide), row, col, raw))
+    if (!Proto().WriteCell(SlotDesc("TInjDefault"), row, col, raw))
         return;
     Slot("TInjDefault")[row * 2 + col] = raw;
     ClearNameFlagIfSet();
@@ -206,7 +206,7 @@ void TStreamDati::SetPressureSensorCalibration(int i, int value)
     if (!inRange(i, 0, 5))
         return;
     SetModified();
-    if (!Proto().WriteElement(Desc(120, descr::Wide | descr::Signed), i, value))
+    if (!Proto().WriteElement(SlotDesc("PressureSensorCalibration"), i, value))
         return;
     Slot("PressureSensorCalibration")[i] = value;
     ClearNameFlagIfSet();
@@ -226,7 +226,7 @@ void TStreamDati::SetLevelThreshold(int i, int value)
     if (!inRange(i, 0, 3) || value < 0 || value > 255)
         return;
     const std::int32_t raw = IsLevelSensorInverted() ? 255 - value : value;
-    if (!Proto().WriteElement(Desc(37), i, raw))
+    if (!Proto().WriteElement(SlotDesc("RifSensore"), i, raw))
         return;
     Slot("RifSensore")[i] = raw;
     ClearNameFlagIfSet();
@@ -239,7 +239,7 @@ void TStreamDati::SetLevelSensorType(int index)
     if (!inRange(index, 0, 12))
         return;
     SetModified();
-    if (!Proto().WriteValue(Desc(36), kLevelCodes[index]))
+    if (!Proto().WriteValue(SlotDesc("TipoSensore"), kLevelCodes[index]))
         return;
     Slot("TipoSensore")[0] = kLevelCodes[index];
     if (index < 7)
@@ -266,7 +266,7 @@ void TStreamDati::SetChangeoverMode(int mode)
     } else if (mode != 2) {
         return;
     }
-    if (!Proto().WriteValue(Desc(16, descr::Wide), value))
+    if (!Proto().WriteValue(SlotDesc("GiriPerCambio"), value))
         return;
     if (mode == 2) {
         // A second "start on gas" keeps the rpm remembered by the first.
@@ -287,7 +287,7 @@ int TStreamDati::GetErrorEntry(int index, int bank)
         return 0;
     if (bank == 1) {
         std::int32_t *flags = Slot("ErrorFlags");
-        Proto().ReadParameter(Desc(UseExtendedLayout ? 57 : 29, descr::arrayOf(5)), flags);
+        Proto().ReadParameter(WholeSlotDesc("ErrorFlags"), flags);
         return flags[index];
     }
     return bank == 2 ? Slot("Abilitazione")[index] : 0;
@@ -298,10 +298,10 @@ void TStreamDati::SetErrorEntry(int index, int bank, int value)
     SetModified();
     if (!inRange(index, 0, 4) || (bank != 1 && bank != 2))
         return;
-    const int number = bank == 1 ? (UseExtendedLayout ? 57 : 29) : (UseExtendedLayout ? 58 : 28);
-    if (!Proto().WriteElement(Desc(number), index, value))
+    const char *slot = bank == 1 ? "ErrorFlags" : "Abilitazione";
+    if (!Proto().WriteElement(SlotDesc(slot), index, value))
         return;
-    Slot(bank == 1 ? "ErrorFlags" : "Abilitazione")[index] = value;
+    Slot(slot)[index] = value;
     ClearNameFlagIfSet();
 }
 
@@ -315,7 +315,7 @@ void TStreamDati::SetDiagnosisCell(int row, int col, int value)
     SetModified();
     if (!inRange(row, 0, 2) || !inRange(col, 0, 2))
         return;
-    if (!Proto().WriteCell(Desc(UseExtendedLayout ? 49 : 31), row, col, value))
+    if (!Proto().WriteCell(SlotDesc("Azione"), row, col, value))
         return;
     Slot("Azione")[row * 3 + col] = value;
     ClearNameFlagIfSet();
@@ -341,7 +341,7 @@ void TStreamDati::SetTempThreshold(int i, double degC)
         return;
     const std::int32_t raw =
         thresholdOnCurveA(i, UseExtendedLayout) ? GasTempToRaw(float(degC)) : ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(Desc(81), i, raw))
+    if (!Proto().WriteElement(SlotDesc("TempDiagnosi"), i, raw))
         return;
     Slot("TempDiagnosi")[i] = raw;
     ClearNameFlagIfSet();
@@ -359,7 +359,7 @@ void TStreamDati::SetReducerTempLimit(int i, double degC)
     if (UseExtendedLayout || !inRange(i, 0, 1))
         return;
     const std::int32_t raw = ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(Desc(104), i, raw))
+    if (!Proto().WriteElement(SlotDesc("ReducerTempLimits"), i, raw))
         return;
     Slot("ReducerTempLimits")[i] = raw;
     ClearNameFlagIfSet();
@@ -377,7 +377,7 @@ void TStreamDati::SetGasTempPoint(int i, int degC)
     if (UseExtendedLayout || !inRange(i, 0, 8))
         return;
     const std::int32_t raw = GasTempToRaw(float(degC));
-    if (!Proto().WriteElement(Desc(47), i, raw))
+    if (!Proto().WriteElement(SlotDesc("GasTempPoints"), i, raw))
         return;
     Slot("GasTempPoints")[i] = raw;
     ClearNameFlagIfSet();
@@ -391,7 +391,7 @@ void TStreamDati::SetGasTempCorrection(int i, unsigned value)
     if (!inRange(i, 0, 8))
         return;
     const std::int32_t raw = value > 200 ? 200 : std::int32_t(value);
-    if (!Proto().WriteElement(Desc(UseExtendedLayout ? 43 : 93), i, raw))
+    if (!Proto().WriteElement(SlotDesc("GasCorrCoeff"), i, raw))
         return;
     Slot("GasCorrCoeff")[i] = raw;
     ClearNameFlagIfSet();
@@ -405,7 +405,7 @@ void TStreamDati::SetReducerTempCorrection(int i, unsigned value)
     if (!inRange(i, 0, 8))
         return;
     const std::int32_t raw = value > 200 ? 200 : std::int32_t(value);
-    if (!Proto().WriteElement(Desc(UseExtendedLayout ? 93 : 43), i, raw))
+    if (!Proto().WriteElement(SlotDesc("ReducerCorrCoeff"), i, raw))
         return;
     Slot("ReducerCorrCoeff")[i] = raw;
     ClearNameFlagIfSet();
@@ -425,7 +425,7 @@ void TStreamDati::SetGasTempCorrPoint(int i, int degC)
     if (!inRange(i, 0, 9))
         return;
     const std::int32_t raw = i == 0 ? 0 : i == 9 ? 255 : GasTempToRaw(float(degC));
-    if (!Proto().WriteElement(Desc(UseExtendedLayout ? 42 : 92), i, raw))
+    if (!Proto().WriteElement(SlotDesc("GasCorrRif"), i, raw))
         return;
     Slot("GasCorrRif")[i] = raw;
     ClearNameFlagIfSet();
@@ -445,7 +445,7 @@ void TStreamDati::SetReducerTempCorrPoint(int i, int degC)
     if (!inRange(i, 0, 9))
         return;
     const std::int32_t raw = i == 0 ? 0 : i == 9 ? 255 : ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(Desc(UseExtendedLayout ? 92 : 42), i, raw))
+    if (!Proto().WriteElement(SlotDesc("ReducerCorrRif"), i, raw))
         return;
     Slot("ReducerCorrRif")[i] = raw;
     ClearNameFlagIfSet();
@@ -466,7 +466,7 @@ void TStreamDati::SetReducerTempPoint(int i, int degC)
     if (!UseExtendedLayout || !inRange(i, 0, 8))
         return;
     const std::int32_t raw = i == 0 ? 0 : i == 8 ? 255 : ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(Desc(158), i, raw))
+    if (!Proto().WriteElement(SlotDesc("TemperaturaAccensione"), i, raw))
         return;
     Slot("TemperaturaAccensione")[i] = raw;
     ClearNameFlagIfSet();
@@ -486,7 +486,7 @@ void TStreamDati::SetPressureCorrection(int i, double percent)
         d = Desc(124, descr::Signed);
     } else {
         raw = units::truncExact(p * 100);
-        d = Desc(124, descr::Wide | descr::Signed);
+        d = SlotDesc("CoeffPressDiff");
     }
     if (!Proto().WriteElement(d, i, raw))
         return;
@@ -502,7 +502,7 @@ void TStreamDati::SetPressurePoint(int i, double bar)
     if (!inRange(i, 0, 14))
         return;
     const std::int32_t raw = units::truncExact(static_cast<long double>(bar) * 1000);
-    if (!Proto().WriteElement(Desc(123, descr::Wide), i, raw))
+    if (!Proto().WriteElement(SlotDesc("RifPressDiff"), i, raw))
         return;
     Slot("RifPressDiff")[i] = raw;
     ClearNameFlagIfSet();

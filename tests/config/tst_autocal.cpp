@@ -214,6 +214,11 @@ void TstAutocal::petrolCursorEdges()
     QCOMPARE(e.CursorRow, 0);
     auto *g = f.ctl<kit::TDrawGrid>("DrawGridPetrolNum");
     QCOMPARE(e.CursorY, g->cellRect(e.CursorColumn + 1, 1).top());
+    // A pressure above the upper bound: the bottom edge of the last row.
+    e.LiveManifoldPressure = 500;
+    e.UpdatePetrolMapCursor();
+    QCOMPARE(e.CursorRow, 17);
+    QCOMPARE(e.CursorY, g->cellRect(e.CursorColumn + 1, 18).bottom() + 1);
 }
 
 QTEST_MAIN(TstAutocal)

@@ -54,6 +54,8 @@ private slots:
     void persCodes();
     void qntxPass_data();
     void qntxPass();
+    void slotDescriptors_data();
+    void slotDescriptors();
 };
 
 void TstDataCore::missingProtocolLibrary()
@@ -324,6 +326,37 @@ void TstDataCore::qntxPass()
     QCOMPARE(dm.QntxPass, QByteArray("secret"));
     QCOMPARE(dm.SetQntxPass(pass), taken);
     QCOMPARE(dm.QntxPass, taken ? pass : QByteArray("secret"));
+}
+
+// The typed accessors' descriptors come from the parameter table by slot group: the number of
+// the layout in force, its width and sign; a quantity of one layout only keeps its own number.
+void TstDataCore::slotDescriptors_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("descriptor");
+    QTest::newRow("rpm points") << "RifGiri" << false << false << (12 | descr::Wide);
+    QTest::newRow("gas rif older") << "GasCorrRif" << false << false << 92;
+    QTest::newRow("gas rif ext") << "GasCorrRif" << true << false << 42;
+    QTest::newRow("rpm K signed") << "RifGiriK" << true << false << (61 | descr::Wide | descr::Signed);
+    QTest::newRow("error flags ext") << "ErrorFlags" << true << true << (57 | descr::arrayOf(5));
+    QTest::newRow("feature flags older") << "FeatureFlags" << false << true << (192 | descr::Wide | descr::arrayOf(2));
+    QTest::newRow("ext only, older layout") << "TemperaturaAccensione" << false << false << 158;
+    QTest::newRow("older only, ext layout") << "CutoffParams" << true << false << (50 | descr::Wide);
+}
+
+void TstDataCore::slotDescriptors()
+{
+    QFETCH(QString, slot);
+    QFETCH(bool, extended);
+    QFETCH(bool, whole);
+    QFETCH(int, descriptor);
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.UseExtendedLayout = extended;
+    const QByteArray name = slot.toLatin1();
+    QCOMPARE(whole ? dm.WholeSlotDesc(name.constData()) : dm.SlotDesc(name.constData()), descriptor);
 }
 
 QTEST_GUILESS_MAIN(TstDataCore)

@@ -1,6 +1,6 @@
 // The configuration editor's AUTOCALIBRAZIONE page following an advanced calibration started
-// in the simulated ECU: the sample counts half-way through the sampling, then the same page
-// with the area overlays shown.
+// in the simulated ECU: the sample counts half-way through the sampling, the same page with the
+// area overlays shown, and the K map that the ECU builds afterwards.
 #include "Screenshots.h"
 #include "SimHooks.h"
 #include "app/FormMain.h"
@@ -35,6 +35,13 @@ bool editorAutocal(Session &s)
     bool ok = save(e, s, QStringLiteral("editor-autocal-samples"));
     e->ButtonAutocalOverlayClick();
     ok = save(e, s, QStringLiteral("editor-autocal-overlays")) && ok;
+    // Five seconds on: the ECU builds the K map, which the page shows in place of the counts.
+    e->ButtonAutocalOverlayClick();
+    for (int t = 0; t < 200; ++t) {
+        s.clock.advance(25);
+        e->TimerDatiTimer();
+    }
+    ok = save(e, s, QStringLiteral("editor-autocal-kmap")) && ok;
     e->close();
     return ok;
 }

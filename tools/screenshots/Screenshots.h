@@ -49,7 +49,7 @@ bool autoCalibration(Session &s);
 bool dialogs(Session &s);
 // The configuration editor, page by page.
 bool editor(Session &s);
-// Its AUTOCALIBRAZIONE page during an advanced calibration, without and with the overlays.
+// Its AUTOCALIBRAZIONE page during an advanced calibration: counts, overlays, K map.
 bool editorAutocal(Session &s);
 
 } // namespace shots
