@@ -38,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace config {
 
@@ -63,7 +64,9 @@ constexpr const char *kPageOfTag[11] = {"TabCambio",   "TabLambda",    "TabSenso
 
 // Per container: its layout and the row being filled.
 struct Flow {
-    QVBoxLayout *column = nullptr;
+    QHBoxLayout *columns = nullptr; // the container's columns side by side
+    QVBoxLayout *column = nullptr;  // the column being filled
+    std::vector<QVBoxLayout *> all;
     QHBoxLayout *row = nullptr;
     bool rowOpen = false; // the row started with a label and takes inputs
 };
@@ -279,10 +282,17 @@ void TFormConfig::buildPages()
                                          qMax(host->minimumHeight(), px(row.y + row.h)));
         } else {
             Flow &f = flows[host];
-            if (!f.column) {
-                f.column = new QVBoxLayout(host);
-                f.column->setContentsMargins(px(8), px(6), px(8), px(6));
+            if (!f.columns) {
+                f.columns = new QHBoxLayout(host);
+                f.columns->setContentsMargins(px(8), px(6), px(8), px(6));
+                f.columns->setSpacing(px(24));
+            }
+            if (!f.column || row.newColumn) {
+                f.column = new QVBoxLayout;
                 f.column->setSpacing(px(4));
+                f.columns->addLayout(f.column);
+                f.all.push_back(f.column);
+                f.rowOpen = false;
             }
             const bool join = f.rowOpen && isInputKind(row.kind);
             if (!join) {
@@ -300,11 +310,15 @@ void TFormConfig::buildPages()
             w->setVisible(false);
     }
     for (auto it = flows.begin(); it != flows.end(); ++it) {
-        // Close each row on the left and the column at the top.
-        for (int i = 0; i < it->column->count(); ++i)
-            if (auto *r = qobject_cast<QHBoxLayout *>(it->column->itemAt(i)->layout()))
-                r->addStretch(1);
-        it->column->addStretch(1);
+        // Close each row on the left and each column at the top.
+        for (QVBoxLayout *column : it->all) {
+            for (int i = 0; i < column->count(); ++i)
+                if (auto *r = qobject_cast<QHBoxLayout *>(column->itemAt(i)->layout()))
+                    r->addStretch(1);
+            column->addStretch(1);
+        }
+        if (it->all.size() > 1)
+            it->columns->addStretch(1);
     }
     // Each page's inputs and lists form one chain in table order: Enter, Up and Down move along
     // it.
@@ -346,7 +360,7 @@ void TFormConfig::buildPages()
     control("PanelCarburazione")->setMinimumSize(px(360), px(172));
     control("PanelCorrettori")->setMinimumSize(px(390), px(80));
     // The panels of the map grids take their design size; the grids are fitted into them.
-    control("PanelImageMappa")->setMinimumSize(px(780), px(430));
+    control("PanelImageMappa")->setMinimumSize(px(780), px(350));
     control("PanelMappaEmissioni")->setMinimumSize(px(760), px(250));
     control("PanelMappaDelay")->setMinimumSize(px(760), px(90));
     control("PanelImageCorrezioni")->setMinimumSize(px(760), px(230));
@@ -462,7 +476,7 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         auto *b = new kit::TButtonImage(parent);
         b->SetCaption(caption);
         b->SetCaptionCenter(true);
-        b->setMinimumSize(px(120), px(30));
+        b->setMinimumSize(qMax(px(120), b->fontMetrics().horizontalAdvance(caption) + px(16)), px(30));
         w = b;
         break;
     }

@@ -609,6 +609,9 @@ void TFormConfig::installGridPainters()
             g->SetRowCount(2);
             g->SetFixedRows(0);
             g->SetFixedCols(0);
+            // Without headers the grid starts at its first row and column.
+            g->SetTopRow(0);
+            g->SetLeftCol(0);
         }
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridK"))
         g->setOnDrawCell(

@@ -234,6 +234,12 @@ void TFormConfig::EditSplitFuel()
     const QRect sel = grid->Selection();
     grid->update();
     ApplySplitFuelEdit(r, sel.left(), sel.right(), value, mode);
+    // The loads are the live cursor's axis.
+    if (r == 0) {
+        ComputeSplitFuelAxis();
+        LastSplitDiffPressure = -1;
+        UpdateSplitFuelCursor();
+    }
 }
 
 // ---------------------------------------------------------------- wiring
@@ -271,11 +277,11 @@ void TFormConfig::connectOptionGrids()
             GridSequenzaSelectCell(c, r, canSelect);
             return canSelect;
         });
-        // The list floats over the grid's cells, outside the page's layout.
+        // The list floats over the grid's cells, outside the page's layout; it shows while the
+        // sequence is advanced.
         if (QWidget *combo = control("ComboSequenza")) {
-            const bool shown = !combo->isHidden();
             combo->setParent(g);
-            combo->setVisible(shown);
+            combo->setVisible(false);
         }
     }
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridSplitFuel")) {
@@ -284,6 +290,12 @@ void TFormConfig::connectOptionGrids()
         g->SetFixedRows(0);
         g->SetFixedCols(0);
         g->SetRangeSelect(true);
+        // The design size the layout fits the cells into: ten cells of the temperature pictures.
+        const QSize cell = pictureNamed(*this, "ImageCellTemp").size();
+        if (!cell.isEmpty()) {
+            const QSize frame = g->size() - g->contentsRect().size();
+            g->setFixedSize(frame.width() + 10 * (px(cell.width()) + 1), frame.height() + 2 * (px(cell.height()) + 1));
+        }
         g->setOnDrawCell(
             [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridSplitFuelDrawCell(p, c, r, rc, s); });
         onEdit(*this, g, &TFormConfig::EditSplitFuel);

@@ -233,6 +233,11 @@ void TFormConfig::applyPlainPictures()
     led->SetPenColor(colour);
     led->SetHollow(true);
     ctl<TShape>("ShapeCutoff")->SetBrushColor(colour);
+    // The inputs' unit labels in the plain look's colour: their white default is lost on a
+    // light page.
+    for (auto *e : findChildren<kit::TNumericEdit *>())
+        if (e->UnitLabel())
+            e->UnitLabel()->setFontColor(colour);
 }
 
 void TFormConfig::applySkin()

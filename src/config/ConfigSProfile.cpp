@@ -30,15 +30,19 @@ QByteArray storedCode(int n)
     return {};
 }
 
-// The row of its page's column that holds w, or null for a control placed by pixels.
-QBoxLayout *rowOf(QWidget *w)
+// The row of its page's columns that holds w, or null for a control placed by pixels.
+QBoxLayout *rowIn(QLayout *layout, QWidget *w)
 {
-    QLayout *column = w->parentWidget() ? w->parentWidget()->layout() : nullptr;
-    for (int i = 0; column && i < column->count(); ++i)
-        if (auto *row = qobject_cast<QBoxLayout *>(column->itemAt(i)->layout()); row && row->indexOf(w) >= 0)
-            return row;
+    for (int i = 0; layout && i < layout->count(); ++i)
+        if (auto *inner = qobject_cast<QBoxLayout *>(layout->itemAt(i)->layout())) {
+            if (inner->indexOf(w) >= 0)
+                return inner;
+            if (QBoxLayout *row = rowIn(inner, w))
+                return row;
+        }
     return nullptr;
 }
+QBoxLayout *rowOf(QWidget *w) { return w->parentWidget() ? rowIn(w->parentWidget()->layout(), w) : nullptr; }
 } // namespace
 
 // S(a, b, ...): the code in force is one of the stored codes joined in this order.

@@ -477,19 +477,20 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
     }
     TransferHost &h = run.host();
     std::int32_t *v = h.slot(Slot::CoeffPressDiff);
+    const int n = item.count;
     const QString sec = QStringLiteral("PressioneDifferenziale");
     const ParameterDescriptor bytes = run.arrayDescriptor(item.param, 1, item.isSigned, item.count);
     const ParameterDescriptor words = run.arrayDescriptor(item, item.count);
     const ParameterDescriptor plain = run.scalarDescriptor(item.param, 1, false);
     if (run.loads(item)) {
         bool byteFormat = true;
-        run.parseDefaults("114,99,88,77,66,56,46,36,27,17,8,0,-10,-21,-31", v, 15);
-        for (int i = 0; i < 15; ++i)
+        run.parseDefaults("114,99,88,77,66,56,46,36,27,17,8,0,-10,-21,-31", v, n);
+        for (int i = 0; i < n; ++i)
             run.readKey(sec, QStringLiteral("CoeffPressDiff%1").arg(i), &v[i]);
         h.qntxReadBool(&byteFormat, QStringLiteral("CoeffPressDiffByte"), sec);
         if (byteFormat) {
             byteFormat = false;
-            for (int i = 0; i < 15; ++i)
+            for (int i = 0; i < n; ++i)
                 v[i] = byteToWordFormat(v[i]);
         }
         h.setCoeffPressDiffByte(byteFormat);
@@ -503,7 +504,7 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
         }
     }
     if (run.toFile()) {
-        for (int i = 0; i < 15; ++i)
+        for (int i = 0; i < n; ++i)
             run.writeKey(sec, QStringLiteral("CoeffPressDiff%1").arg(i), v[i]);
         h.qntxWriteBool(h.coeffPressDiffByte(), QStringLiteral("CoeffPressDiffByte"), sec);
     }
@@ -513,14 +514,14 @@ void itemPressureCorrections(TransferRun &run, const TransferItem &item)
             if (s == 1) {
                 if (!h.coeffPressDiffByte()) {
                     h.setCoeffPressDiffByte(true);
-                    for (int i = 0; i < 15; ++i)
+                    for (int i = 0; i < n; ++i)
                         v[i] = std::clamp(v[i] / 30, -128, 127);
                 }
                 run.writeParameter(bytes, v);
             } else {
                 if (h.coeffPressDiffByte()) {
                     h.setCoeffPressDiffByte(false);
-                    for (int i = 0; i < 15; ++i)
+                    for (int i = 0; i < n; ++i)
                         v[i] = byteToWordFormat(v[i]);
                 }
                 run.writeParameter(words, v);
@@ -578,31 +579,32 @@ void itemInjectionSequenceExt(TransferRun &run, const TransferItem &item)
     }
     TransferHost &h = run.host();
     std::int32_t *v = h.slot(Slot::InjectionSequence);
+    const int n = item.count; // a row: petrol sequence, then gas
     const QString sec = QStringLiteral("Iniezione");
     if (run.loads(item)) {
-        run.parseDefaults("0,1,2,3,182", v, 8);
-        run.parseDefaults("0,1,2,3,182", v + 8, 8);
-        for (int i = 0; i < 8; ++i) {
+        run.parseDefaults("0,1,2,3,182", v, n);
+        run.parseDefaults("0,1,2,3,182", v + n, n);
+        for (int i = 0; i < n; ++i) {
             run.readKey(sec, QStringLiteral("SequenzaInjBenz%1").arg(i), &v[i]);
-            run.readKey(sec, QStringLiteral("SequenzaInjGas%1").arg(i), &v[8 + i]);
+            run.readKey(sec, QStringLiteral("SequenzaInjGas%1").arg(i), &v[n + i]);
         }
     }
     if (run.fromEcu()) {
         run.readRow(row, v, 0);
         run.checkRead();
-        run.readRow(row, v + 8, 1);
+        run.readRow(row, v + n, 1);
         run.checkRead();
     }
     if (run.toFile()) {
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < n; ++i) {
             run.writeKey(sec, QStringLiteral("SequenzaInjBenz%1").arg(i), v[i]);
-            run.writeKey(sec, QStringLiteral("SequenzaInjGas%1").arg(i), v[8 + i]);
+            run.writeKey(sec, QStringLiteral("SequenzaInjGas%1").arg(i), v[n + i]);
         }
     }
     if (run.toEcu()) {
         run.writeRow(row, v, 0);
         run.checkWrite();
-        run.writeRow(row, v + 8, 1);
+        run.writeRow(row, v + n, 1);
         run.checkWrite();
     }
     run.progress(row);
@@ -614,16 +616,16 @@ void itemPetrolMapLoads(TransferRun &run, const TransferItem &item)
     if (run.groupSelected(item)) {
         std::int32_t *v = run.host().slot(Slot::AutocalPetrolTimes);
         if (run.loads(item))
-            for (int i = 0; i < 18; ++i)
+            for (int i = 0; i < item.count; ++i)
                 v[i] = 150 + 50 * i;
         // Every exchange is tested at once: a failed point must not be hidden by a later one.
         if (run.fromEcu())
-            for (int i = 0; i < 18; ++i) {
+            for (int i = 0; i < item.count; ++i) {
                 run.readCell(d, &v[i], i, 0);
                 run.checkRead();
             }
         if (run.toEcu())
-            for (int i = 0; i < 18; ++i) {
+            for (int i = 0; i < item.count; ++i) {
                 run.writeElement(d, i, v[i]);
                 run.checkWrite();
             }

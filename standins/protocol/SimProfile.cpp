@@ -130,11 +130,26 @@ void factoryState(const Profile &p, Memory &m)
     m.set(11, 0, 8);
     for (int i = 0; i < 12; ++i)
         m.set(12, i, 1000 + 500 * i);
-    m.set(x ? 117 : 15, 0, 100); // reducer changeover threshold: code of about 35 C
-    m.set(x ? 15 : 117, 0, 156); // gas changeover threshold: code of about 15 C
+    m.set(x ? 117 : 15, 0, 100);           // reducer changeover threshold: code of about 35 C
+    m.set(x ? 15 : 117, 0, x ? 127 : 156); // gas changeover threshold: code of about 25 C, or 15 C
     m.set(16, 0, 1500);
     m.set(17, 0, 5);
     m.set(20, 0, 4);
+    // Temperature corrections: gas breakpoints 70..20 C and reducer breakpoints 68..0 C (codes
+    // on the default sensor curves) with their coefficients; the layouts swap the parameters.
+    setAll(x ? 42 : 92, {0, 38, 50, 67, 88, 100, 113, 127, 141, 255});
+    setAll(x ? 43 : 93, {100, 99, 97, 94, 92, 90, 88, 86, 84});
+    setAll(x ? 92 : 42, {0, 40, 56, 77, 107, 141, 169, 182, 195, 255});
+    setAll(x ? 93 : 43, {109, 106, 103, 100, 97, 94, 91, 88, 85});
+    // Emission control: lambda targets and, in the older layout, the pressure axis and the
+    // targets by pressure.
+    fill(130, 26);
+    if (!x) {
+        setAll(111, {2000, 2100, 2200, 2300});
+        fill(112, 26);
+    }
+    m.set(36, 0, 129); // level sensor VYD with its thresholds
+    setAll(37, {199, 140, 93, 39});
     m.set(52, 0, p.cylinderCode);
     // Configuration name "FACTORY".
     const char *name = "FACTORY";
@@ -146,6 +161,13 @@ void factoryState(const Profile &p, Memory &m)
         m.set(127, i, 40 + 10 * i);
     }
     m.set(56, 0, 20);
+    // Diagnosis thresholds -40, 180, -40, 180 C (codes on the default sensor curves): the
+    // low-gas-temperature changeover is off.
+    setAll(81, {247, 2, 247, 2});
+    // Differential-pressure breakpoints (thousandths of a bar); 11 is the reducer pressure.
+    if (!x)
+        setAll(104, {182, 155}); // mono-fuel reducer temperatures 5 and 15 C
+    setAll(123, {500, 550, 590, 630, 670, 710, 750, 790, 830, 870, 910, 950, 1000, 1050, 1100});
     m.set(64, 0, p.customerCode);
     if (!x)
         m.set(51, 0, p.subCustomerCode);

@@ -45,7 +45,10 @@ struct MapsFixture : DialogFixture {
     std::unique_ptr<config::TFormConfig> editor;
 
     // bits: the edition's feature bits (code n is bit n); stored: the stored codes, the first in force.
-    explicit MapsFixture(const char *scenario = nullptr, quint32 bits = 0, const QList<QByteArray> &stored = {})
+    // profile: the simulated ECU's profile.
+    explicit MapsFixture(const char *scenario = nullptr, quint32 bits = 0, const QList<QByteArray> &stored = {},
+                         const char *profile = "type55")
+        : DialogFixture(profile)
     {
         mapspers::bits = bits;
         mapspers::sub = 0;

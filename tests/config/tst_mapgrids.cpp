@@ -253,6 +253,40 @@ private slots:
         QCOMPARE(g->Selection(), cells(1, 1, lastCol, lastRow));
     }
 
+    // Down in the K map's last row leaves the grid for the next control of its panel, the
+    // breakpoint button; with Shift, or above the last row, the focus stays in the grid.
+    void arrowKeysLeaveTheLastRow_data()
+    {
+        QTest::addColumn<bool>("lastRow");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("Down in the last row") << true << false << true;
+        QTest::newRow("Shift+Down in the last row") << true << true << false;
+        QTest::newRow("Down above the last row") << false << false << false;
+    }
+    void arrowKeysLeaveTheLastRow()
+    {
+        QFETCH(bool, lastRow);
+        QFETCH(bool, shift);
+        QFETCH(bool, leaves);
+        start();
+        fx->editor->show();
+        fx->editor->showPage(fx->editor->control("TabKCoefficienti"));
+        QApplication::setActiveWindow(fx->editor.get());
+        QVERIFY(QTest::qWaitForWindowActive(fx->editor.get()));
+        auto *g = fx->grid("DrawGridK");
+        QWidget *button = fx->editor->control("ButtonModificaRifTar");
+        QCOMPARE(button->parentWidget(), g->parentWidget());
+        g->setFocus();
+        const int row = lastRow ? g->RowCount() - 1 : g->RowCount() - 2;
+        g->setCurrent(3, row);
+        QVERIFY(g->hasFocus());
+        QTest::keyClick(g, Qt::Key_Down, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(button->hasFocus(), leaves);
+        QCOMPARE(g->hasFocus(), !leaves);
+        fx->editor->hide();
+    }
+
     void breakpointButtonWritesTheAxis()
     {
         start();
@@ -295,6 +329,35 @@ private slots:
         fx->editor->EditAdaptivityMap();
         QCOMPARE(fx->dm->GetAdaptCell(0, 0), -7);
         QCOMPARE(fx->dm->GetAdaptCell(0, 1), -7);
+    }
+
+    // Laid out for the window, each map grid shows every one of its cells whole, from its first
+    // row and column.
+    void gridsShowEveryCell_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *g : {"DrawGridK", "DrawGridEmissioni", "DrawGridTempGas", "DrawGridTempRid"})
+            QTest::newRow(g) << g;
+    }
+    void gridsShowEveryCell()
+    {
+        QFETCH(QString, name);
+        start();
+        fx->editor->FormResize();
+        fx->editor->TabKCoefficientiShow();
+        auto *g = fx->grid(name.toLatin1().constData());
+        QCOMPARE(g->TopRow(), g->FixedRows());
+        QCOMPARE(g->LeftCol(), g->FixedCols());
+        const QRect last = g->cellRect(g->ColCount() - 1, g->RowCount() - 1);
+        QVERIFY(!last.isEmpty());
+        QVERIFY2(g->contentsRect().contains(last),
+                 qPrintable(QStringLiteral("last cell %1,%2 %3x%4 outside %5x%6")
+                                .arg(last.x())
+                                .arg(last.y())
+                                .arg(last.width())
+                                .arg(last.height())
+                                .arg(g->contentsRect().width())
+                                .arg(g->contentsRect().height())));
     }
 
     void lambdaTargets()

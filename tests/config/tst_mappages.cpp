@@ -227,6 +227,47 @@ private slots:
         QVERIFY(fx->ctl<QWidget>("PanelExtraInj")->y() > lifted);
     }
 
+    // What the loaders show of the ECU's factory state lies within each shown input's limits,
+    // and no input that nothing loads is shown (it would show a number the ECU does not hold).
+    void shownInputsWithinTheirLimits_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("older layout") << "type55";
+        QTest::newRow("extended layout") << "type72";
+    }
+    void shownInputsWithinTheirLimits()
+    {
+        QFETCH(QString, profile);
+        fx = std::make_unique<MapsFixture>(nullptr, 0, QList<QByteArray>{}, profile.toLatin1().constData());
+        QVERIFY(fx->connected);
+        fx->editor->ApplyProfileVisibility();
+        const struct {
+            const char *page;
+            void (config::TFormConfig::*load)();
+        } pages[] = {{"TabCambio", &config::TFormConfig::TabCambioShow},
+                     {"TabLambda", &config::TFormConfig::TabLambdaShow},
+                     {"TabSensore", &config::TFormConfig::TabSensoreShow},
+                     {"TabEmissioni", &config::TFormConfig::TabEmissioniShow},
+                     {"TabAutoTar", &config::TFormConfig::TabAutoTarShow}};
+        for (const auto &p : pages) {
+            (fx->editor.get()->*p.load)();
+            QWidget *page = fx->editor->control(p.page);
+            for (auto *e : page->findChildren<kit::TNumericEdit *>()) {
+                if (!e->isVisibleTo(page))
+                    continue;
+                const double v = e->GetValue();
+                QVERIFY2(v >= e->MinValue() - 1e-9 && v <= e->MaxValue() + 1e-9,
+                         qPrintable(QStringLiteral("%1 shows %2 outside %3..%4")
+                                        .arg(e->objectName())
+                                        .arg(v)
+                                        .arg(e->MinValue())
+                                        .arg(e->MaxValue())));
+            }
+        }
+        for (const char *unloaded : {"EditCodeIniettore", "EditTempGas"})
+            QVERIFY2(hidden(unloaded), unloaded);
+    }
+
     void loadersWriteNothing()
     {
         start();

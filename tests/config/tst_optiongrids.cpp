@@ -348,15 +348,21 @@ private slots:
         QCOMPARE(int(fx->bench->peek(197, 2)), 8);
         QCOMPARE(int(fx->bench->peek(197, 0)), 5);
         // Loads: a real-number dialog with the current load; one that would pass its right-hand
-        // neighbour is skipped.
+        // neighbour is skipped. The live column (gas at 1.44 bar) follows the new loads.
+        fx->editor->ComputeSplitFuelAxis();
+        fx->editor->LiveDiffPressure = 97;
+        fx->editor->LiveManifoldPressure = 47;
+        fx->editor->UpdateSplitFuelCursor();
+        QCOMPARE(fx->editor->SplitFuelColumn, 4);
         g->setCurrent(4, 0);
         fx->answerCell("1,65", ModeAbsolute, true, &seen);
         fx->editor->EditSplitFuel();
         QVERIFY(seen.realMode);
         QVERIFY(qAbs(fx->dm->GetSplitFuelLoad(4) - 1.4) < 0.011);
-        fx->answerCell("1,45", ModeAbsolute);
+        fx->answerCell("1,35", ModeAbsolute);
         emit g->doubleClicked(4, 0);
-        QVERIFY(qAbs(fx->dm->GetSplitFuelLoad(4) - 1.45) < 0.011);
+        QVERIFY(qAbs(fx->dm->GetSplitFuelLoad(4) - 1.35) < 0.011);
+        QCOMPARE(fx->editor->SplitFuelColumn, 5);
         QCOMPARE(fx->dialogs.unexpected(), 0);
     }
 

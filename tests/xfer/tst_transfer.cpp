@@ -138,6 +138,28 @@ private slots:
         }
     }
 
+    // An item whose exchange or rows follow the K map's geometry moves a parameter that the
+    // parameter table marks as following it (the table once lacked it for 113's columns).
+    void kMapShapedItemsFollowTheTable()
+    {
+        auto check = [](const TransferItem &it) {
+            if (it.slot == Slot::None)
+                return;
+            const paramdict::Entry *e = paramdict::findSlot(slotName(it.slot), it.layout);
+            QVERIFY2(e, slotName(it.slot));
+            const auto rowsFollow = [](Count c) { return c == Count::KRows || c == Count::KRowsPlus1; };
+            if (it.ecuCount == Count::KCols || it.defCount == Count::KCols || it.keyCount == Count::KCols)
+                QVERIFY2(e->flags & paramdict::KMapCols, slotName(it.slot));
+            if (rowsFollow(it.ecuCount) || rowsFollow(it.rowCount) || rowsFollow(it.defCount)
+                || rowsFollow(it.keyCount))
+                QVERIFY2(e->flags & paramdict::KMapRows, slotName(it.slot));
+        };
+        const TransferItem *items = transferItems();
+        for (int n = 0; n < kItemCount; ++n)
+            check(items[n]);
+        check(kMapTimeBreakpoints());
+    }
+
     // defaults -> file -> image -> file gives the same file, byte for byte.
     void defaultsFileImageFile_data() { layouts_data(); }
     void defaultsFileImageFile()

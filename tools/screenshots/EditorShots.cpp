@@ -7,6 +7,7 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
+#include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
 #include "platform/Clock.h"
 
@@ -17,6 +18,13 @@ namespace shots {
 bool editor(Session &s)
 {
     s.bench.setRpm(1800);
+    // Split fuel on, so that BENZINA shows its grid with a rising load axis.
+    TStreamDati &data = *s.program.data();
+    data.SetFeatureFlag(OPTION_SPLIT_FUEL, true);
+    for (int k = 0; k < 10; ++k) {
+        data.SetSplitFuelLoad(k, 1.0 + 0.15 * k);
+        data.SetSplitFuelValue(k, 5 + k);
+    }
     app::TFormMain *main = s.program.mainForm();
     main->ButtonConfig->click();
     QCoreApplication::processEvents();

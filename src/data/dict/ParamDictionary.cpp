@@ -151,7 +151,7 @@ const Source kSource[] = {
     {111, X, "RitardoPassaggioTempGas", -1, "8u[8]", Rule::Raw, TO, 0, nullptr, "raw"},
     {112, O, "LambdaTargetRows", -1, "8u[3][12]", Rule::Typed, T, 0, nullptr, "volt, or 127 - raw for signed lambda types"},
     {112, X, "ExtTable112", -1, "16u[8]", Rule::Raw, TO, 0, nullptr, "raw"},
-    {113, O, "Sez3Map", -1, "8u[R][12]", Rule::Raw, TO, KMapRows, nullptr, "raw"},
+    {113, O, "Sez3Map", -1, "8u[R][12]", Rule::Raw, TO, KMapRows | KMapCols, nullptr, "raw; the transfer moves the K map's columns of each row"},
     {113, X, "ExtRowTable113", -1, "16u[2]", Rule::X001, GASA, 0, nullptr, "x0.01"},
     {114, O, "Sez3RowTable", -1, "16u[R]", Rule::Raw, TO, KMapRows, nullptr, "raw, one per K-map row"},
     {114, X, "ExtMap114", -1, "16u[8][8]", Rule::Raw, TO, 0, nullptr, "raw"},

@@ -70,7 +70,7 @@ enum Flags : std::uint8_t {
     NotMoved = 0x02,     // not moved by the whole-image transfer
     ReadOnly = 0x04,     // the program reads it from the ECU and never writes it
     KMapRows = 0x08,     // the row count (or element count) follows the K map's rows
-    KMapCols = 0x10,     // the element count follows the K map's columns
+    KMapCols = 0x10,     // the element count (a map: per row) follows the K map's columns
     TransferOnly = 0x20, // no accessor of its own: moved by the transfer only
 };
 
