@@ -601,8 +601,16 @@ void TFormConfig::installGridPainters()
     for (const char *name : {"DrawGridK", "DrawGridAdatta", "DrawGridEmissioni", "DrawGridTempGas", "DrawGridTempRid"})
         if (auto *g = ctl<kit::TDrawGrid>(name))
             g->SetRangeSelect(true);
-    if (auto *g = ctl<kit::TDrawGrid>("DrawGridK"))
-        g->SetGridLineWidth(0);
+    // The adaptivity grid lies over the K map in its size: neither draws grid lines, and the K
+    // map keeps its place in the panel while the adaptivity grid is shown.
+    for (const char *name : {"DrawGridK", "DrawGridAdatta"})
+        if (auto *g = ctl<kit::TDrawGrid>(name))
+            g->SetGridLineWidth(0);
+    if (auto *g = ctl<kit::TDrawGrid>("DrawGridK")) {
+        QSizePolicy keep = g->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        g->setSizePolicy(keep);
+    }
     for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
         if (auto *g = ctl<kit::TDrawGrid>(name)) {
             g->SetColCount(9);

@@ -258,11 +258,6 @@ const char *timeSlot(int k)
     default: return nullptr;
     }
 }
-int timeNumber(int k)
-{
-    static const int numbers[5] = {0, 83, 82, 125, 126};
-    return (k >= 1 && k <= 4) ? numbers[k] : -1;
-}
 } // namespace
 
 double TStreamDati::GetTimeParam(int k) const
@@ -279,7 +274,7 @@ void TStreamDati::SetTimeParam(int k, double ms)
     const char *g = timeSlot(k);
     if (g) {
         const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
-        if (!Proto().WriteValue(Desc(timeNumber(k), descr::Wide), raw))
+        if (!Proto().WriteValue(SlotDesc(g), raw))
             return;
         Slot(g)[0] = raw;
     }

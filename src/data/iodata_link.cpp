@@ -183,11 +183,11 @@ bool TStreamDati::WaitEcuReady(int timeoutMs)
 {
     platform::Clock &clock = platform::clock();
     std::int32_t v = 0;
-    Proto().ReadParameter(Desc(2), &v);
+    Proto().ReadParameter(SlotDesc("EcuRunState"), &v);
     const quint32 start = clock.tickCount();
     while (v != 172 && quint32(clock.tickCount() - start) < quint32(timeoutMs)) {
         clock.sleep(kRetryStepMs);
-        Proto().ReadParameter(Desc(2), &v);
+        Proto().ReadParameter(SlotDesc("EcuRunState"), &v);
     }
     return v == 172;
 }

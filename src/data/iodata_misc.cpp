@@ -212,7 +212,7 @@ int TStreamDati::ReadInjectionSequence()
     if (UseExtendedLayout)
         return -2;
     std::int32_t v[8] = {};
-    if (!Proto().ReadParameter(Desc(14, descr::arrayOf(8)), v))
+    if (!Proto().ReadParameter(WholeSlotDesc("EcuInjectionSequence"), v))
         return -1;
     if (status::notSupported(Proto().GetLastStatus()))
         return -2;
@@ -275,7 +275,7 @@ bool TStreamDati::IsTpsTypeBit0() const { return (Slot("TipoDiTps")[0] & 0x01) !
 
 bool TStreamDati::ReadTempSensorTypes()
 {
-    const bool ok = Proto().ReadParameter(Desc(134, descr::Wide), Slot("TipoSensoreTemperaturaGas"));
+    const bool ok = Proto().ReadParameter(SlotDesc("TipoSensoreTemperaturaGas"), Slot("TipoSensoreTemperaturaGas"));
     // Only a read that succeeded and is not "not supported" reports the ECU's current word.
     return ok && Proto().GetLastStatus() == 0;
 }

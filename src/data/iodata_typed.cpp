@@ -483,7 +483,7 @@ void TStreamDati::SetPressureCorrection(int i, double percent)
     std::int32_t d;
     if (CoeffPressDiffByte) {
         raw = std::clamp(units::truncExact(p * 10 * (1.0L / 3.0L)), -128, 127);
-        d = Desc(124, descr::Signed);
+        d = SlotDesc("CoeffPressDiff") & ~descr::Wide; // the byte format of the table's word row
     } else {
         raw = units::truncExact(p * 100);
         d = SlotDesc("CoeffPressDiff");
@@ -515,7 +515,7 @@ void TStreamDati::SetSplitFuelValue(int i, int value)
     if (!inRange(i, 0, 9))
         return;
     const std::int32_t raw = std::clamp(value, 0, 25);
-    if (!Proto().WriteElement(Desc(197), i, raw))
+    if (!Proto().WriteElement(SlotDesc("SplitFuelValues"), i, raw))
         return;
     Slot("SplitFuelValues")[i] = raw;
     MarkChanged();
@@ -533,7 +533,7 @@ void TStreamDati::SetSplitFuelLoad(int i, double load)
     if (load > limit)
         load = limit;
     const std::int32_t raw = units::truncExact(static_cast<long double>(load) * 20);
-    if (!Proto().WriteElement(Desc(196), i, raw))
+    if (!Proto().WriteElement(SlotDesc("SplitFuelLoads"), i, raw))
         return;
     Slot("SplitFuelLoads")[i] = raw;
     MarkChanged();
@@ -549,7 +549,7 @@ bool TStreamDati::SetServiceFlag(int k, bool on)
         return false;
     std::int32_t *s = Slot("ServiceBlock");
     const std::int32_t value = on ? (s[0] | (1 << k)) : (s[0] & ~(1 << k));
-    if (!Proto().WriteElement(Desc(227), 0, value))
+    if (!Proto().WriteElement(SlotDesc("ServiceBlock"), 0, value))
         return false;
     s[0] = value;
     return true;
@@ -592,7 +592,7 @@ bool TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
     v[4] = (code >> 8) & 0xFF;
     for (int i = 0; i < 20 && i < text.size() && text[i] != '\0'; ++i)
         v[5 + i] = std::int8_t(text[i]);
-    if (!Proto().WriteParameter(Desc(227, descr::arrayOf(25)), v))
+    if (!Proto().WriteParameter(WholeSlotDesc("ServiceBlock"), v))
         return false;
     std::copy(v + 1, v + 25, s + 1);
     return true;
@@ -600,7 +600,7 @@ bool TStreamDati::WriteServiceBlock(int hours, int code, const QByteArray &text)
 
 bool TStreamDati::ReadGasDisableInfo()
 {
-    const bool ok = Proto().ReadParameter(Desc(237, descr::arrayOf(3)), Slot("ServiceCounters"));
+    const bool ok = Proto().ReadParameter(WholeSlotDesc("ServiceCounters"), Slot("ServiceCounters"));
     // Only a read that succeeded and is not "not supported" reports current counters.
     return ok && Proto().GetLastStatus() == 0;
 }

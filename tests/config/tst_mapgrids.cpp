@@ -336,7 +336,7 @@ private slots:
     void gridsShowEveryCell_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *g : {"DrawGridK", "DrawGridEmissioni", "DrawGridTempGas", "DrawGridTempRid"})
+        for (const char *g : {"DrawGridK", "DrawGridAdatta", "DrawGridEmissioni", "DrawGridTempGas", "DrawGridTempRid"})
             QTest::newRow(g) << g;
     }
     void gridsShowEveryCell()

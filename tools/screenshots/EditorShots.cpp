@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QRadioButton>
 
 namespace shots {
 
@@ -46,6 +47,13 @@ bool editor(Session &s)
             e->TimerDatiTimer();
         }
         ok = save(e, s, QStringLiteral("editor-") + QLatin1String(pages[i])) && ok;
+        // MAPPA's second view, the adaptivity corrections.
+        auto *adapt = e->ctl<QRadioButton>("RadioAdatta");
+        if (i == 3 && adapt && adapt->isVisibleTo(e)) {
+            adapt->click();
+            ok = save(e, s, QStringLiteral("editor-mappa-correzioni")) && ok;
+            e->ctl<QRadioButton>("RadioMappaCal")->click();
+        }
     }
     e->close();
     return ok;
