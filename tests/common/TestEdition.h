@@ -2,7 +2,7 @@
 // The one test edition: a personalisation library made of test functions. Every fixture that
 // needs an edition sets the fields below and calls TestEdition::install(); a test may change a
 // field afterwards (the getters read them at each call; stored codes and the code in force are
-// taken at install()). TestEdition::reset() puts the fields back and empties the library.
+// taken at install() and takeStoredCodes()). TestEdition::reset() puts the fields back and empties the library.
 //
 // Feature code n (the library's bit 1 << n, as PersCodeN() asks it) is the text codeOf(n), "Bnn-",
 // and is on when bit n of `bits` is set. A question joining several codes is yes when the edition
@@ -85,6 +85,12 @@ struct TestEdition {
         if (injectors)
             l.GetDefInjType = [](int, int i) { return i >= 0 && i < injectors->size() ? injectors->at(i) : 255; };
         PersLib() = l;
+        takeStoredCodes();
+    }
+    // The stored codes and the code in force taken again after a change of `stored` or
+    // `selectSecond` (the other fields count at once).
+    static void takeStoredCodes()
+    {
         InitPersCodes(stored);
         SelectPersCode(selectSecond ? stored.value(1) : QByteArray());
     }
