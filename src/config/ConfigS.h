@@ -87,11 +87,9 @@ enum class ReducerEdition;
 class TFormModificaMappa;
 struct Binding;
 
-// The editor's edition rules as its Parts write them: is(S a + S b ...) asks whether the code
-// in force is one of the stored codes a, b, ... (1-4) joined in this order; has(F a + F b ...)
-// asks the personalisation library for the profile codes a, b, ... joined in this order.
+// Whether the code in force is one of the stored codes a, b, ... (1-4) joined in this order.
+// The edition's features are asked by name: edition::has(edition::Feature::...) (data/Edition.h).
 bool editionIs(std::initializer_list<int> stored);
-bool editionHas(std::initializer_list<int> profile);
 
 class TFormConfig : public QWidget, public app::ConfigEditor {
     Q_OBJECT
@@ -313,8 +311,8 @@ public:
     int AutocalArrowX = 0, AutocalArrowY1 = 0, AutocalArrowY2 = 0;
     // The petrol map's load bounds: 19 entries, the last the upper bound (bar).
     std::vector<double> PetrolLoadBounds;
-    // The reducer's edition (table: the order of the fixed tables, else of the hint).
-    reload::ReducerEdition reducerEdition(bool table) const;
+    // The edition whose reducer rules apply (the fixed tables and the hint alike).
+    reload::ReducerEdition reducerEdition() const;
     // The default configuration's number for the image as it stands (before any override).
     int defaultResourceId() const;
     // Restarts TimerDati as the only poller.

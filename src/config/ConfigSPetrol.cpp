@@ -4,6 +4,7 @@
 #include "config/ReloadRules.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
@@ -115,7 +116,7 @@ void TFormConfig::TabBenzinaShow()
     if (auto *b = ctl<QCheckBox>("CheckParzializza"))
         b->setChecked(!m_data.GetConfigFlag(CONFIG_FLAG_NO_HIGH_RPM_PARTIALISATION));
     if (auto *b = ctl<QCheckBox>("CheckGoToPetrolWhenTGasMin")) {
-        b->setVisible(persGetPersData(PersCode9()));
+        b->setVisible(edition::has(edition::Feature::PetrolAtMinGasTimeShown));
         b->setEnabled(m_data.SupportsPetrolOnMinGasTime() && !checkedNamed(*this, "CheckModificaSequenza"));
         b->setChecked(m_data.GetFeatureFlag(OPTION_PETROL_AT_MIN_GAS_TIME) != 0);
     }

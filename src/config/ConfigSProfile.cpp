@@ -3,6 +3,7 @@
 #include "config/ConfigS.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumericEdit.h"
@@ -17,9 +18,7 @@
 namespace config {
 
 namespace {
-using CodeFn = QByteArray (*)();
-
-// The stored codes 1-4 and the profile codes by number, as the rules write them.
+// The stored codes 1-4 by number, as the rules write them.
 QByteArray storedCode(int n)
 {
     switch (n) {
@@ -31,33 +30,6 @@ QByteArray storedCode(int n)
     return {};
 }
 
-QByteArray profileCode(int n)
-{
-    switch (n) {
-    case 0: return PersCode0();
-    case 1: return PersCode1();
-    case 2: return PersCode2();
-    case 3: return PersCode3();
-    case 4: return PersCode4();
-    case 5: return PersCode5();
-    case 7: return PersCode7();
-    case 8: return PersCode8();
-    case 9: return PersCode9();
-    case 10: return PersCode10();
-    case 11: return PersCode11();
-    case 12: return PersCode12();
-    case 13: return PersCode13();
-    case 14: return PersCode14();
-    case 15: return PersCode15();
-    case 16: return PersCode16();
-    case 17: return PersCode17();
-    case 19: return PersCode19();
-    case 20: return PersCode20();
-    case 23: return PersCode23();
-    case 26: return PersCode26();
-    }
-    return {};
-}
 // The row of its page's columns that holds w, or null for a control placed by pixels.
 QBoxLayout *rowIn(QLayout *layout, QWidget *w)
 {
@@ -82,19 +54,9 @@ bool editionIs(std::initializer_list<int> stored)
     return PersCodeMatches(codes);
 }
 
-// F(a, b, ...): the edition has the feature of the profile codes joined in this order.
-bool editionHas(std::initializer_list<int> profile)
-{
-    QByteArray codes;
-    for (int n : profile)
-        codes += profileCode(n);
-    return persGetPersData(codes);
-}
-
 void TFormConfig::ApplyProfileVisibility()
 {
     const int t = ecuType();
-    const unsigned sub = persSubCliCode();
     const bool mono = m_data.GetConfigFlag(CONFIG_FLAG_MONOFUEL) != 0;
     const int mode = m_data.GetChangeoverMode();
     const bool s234 = editionIs({2, 3, 4});
@@ -149,7 +111,7 @@ void TFormConfig::ApplyProfileVisibility()
     }
 
     // 7-9.
-    pair("LabelCambio", "ComboCambio", (s1 && !mono) || s234 || editionHas({4, 15, 10, 7}));
+    pair("LabelCambio", "ComboCambio", (s1 && !mono) || s234 || edition::has(edition::Feature::ChangeoverLabel));
     pair("LabelGiriCambio", "EditGiriCambio", mode != 2 && !mono);
     pair("LabelTempRiduttore", "EditTempRiduttore", !mono && t != 93);
 
@@ -157,9 +119,9 @@ void TFormConfig::ApplyProfileVisibility()
     kit::TNumericEdit *reducer = edit("EditTempRiduttore");
     reducer->SetLimit(2, s234 ? -40 : 20);
     reducer->SetLimit(1, s234 ? 120 : 90);
-    if (editionHas({10}) && s1)
+    if (edition::has(edition::Feature::ReducerTempFromZero) && s1)
         reducer->SetLimit(2, 0);
-    if (editionHas({23}) && (sub == 5 || sub == 6)) {
+    if (edition::has(edition::Feature::SubCustomerChangeoverLimits)) {
         reducer->SetLimit(2, 20);
         reducer->SetLimit(1, 90);
     }
@@ -167,17 +129,17 @@ void TFormConfig::ApplyProfileVisibility()
     // 11-12. Changeover delay and its limits, in this order.
     pair("LabelRitardoCambio", "EditRitMin", !mono);
     kit::TNumericEdit *delay = edit("EditRitMin");
-    if (editionHas({13}) && sub == 6)
+    if (edition::has(edition::Feature::ChangeoverDelayFrom15))
         delay->SetLimit(2, 15);
-    else if (s1 && editionHas({19}))
+    else if (s1 && edition::has(edition::Feature::ChangeoverDelayFrom15OnStored1))
         delay->SetLimit(2, 15);
-    else if (s1 && !editionHas({7, 15, 10}))
+    else if (s1 && !edition::has(edition::Feature::ChangeoverDelayFreeStart))
         delay->SetLimit(2, 5);
-    if (editionHas({23}) && (sub == 5 || sub == 6)) {
+    if (edition::has(edition::Feature::SubCustomerChangeoverLimits)) {
         delay->SetLimit(2, 5);
         delay->SetLimit(1, 255);
     }
-    if (editionHas({16}))
+    if (edition::has(edition::Feature::ChangeoverDelayTo1800))
         delay->SetLimit(1, 1800);
 
     // 13-14.
@@ -191,7 +153,8 @@ void TFormConfig::ApplyProfileVisibility()
     // 16-18.
     pair("LabelSmagrRientroCutoff", "EditSmagrRientroCutoff", s234);
     pair("LabelNumeroIniettateSmagr", "EditNumeroIniettateSmagr", s234);
-    control("DrawGridAnticipo")->setVisible((editionIs({3}) && editionHas({1})) || editionIs({4}));
+    control("DrawGridAnticipo")
+        ->setVisible((editionIs({3}) && edition::has(edition::Feature::AdvanceGrid)) || editionIs({4}));
 
     // 19. Low-level return to petrol.
     auto *back = ctl<QCheckBox>("CheckRitornoBenzina");
@@ -199,8 +162,10 @@ void TFormConfig::ApplyProfileVisibility()
     pair("LabelRitornoBenzina", "EditRitornoBenzina", back->isChecked() && !back->isHidden());
 
     // 20-23.
-    pair("LabelRitardoAttivazioneIniettori", "EditRitardoAttivazioneIniettori", s234 && editionHas({12}));
-    control("PanelRiscaldamento")->setVisible(editionHas({9}) || editionIs({3, 4}));
+    pair("LabelRitardoAttivazioneIniettori", "EditRitardoAttivazioneIniettori",
+         s234 && edition::has(edition::Feature::InjectorActivationDelay));
+    control("PanelRiscaldamento")
+        ->setVisible(edition::has(edition::Feature::InjectorHeatingPanel) || editionIs({3, 4}));
     control("CheckAzzeraErroriObd")->setVisible(s234);
     control("CheckAzzeraBlackListObd")->setVisible(s234);
     control("CheckBloccoAdattativitaAlMinimo")->setVisible(s234 && m_data.SupportsIdleAdaptivityLock());

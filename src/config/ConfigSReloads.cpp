@@ -98,23 +98,22 @@ int TFormConfig::defaultResourceId() const
                                m_data.GetConfigFlag(CONFIG_FLAG_FULL_GROUP), m_data.GetInjectorType(1));
 }
 
-ReducerEdition TFormConfig::reducerEdition(bool table) const
+ReducerEdition TFormConfig::reducerEdition() const
 {
-    const QByteArray first = table ? PersCode5() + PersCode16() + PersCode17() + PersCode15()
-                                   : PersCode5() + PersCode16() + PersCode15() + PersCode17();
-    if (persGetPersData(first))
+    using edition::Feature;
+    if (edition::has(Feature::ReducerRulesFirst))
         return ReducerEdition::First;
-    if (persGetPersData(PersCode9() + PersCode11()))
+    if (edition::has(Feature::ReducerRulesSecond))
         return ReducerEdition::Second;
-    if (persGetPersData(PersCode7()))
+    if (edition::has(Feature::ReducerRulesThird))
         return ReducerEdition::Third;
-    if (persGetPersData(PersCode14()))
+    if (edition::has(Feature::ReducerRulesFourth))
         return ReducerEdition::Fourth;
-    if (persGetPersData(PersCode12()))
+    if (edition::has(Feature::ReducerRulesFifth))
         return ReducerEdition::Fifth;
-    if (persGetPersData(PersCode2()))
+    if (edition::has(Feature::ReducerRulesSixth))
         return ReducerEdition::Sixth;
-    if (persGetPersData(PersCode23()) && persSubCliCode() == 4)
+    if (edition::has(Feature::ReducerRulesSeventh))
         return ReducerEdition::Seventh;
     return ReducerEdition::None;
 }
@@ -148,8 +147,8 @@ void TFormConfig::runDefaultReload(Kind kind)
     const int savedWord5 = m_data.GetPressureSensorCalibration(5);
 
     reload::OverrideFacts facts;
-    facts.has12 = persGetPersData(PersCode12());
-    facts.has14 = persGetPersData(PersCode14());
+    facts.has12 = edition::has(edition::Feature::MultiAirEdition);
+    facts.has14 = edition::has(edition::Feature::HighFlowInjectorSet);
     facts.multiAir = m_data.GetFeatureFlag(OPTION_MULTIAIR) != 0;
     facts.injectorType = m_data.GetInjectorType(1);
     facts.reducerHundredths = reload::hundredths(m_data.GetPressurePoint(11));
@@ -221,10 +220,11 @@ void TFormConfig::refreshReducerLimits()
     auto *combo = ctl<kit::TKeyComboBox>("ComboRiduttore");
     auto *edit = ctl<kit::TNumericEdit>("EditRiduttore");
     if (combo)
-        combo->setVisible(persGetPersData(PersCode15()) && !m_data.GetConfigFlag(CONFIG_FLAG_FUEL_CNG));
+        combo->setVisible(edition::has(edition::Feature::ReducerSizeList)
+                          && !m_data.GetConfigFlag(CONFIG_FLAG_FUEL_CNG));
     if (auto *label = control("LabelRiduttore"))
         label->setVisible((combo && !combo->isHidden()) || (edit && !edit->isHidden()));
-    if (edit && persGetPersData(PersCode12())) {
+    if (edit && edition::has(edition::Feature::ReducerPressureLimits)) {
         // The far limit first, so that the range never turns over on the way.
         if (m_data.GetInjectorType(1) == 33) {
             edit->SetMaxValue(9.0);
@@ -313,7 +313,7 @@ void TFormConfig::ComboTipoIniettoreKeyPress(QChar key)
     if (ecuType() == 55 && marker == 1 && (code & 0x3F) != m_data.GetInjectorType(0) && !askYesNo(420))
         return refuse();
 
-    if (persGetPersData(PersCode9()) && m_data.Proto().IsConnected() && code == 23) {
+    if (edition::has(edition::Feature::InjectorFirmwareCheck) && m_data.Proto().IsConnected() && code == 23) {
         const int major = m_data.EcuInfo.firmwareMajor;
         const int minor = m_data.EcuInfo.firmwareMinor;
         int refusal = 0;
@@ -345,7 +345,7 @@ void TFormConfig::CheckMultiAirClick()
         return;
     }
     m_data.SetFeatureFlag(OPTION_MULTIAIR, on);
-    if (persGetPersData(PersCode12()))
+    if (edition::has(edition::Feature::MultiAirEdition))
         runDefaultReload(Kind::MultiAir);
     else
         m_data.RestartEcu();
@@ -365,7 +365,7 @@ void TFormConfig::EditRiduttoreEnter()
     auto *edit = ctl<kit::TNumericEdit>("EditRiduttore");
     if (!edit || !BalloonHint)
         return;
-    QString title = reload::allowedPressures(reducerEdition(false), m_data.GetConfigFlag(CONFIG_FLAG_FUEL_CNG) != 0,
+    QString title = reload::allowedPressures(reducerEdition(), m_data.GetConfigFlag(CONFIG_FLAG_FUEL_CNG) != 0,
                                              m_data.GetInjectorType(1));
     if (title.isEmpty())
         title = rangeHintTitle(edit->MinValue(), edit->MaxValue(), edit->locale());
@@ -400,20 +400,20 @@ void TFormConfig::EditRiduttoreKeyPress(QChar key)
 
     const bool cng = m_data.GetConfigFlag(CONFIG_FLAG_FUEL_CNG) != 0;
     reload::PressureTable table = reload::computedTable(p);
-    reload::fixedTable(reducerEdition(true), h, cng, table);
+    reload::fixedTable(reducerEdition(), h, cng, table);
     for (int i = 0; i < 15; ++i) {
         m_data.SetPressurePoint(i, table.bar[std::size_t(i)]);
         m_data.SetPressureCorrection(i, table.percent[std::size_t(i)]);
     }
     const int injector = m_data.GetInjectorType(1);
-    if (persGetPersData(PersCode14()) && injector == 32) {
+    if (edition::has(edition::Feature::HighFlowInjectorSet) && injector == 32) {
         const int resource = h == 160 ? 9 : defaultResourceId();
         m_data.TransferConfiguration({.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU,
                                       .resourceId = resource,
                                       .groupMask = transfer::XFER_GROUP_KMAP});
         ComputeKMapCellBounds();
     }
-    const double step = persGetPersData(PersCode12()) && injector == 33 ? 0.5 : 0.1;
+    const double step = edition::has(edition::Feature::SplitFuelHalfStep) && injector == 33 ? 0.5 : 0.1;
     const auto loads = reload::splitFuelLoads(m_data.GetPressurePoint(11), step);
     for (int i = 0; i < 10; ++i)
         m_data.SetSplitFuelLoad(i, loads[std::size_t(i)]);

@@ -307,9 +307,8 @@ void TFormConfig::BuildLambdaTypeList()
 
 void TFormConfig::BuildLevelSensorList()
 {
-    const unsigned sub = persSubCliCode();
     QList<Item> items;
-    if (editionHas({23}) && (sub == 5 || sub == 6)) {
+    if (edition::has(edition::Feature::OhmLevelSensorList)) {
         items = {{QStringLiteral("20 KOhm"), 0}, {QStringLiteral("50 KOhm"), 2}, {QStringLiteral("90 Ohm"), 1}};
     } else {
         items.append({QStringLiteral("VYD"), 0});
@@ -317,11 +316,11 @@ void TFormConfig::BuildLevelSensorList()
             items.append({QStringLiteral("KALVIRON"), 5});
         items.append({QStringLiteral("0 - 90 ohm"), 1});
     }
-    if (ecuType() == 50 && editionHas({2}))
+    if (ecuType() == 50 && edition::has(edition::Feature::LevelSensorText561OnType50))
         items.append({text(561), 3});
-    if (editionHas({8}))
+    if (edition::has(edition::Feature::SensataLevelSensor))
         items.append({QStringLiteral("Sensata"), 4});
-    if (editionHas({23}) && sub == 17)
+    if (edition::has(edition::Feature::Wpg4LevelSensor))
         items.append({QStringLiteral("WPG-4"), 6});
     items.append({text(165), 7});
     items.append({text(166), 8});
@@ -336,7 +335,7 @@ void TFormConfig::TranslateTexts()
     // Captions (pages and page buttons first, as the table runs), then the lists of the pages.
     for (const Caption &c : kCaptions)
         setCaption(control(c.control), t(c.text));
-    const bool code13 = editionHas({13});
+    const bool code13 = edition::has(edition::Feature::AlternateProbeLabels);
     setCaption(control("LabelTipoSonda1"), t(code13 ? 822 : 583));
     setCaption(control("LabelTipoSonda2"), t(code13 ? 823 : 584));
 
@@ -368,7 +367,7 @@ void TFormConfig::TranslateTexts()
                {{QStringLiteral("STD")}, {QStringLiteral("MP")}, {QStringLiteral("HP")}});
     // The injection modes carry their mode as the item's code: 0 sequential, 1 sequential MJ,
     // 2 full group, whatever the edition's order of the labels.
-    if (editionHas({10}))
+    if (edition::has(edition::Feature::SequentialMjFirst))
         assignList(ctl<kit::TKeyComboBox>("ComboFullGroup"), {{t(607), 1}, {t(550), 0}, {t(551), 2}});
     else
         assignList(ctl<kit::TKeyComboBox>("ComboFullGroup"), {{t(550), 0}, {t(607), 1}, {t(551), 2}});
@@ -379,14 +378,14 @@ void TFormConfig::TranslateTexts()
     {
         QList<Item> changeover = {{t(138)}, {t(139)}};
         const QString monofuel = QStringLiteral("Monofuel");
-        if (editionHas({15, 4, 10, 7, 20})) {
+        if (edition::has(edition::Feature::ChangeoverListWithMonofuel)) {
             changeover.append({t(140)});
             changeover.append({monofuel});
-        } else if (editionHas({4, 10}) && editionIs({1})) {
+        } else if (edition::has(edition::Feature::ChangeoverThirdItem) && editionIs({1})) {
             changeover.append({t(140)});
         } else if (!editionIs({1})) {
             changeover.append({t(140)});
-            if (editionHas({5, 1, 8, 9}) || editionIs({4}))
+            if (edition::has(edition::Feature::MonofuelItem) || editionIs({4}))
                 changeover.append({monofuel});
         }
         assignList(ctl<kit::TKeyComboBox>("ComboCambio"), changeover);

@@ -4,6 +4,7 @@
 #include "config/ConfigS.h"
 
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/LiveFrame.h"
 #include "data/iodata.h"
 #include "kit/ItalianTexts.h"
@@ -227,7 +228,8 @@ void TFormConfig::TimerDatiTimer()
         else if (a == -937 && b == 2875)
             name = QStringLiteral("SENSATA");
         else if (a == 125 && b == 750)
-            name = editionHas({12}) ? QStringLiteral("Valtek Type 97") : QStringLiteral("BOSCH");
+            name = edition::has(edition::Feature::ValtekPressureSensor) ? QStringLiteral("Valtek Type 97")
+                                                                        : QStringLiteral("BOSCH");
         else
             name = text(519);
         auto *sensor = ctl<QLabel>("LabelPressSensor");

@@ -22,6 +22,12 @@ QByteArray thirdFamilyCodes()
 QByteArray highLoadCodes() { return PersCode12() + PersCode5(); }
 QByteArray injectorCheckCodes() { return PersCode14() + PersCode17(); }
 QByteArray changeoverLabelCodes() { return PersCode15() + PersCode4() + PersCode10() + PersCode7(); }
+QByteArray changeoverDelayFreeCodes() { return PersCode7() + PersCode15() + PersCode10(); }
+QByteArray changeoverMonofuelCodes() { return PersCode15() + PersCode4() + PersCode10() + PersCode7() + PersCode20(); }
+QByteArray changeoverThirdCodes() { return PersCode4() + PersCode10(); }
+QByteArray monofuelItemCodes() { return PersCode5() + PersCode1() + PersCode8() + PersCode9(); }
+QByteArray reducerFirstCodes() { return PersCode5() + PersCode16() + PersCode15() + PersCode17(); }
+QByteArray reducerSecondCodes() { return PersCode9() + PersCode11(); }
 
 const Rule kRules[] = {
     {Feature::AttentionHidden, PersCode23, 11},
@@ -75,6 +81,39 @@ const Rule kRules[] = {
     {Feature::NozzleSizeHidden, PersCode15, 0},
     {Feature::InjectionTimeNote, PersCode17, 0},
     {Feature::RecordingMenuOff, PersCode20, 0},
+    {Feature::ReducerTempFromZero, PersCode10, 0},
+    {Feature::SubCustomerChangeoverLimits, PersCode23, 5},
+    {Feature::SubCustomerChangeoverLimits, PersCode23, 6},
+    {Feature::ChangeoverDelayFrom15, PersCode13, 6},
+    {Feature::ChangeoverDelayFrom15OnStored1, PersCode19, 0},
+    {Feature::ChangeoverDelayFreeStart, changeoverDelayFreeCodes, 0},
+    {Feature::ChangeoverDelayTo1800, PersCode16, 0},
+    {Feature::AdvanceGrid, PersCode1, 0},
+    {Feature::InjectorActivationDelay, PersCode12, 0},
+    {Feature::InjectorHeatingPanel, PersCode9, 0},
+    {Feature::OhmLevelSensorList, PersCode23, 5},
+    {Feature::OhmLevelSensorList, PersCode23, 6},
+    {Feature::LevelSensorText561OnType50, PersCode2, 0},
+    {Feature::SensataLevelSensor, PersCode8, 0},
+    {Feature::Wpg4LevelSensor, PersCode23, 17},
+    {Feature::AlternateProbeLabels, PersCode13, 0},
+    {Feature::SequentialMjFirst, PersCode10, 0},
+    {Feature::ChangeoverListWithMonofuel, changeoverMonofuelCodes, 0},
+    {Feature::ChangeoverThirdItem, changeoverThirdCodes, 0},
+    {Feature::MonofuelItem, monofuelItemCodes, 0},
+    {Feature::ValtekPressureSensor, PersCode12, 0},
+    {Feature::PetrolAtMinGasTimeShown, PersCode9, 0},
+    {Feature::ReducerRulesFirst, reducerFirstCodes, 0},
+    {Feature::ReducerRulesSecond, reducerSecondCodes, 0},
+    {Feature::ReducerRulesThird, PersCode7, 0},
+    {Feature::ReducerRulesFourth, PersCode14, 0},
+    {Feature::ReducerRulesFifth, PersCode12, 0},
+    {Feature::ReducerRulesSixth, PersCode2, 0},
+    {Feature::ReducerRulesSeventh, PersCode23, 4},
+    {Feature::MultiAirEdition, PersCode12, 0},
+    {Feature::HighFlowInjectorSet, PersCode14, 0},
+    {Feature::InjectorFirmwareCheck, PersCode9, 0},
+    {Feature::SplitFuelHalfStep, PersCode12, 0},
 };
 
 QByteArray text(const char *s) { return s ? QByteArray(s) : QByteArray(); }

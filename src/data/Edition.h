@@ -64,6 +64,39 @@ enum class Feature {
     NozzleSizeHidden,          // the live view has no nozzle-size indicator
     InjectionTimeNote,         // the calibration's end notes an injection time outside the measured range
     RecordingMenuOff,          // the live view has no recording menu
+
+    // The editor's rules at every showing and its lists.
+    ReducerTempFromZero,            // stored code 1: the reducer temperature input starts at 0
+    SubCustomerChangeoverLimits,    // reducer temperature 20-90 and changeover delay 5-255
+    ChangeoverDelayFrom15,          // the changeover delay starts at 15
+    ChangeoverDelayFrom15OnStored1, // the same, for stored code 1
+    ChangeoverDelayFreeStart,       // stored code 1 without it: the changeover delay starts at 5
+    ChangeoverDelayTo1800,          // the changeover delay reaches 1800
+    AdvanceGrid,                    // stored code 3: the advance grid is shown
+    InjectorActivationDelay,        // the injector activation delay is shown (stored codes 2-4)
+    InjectorHeatingPanel,           // the injector heating panel is shown
+    OhmLevelSensorList,             // the level sensors are 20 kOhm / 50 kOhm / 90 Ohm
+    LevelSensorText561OnType50,     // type 50 lists the level sensor of text 561
+    SensataLevelSensor,             // the level sensors include Sensata
+    Wpg4LevelSensor,                // the level sensors include WPG-4
+    AlternateProbeLabels,           // the lambda probe labels are texts 822 / 823
+    SequentialMjFirst,              // the injection modes list sequential MJ first
+    ChangeoverListWithMonofuel,     // the changeover list has the third item and Monofuel
+    ChangeoverThirdItem,            // stored code 1: the changeover list has the third item
+    MonofuelItem,                   // the changeover list has Monofuel (other than stored code 1)
+    ValtekPressureSensor,           // the sensor of references 125 / 750 is named Valtek Type 97
+    PetrolAtMinGasTimeShown,        // the option to go to petrol at the minimum gas time is shown
+    ReducerRulesFirst,              // the reducer rules of the editions, in the order they are asked
+    ReducerRulesSecond,
+    ReducerRulesThird,
+    ReducerRulesFourth,
+    ReducerRulesFifth,
+    ReducerRulesSixth,
+    ReducerRulesSeventh,
+    MultiAirEdition,       // the MultiAir option reloads the edition's defaults (else the ECU restarts)
+    HighFlowInjectorSet,   // injector type 32 takes the fixed high-flow set
+    InjectorFirmwareCheck, // injector type 23 checks the connected ECU's firmware
+    SplitFuelHalfStep,     // injector type 33: split-fuel loads step by 0.5 (else 0.1)
 };
 
 bool has(Feature f);

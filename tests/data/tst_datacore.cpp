@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QtTest>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 // Puts the built language library in the fixture's folder, where the program would find it.
@@ -39,6 +41,8 @@ private slots:
     }
     void missingProtocolLibrary();
     void titleWidenedAsWindows1252_data();
+    void featuresOfJoinedCodes_data();
+    void featuresOfJoinedCodes();
     void titleWidenedAsWindows1252();
     void defaultsAfterConstruction();
     void transferTotal_data();
@@ -102,6 +106,52 @@ void TstDataCore::titleWidenedAsWindows1252()
     TStreamDati dm;
     QCOMPARE(f.boxes.count(), 2);
     QCOMPARE(f.boxes.last().caption, title);
+}
+
+// A feature asked with several codes joined holds when the edition has any one of them, in
+// whatever order the codes were once written; a sub-customer variant needs its sub code too.
+void TstDataCore::featuresOfJoinedCodes_data()
+{
+    QTest::addColumn<int>("feature");
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<int>("sub");
+    QTest::addColumn<bool>("has");
+    using F = edition::Feature;
+    QTest::newRow("changeover label: code 4") << int(F::ChangeoverLabel) << 4 << 0 << true;
+    QTest::newRow("changeover label: code 7") << int(F::ChangeoverLabel) << 7 << 0 << true;
+    QTest::newRow("changeover label: code 20") << int(F::ChangeoverLabel) << 20 << 0 << false;
+    QTest::newRow("first reducer rules: code 17") << int(F::ReducerRulesFirst) << 17 << 0 << true;
+    QTest::newRow("first reducer rules: code 15") << int(F::ReducerRulesFirst) << 15 << 0 << true;
+    QTest::newRow("limits: code 23, sub 6") << int(F::SubCustomerChangeoverLimits) << 23 << 6 << true;
+    QTest::newRow("limits: code 23, sub 4") << int(F::SubCustomerChangeoverLimits) << 23 << 4 << false;
+    QTest::newRow("seventh reducer rules: sub 4") << int(F::ReducerRulesSeventh) << 23 << 4 << true;
+}
+
+void TstDataCore::featuresOfJoinedCodes()
+{
+    QFETCH(int, feature);
+    QFETCH(int, bit);
+    QFETCH(int, sub);
+    QFETCH(bool, has);
+    DataFixture f;
+    static int s_bit = 0;
+    static unsigned short s_sub = 0;
+    s_bit = bit;
+    s_sub = static_cast<unsigned short>(sub);
+    PersLib().GetPersCode = [](char *out, int bitValue) {
+        int b = 0;
+        while (b < 31 && (1 << b) != bitValue)
+            ++b;
+        std::snprintf(out, 12, "X%02d;", b);
+    };
+    PersLib().GetPersData = [](const char *codes) {
+        char own[12];
+        std::snprintf(own, 12, "X%02d;", s_bit);
+        return std::strstr(codes, own) != nullptr;
+    };
+    PersLib().GetSubCliCode = [] { return s_sub; };
+    InitPersCodes();
+    QCOMPARE(edition::has(edition::Feature(feature)), has);
 }
 
 void TstDataCore::defaultsAfterConstruction()
