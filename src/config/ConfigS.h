@@ -279,6 +279,8 @@ public:
     void placeSequenceCombo(int column, int row);
     void DrawGridSplitFuelDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state);
     void EditSplitFuel();
+    void DrawGridSplitFuelDblClick(int col, int row);
+    void DrawGridSplitFuelKeyPress(QChar key);
     void connectOptionGrids();
     // The EMISSIONI page's one-row grids take the lambda-target grid's cell size.
     void layoutOneRowGrids();

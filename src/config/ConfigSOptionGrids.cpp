@@ -242,6 +242,14 @@ void TFormConfig::EditSplitFuel()
     }
 }
 
+void TFormConfig::DrawGridSplitFuelDblClick(int, int) { EditSplitFuel(); }
+
+void TFormConfig::DrawGridSplitFuelKeyPress(QChar key)
+{
+    if (key == QChar(13))
+        EditSplitFuel();
+}
+
 // ---------------------------------------------------------------- wiring
 
 void TFormConfig::connectOptionGrids()
@@ -298,7 +306,8 @@ void TFormConfig::connectOptionGrids()
         }
         g->setOnDrawCell(
             [this](QPainter &p, int c, int r, const QRect &rc, S s) { DrawGridSplitFuelDrawCell(p, c, r, rc, s); });
-        onEdit(*this, g, &TFormConfig::EditSplitFuel);
+        connect(g, &kit::TDrawGrid::keyPressed, this, &TFormConfig::DrawGridSplitFuelKeyPress);
+        connect(g, &kit::TDrawGrid::doubleClicked, this, &TFormConfig::DrawGridSplitFuelDblClick);
     }
 }
 
