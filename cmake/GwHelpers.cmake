@@ -38,6 +38,8 @@ function(gw_add_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # The helpers every test may use (the one test edition).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   gw_test_environment(_env)
   find_program(GW_XVFB_RUN xvfb-run)
   if(T_NEEDS_GL AND GW_XVFB_RUN)

@@ -294,7 +294,7 @@ void TFormConfig::buildPages()
                 f.all.push_back(f.column);
                 f.rowOpen = false;
             }
-            const bool join = f.rowOpen && isInputKind(row.kind);
+            const bool join = (f.rowOpen && isInputKind(row.kind)) || (row.sameRow && f.row);
             if (!join) {
                 f.row = new QHBoxLayout;
                 f.row->setSpacing(px(6));

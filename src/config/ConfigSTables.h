@@ -3,9 +3,9 @@
 // Italian caption or text number, limits and step, Tag, binding, radio group, place). The
 // builder (ConfigSBuild.cpp) creates the controls in table order and lays each container out
 // with Qt layouts: a label followed by an input share a row; every other control takes a row
-// of its own; a row marked NewColumn starts a column of rows right of the previous one. A row
-// with a place (At) is put at that place in design pixels, times the zoom, outside the
-// container's layout, for the controls that the editor moves by pixels.
+// of its own, unless marked SameRow; a row marked NewColumn starts a column of rows right of
+// the previous one. A row with a place (At) is put at that place in design pixels, times the
+// zoom, outside the container's layout, for the controls that the editor moves by pixels.
 #include <span>
 
 namespace config {
@@ -44,6 +44,7 @@ struct Ctl {
     bool hidden = false;
     bool placed = false;
     bool newColumn = false; // starts a new column of the container's layout, right of the last
+    bool sameRow = false;   // joins the row before it, whatever its kind
     int x = 0, y = 0, w = 0, h = 0;
 
     constexpr Ctl Range(double lo, double hi, double st) const
@@ -89,6 +90,12 @@ struct Ctl {
     {
         Ctl c = *this;
         c.hidden = true;
+        return c;
+    }
+    constexpr Ctl SameRow() const
+    {
+        Ctl c = *this;
+        c.sameRow = true;
         return c;
     }
     constexpr Ctl NewColumn() const

@@ -148,6 +148,9 @@ void factoryState(const Profile &p, Memory &m)
         setAll(111, {2000, 2100, 2200, 2300});
         fill(112, 26);
     }
+    // Pressure sensors: the internal and external MAP sensors and the differential sensor
+    // (VYD102 in the older layout, VYD101 in the extended one).
+    setAll(120, {100, 500, 100, 500, x ? -108 : 35, x ? 542 : 826});
     m.set(36, 0, 129); // level sensor VYD with its thresholds
     setAll(37, {199, 140, 93, 39});
     m.set(52, 0, p.cylinderCode);

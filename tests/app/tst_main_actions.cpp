@@ -4,7 +4,7 @@
 // from the PC, the refreshes, the service picture, the child windows and the updater.
 #include "FakeShellData.h"
 #include "FakeUpperWindows.h"
-#include "TestEdition.h"
+#include "ShellEdition.h"
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
 #include "kit/controls/ButtonImage.h"
@@ -236,8 +236,8 @@ private slots:
         w->ActionResetDaPc->trigger();
         QCOMPARE(boxes.last().flags, platform::mb::YesNo | platform::mb::IconQuestion);
         QCOMPARE(data.offlineType, 55);
-        QCOMPARE(TestEdition::resourceQuestions.size(), 1);
-        QCOMPARE(TestEdition::resourceQuestions.first(), (QList<int>{55, cng ? 1 : 0, 0, 7, 42, int(sub)}));
+        QCOMPARE(ShellEdition::resourceQuestions.size(), 1);
+        QCOMPARE(ShellEdition::resourceQuestions.first(), (QList<int>{55, cng ? 1 : 0, 0, 7, 42, int(sub)}));
         QCOMPARE(data.transfers.size(), 1);
         QCOMPARE(data.transfers.first().flags, transfer::XFER_FROM_FILE);
         QVERIFY(data.transfers.first().file.isEmpty());

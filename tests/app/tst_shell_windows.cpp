@@ -2,7 +2,7 @@
 // library made of test functions, scripted message boxes and the virtual clock.
 #include "FakeShellData.h"
 #include "FakeUpperWindows.h"
-#include "TestEdition.h"
+#include "ShellEdition.h"
 #include "app/AboutBox.h"
 #include "app/FormAttesa.h"
 #include "app/FormMain.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The map pages' set-up: the dialogs' fixture (platform doubles in virtual time, the data module
-// on the simulated ECU, the transfer service), a test edition whose feature bits a test sets,
+// on the simulated ECU, the transfer service), the test edition with the feature bits a test gives,
 // the map dialogs answered from a script, and one editor built on it without a main window.
 #include "DialogFixture.h"
 #include "config/ConfigS.h"
@@ -14,31 +14,6 @@
 #include <cstring>
 #include <memory>
 
-namespace mapspers {
-// Feature bit b has the code "Bnn-" and is on when set in bits; the sub-customer code is sub.
-inline quint32 bits = 0;
-inline unsigned short sub = 0;
-inline void code(char *out, int bitValue)
-{
-    for (int b = 0; b < 27; ++b)
-        if (bitValue == (1 << b)) {
-            std::snprintf(out, 12, "B%02d-", b);
-            return;
-        }
-}
-inline bool data(const char *codes)
-{
-    for (int b = 0; b < 27; ++b) {
-        char c[12];
-        std::snprintf(c, 12, "B%02d-", b);
-        if ((bits & (1u << b)) && std::strstr(codes, c))
-            return true;
-    }
-    return false;
-}
-inline unsigned short subCode() { return sub; }
-} // namespace mapspers
-
 struct MapsFixture : DialogFixture {
     config::ScriptedMapDialogs dialogs;
     config::ScopedMapDialogRunner useDialogs{&dialogs};
@@ -50,13 +25,11 @@ struct MapsFixture : DialogFixture {
                          const char *profile = "type55")
         : DialogFixture(profile)
     {
-        mapspers::bits = bits;
-        mapspers::sub = 0;
-        PersLib().GetPersCode = mapspers::code;
-        PersLib().GetPersData = mapspers::data;
-        PersLib().GetSubCliCode = mapspers::subCode;
-        InitPersCodes(stored);
-        SelectPersCode(QByteArray());
+        TestEdition::bits = bits;
+        TestEdition::sub = 0;
+        TestEdition::stored = stored;
+        TestEdition::selectSecond = false;
+        TestEdition::takeStoredCodes();
         if (scenario)
             bench->applyScenario(scenario);
         connected = connectAndRead();

@@ -82,7 +82,7 @@ int writesTo(FakeEcu &ecu, int number)
 class TstConfigEditor : public QObject {
     Q_OBJECT
 private slots:
-    void init() { EditorEdition::reset(); }
+    void init() { TestEdition::reset(); }
 
     // construction
     void plainLook();
@@ -169,25 +169,25 @@ void TstConfigEditor::plainLook()
 void TstConfigEditor::skinnedLook()
 {
     EditorFixture f;
-    EditorEdition::colour = 0x123456;
+    TestEdition::colour = 0x123456;
     for (int n : {20, 21, 22, 23, 24, 25, 26, 27, 32, 33, 34, 35, 60, 62, 63, 64})
-        EditorEdition::pictures.insert(n);
-    EditorEdition::bitmaps.insert(78);
+        TestEdition::pictures.insert(n);
+    TestEdition::bitmaps.insert(78);
     TFormConfig &e = f.build();
     QCOMPARE(e.InterfaceColour, 0x123456);
     QCOMPARE(e.InterfaceColourRed, 0x56);
-    QCOMPARE(centre(e.ButtonMappa->PictureNotSelected()), EditorEdition::pictureColour(63));
-    QCOMPARE(centre(e.ButtonMappa->PictureSelected()), EditorEdition::pictureColour(64));
-    QCOMPARE(centre(e.ButtonMappa->PictureFocused()), EditorEdition::pictureColour(62));
+    QCOMPARE(centre(e.ButtonMappa->PictureNotSelected()), TestEdition::pictureColour(63));
+    QCOMPARE(centre(e.ButtonMappa->PictureSelected()), TestEdition::pictureColour(64));
+    QCOMPARE(centre(e.ButtonMappa->PictureFocused()), TestEdition::pictureColour(62));
     // Frames: copied from PanelGeneral, from PanelLabelMappa for the label panels, and kept by
     // the carburation panel.
     QCOMPARE(centre(f.ctl<kit::TPanelImage>("PanelBarra")->picture(kit::TPanelImage::BottomLeft)),
-             EditorEdition::pictureColour(20));
+             TestEdition::pictureColour(20));
     QCOMPARE(centre(f.ctl<kit::TPanelImage>("PanelLabelEmissioni")->picture(kit::TPanelImage::TopLeft)),
-             EditorEdition::pictureColour(34));
+             TestEdition::pictureColour(34));
     QVERIFY(f.ctl<kit::TPanelImage>("PanelCarburazione")->picture(kit::TPanelImage::TopLeft).isEmpty());
-    QCOMPARE(centre(f.ctl<config::TImage>("ImageGiri")->picture()), EditorEdition::pictureColour(60));
-    QCOMPARE(centre(f.ctl<config::TImage>("ImageCell")->picture()), EditorEdition::pictureColour(78));
+    QCOMPARE(centre(f.ctl<config::TImage>("ImageGiri")->picture()), TestEdition::pictureColour(60));
+    QCOMPARE(centre(f.ctl<config::TImage>("ImageCell")->picture()), TestEdition::pictureColour(78));
     QCOMPARE(f.ctl<config::TShape>("ShapeReal0")->PenColor(), QColor(0x56, 0x34, 0x12));
 }
 
@@ -469,9 +469,9 @@ void TstConfigEditor::reducerTemperatureLimits()
     QFETCH(double, min);
     QFETCH(double, max);
     EditorFixture f;
-    EditorEdition::selectSecond = second;
-    EditorEdition::bits = bits;
-    EditorEdition::sub = (unsigned short)sub;
+    TestEdition::selectSecond = second;
+    TestEdition::bits = bits;
+    TestEdition::sub = (unsigned short)sub;
     TFormConfig &e = f.build();
     e.ApplyProfileVisibility();
     auto *edit = f.ctl<kit::TNumericEdit>("EditTempRiduttore");
@@ -482,8 +482,8 @@ void TstConfigEditor::reducerTemperatureLimits()
 void TstConfigEditor::changeoverDelayLimit()
 {
     EditorFixture f;
-    EditorEdition::bits = (1u << 23) | (1u << 16);
-    EditorEdition::sub = 5;
+    TestEdition::bits = (1u << 23) | (1u << 16);
+    TestEdition::sub = 5;
     f.build().ApplyProfileVisibility();
     auto *edit = f.ctl<kit::TNumericEdit>("EditRitMin");
     QCOMPARE(edit->MinValue(), 5.0);
@@ -506,7 +506,7 @@ void TstConfigEditor::secondProbeOnType50()
 void TstConfigEditor::statusLedsDisabled()
 {
     EditorFixture f;
-    EditorEdition::bits = 1u << 7; // no oscilloscope and no status LEDs
+    TestEdition::bits = 1u << 7; // no oscilloscope and no status LEDs
     f.build().ApplyProfileVisibility();
     for (const char *n : {"ShapeReal4", "LedContributiBenzinaGrigio", "LedExtraIniettateBenzinaGrigio",
                           "LedFiltroArricchimentiGrigio", "LedFiltroExtraIniettateGrigio"})
@@ -518,7 +518,7 @@ void TstConfigEditor::joinedCodesInAnyOrder()
 {
     EditorFixture f;
     f.dm->Slot("ConfigFlags")[0] |= 1; // mono-fuel: the first stored code alone hides the list
-    EditorEdition::bits = 1u << 7;
+    TestEdition::bits = 1u << 7;
     f.build().ApplyProfileVisibility();
     QVERIFY(f.shown("LabelCambio"));
     QVERIFY(f.shown("ComboCambio"));
@@ -1000,7 +1000,7 @@ void TstConfigEditor::captionsAfterTranslate()
 void TstConfigEditor::injectionModeCodes()
 {
     EditorFixture f;
-    EditorEdition::bits = 1u << 10;
+    TestEdition::bits = 1u << 10;
     TFormConfig &e = f.build();
     e.TranslateTexts();
     auto *c = f.ctl<kit::TKeyComboBox>("ComboFullGroup");
@@ -1027,8 +1027,8 @@ void TstConfigEditor::changeoverListBranches()
     QFETCH(int, count);
     QFETCH(bool, monofuel);
     EditorFixture f;
-    EditorEdition::bits = bits;
-    EditorEdition::selectSecond = second;
+    TestEdition::bits = bits;
+    TestEdition::selectSecond = second;
     f.build().TranslateTexts();
     auto *c = f.ctl<kit::TKeyComboBox>("ComboCambio");
     QCOMPARE(c->count(), count);
@@ -1038,7 +1038,7 @@ void TstConfigEditor::changeoverListBranches()
 void TstConfigEditor::listsKeepTheirChoice()
 {
     EditorFixture f;
-    EditorEdition::bits = 1u << 8; // "Sensata" in the level-sensor list
+    TestEdition::bits = 1u << 8; // "Sensata" in the level-sensor list
     TFormConfig &e = f.build();
     e.TranslateTexts();
     auto *c = f.ctl<kit::TKeyComboBox>("ComboSensore");

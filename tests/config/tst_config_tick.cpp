@@ -64,7 +64,7 @@ struct TickFixture : EditorFixture {
 class TstConfigTick : public QObject {
     Q_OBJECT
 private slots:
-    void init() { EditorEdition::reset(); }
+    void init() { TestEdition::reset(); }
     void readouts_data();
     void readouts();
     void hotGasShowsAtMost110();
@@ -180,7 +180,7 @@ void TstConfigTick::ledsAndMarkers()
 
 void TstConfigTick::ledsDisabled()
 {
-    EditorEdition::bits = 1u << 7;
+    TestEdition::bits = 1u << 7;
     TickFixture f;
     CountingScope scope;
     scope.show();

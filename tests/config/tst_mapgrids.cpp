@@ -254,19 +254,24 @@ private slots:
     }
 
     // Down in the K map's last row leaves the grid for the next control of its panel, the
-    // breakpoint button; with Shift, or above the last row, the focus stays in the grid.
-    void arrowKeysLeaveTheLastRow_data()
+    // breakpoint button; Up in its first value row goes back round the window to the same
+    // button, its panel's only other control; with Shift, or inside the map, the focus stays.
+    void arrowKeysLeaveTheGrid_data()
     {
-        QTest::addColumn<bool>("lastRow");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row"); // 1: the first value row; -1: the last row; -2: the one above
         QTest::addColumn<bool>("shift");
         QTest::addColumn<bool>("leaves");
-        QTest::newRow("Down in the last row") << true << false << true;
-        QTest::newRow("Shift+Down in the last row") << true << true << false;
-        QTest::newRow("Down above the last row") << false << false << false;
+        QTest::newRow("Down in the last row") << int(Qt::Key_Down) << -1 << false << true;
+        QTest::newRow("Shift+Down in the last row") << int(Qt::Key_Down) << -1 << true << false;
+        QTest::newRow("Down above the last row") << int(Qt::Key_Down) << -2 << false << false;
+        QTest::newRow("Up in the first row") << int(Qt::Key_Up) << 1 << false << true;
+        QTest::newRow("Shift+Up in the first row") << int(Qt::Key_Up) << 1 << true << false;
     }
-    void arrowKeysLeaveTheLastRow()
+    void arrowKeysLeaveTheGrid()
     {
-        QFETCH(bool, lastRow);
+        QFETCH(int, key);
+        QFETCH(int, row);
         QFETCH(bool, shift);
         QFETCH(bool, leaves);
         start();
@@ -278,10 +283,9 @@ private slots:
         QWidget *button = fx->editor->control("ButtonModificaRifTar");
         QCOMPARE(button->parentWidget(), g->parentWidget());
         g->setFocus();
-        const int row = lastRow ? g->RowCount() - 1 : g->RowCount() - 2;
-        g->setCurrent(3, row);
+        g->setCurrent(3, row > 0 ? row : g->RowCount() + row);
         QVERIFY(g->hasFocus());
-        QTest::keyClick(g, Qt::Key_Down, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(g, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(button->hasFocus(), leaves);
         QCOMPARE(g->hasFocus(), !leaves);
         fx->editor->hide();

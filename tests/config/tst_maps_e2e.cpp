@@ -1,8 +1,8 @@
 // The map pages in the whole program (the stand-in libraries and the simulated ECU, on virtual
 // time), driven through the main window as an installer would: the editor opened from
 // CONFIGURA VETTURA, the K map's working point following the engine, an edit and its undo
-// reaching the ECU, and the maps kept through a save, a change and a load of the
-// configuration through the main window's file dialogs.
+// reaching the ECU, the level sensor and its thresholds restarting the ECU, and the maps kept through a save, a change
+// and a load of the configuration through the main window's file dialogs.
 #include "ProgramFixture.h"
 #include "app/FormFile.h"
 #include "app/FormMain.h"
@@ -13,7 +13,10 @@
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
+#include "kit/controls/KeyComboBox.h"
+#include "kit/controls/NumericEdit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QTest>
@@ -62,6 +65,13 @@ class TstMapsE2e : public ProgramFixture {
             if (qAbs(data()->GetKMapRpmPoint(c) - rpm) < qAbs(data()->GetKMapRpmPoint(best) - rpm))
                 best = c;
         return best;
+    }
+    int restarts() const
+    {
+        int n = 0;
+        for (const sim::Call &c : bench->journal())
+            n += c.op == sim::Op::Command && c.number == 18;
+        return n;
     }
     void answerCell(const QString &text, int mode) { mapDialogs.answer(config::cellAnswer(text, mode)); }
     TFormFile *openedFileDialog(kit::TButtonImage *button)
@@ -145,6 +155,41 @@ private slots:
                 QCOMPARE(ecuK(3 + r, 4 + c), before[r][c]);
         QCOMPARE(data()->GetKMapCell(3, 4), before[0][0]);
         QVERIFY(!e->MenuUndoMappa->isEnabled());
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+    }
+
+    // SENSORI through the whole program: choosing a level sensor with thresholds of its own and
+    // confirming new thresholds each write the ECU and restart it, and the link stays open.
+    void levelSensorAndThresholdsRestartTheEcu()
+    {
+        TFormConfig *e = openMapPage();
+        QVERIFY(e);
+        e->ButtonPageClick(e->ButtonSensori);
+        auto *combo = e->ctl<kit::TKeyComboBox>("ComboSensore");
+        int own = -1;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemCode(i) == 7)
+                own = i;
+        QVERIFY(own >= 0);
+        bench->clearJournal();
+        // Enter opens the list, Enter on the chosen item closes it and takes the choice.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Return);
+        QVERIFY(combo->DroppedDown());
+        combo->setCurrentIndex(own);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(data()->GetLevelSensorTypeIndex(), 7);
+        QCOMPARE(restarts(), 1);
+        QVERIFY(e->control("GroupRifSensore")->isVisible());
+
+        const char *names[4] = {"EditLivello1", "EditLivello2", "EditLivello3", "EditLivello4"};
+        for (int i = 0; i < 4; ++i)
+            e->ctl<kit::TNumericEdit>(names[i])->SetAsInteger(30 + 40 * i);
+        e->ctl<QAbstractButton>("ButtonAccetta")->click();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(int(bench->peek(37, i)), 30 + 40 * i);
+        QCOMPARE(restarts(), 2);
+        QVERIFY(data()->Proto().IsConnected());
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
     }
 

@@ -16,18 +16,7 @@
 
 namespace {
 
-// The test library: every feature bit has the code "[bit]"; the edition has the codes listed
-// in g_on (a query holds when any of them occurs in it, whatever the order).
-QSet<QByteArray> g_on;
-bool persData(const char *codes)
-{
-    const QByteArray c(codes);
-    for (const QByteArray &on : g_on)
-        if (!on.isEmpty() && c.contains(on))
-            return true;
-    return false;
-}
-void persCode(char *out, int bit) { qstrncpy(out, "[" + QByteArray::number(bit, 16) + "]", 12); }
+// The test library's own getters over the editor's test edition.
 int resourceId(int, int fuel, int flag, int, int, int) { return 100 + 2 * (fuel ? 1 : 0) + (flag ? 1 : 0); }
 
 struct Inj {
@@ -93,15 +82,12 @@ struct ReloadFixture : EditorFixture {
         };
         build();
         // This test's library over the editor's test edition.
-        g_on.clear();
+        TestEdition::bits = 0;
         PersonalisationLib &l = PersLib();
-        l.GetPersData = persData;
-        l.GetPersCode = persCode;
         l.GetResourceId = resourceId;
         l.GetInjName = injName;
         l.GetInjCode = injCode;
         l.GetInjParam = injParam;
-        InitPersCodes(EditorEdition::stored);
         dm->SetInjectorType(1, 10);
         editor->ShownInjectorType = 10;
         auto *inj = ctl<kit::TKeyComboBox>("ComboTipoIniettore");
@@ -211,11 +197,11 @@ void TstReloads::reloads()
     QFETCH(int, restarts);
     ReloadFixture f;
     if (edition == "12") {
-        g_on.insert(PersCode12());
+        TestEdition::bits |= 1u << 12;
         f.dm->SetFeatureFlag(OPTION_MULTIAIR, true);
     }
     if (edition == "14")
-        g_on.insert(PersCode14());
+        TestEdition::bits |= 1u << 14;
     f.ecu.journal.clear();
     f.boxes.answer(platform::IdYes, question);
     const qint64 sleptBefore = f.clock.sleptMs();
@@ -337,7 +323,7 @@ void TstReloads::injectorRefusals()
     QFETCH(int, minor);
     QFETCH(QString, refusal);
     ReloadFixture f;
-    g_on.insert(PersCode9());
+    TestEdition::bits |= 1u << 9;
     f.dm->EcuInfo.ecuType = std::uint8_t(ecuType);
     f.dm->EcuInfo.firmwareMajor = std::uint8_t(major);
     f.dm->EcuInfo.firmwareMinor = std::uint8_t(minor);
@@ -458,9 +444,9 @@ void TstReloads::reducerPressure()
     QFETCH(int, resource);
     ReloadFixture f;
     if (edition == "17")
-        g_on.insert(PersCode17());
+        TestEdition::bits |= 1u << 17;
     if (edition == "14")
-        g_on.insert(PersCode14());
+        TestEdition::bits |= 1u << 14;
     f.dm->SetInjectorType(1, injector);
     f.editor->ShownReducerPressure = 1.0;
     f.ecu.journal.clear();
@@ -492,10 +478,10 @@ void TstReloads::reducerPressure()
 void TstReloads::reducerHint()
 {
     ReloadFixture f;
-    g_on.insert(PersCode17());
+    TestEdition::bits |= 1u << 17;
     f.editor->EditRiduttoreEnter();
     QCOMPARE(f.editor->BalloonHint->Title(), QStringLiteral("[0,90 | 1,27]"));
-    g_on.clear();
+    TestEdition::bits = 0;
     f.editor->EditRiduttoreEnter();
     QVERIFY(f.editor->BalloonHint->Title().startsWith("["));
     QVERIFY(f.editor->BalloonHint->Title().contains(" - "));
@@ -516,7 +502,7 @@ void TstReloads::reducerType()
     QFETCH(double, point11);
     ReloadFixture f;
     // The reducer list is the edition's choice; the CAMBIO loader selects from it again.
-    g_on.insert(PersCode15());
+    TestEdition::bits |= 1u << 15;
     f.editor->ShownReducerType = index == 0 ? 1 : 0;
     f.boxes.answer(platform::IdYes);
     auto *c = f.ctl<kit::TKeyComboBox>("ComboRiduttore");

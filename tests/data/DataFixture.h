@@ -2,6 +2,7 @@
 // Shared set-up of the data module's tests: test doubles of every platform service, a test
 // personalisation library, a recording main form, and a data module wired to a FakeEcu.
 #include "FakeEcu.h"
+#include "TestEdition.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/VydConnection.h"
@@ -58,57 +59,20 @@ public:
     }
 };
 
-namespace testpers {
-inline bool g_languageEdition = false;
-inline bool g_code14 = false;
-inline bool g_splitFuelEdition = false; // the edition has the split-fuel code (C12 then C5)
-inline int g_rows = 12;
-inline unsigned short g_subCli = 0;
-inline bool getPersData(const char *codes)
+// The data tests' edition: the one test edition with the names and numbers the data module
+// shows (code 26: language files, 14: offline type 50, 5: the high-load limit).
+// A test may set the edition's bits, sub code and K-map rows before it makes the fixture.
+inline void installDataEdition()
 {
-    const QByteArray c(codes);
-    if (g_languageEdition && c == "C26")
-        return true;
-    if (g_code14 && c == "C14")
-        return true;
-    if (g_splitFuelEdition && c == "C12C5")
-        return true;
-    return false;
+    TestEdition::appName = "Gas Test";
+    TestEdition::regKey = "GwTest";
+    TestEdition::pass = "secret";
+    if (!TestEdition::kMapRows)
+        TestEdition::kMapRows = 12;
+    TestEdition::kMapCols = 12;
+    TestEdition::customerCode = 42;
+    TestEdition::install();
 }
-inline void getPersCode(char *out, int bit)
-{
-    const char *name = bit == 0x4000000 ? "C26"
-        : bit == 0x4000                 ? "C14"
-        : bit == 0x800000               ? "C23"
-        : bit == 0x1000                 ? "C12"
-        : bit == 0x20                   ? "C5"
-                                        : "";
-    qstrncpy(out, name, 12);
-}
-inline const char *regKey() { return "GwTest"; }
-inline const char *appName() { return "Gas Test"; }
-inline const char *pass() { return "secret"; }
-inline signed char rows() { return static_cast<signed char>(g_rows); }
-inline signed char cols() { return 12; }
-inline unsigned char cliCode(const char *) { return 42; }
-inline unsigned short subCli() { return g_subCli; }
-
-inline void install()
-{
-    PersonalisationLib &l = PersLib();
-    l = PersonalisationLib{};
-    l.GetPersData = getPersData;
-    l.GetPersCode = getPersCode;
-    l.GetRegKey = regKey;
-    l.GetAppName = appName;
-    l.GetPass = pass;
-    l.GetDefRowKMap = rows;
-    l.GetDefColKMap = cols;
-    l.GetCliCode = cliCode;
-    l.GetSubCliCode = subCli;
-    InitPersCodes();
-}
-} // namespace testpers
 
 // The exchange an accessor makes: the operation, the parameter number of the layout and the
 // descriptor with its width, sign, array and count bits.
@@ -130,7 +94,7 @@ struct DataFixture : platform::CoreTestServices {
 
     DataFixture()
     {
-        testpers::install();
+        installDataEdition();
         platform::paths::setProgramFolder(folder.path());
         platform::Library::setLibraryFolder(folder.path());
         platform::forms::setMainForm(&mainForm);
@@ -143,6 +107,7 @@ struct DataFixture : platform::CoreTestServices {
         platform::forms::setMainForm(nullptr);
         platform::paths::setProgramFolder(QString());
         platform::Library::setLibraryFolder(QString());
+        TestEdition::reset();
     }
     // Builds the module (no protocol library in the folder: the two start-up boxes are
     // answered), then wires the fake ECU in and forgets the start-up boxes and messages.

@@ -34,11 +34,7 @@ void checkLanguageLibraryUnused(TStreamDati &dm)
 class TstDataCore : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        testpers::g_languageEdition = false;
-        testpers::g_rows = 12;
-    }
+    void init() { TestEdition::reset(); }
     void missingProtocolLibrary();
     void titleWidenedAsWindows1252_data();
     void featuresOfJoinedCodes_data();
@@ -195,7 +191,7 @@ void TstDataCore::transferTotal()
 {
     QFETCH(int, rows);
     QFETCH(int, total);
-    testpers::g_rows = rows;
+    TestEdition::kMapRows = rows;
     DataFixture f;
     TStreamDati &dm = f.make();
     QCOMPARE(int(dm.TransferTotal), total);
@@ -222,7 +218,7 @@ void TstDataCore::languageFileEdition()
     QFETCH(QStringList, files);
     QFETCH(QString, savedName);
     QFETCH(bool, languageBox);
-    testpers::g_languageEdition = true;
+    TestEdition::bits |= 1u << 26;
     DataFixture f;
     QVERIFY(placeLanguageLibrary(f));
     f.registry.setText(QStringLiteral("\\Software\\GwTest"), QStringLiteral("LanguageName"), setting);
@@ -250,7 +246,7 @@ void TstDataCore::languageFileEdition()
 
 void TstDataCore::messagesFromLanguageFile()
 {
-    testpers::g_languageEdition = true;
+    TestEdition::bits |= 1u << 26;
     DataFixture f;
     QVERIFY(placeLanguageLibrary(f));
     QFile file(f.folder.filePath(QStringLiteral("English.ini")));
@@ -281,12 +277,15 @@ void TstDataCore::messagesFromTranslator()
 
 void TstDataCore::persCodes()
 {
-    testpers::install();
-    QCOMPARE(PersCode26(), QByteArray("C26"));
-    QCOMPARE(PersCode14(), QByteArray("C14"));
-    QCOMPARE(PersCode23(), QByteArray("C23"));
-    QCOMPARE(PersCode5(), QByteArray("C5"));
-    QVERIFY(PersCode4().isEmpty()); // a code the library does not name
+    installDataEdition();
+    QCOMPARE(PersCode26(), TestEdition::codeOf(26));
+    QCOMPARE(PersCode14(), TestEdition::codeOf(14));
+    QCOMPARE(PersCode23(), TestEdition::codeOf(23));
+    QCOMPARE(PersCode5(), TestEdition::codeOf(5));
+    // A code the library does not name (here bit 0x10, code 4) stays empty.
+    PersLib().GetPersCode = [](char *out, int bit) { qstrncpy(out, bit == 0x10 ? "" : "N", 12); };
+    InitPersCodes();
+    QVERIFY(PersCode4().isEmpty());
     QCOMPARE(ParameterIdTable[200], 200);
     InitPersCodes({"AAAA1111", "BBBB2222"});
     SelectPersCode("BBBB2222");

@@ -6,11 +6,7 @@
 class TstDataIdent : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        testpers::g_code14 = false;
-        testpers::g_subCli = 0;
-    }
+    void init() { TestEdition::reset(); }
     void readEcuInfo_data();
     void readEcuInfo();
     void offlineImage_data();
@@ -69,8 +65,8 @@ void TstDataIdent::offlineImage()
     QFETCH(bool, writesAccepted);
     QFETCH(int, counter85);
     QFETCH(int, counter88);
-    testpers::g_code14 = true;
-    testpers::g_subCli = 9;
+    TestEdition::bits |= 1u << 14;
+    TestEdition::sub = 9;
     DataFixture f;
     TStreamDati &dm = f.make();
     f.ecu.connected = false;
@@ -92,7 +88,7 @@ void TstDataIdent::offlineImage()
     QCOMPARE(dm.Slot("Counter88")[0], counter88);
     QCOMPARE(dm.IsModified(), writesAccepted);
     QVERIFY(!dm.IsParamValid("Counter181"));
-    testpers::g_code14 = false;
+    TestEdition::bits &= ~(1u << 14);
     dm.InitOfflineImage(72);
     QCOMPARE(dm.EcuInfo.ecuType, 72);
     QVERIFY(dm.UseExtendedLayout);

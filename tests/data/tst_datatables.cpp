@@ -17,7 +17,7 @@ void buildType4(TempCurve &c)
 class TstDataTables : public QObject {
     Q_OBJECT
 private slots:
-    void init() { testpers::g_splitFuelEdition = false; }
+    void init() { TestEdition::reset(); }
     void curveBuilds();
     void customCurveFromTheImage();
     void reducerSensorChangeOlderLayout();
@@ -382,7 +382,7 @@ void TstDataTables::pressurePointsAndSplitFuel()
     QCOMPARE(f.ecu.lastWriteTo(196).value, 60);
     QCOMPARE(dm.GetSplitFuelLoad(0), 3.0);
     // The limit is 12 only with the edition's split-fuel code and injector type 33.
-    testpers::g_splitFuelEdition = true;
+    TestEdition::bits |= 1u << 5; // the split-fuel code
     dm.SetSplitFuelLoad(0, 5.0);
     QCOMPARE(f.ecu.lastWriteTo(196).value, 60);
     f.ecu.mem(148)[1] = 33;
@@ -390,7 +390,7 @@ void TstDataTables::pressurePointsAndSplitFuel()
     QCOMPARE(f.ecu.lastWriteTo(196).value, 100);
     dm.SetSplitFuelLoad(0, 20.0);
     QCOMPARE(f.ecu.lastWriteTo(196).value, 240);
-    testpers::g_splitFuelEdition = false;
+    TestEdition::bits &= ~(1u << 5);
     dm.SetSplitFuelLoad(0, 5.0);
     QCOMPARE(f.ecu.lastWriteTo(196).value, 60);
 }

@@ -214,22 +214,9 @@ private slots:
     // captions, one without keeps the plain look's.
     void skinnedButtonCaptions()
     {
-        PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
-        PersLib().GetResource = [](const char *type, const char *name, int *size) -> const unsigned char * {
-            static QByteArray png;
-            const int n = std::atoi(name);
-            if (std::strcmp(type, "PNG") != 0 || n < 126 || n > 129) // Cancel and Send only
-                return nullptr;
-            if (png.isEmpty()) {
-                QImage img(4, 4, QImage::Format_RGB32);
-                img.fill(Qt::darkBlue);
-                QBuffer out(&png);
-                out.open(QIODevice::WriteOnly);
-                img.save(&out, "PNG");
-            }
-            *size = int(png.size());
-            return reinterpret_cast<const unsigned char *>(png.constData());
-        };
+        TestEdition::colour = 0x3C5B2A;
+        for (int n = 126; n <= 129; ++n) // Cancel and Send only
+            TestEdition::pictures << n;
         auto f = open(TFormFile::ModeSave);
         auto caption = [](const kit::TButtonImage *b) {
             return b->palette().color(QPalette::Active, QPalette::ButtonText);
@@ -254,10 +241,9 @@ private slots:
     void skinnedLookWithoutPictures()
     {
         QFETCH(bool, getter);
-        PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
-        PersLib().GetResource =
-            getter ? +[](const char *, const char *, int *) -> const unsigned char * { return nullptr; }
-                   : nullptr;
+        TestEdition::colour = 0x3C5B2A;
+        if (!getter)
+            PersLib().GetResource = nullptr;
         QVERIFY(fx->connect());
         saved(QStringLiteral("Car"));
         auto painted = [](QWidget *w) {

@@ -3,6 +3,7 @@
 // a data module wired to the simulated ECU of the stand-in protocol library (through a tap
 // that lets a test act just before chosen exchanges), and the transfer service.
 #include "SimHooks.h"
+#include "TestEdition.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/VydConnection.h"
@@ -156,46 +157,20 @@ public:
     }
 };
 
-namespace xferpers {
-inline bool g_code13 = false;
-inline bool g_code26 = false;
-inline bool getPersData(const char *codes)
+// The transfer tests' edition: the one test edition with the names and numbers the transfer
+// shows (code 13: the K-factor limit, 26: the level sensor's other defaults); injector 7 is
+// named "Seven", any other "Other".
+inline void installXferEdition()
 {
-    const QByteArray c(codes);
-    return (g_code13 && c == "C13") || (g_code26 && c == "C26");
+    TestEdition::appName = "Gas Test";
+    TestEdition::regKey = "GwXferTest";
+    TestEdition::pass = "secret";
+    TestEdition::kMapRows = 12;
+    TestEdition::kMapCols = 12;
+    TestEdition::customerCode = 42;
+    TestEdition::install();
+    PersLib().GetInjName = [](int code) { return code == 7 ? "Seven" : "Other"; };
 }
-inline void getPersCode(char *out, int bit)
-{
-    // Code 13 is the library's bit 0x2000, code 26 its bit 0x4000000.
-    const char *name = bit == 0x2000 ? "C13" : bit == 0x4000000 ? "C26" : "";
-    qstrncpy(out, name, 12);
-}
-inline const char *regKey() { return "GwXferTest"; }
-inline const char *appName() { return "Gas Test"; }
-inline const char *pass() { return "secret"; }
-inline signed char rows() { return 12; }
-inline signed char cols() { return 12; }
-inline unsigned char cliCode(const char *) { return 42; }
-inline unsigned short subCli() { return 0; }
-inline const char *injName(int code) { return code == 7 ? "Seven" : "Other"; }
-
-inline void install()
-{
-    PersonalisationLib &l = PersLib();
-    l = PersonalisationLib{};
-    l.GetPersData = getPersData;
-    l.GetPersCode = getPersCode;
-    l.GetRegKey = regKey;
-    l.GetAppName = appName;
-    l.GetPass = pass;
-    l.GetDefRowKMap = rows;
-    l.GetDefColKMap = cols;
-    l.GetCliCode = cliCode;
-    l.GetSubCliCode = subCli;
-    l.GetInjName = injName;
-    InitPersCodes();
-}
-} // namespace xferpers
 
 // The data module, the simulated ECU and the transfer service, in virtual time.
 struct XferFixture : platform::CoreTestServices {
@@ -210,7 +185,7 @@ struct XferFixture : platform::CoreTestServices {
 
     explicit XferFixture(const char *profile = "type55")
     {
-        xferpers::install();
+        installXferEdition();
         platform::paths::setProgramFolder(folder.path());
         platform::Library::setLibraryFolder(folder.path());
         platform::forms::setMainForm(&mainForm);
@@ -262,6 +237,7 @@ struct XferFixture : platform::CoreTestServices {
             set(nullptr);
         platform::forms::remove(&mainForm);
         platform::forms::setMainForm(nullptr);
+        TestEdition::reset();
         platform::paths::setProgramFolder(QString());
         platform::Library::setLibraryFolder(QString());
     }

@@ -1336,7 +1336,7 @@ private slots:
     void kFactorLimit()
     {
         XferFixture f;
-        xferpers::g_code13 = true;
+        TestEdition::bits |= 1u << 13;
         writeConfig(f, QStringLiteral("kf.cfg"), "[Generale]\r\nFlag1=1044\r\n[Sez0005]\r\nPrt0002=200\r\n");
         QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("kf.cfg"))));
         QCOMPARE(f.dm->Slot("KFactor")[0], 85);
@@ -1344,7 +1344,7 @@ private slots:
         f.dm->Slot("KFactor")[0] = 120;
         QVERIFY(f.run(XFER_TO_ECU));
         QCOMPARE(f.bench->peek(188, 0), 85);
-        xferpers::g_code13 = false;
+        TestEdition::bits &= ~(1u << 13);
         QVERIFY(f.run(XFER_FROM_FILE, f.path(QStringLiteral("kf.cfg"))));
         QCOMPARE(f.dm->Slot("KFactor")[0], 200);
     }

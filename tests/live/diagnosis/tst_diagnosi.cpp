@@ -27,28 +27,14 @@ using live::TFormDiagnosi;
 namespace dg = live::diagnosi;
 
 namespace diagpers {
-// The window tests' edition: every feature bit has a code of its own; `on` holds the codes the
-// edition has.
-inline QSet<QByteArray> on;
-inline unsigned short sub = 0;
-inline bool getPersData(const char *codes)
-{
-    for (const QByteArray &c : std::as_const(on))
-        if (!c.isEmpty() && std::strstr(codes, c.constData()))
-            return true;
-    return false;
-}
-inline void getPersCode(char *out, int bit) { std::snprintf(out, 12, "K%08X", unsigned(bit)); }
-inline unsigned short subCli() { return sub; }
+// The window tests' edition: the one test edition with no feature on and the stored codes given.
 inline void install(const QList<QByteArray> &stored = {})
 {
-    on.clear();
-    sub = 0;
-    PersLib().GetPersData = getPersData;
-    PersLib().GetPersCode = getPersCode;
-    PersLib().GetSubCliCode = subCli;
-    InitPersCodes(stored);
-    SelectPersCode(QByteArray());
+    TestEdition::bits = 0;
+    TestEdition::sub = 0;
+    TestEdition::stored = stored;
+    TestEdition::selectSecond = false;
+    TestEdition::takeStoredCodes();
 }
 } // namespace diagpers
 
@@ -69,28 +55,6 @@ struct DiagnosisFixture : XferFixture {
         return n;
     }
 };
-
-namespace skinpers {
-// Picture n of the skinned test edition: a square of its own colour.
-inline QColor colour(int n) { return QColor(n, 0x80, 255 - n); }
-inline const unsigned char *resource(const char *type, const char *name, int *size)
-{
-    static QMap<int, QByteArray> encoded;
-    const int n = std::atoi(name);
-    if (std::strcmp(type, "PNG") != 0 || !((n >= 20 && n <= 27) || (n >= 100 && n <= 110)))
-        return nullptr;
-    QByteArray &png = encoded[n];
-    if (png.isEmpty()) {
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.fill(colour(n));
-        QBuffer out(&png);
-        out.open(QIODevice::WriteOnly);
-        img.save(&out, "PNG");
-    }
-    *size = int(png.size());
-    return reinterpret_cast<const unsigned char *>(png.constData());
-}
-} // namespace skinpers
 
 namespace {
 // The colour in the middle of a picture control.
@@ -322,7 +286,7 @@ private slots:
         QFETCH(int, text);
         QVERIFY(fx->bench->applyScenario(scenario.toLatin1().constData()));
         if (code19)
-            diagpers::on << PersCode19();
+            TestEdition::bits |= 1u << 19;
         QVERIFY(fx->connectAndRead());
         fx->bench->raiseError(3);
         auto w = open();
@@ -547,9 +511,9 @@ private slots:
         QFETCH(QList<int>, masks);
         QFETCH(QList<int>, cells);
         if (code19)
-            diagpers::on << PersCode19();
+            TestEdition::bits |= 1u << 19;
         if (code16)
-            diagpers::on << PersCode16();
+            TestEdition::bits |= 1u << 16;
         QVERIFY(fx->connectAndRead());
         fx->dm->SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, false);
         fx->dm->SetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP, true);
@@ -732,8 +696,12 @@ private slots:
             QCOMPARE(w->ShapeTempi->PenColor(), app::skin::fromColorRef(0x261FE1));
             QVERIFY(w->PanelDiagnosi->PictureTopLeft().isEmpty());
         }
-        PersLib().GetDefInterColor = [] { return 0x3C5B2A; };
-        PersLib().GetResource = skinpers::resource;
+        // The skinned edition: pictures 20-27 and 100-110.
+        TestEdition::colour = 0x3C5B2A;
+        for (int n = 20; n <= 27; ++n)
+            TestEdition::pictures << n;
+        for (int n = 100; n <= 110; ++n)
+            TestEdition::pictures << n;
         auto w = std::make_unique<TFormDiagnosi>(*fx->dm, nullptr);
         const auto &c = w->Injectors[size_t(indexOf('C'))];
         const QList<QPair<const QLabel *, int>> pictures = {
@@ -743,16 +711,16 @@ private slots:
             {c.ImageWhiteOk, 110},   {c.ImageWhiteKo, 110},   {c.ImageOn, 108},
             {c.ImageOk, 108},        {c.ImageOff, 107},       {c.ImageKo, 107}};
         for (const auto &[picture, number] : pictures)
-            QVERIFY2(middle(picture) == skinpers::colour(number), qPrintable(picture->objectName()));
-        QCOMPARE(middle(w->ButtonAzzeraErrori->PictureNotSelected()), skinpers::colour(103));
-        QCOMPARE(middle(w->ButtonAzzeraErrori->PictureSelected()), skinpers::colour(104));
-        QCOMPARE(middle(w->ButtonAzzeraTempi->PictureNotSelected()), skinpers::colour(103));
-        QCOMPARE(middle(w->ButtonExit->PictureNotSelected()), skinpers::colour(105));
-        QCOMPARE(middle(w->ButtonExit->PictureSelected()), skinpers::colour(106));
+            QVERIFY2(middle(picture) == TestEdition::pictureColour(number), qPrintable(picture->objectName()));
+        QCOMPARE(middle(w->ButtonAzzeraErrori->PictureNotSelected()), TestEdition::pictureColour(103));
+        QCOMPARE(middle(w->ButtonAzzeraErrori->PictureSelected()), TestEdition::pictureColour(104));
+        QCOMPARE(middle(w->ButtonAzzeraTempi->PictureNotSelected()), TestEdition::pictureColour(103));
+        QCOMPARE(middle(w->ButtonExit->PictureNotSelected()), TestEdition::pictureColour(105));
+        QCOMPARE(middle(w->ButtonExit->PictureSelected()), TestEdition::pictureColour(106));
         for (kit::TPanelImage *p :
              {w->PanelDiagnosi, w->PanelTempi, w->PanelIniettori, w->PanelEsclusione, w->PanelAbilita, w->PanelFuel}) {
-            QCOMPARE(middle(p->PictureTopLeft()), skinpers::colour(25));
-            QCOMPARE(middle(p->PictureBottomRight()), skinpers::colour(22));
+            QCOMPARE(middle(p->PictureTopLeft()), TestEdition::pictureColour(25));
+            QCOMPARE(middle(p->PictureBottomRight()), TestEdition::pictureColour(22));
         }
         const QColor colour = app::skin::fromColorRef(0x3C5B2A);
         for (live::TShape *s : {w->ShapeTempi, w->ShapeDiagnosi, w->ShapeDiagnosiBenz, w->ShapeEsclusione})
@@ -804,8 +772,8 @@ private slots:
             QVERIFY(shown(w->PanelDiagnosi) && shown(w->PanelAbilita) && shown(w->CheckDiagnosi));
         }
         // Sub-customer 6 of code 13: the button resets the crank counter.
-        diagpers::on << PersCode13();
-        diagpers::sub = 6;
+        TestEdition::bits |= 1u << 13;
+        TestEdition::sub = 6;
         {
             auto w = open();
             QCOMPARE(w->ButtonAzzeraErrori->Caption(), QStringLiteral("Reset crank num."));

@@ -20,31 +20,6 @@
 #include <vector>
 
 namespace liveviewpers {
-// Feature codes are "F<bit>"; the edition has the bits in g_on.
-inline QSet<int> g_on;
-inline bool getPersData(const char *codes)
-{
-    const QByteArray c(codes);
-    for (int b : g_on)
-        if (c.contains("F" + QByteArray::number(b) + ";"))
-            return true;
-    return false;
-}
-inline void getPersCode(char *out, int bit)
-{
-    int n = 0;
-    while (n < 31 && (1 << n) != bit)
-        ++n;
-    qstrncpy(out, ("F" + QByteArray::number(n) + ";").constData(), 12);
-}
-inline const char *appName() { return "Gas Test"; }
-inline void install()
-{
-    PersLib().GetPersData = getPersData;
-    PersLib().GetPersCode = getPersCode;
-    PersLib().GetAppName = appName;
-    InitPersCodes();
-}
 // Library bits of the codes the live view asks for.
 constexpr int kPersCode7 = 7;   // no oscilloscope
 constexpr int kPersCode15 = 15; // no nozzle-size indicator
@@ -134,8 +109,8 @@ struct LiveViewFixture : XferFixture {
 
     explicit LiveViewFixture(const char *profile = "type55", QSet<int> features = {}) : XferFixture(profile)
     {
-        liveviewpers::g_on = features;
-        liveviewpers::install();
+        for (int b : features)
+            TestEdition::bits |= 1u << b;
         // The texts of the language library (Italian is its first language).
         platform::Library::setLibraryFolder(qEnvironmentVariable("GW_TEST_BIN"));
         dm->Translator->LoadLanguageDll();
@@ -157,7 +132,6 @@ struct LiveViewFixture : XferFixture {
             dm->TransferHandler = nullptr;
         if (dm)
             dm->VydConnection->Protocol = tap.get();
-        liveviewpers::g_on.clear();
     }
     // Link open, the whole image read; the live view built (not shown, its timer driven by hand).
     live::TFormVisualizza *open(int mode = 0, live::LiveViewHooks hooks = {})

@@ -472,11 +472,9 @@ private slots:
     {
         QFETCH(int, colour);
         QFETCH(int, list);
-        static int s_colour;
-        s_colour = colour;
-        PersLib().GetDefInterColor = [] { return s_colour; };
+        TestEdition::colour = colour;
         auto w = fx->scope();
-        PersLib().GetDefInterColor = nullptr;
+        TestEdition::colour = 0;
         QCOMPARE(w->ButtonSkinImageListBlue->Count(), 24);
         QCOMPARE(w->PanelSkinImageListGreen->Count(), 12);
         const live::TPngImageList *buttons = list == 1 ? w->ButtonSkinImageListBlue

@@ -19,9 +19,6 @@ using live::TFormGraficoDrt;
 
 namespace {
 
-bool g_pers19 = false;
-bool pers19(const char *codes) { return g_pers19 && PersCode19() == QByteArray(codes); }
-
 QByteArray plainFile(int variant, int rows)
 {
     std::string text = acq::headerText(acq::Form::Plain, variant, QDateTime::currentDateTime())
@@ -52,12 +49,7 @@ class TestViewer : public QObject {
     QString t(int n) const { return fx->dm->Translator->GetText(n); }
 
 private slots:
-    void init()
-    {
-        fx = std::make_unique<XferFixture>();
-        g_pers19 = false;
-        PersLib().GetPersData = pers19;
-    }
+    void init() { fx = std::make_unique<XferFixture>(); }
     void cleanup() { fx.reset(); }
 
     // Odd variants hide bank 2; columns a variant lacks are plotted at 0.
@@ -173,7 +165,7 @@ private slots:
     // The edition code hides traces 4-11 and 15-17.
     void persCode19()
     {
-        g_pers19 = true;
+        TestEdition::bits |= 1u << 19;
         TFormGraficoDrt v(nullptr, *fx->dm, file("v.txt", plainFile(8, 3)));
         for (int i = 0; i < 18; ++i)
             QCOMPARE(v.ChartDrt->trace(i).active, !((i >= 4 && i <= 11) || i >= 15));
