@@ -96,7 +96,8 @@ private slots:
     void monofuelChoice()
     {
         start(0, {"S1", "S2", "S3", "S4"});
-        SelectPersCode("S2");
+        TestEdition::selectSecond = true;
+        TestEdition::takeStoredCodes();
         fx->dm->SetConfigFlag(CONFIG_FLAG_MONOFUEL, false);
         fx->editor->TabCambioShow();
         QVERIFY(hidden("LabelCicchetto"));

@@ -7,8 +7,6 @@
 
 #include <QFile>
 #include <QtTest>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 // Puts the built language library in the fixture's folder, where the program would find it.
@@ -130,23 +128,8 @@ void TstDataCore::featuresOfJoinedCodes()
     QFETCH(int, sub);
     QFETCH(bool, has);
     DataFixture f;
-    static int s_bit = 0;
-    static unsigned short s_sub = 0;
-    s_bit = bit;
-    s_sub = static_cast<unsigned short>(sub);
-    PersLib().GetPersCode = [](char *out, int bitValue) {
-        int b = 0;
-        while (b < 31 && (1 << b) != bitValue)
-            ++b;
-        std::snprintf(out, 12, "X%02d;", b);
-    };
-    PersLib().GetPersData = [](const char *codes) {
-        char own[12];
-        std::snprintf(own, 12, "X%02d;", s_bit);
-        return std::strstr(codes, own) != nullptr;
-    };
-    PersLib().GetSubCliCode = [] { return s_sub; };
-    InitPersCodes();
+    TestEdition::bits = 1u << bit;
+    TestEdition::sub = static_cast<unsigned short>(sub);
     QCOMPARE(edition::has(edition::Feature(feature)), has);
 }
 
