@@ -112,6 +112,15 @@ protected:
         }
     }
 
+    // The restarts (command 0x12) in the simulated ECU's journal.
+    int restarts() const
+    {
+        int n = 0;
+        for (const sim::Call &c : bench->journal())
+            n += c.op == sim::Op::Command && c.number == 0x12;
+        return n;
+    }
+
     // Closes the editor when it is open, then ends the program (a test's cleanup()).
     void endProgram()
     {

@@ -25,7 +25,6 @@ class TstBenzinaE2e : public ProgramFixture {
     config::ScriptedMapDialogs mapDialogs;
     config::ScopedMapDialogRunner useMapDialogs{&mapDialogs};
 
-    TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     // The editor opened from CONFIGURA VETTURA, on its BENZINA page, after a few live ticks.
     TFormConfig *openPetrolPage()
     {
@@ -44,13 +43,6 @@ class TstBenzinaE2e : public ProgramFixture {
         for (int i = 0; i < 8; ++i)
             out << int(bench->peek(13, 8 + i));
         return out;
-    }
-    int restarts() const
-    {
-        int n = 0;
-        for (const sim::Call &c : bench->journal())
-            n += c.op == sim::Op::Command && c.number == 0x12;
-        return n;
     }
 
 private slots:

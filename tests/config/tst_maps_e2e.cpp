@@ -34,25 +34,15 @@ class TstMapsE2e : public ProgramFixture {
     config::ScriptedMapDialogs mapDialogs;
     config::ScopedMapDialogRunner useMapDialogs{&mapDialogs};
 
-    TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
     // The editor opened from CONFIGURA VETTURA, on its MAPPA page.
     TFormConfig *openMapPage()
     {
-        main()->ButtonConfig->click();
-        QCoreApplication::processEvents();
-        TFormConfig *e = editor();
-        if (!e || !e->isVisible())
+        TFormConfig *e = openEditor<TFormConfig>();
+        if (!e)
             return nullptr;
         e->ButtonPageClick(e->ButtonMappa);
         QCoreApplication::processEvents();
         return e;
-    }
-    void ticks(TFormConfig *e, int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            clock.advance(50);
-            e->TimerDatiTimer();
-        }
     }
     kit::TDrawGrid *gridK(TFormConfig *e) const { return e->ctl<kit::TDrawGrid>("DrawGridK"); }
     // The ECU's K-map cell (rows of 12).
@@ -66,34 +56,14 @@ class TstMapsE2e : public ProgramFixture {
                 best = c;
         return best;
     }
-    int restarts() const
-    {
-        int n = 0;
-        for (const sim::Call &c : bench->journal())
-            n += c.op == sim::Op::Command && c.number == 18;
-        return n;
-    }
     void answerCell(const QString &text, int mode) { mapDialogs.answer(config::cellAnswer(text, mode)); }
-    TFormFile *openedFileDialog(kit::TButtonImage *button)
-    {
-        button->click();
-        QCoreApplication::processEvents();
-        return main()->FileDialogForm;
-    }
 
 private slots:
     void initTestCase() { setUpProgramFolders(); }
-    void init()
-    {
-        UpperWindowFactories upper = fakeUpperWindows();
-        upper.configEditor = &TFormConfig::create;
-        startProgram(std::move(upper));
-    }
+    void init() { startProgramWithEditor(&TFormConfig::create); }
     void cleanup()
     {
-        if (editor() && editor()->isVisible())
-            editor()->close();
-        program.reset();
+        endProgram();
         QCOMPARE(mapDialogs.pending(), 0);
         QCOMPARE(mapDialogs.unexpected(), 0);
     }

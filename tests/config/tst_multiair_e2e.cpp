@@ -16,7 +16,6 @@ using config::TFormConfig;
 class TstMultiAirE2e : public ProgramFixture {
     Q_OBJECT
 
-    TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     int ecuK(int row, int col) const { return int(bench->peek(84, row * 12 + col)); }
 
 private slots:
