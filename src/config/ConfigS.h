@@ -474,6 +474,10 @@ private:
     GridPictures gridPictures() const;
     QColor interfaceColour() const;
     bool isActiveControl(const QWidget *w) const;
+    // A cell of one of the EMISSIONI page's one-row grids: `header` in column 0, text(i) in
+    // column i + 1.
+    void drawOneRowGrid(QPainter &p, const char *grid, const QString &header, std::function<QString(int)> text, int col,
+                        int row, const QRect &rect, kit::TDrawGrid::DrawState state);
     double lambdaTargetOf(int row, int col) const;
     void showCtl(const char *name, bool visible) const;
     void enableCtl(const char *name, bool enabled) const;

@@ -70,32 +70,35 @@ void onEdit(TFormConfig &form, kit::TDrawGrid *grid, void (TFormConfig::*edit)()
 
 // ---------------------------------------------------------------- EMISSIONI one-row grids
 
-void TFormConfig::DrawGridAnticipoDrawCell(QPainter &p, int col, int row, const QRect &rect,
-                                           kit::TDrawGrid::DrawState state)
+void TFormConfig::drawOneRowGrid(QPainter &p, const char *name, const QString &header, std::function<QString(int)> text,
+                                 int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state)
 {
-    auto *grid = ctl<kit::TDrawGrid>("DrawGridAnticipo");
+    auto *grid = ctl<kit::TDrawGrid>(name);
     const GridPictures pictures = gridPictures();
     OneRowPaint o;
     o.pictures = &pictures;
     o.interfaceColour = interfaceColour();
     o.active = isActiveControl(grid);
-    o.header = QStringLiteral("Enrich.");
-    o.text = [this](int i) { return QString::number(unsigned(m_data.GetAdvancePoint(i))); };
+    o.header = header;
+    o.text = std::move(text);
     drawOneRowCell(p, *grid, col, row, rect, state, o);
+}
+
+void TFormConfig::DrawGridAnticipoDrawCell(QPainter &p, int col, int row, const QRect &rect,
+                                           kit::TDrawGrid::DrawState state)
+{
+    drawOneRowGrid(
+        p, "DrawGridAnticipo", QStringLiteral("Enrich."),
+        [this](int i) { return QString::number(unsigned(m_data.GetAdvancePoint(i))); }, col, row, rect, state);
 }
 
 void TFormConfig::DrawGridDifMaxLevelDrawCell(QPainter &p, int col, int row, const QRect &rect,
                                               kit::TDrawGrid::DrawState state)
 {
-    auto *grid = ctl<kit::TDrawGrid>("DrawGridDifMaxLevel");
-    const GridPictures pictures = gridPictures();
-    OneRowPaint o;
-    o.pictures = &pictures;
-    o.interfaceColour = interfaceColour();
-    o.active = isActiveControl(grid);
-    o.header = QStringLiteral("D.M.L.");
-    o.text = [this](int i) { return kit::numbertext::fixedText(m_data.GetLevelMaxDiff(i), 15, 2, QLocale()); };
-    drawOneRowCell(p, *grid, col, row, rect, state, o);
+    drawOneRowGrid(
+        p, "DrawGridDifMaxLevel", QStringLiteral("D.M.L."),
+        [this](int i) { return kit::numbertext::fixedText(m_data.GetLevelMaxDiff(i), 15, 2, QLocale()); }, col, row,
+        rect, state);
 }
 
 namespace {
