@@ -3,30 +3,9 @@
 #include "config/CellTint.h"
 #include "kit/controls/NumberText.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace config {
-
-namespace {
-void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor &brush, const QColor &font)
-{
-    if (text.isEmpty())
-        return;
-    const QFontMetrics fm(p.font());
-    const QRect box(r.left() + (r.width() - fm.horizontalAdvance(text)) / 2, r.top() + (r.height() - fm.height()) / 2,
-                    fm.horizontalAdvance(text), fm.height());
-    p.fillRect(box, brush);
-    p.setPen(font);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-}
-
-void drawPicture(QPainter &p, const QRect &r, const QImage &picture)
-{
-    if (!picture.isNull())
-        p.drawImage(r, picture);
-}
-} // namespace
 
 void drawAutocalCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
                      kit::TDrawGrid::DrawState state, const AutocalPaint &a)

@@ -143,6 +143,8 @@ public:
     void LayoutPlainGrid(kit::TDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
     // Fits a grid whose first row and column are headers, its label panel over the corner.
     void LayoutHeaderGrid(kit::TDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+    // Fits the four grids of the auto-calibration page.
+    void LayoutAutocalGrids();
 
     // ---- the tick ----
     void TimerDatiTimer();

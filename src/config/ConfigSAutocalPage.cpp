@@ -49,17 +49,35 @@ const struct {
                      {"EditHL", 233, 4},
                      {"EditHH", 233, 5},
                      {"EditSogliaGiriPerInterpolS", 218, 1}};
+
+// What the four grids share: the editor's pictures and colour, the K map's rpm points along the
+// top and `axis` of the data module down the side.
+AutocalPaint autocalPaint(const GridPictures &pictures, const QColor &interfaceColour, const TStreamDati &data,
+                          double (TStreamDati::*axis)(int) const)
+{
+    AutocalPaint a;
+    a.pictures = &pictures;
+    a.interfaceColour = interfaceColour;
+    a.rpmPoint = [&data](int i) { return data.GetKMapRpmPoint(i); };
+    a.axis = [&data, axis](int i) { return (data.*axis)(i); };
+    return a;
+}
 } // namespace
 
-void TFormConfig::TabAutocalibrazioneShow()
+void TFormConfig::LayoutAutocalGrids()
 {
-    // The grids first, so that the thresholds, arrows and marker fall on them as laid out.
     LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolNum"), control("PanelLabelPetrolNum"), 13, 19);
     LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolMap"), control("PanelLabelPetrolMap"), 13, 19);
     LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
                      m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
     LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridDiffK"), control("PanelLabelMappaDiffK"), m_data.GetKMapCols() + 1,
                      m_data.GetKMapRows() + 1);
+}
+
+void TFormConfig::TabAutocalibrazioneShow()
+{
+    // The grids first, so that the thresholds, arrows and marker fall on them as laid out.
+    LayoutAutocalGrids();
     // Thresholds, arrows and the live marker.
     ComputeAutocalThresholds();
     QWidget *kPanel = control("PanelMappaKAutocal");
@@ -262,11 +280,7 @@ void TFormConfig::DrawGridPetrolNumDrawCell(QPainter &p, int col, int row, const
     const QImage gray = pictureOf(*this, "ImageCell12Gray");
     const bool connected = m_data.HasProtocol() && m_data.Proto().IsConnected();
     const int wanted = int(std::trunc(m_data.GetArrayValue(217, 6)));
-    AutocalPaint a;
-    a.pictures = &pictures;
-    a.interfaceColour = interfaceColour();
-    a.rpmPoint = [this](int i) { return m_data.GetKMapRpmPoint(i); };
-    a.axis = [this](int i) { return m_data.GetPetrolMapLoad(i); };
+    AutocalPaint a = autocalPaint(pictures, interfaceColour(), m_data, &TStreamDati::GetPetrolMapLoad);
     a.cell = [&](int r, int c, kit::TDrawGrid::DrawState) {
         AutocalCell cell;
         if (grid->ColCount() > 7)
@@ -287,11 +301,7 @@ void TFormConfig::DrawGridPetrolMapDrawCell(QPainter &p, int col, int row, const
     const GridPictures pictures = gridPictures();
     const bool wide = grid->ColCount() > 7;
     const bool active = isActiveControl(grid);
-    AutocalPaint a;
-    a.pictures = &pictures;
-    a.interfaceColour = interfaceColour();
-    a.rpmPoint = [this](int i) { return m_data.GetKMapRpmPoint(i); };
-    a.axis = [this](int i) { return m_data.GetPetrolMapLoad(i); };
+    AutocalPaint a = autocalPaint(pictures, interfaceColour(), m_data, &TStreamDati::GetPetrolMapLoad);
     a.cell = [&](int, int, kit::TDrawGrid::DrawState s) {
         AutocalCell cell;
         if (active && (s.testFlag(kit::TDrawGrid::Selected) || s.testFlag(kit::TDrawGrid::Focused))) {
@@ -313,11 +323,7 @@ void TFormConfig::DrawGridKAutocalDrawCell(QPainter &p, int col, int row, const 
     auto *grid = ctl<kit::TDrawGrid>("DrawGridKAutocal");
     const GridPictures pictures = gridPictures();
     const bool wide = grid->ColCount() > 7;
-    AutocalPaint a;
-    a.pictures = &pictures;
-    a.interfaceColour = interfaceColour();
-    a.rpmPoint = [this](int i) { return m_data.GetKMapRpmPoint(i); };
-    a.axis = [this](int i) { return m_data.GetKMapTimePoint(i); };
+    AutocalPaint a = autocalPaint(pictures, interfaceColour(), m_data, &TStreamDati::GetKMapTimePoint);
     a.cell = [&](int r, int c, kit::TDrawGrid::DrawState) {
         AutocalCell cell;
         cell.picture = wide ? pictures.cell12 : pictures.cell;
@@ -336,11 +342,7 @@ void TFormConfig::DrawGridDiffKDrawCell(QPainter &p, int col, int row, const QRe
     const GridPictures pictures = gridPictures();
     const bool wide = grid->ColCount() > 7;
     const bool loaded = m_data.KDiffMapDiffers();
-    AutocalPaint a;
-    a.pictures = &pictures;
-    a.interfaceColour = interfaceColour();
-    a.rpmPoint = [this](int i) { return m_data.GetKMapRpmPoint(i); };
-    a.axis = [this](int i) { return m_data.GetKMapTimePoint(i); };
+    AutocalPaint a = autocalPaint(pictures, interfaceColour(), m_data, &TStreamDati::GetKMapTimePoint);
     a.cell = [&](int r, int c, kit::TDrawGrid::DrawState) {
         AutocalCell cell;
         cell.picture = wide ? pictures.cell12 : pictures.cell;

@@ -150,13 +150,11 @@ void TFormConfig::EditKMapSelection()
     int value = m_data.GetKMapCell(sel.top() - 1, sel.left() - 1);
     int mode = ModeLinear;
     grid->update();
-    FormModificaMappa->GroupModalita->setEnabled(true);
     if (!CanEditKMap()) {
         platform::messageBoxes().show(this, text(903), QStringLiteral("Edit not allowed"), platform::mb::IconWarning);
         return;
     }
-    FormModificaMappa->EditInteger(&value, &mode);
-    if (FormModificaMappa->result() != QDialog::Accepted)
+    if (!FormModificaMappa->AskValue(&value, &mode))
         return;
     PushKMapUndo();
     MarkScopeOnMapEdit();
@@ -398,9 +396,7 @@ void TFormConfig::EditAdaptivityMap()
     const QRect sel = grid->Selection();
     int value = m_data.GetAdaptCell(sel.top() - 1, sel.left() - 1);
     int mode = ModeAbsolute;
-    FormModificaMappa->GroupModalita->setEnabled(true);
-    FormModificaMappa->EditInteger(&value, &mode);
-    if (FormModificaMappa->result() != QDialog::Accepted)
+    if (!FormModificaMappa->AskValue(&value, &mode))
         return;
     const bool limited = PersCodeMatches(PersStoredCode1());
     BusyWrites busy(*this);
@@ -447,15 +443,15 @@ void TFormConfig::EditEmissionMapSelection()
     const bool signedType = m_data.IsLambdaTypeSigned();
     double value = lambdaTargetOf(grid->Row(), grid->Col());
     int mode = ModeAbsolute;
-    FormModificaMappa->GroupModalita->setEnabled(true);
+    bool accepted;
     if (signedType) {
         int v = units::toInt32(value);
-        FormModificaMappa->EditInteger(&v, &mode);
+        accepted = FormModificaMappa->AskValue(&v, &mode);
         value = v;
     } else {
-        FormModificaMappa->EditFloat(&value, &mode);
+        accepted = FormModificaMappa->AskValue(&value, &mode);
     }
-    if (FormModificaMappa->result() != QDialog::Accepted)
+    if (!accepted)
         return;
     BusyWrites busy(*this);
     const QRect sel = grid->Selection();
@@ -510,9 +506,7 @@ void editTempCorrections(TFormConfig &form, kit::TDrawGrid *grid, const TempAcce
         return; // "Oltre"
     int value = row == 1 ? t.correction(8 - col) - 100 : t.point(8 - col);
     int mode = ModeAbsolute;
-    dialog->GroupModalita->setEnabled(true);
-    dialog->EditInteger(&value, &mode);
-    if (dialog->result() != QDialog::Accepted)
+    if (!dialog->AskValue(&value, &mode))
         return;
     BusyWrites busy(form);
     const QRect sel = grid->Selection();

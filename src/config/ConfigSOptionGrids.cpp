@@ -98,43 +98,43 @@ void TFormConfig::DrawGridDifMaxLevelDrawCell(QPainter &p, int col, int row, con
     drawOneRowCell(p, *grid, col, row, rect, state, o);
 }
 
-void TFormConfig::EditAdvanceMap()
+namespace {
+// The cell-change dialog on a one-row grid's focused value, then `write(i, value, mode)` for
+// each element i of the selected value columns (1-12).
+template <class T, class Write>
+void editOneRow(TFormConfig &form, kit::TDrawGrid *grid, T (TStreamDati::*read)(int) const, Write write)
 {
-    auto *grid = ctl<kit::TDrawGrid>("DrawGridAnticipo");
-    if (!grid || !FormModificaMappa || grid->Col() < 1)
+    if (!grid || !form.FormModificaMappa || grid->Col() < 1)
         return;
-    int value = m_data.GetAdvancePoint(grid->Col() - 1);
+    T value = (form.data().*read)(grid->Col() - 1);
     int mode = ModeAbsolute;
-    FormModificaMappa->GroupModalita->setEnabled(true);
-    FormModificaMappa->EditInteger(&value, &mode);
-    if (FormModificaMappa->result() != QDialog::Accepted)
+    if (!form.FormModificaMappa->AskValue(&value, &mode))
         return;
-    const bool limited = editionIs({1, 2, 3});
-    EditWrites busy(*this);
+    EditWrites busy(form);
     grid->update();
     const QRect sel = grid->Selection();
     for (int c = std::max(1, sel.left()); c <= std::min(12, sel.right()); ++c)
-        m_data.SetAdvancePoint(c - 1, optiongrids::advanceResult(m_data.GetAdvancePoint(c - 1), value, mode, limited));
+        write(c - 1, value, mode);
     grid->update();
+}
+} // namespace
+
+void TFormConfig::EditAdvanceMap()
+{
+    const bool limited = editionIs({1, 2, 3});
+    editOneRow(*this, ctl<kit::TDrawGrid>("DrawGridAnticipo"), &TStreamDati::GetAdvancePoint,
+               [this, limited](int i, int value, int mode) {
+                   m_data.SetAdvancePoint(i,
+                                          optiongrids::advanceResult(m_data.GetAdvancePoint(i), value, mode, limited));
+               });
 }
 
 void TFormConfig::EditDifMaxLevel()
 {
-    auto *grid = ctl<kit::TDrawGrid>("DrawGridDifMaxLevel");
-    if (!grid || !FormModificaMappa || grid->Col() < 1)
-        return;
-    double value = m_data.GetLevelMaxDiff(grid->Col() - 1);
-    int mode = ModeAbsolute;
-    FormModificaMappa->GroupModalita->setEnabled(true);
-    FormModificaMappa->EditFloat(&value, &mode);
-    if (FormModificaMappa->result() != QDialog::Accepted)
-        return;
-    EditWrites busy(*this);
-    grid->update();
-    const QRect sel = grid->Selection();
-    for (int c = std::max(1, sel.left()); c <= std::min(12, sel.right()); ++c)
-        m_data.SetLevelMaxDiff(c - 1, optiongrids::levelDiffResult(m_data.GetLevelMaxDiff(c - 1), value, mode));
-    grid->update();
+    editOneRow(*this, ctl<kit::TDrawGrid>("DrawGridDifMaxLevel"), &TStreamDati::GetLevelMaxDiff,
+               [this](int i, double value, int mode) {
+                   m_data.SetLevelMaxDiff(i, optiongrids::levelDiffResult(m_data.GetLevelMaxDiff(i), value, mode));
+               });
 }
 
 void TFormConfig::layoutOneRowGrids()
@@ -218,18 +218,18 @@ void TFormConfig::EditSplitFuel()
     const int r = grid->Row();
     if (c < 0 || c > 9 || r < 0 || r > 1)
         return;
-    FormModificaMappa->GroupModalita->setEnabled(true);
     int mode = ModeAbsolute;
     double value = 0;
+    bool accepted;
     if (r == 1) {
         int v = m_data.GetSplitFuelValue(c);
-        FormModificaMappa->EditInteger(&v, &mode);
+        accepted = FormModificaMappa->AskValue(&v, &mode);
         value = v;
     } else {
         value = m_data.GetSplitFuelLoad(c);
-        FormModificaMappa->EditFloat(&value, &mode);
+        accepted = FormModificaMappa->AskValue(&value, &mode);
     }
-    if (FormModificaMappa->result() != QDialog::Accepted)
+    if (!accepted)
         return;
     const QRect sel = grid->Selection();
     grid->update();

@@ -259,12 +259,7 @@ void TFormConfig::FormResize()
             a->setGeometry(g->geometry());
     }
     // 3-4. The auto-calibration grids.
-    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolNum"), control("PanelLabelPetrolNum"), 13, 19);
-    LayoutPlainGrid(ctl<kit::TDrawGrid>("DrawGridPetrolMap"), control("PanelLabelPetrolMap"), 13, 19);
-    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
-                     m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
-    LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridDiffK"), control("PanelLabelMappaDiffK"), m_data.GetKMapCols() + 1,
-                     m_data.GetKMapRows() + 1);
+    LayoutAutocalGrids();
     // 5. The temperature corrections.
     for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
         if (auto *g = ctl<kit::TDrawGrid>(name)) {

@@ -23,6 +23,10 @@ void drawText(QPainter &p, int x, int y, const QString &text, const QColor &brus
     p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
+// "12" pictures serve grids of more than 7 columns.
+bool wide(const kit::TDrawGrid &grid) { return grid.ColCount() > 7; }
+} // namespace
+
 void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor &brush, const QColor &font)
 {
     if (text.isEmpty())
@@ -43,10 +47,6 @@ bool selectedOrFocused(kit::TDrawGrid::DrawState s)
 {
     return s.testFlag(kit::TDrawGrid::Selected) || s.testFlag(kit::TDrawGrid::Focused);
 }
-
-// "12" pictures serve grids of more than 7 columns.
-bool wide(const kit::TDrawGrid &grid) { return grid.ColCount() > 7; }
-} // namespace
 
 void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures)
 {

@@ -23,6 +23,14 @@ struct GridPictures {
     QImage greenBall, redBall;           // working point
 };
 
+// The pieces every cell painter of the editor draws with.
+// The text centred in r, its box filled with the brush colour first; nothing for an empty text.
+void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor &brush, const QColor &font);
+// The picture stretched into r; nothing for a null picture.
+void drawPicture(QPainter &p, const QRect &r, const QImage &picture);
+// The cell is selected or has the focus.
+bool selectedOrFocused(kit::TDrawGrid::DrawState s);
+
 // The working point as the grids draw it.
 struct WorkingPoint {
     QPoint cursor;      // pixels inside the grid

@@ -22,6 +22,10 @@ public:
     // pointers on closing (the caller uses the value only when the result is Accepted).
     void EditInteger(int *value, int *mode);
     void EditFloat(double *value, int *mode);
+    // EditInteger / EditFloat with the mode choice enabled, as the grids' cell edits ask; true
+    // when the installer accepted the value.
+    bool AskValue(int *value, int *mode);
+    bool AskValue(double *value, int *mode);
 
     // The chosen mode item (0-2), and choosing one.
     int modeIndex() const;

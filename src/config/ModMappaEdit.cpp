@@ -105,4 +105,18 @@ void TFormModificaMappa::EditFloat(double *value, int *mode)
     readBack(*this);
 }
 
+bool TFormModificaMappa::AskValue(int *value, int *mode)
+{
+    GroupModalita->setEnabled(true);
+    EditInteger(value, mode);
+    return result() == QDialog::Accepted;
+}
+
+bool TFormModificaMappa::AskValue(double *value, int *mode)
+{
+    GroupModalita->setEnabled(true);
+    EditFloat(value, mode);
+    return result() == QDialog::Accepted;
+}
+
 } // namespace config

@@ -4,12 +4,16 @@
 // clock from its type-55 factory state, scripted boxes and file dialogs, settings in memory and
 // a temporary documents folder. A test class derives from it, calls setUpProgramFolders() in
 // initTestCase() and startProgram() with the windows it tests in init(); startProgram() ends
-// once the first idle connect has opened the link without a box.
+// once the first idle connect has opened the link without a box. The editor's own tests start
+// the program with startProgramWithEditor(), open the editor from the main window with
+// openEditor(), tick it with ticks() and end with endProgram() in cleanup().
 #include "FakeUpperWindows.h"
 #include "SimHost.h"
+#include "app/FormFile.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "data/iodata.h"
+#include "kit/controls/ButtonImage.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
@@ -22,6 +26,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class ProgramFixture : public QObject {
@@ -69,5 +74,60 @@ protected:
         QCoreApplication::processEvents();
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
         QVERIFY(data()->Proto().IsConnected());
+    }
+
+    // The program with the shell's stand-in windows but the given configuration editor (the
+    // real one, in the editor's own tests).
+    void startProgramWithEditor(std::function<app::ConfigEditor *(const app::UpperContext &)> editor)
+    {
+        app::UpperWindowFactories upper = app::fakeUpperWindows();
+        upper.configEditor = std::move(editor);
+        startProgram(std::move(upper));
+    }
+
+    // The configuration editor of the run, when it is an Editor.
+    template <class Editor>
+    Editor *editorAs() const
+    {
+        return dynamic_cast<Editor *>(main()->configForm());
+    }
+
+    // The editor opened from CONFIGURA VETTURA; null unless it is an Editor and shown.
+    template <class Editor>
+    Editor *openEditor()
+    {
+        main()->ButtonConfig->click();
+        QCoreApplication::processEvents();
+        Editor *e = editorAs<Editor>();
+        return e && e->isVisible() ? e : nullptr;
+    }
+
+    // n ticks of an editor's live data, 50 ms of virtual time each.
+    template <class Editor>
+    void ticks(Editor *e, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            clock.advance(50);
+            e->TimerDatiTimer();
+        }
+    }
+
+    // Closes the editor when it is open, then ends the program (a test's cleanup()).
+    void endProgram()
+    {
+        if (program && main()->configForm()) {
+            QWidget *w = main()->configForm()->widget();
+            if (w && w->isVisible())
+                w->close();
+        }
+        program.reset();
+    }
+
+    // The file dialog that a main-window button opened, shown and activated.
+    app::TFormFile *openedFileDialog(kit::TButtonImage *button)
+    {
+        button->click();
+        QCoreApplication::processEvents();
+        return main()->FileDialogForm;
     }
 };

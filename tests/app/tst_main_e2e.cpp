@@ -97,14 +97,6 @@ class TstMainE2e : public ProgramFixture {
         QVERIFY(w->isEnabled());
     }
 
-    // The file dialog that a main-window button opened, shown and activated.
-    TFormFile *openedFileDialog(kit::TButtonImage *button)
-    {
-        button->click();
-        QCoreApplication::processEvents();
-        return main()->FileDialogForm;
-    }
-
 private slots:
     void initTestCase() { setUpProgramFolders(); }
     void init() { startProgram(fakeUpperWindows()); }

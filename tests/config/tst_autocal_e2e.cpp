@@ -19,7 +19,7 @@ using config::TFormConfig;
 class TstAutocalE2e : public ProgramFixture {
     Q_OBJECT
 
-    TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
+    TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     // Ticks of 25 ms until the page shows the phase (it reads the ECU's phase every 100 ticks).
     bool tickUntilPhase(TFormConfig *e, int phase)
     {
@@ -41,18 +41,8 @@ class TstAutocalE2e : public ProgramFixture {
 
 private slots:
     void initTestCase() { setUpProgramFolders(); }
-    void init()
-    {
-        app::UpperWindowFactories upper = app::fakeUpperWindows();
-        upper.configEditor = &TFormConfig::create;
-        startProgram(std::move(upper));
-    }
-    void cleanup()
-    {
-        if (editor() && editor()->isVisible())
-            editor()->close();
-        program.reset();
-    }
+    void init() { startProgramWithEditor(&TFormConfig::create); }
+    void cleanup() { endProgram(); }
 
     void followsAnAdvancedCalibration()
     {

@@ -25,26 +25,17 @@ class TstBenzinaE2e : public ProgramFixture {
     config::ScriptedMapDialogs mapDialogs;
     config::ScopedMapDialogRunner useMapDialogs{&mapDialogs};
 
-    TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
+    TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     // The editor opened from CONFIGURA VETTURA, on its BENZINA page, after a few live ticks.
     TFormConfig *openPetrolPage()
     {
-        main()->ButtonConfig->click();
-        QCoreApplication::processEvents();
-        TFormConfig *e = editor();
-        if (!e || !e->isVisible())
+        TFormConfig *e = openEditor<TFormConfig>();
+        if (!e)
             return nullptr;
         e->ButtonPageClick(e->ButtonBenzina);
         QCoreApplication::processEvents();
         ticks(e, 4);
         return e;
-    }
-    void ticks(TFormConfig *e, int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            clock.advance(50);
-            e->TimerDatiTimer();
-        }
     }
     // Row 1 (gas outputs per cylinder) of the ECU's injection sequence.
     QList<int> ecuOutputs() const
@@ -64,17 +55,10 @@ class TstBenzinaE2e : public ProgramFixture {
 
 private slots:
     void initTestCase() { setUpProgramFolders(); }
-    void init()
-    {
-        UpperWindowFactories upper = fakeUpperWindows();
-        upper.configEditor = &TFormConfig::create;
-        startProgram(std::move(upper));
-    }
+    void init() { startProgramWithEditor(&TFormConfig::create); }
     void cleanup()
     {
-        if (editor() && editor()->isVisible())
-            editor()->close();
-        program.reset();
+        endProgram();
         QCOMPARE(mapDialogs.pending(), 0);
         QCOMPARE(mapDialogs.unexpected(), 0);
     }

@@ -32,43 +32,20 @@ using config::TFormConfig;
 class TstConfigE2e : public ProgramFixture {
     Q_OBJECT
 
-    TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
-    TFormConfig *openEditor()
-    {
-        main()->ButtonConfig->click();
-        QCoreApplication::processEvents();
-        return editor();
-    }
-    void ticks(TFormConfig *e, int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            clock.advance(50);
-            e->TimerDatiTimer();
-        }
-    }
+    TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     QString label(TFormConfig *e, const char *name) const { return e->ctl<QLabel>(name)->text(); }
 
 private slots:
     void initTestCase() { setUpProgramFolders(); }
-    void init()
-    {
-        UpperWindowFactories upper = fakeUpperWindows();
-        upper.configEditor = &TFormConfig::create;
-        startProgram(std::move(upper));
-    }
-    void cleanup()
-    {
-        if (editor() && editor()->isVisible())
-            editor()->close();
-        program.reset();
-    }
+    void init() { startProgramWithEditor(&TFormConfig::create); }
+    void cleanup() { endProgram(); }
 
     // Opened from CONFIGURA VETTURA: CAMBIO, the main window disabled, the live data taken
     // over; an input written into the ECU; closing gives everything back, and a reconnect
     // reads the value the ECU kept.
     void openEditAndClose()
     {
-        TFormConfig *e = openEditor();
+        TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
         QVERIFY(e->isVisible());
         QCOMPARE(e->activePage(), e->control("TabCambio"));
@@ -114,7 +91,7 @@ private slots:
     {
         bench->setRpm(2000);
         bench->setOnGas(false);
-        TFormConfig *e = openEditor();
+        TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
         ticks(e, 2);
         QVERIFY(!e->control("ImagePetrolFuel")->isHidden());
@@ -128,7 +105,7 @@ private slots:
     // A language change while the editor is open re-texts it.
     void languageChange()
     {
-        TFormConfig *e = openEditor();
+        TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
         TTranslator *tr = data()->Translator;
         int english = -1;

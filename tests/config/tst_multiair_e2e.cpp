@@ -16,14 +16,7 @@ using config::TFormConfig;
 class TstMultiAirE2e : public ProgramFixture {
     Q_OBJECT
 
-    TFormConfig *editor() const { return dynamic_cast<TFormConfig *>(main()->configForm()); }
-    TFormConfig *openEditor()
-    {
-        main()->ButtonConfig->click();
-        QCoreApplication::processEvents();
-        TFormConfig *e = editor();
-        return e && e->isVisible() ? e : nullptr;
-    }
+    TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     int ecuK(int row, int col) const { return int(bench->peek(84, row * 12 + col)); }
 
 private slots:
@@ -31,21 +24,17 @@ private slots:
     void init()
     {
         qputenv("GW_EDITION", "multiair");
-        UpperWindowFactories upper = fakeUpperWindows();
-        upper.configEditor = &TFormConfig::create;
-        startProgram(std::move(upper));
+        startProgramWithEditor(&TFormConfig::create);
     }
     void cleanup()
     {
-        if (editor() && editor()->isVisible())
-            editor()->close();
-        program.reset();
+        endProgram();
         qputenv("GW_EDITION", "standard");
     }
 
     void multiAirLoadsItsKMap()
     {
-        TFormConfig *e = openEditor();
+        TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
         QVERIFY(persGetPersData(PersCode12()));
         auto *box = e->ctl<QCheckBox>("CheckMultiAir");

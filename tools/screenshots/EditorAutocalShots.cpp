@@ -21,11 +21,9 @@ bool editorAutocal(Session &s)
     s.program.data()->SetArrayValue(217, 0, 1);
     main->OpenConfigurationForm();
     QCoreApplication::processEvents();
-    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
-    if (!e || !e->isVisible())
+    config::TFormConfig *e = shownEditor(*main);
+    if (!e)
         return false;
-    e->setWindowState(Qt::WindowNoState);
-    e->resize(1008, 707);
     e->showPage(e->control("TabAutocalibrazione"));
     // Two and a half seconds in: the low loads sampled, their areas complete.
     for (int t = 0; t < 100; ++t) {

@@ -16,6 +16,16 @@
 
 namespace shots {
 
+config::TFormConfig *shownEditor(app::TFormMain &main)
+{
+    auto *e = dynamic_cast<config::TFormConfig *>(main.configForm());
+    if (!e || !e->isVisible())
+        return nullptr;
+    e->setWindowState(Qt::WindowNoState);
+    e->resize(1008, 707);
+    return e;
+}
+
 bool editor(Session &s)
 {
     s.bench.setRpm(1800);
@@ -29,12 +39,9 @@ bool editor(Session &s)
     app::TFormMain *main = s.program.mainForm();
     main->ButtonConfig->click();
     QCoreApplication::processEvents();
-    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
-    if (!e || !e->isVisible())
+    config::TFormConfig *e = shownEditor(*main);
+    if (!e)
         return false;
-    // The window at its design size, whatever the screen of the run.
-    e->setWindowState(Qt::WindowNoState);
-    e->resize(1008, 707);
     static const char *const pages[11] = {"cambio",   "lambda",    "sensori",         "mappa",
                                           "benzina",  "modifica",  "emissioni",       "correzioni",
                                           "taratura", "variatore", "autocalibrazione"};

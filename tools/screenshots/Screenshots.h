@@ -8,6 +8,10 @@
 class QWidget;
 namespace app {
 class Startup;
+class TFormMain;
+} // namespace app
+namespace config {
+class TFormConfig;
 }
 namespace platform {
 class VirtualClock;
@@ -51,5 +55,8 @@ bool dialogs(Session &s);
 bool editor(Session &s);
 // Its AUTOCALIBRAZIONE page during an advanced calibration: counts, overlays, K map.
 bool editorAutocal(Session &s);
+// The editor that the main window has just opened, at its design size whatever the screen of
+// the run; null when it is not shown.
+config::TFormConfig *shownEditor(app::TFormMain &main);
 
 } // namespace shots
