@@ -126,7 +126,7 @@ void TFormConfig::TabCambioShow()
             const int code = PersLib().GetDefInjType(edition::persProg(), i);
             if ((code & 0xFF) == 255)
                 break;
-            names << QString::fromLatin1(persInjName(code & 0xFF));
+            names << edition::injectorName(code & 0xFF);
         }
         if (!cng && names.size() > 2)
             names.removeLast();
@@ -137,7 +137,7 @@ void TFormConfig::TabCambioShow()
     ShownInjectorType = injectorType;
     int injectorItem = -1;
     if (injectors) {
-        injectorItem = injectors->findText(QString::fromLatin1(persInjName(injectorType)), Qt::MatchExactly);
+        injectorItem = injectors->findText(edition::injectorName(injectorType), Qt::MatchExactly);
         injectors->setCurrentIndex(injectorItem);
     }
     const QString injectorName = QString::fromLatin1(m_data.GetInjectorNameBuffer()).trimmed();

@@ -10,6 +10,7 @@
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
+#include "kit/Cp1252.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/Keys.h"
@@ -299,14 +300,14 @@ void TFormConfig::ComboTipoIniettoreKeyPress(QChar key)
     auto *c = ctl<kit::TKeyComboBox>("ComboTipoIniettore");
     if (key != kit::KeyEnter || !c || c->DroppedDown())
         return;
-    const int shownIndex = c->findText(QString::fromLatin1(edition::injName(ShownInjectorType)));
+    const int shownIndex = c->findText(edition::injectorName(ShownInjectorType));
     const int index = c->currentIndex();
     if (index == shownIndex)
         return;
     auto refuse = [c, shownIndex] { selectQuietly(c, shownIndex); };
     if (!askYesNo(419))
         return refuse();
-    const int code = edition::injCode(c->currentText().toLatin1()) & 0xFF;
+    const int code = edition::injCode(cp1252::fromUnicode(c->currentText())) & 0xFF;
 
     std::int32_t marker = 0;
     m_data.Proto().ReadParameter(TStreamDati::Desc(21), &marker);

@@ -359,7 +359,7 @@ void TFormConfig::TranslateTexts()
             const int code = edition::defInjType(i);
             if ((code & 0xFF) == 255)
                 break;
-            injectors.append({QString::fromLatin1(persInjName(code))});
+            injectors.append({edition::injectorName(code)});
         }
         assignList(ctl<kit::TKeyComboBox>("ComboTipoIniettore"), injectors);
     }

@@ -224,6 +224,8 @@ QImage appIcon() { return resourceImage("ICON", 10); }
 
 QByteArray injName(int injectorType) { return persInjName(injectorType); }
 
+QString injectorName(int injectorType) { return cp1252::toUnicode(persInjName(injectorType)); }
+
 int injCode(const QByteArray &name)
 {
     const auto &g = PersLib();

@@ -137,8 +137,10 @@ QImage picture(int id);
 QImage bitmap(int id);
 // The application icon (resource "ICON" 10); a null image when missing.
 QImage appIcon();
-// _GetInjName: the display name of an injector type (empty when absent).
+// _GetInjName: the name of an injector type as the library holds it (empty when absent), and
+// the same widened by the Windows-1252 codec, as lists and messages show it.
 QByteArray injName(int injectorType);
+QString injectorName(int injectorType);
 // _GetInjCode: the type code of an injector name (255 when the getter is absent).
 int injCode(const QByteArray &name);
 // _GetInjParam: the twelve fields of an injector type's parameter record; null when the

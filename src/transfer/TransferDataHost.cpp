@@ -177,8 +177,8 @@ int TransferDataHost::defColKMap() const { return persDefColKMap(); }
 
 bool TransferDataHost::editionFeature(::edition::Feature f) const { return ::edition::has(f); }
 
-int TransferDataHost::subCustomerCode() const { return int(persSubCliCode() & 0xFFFF); }
-QString TransferDataHost::injectorDisplayName(int code) const { return cp1252::toUnicode(persInjName(code)); }
+int TransferDataHost::subCustomerCode() const { return int(::edition::subCliCode() & 0xFFFF); }
+QString TransferDataHost::injectorDisplayName(int code) const { return ::edition::injectorName(code); }
 QString TransferDataHost::applicationTitle() const { return ::edition::appName(); }
 
 QByteArray TransferDataHost::exeFileVersion() const

@@ -34,10 +34,10 @@ class TstDataCore : public QObject {
 private slots:
     void init() { TestEdition::reset(); }
     void missingProtocolLibrary();
-    void titleWidenedAsWindows1252_data();
+    void editionTextsWidenedAsWindows1252_data();
     void featuresOfJoinedCodes_data();
     void featuresOfJoinedCodes();
-    void titleWidenedAsWindows1252();
+    void editionTextsWidenedAsWindows1252();
     void defaultsAfterConstruction();
     void transferTotal_data();
     void transferTotal();
@@ -72,9 +72,10 @@ void TstDataCore::missingProtocolLibrary()
     QCOMPARE(f.boxes.count(), 2);
 }
 
-// The edition's application title is widened by the one Windows-1252 codec wherever it is shown:
-// the bytes 0x80-0x9F are the code page's characters, not Latin-1 control codes.
-void TstDataCore::titleWidenedAsWindows1252_data()
+// The edition's application title and injector names are widened by the one Windows-1252 codec
+// wherever they are shown: the bytes 0x80-0x9F are the code page's characters, not Latin-1
+// control codes.
+void TstDataCore::editionTextsWidenedAsWindows1252_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("title");
@@ -85,7 +86,7 @@ void TstDataCore::titleWidenedAsWindows1252_data()
     QTest::newRow("0xE8: as Latin-1") << QByteArray("Caff\xE8") << QStringLiteral("Caff\u00E8");
 }
 
-void TstDataCore::titleWidenedAsWindows1252()
+void TstDataCore::editionTextsWidenedAsWindows1252()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, title);
@@ -93,7 +94,9 @@ void TstDataCore::titleWidenedAsWindows1252()
     static QByteArray s_title;
     s_title = bytes;
     PersLib().GetAppName = [] { return s_title.constData(); };
+    PersLib().GetInjName = [](int) { return s_title.constData(); };
     QCOMPARE(edition::appName(), title);
+    QCOMPARE(edition::injectorName(7), title);
     // The data module's own boxes (here: the start-up failures) carry the same caption.
     f.boxes.answer(platform::IdOk);
     f.boxes.answer(platform::IdOk);
