@@ -50,9 +50,9 @@ int StreamDatiShell::firmwareMinor() { return m_data.EcuInfo.firmwareMinor; }
 int StreamDatiShell::ecuType() { return m_data.EcuInfo.ecuType; }
 bool StreamDatiShell::configFlag(int n) { return m_data.GetConfigFlag(n) != 0; }
 void StreamDatiShell::loadMessages() { m_data.LoadMessages(); }
-QString StreamDatiShell::firmwareVersionText() { return QString::fromLatin1(m_data.GetFirmwareVersionText()); }
-QString StreamDatiShell::softwareVersionText() { return QString::fromLatin1(m_data.GetSoftwareVersionText()); }
-QString StreamDatiShell::pcVersionText() { return QString::fromLatin1(m_data.GetPcVersionText()); }
+QString StreamDatiShell::firmwareVersionText() { return transfer::cp1252::toUnicode(m_data.GetFirmwareVersionText()); }
+QString StreamDatiShell::softwareVersionText() { return transfer::cp1252::toUnicode(m_data.GetSoftwareVersionText()); }
+QString StreamDatiShell::pcVersionText() { return transfer::cp1252::toUnicode(m_data.GetPcVersionText()); }
 int StreamDatiShell::lastDownloadDate() { return m_data.GetLastDownloadDate(); }
 double StreamDatiShell::timeParam(int k) { return m_data.GetTimeParam(k); }
 double StreamDatiShell::arrayValue(int n, int i) { return m_data.GetArrayValue(n, i); }

@@ -9,6 +9,7 @@
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
+#include "kit/Cp1252.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/NumericEdit.h"
@@ -140,7 +141,7 @@ void TFormConfig::TabCambioShow()
         injectorItem = injectors->findText(edition::injectorName(injectorType), Qt::MatchExactly);
         injectors->setCurrentIndex(injectorItem);
     }
-    const QString injectorName = QString::fromLatin1(m_data.GetInjectorNameBuffer()).trimmed();
+    const QString injectorName = cp1252::toUnicode(m_data.GetInjectorNameBuffer()).trimmed();
     const bool nameShown = injectorItem < 0 && !injectorName.isEmpty();
     if (auto *e = ctl<QLineEdit>("EditNameIniettore"))
         e->setText(injectorName);
@@ -245,7 +246,7 @@ void TFormConfig::TabCambioShow()
               m_data.IsParamValid("InstantChangeoverValues") && !isChecked("CheckModificaSequenza")
                   && m_data.GetFirmwareLevel() >= 2);
     if (auto *l = ctl<QLabel>("LabelNoteConfig"))
-        l->setText(QString::fromLatin1(m_data.GetConfigNote()).trimmed());
+        l->setText(cp1252::toUnicode(m_data.GetConfigNote()).trimmed());
 }
 
 // The rows from LabelCambio to the filter inputs: shown again after a change of the changeover.

@@ -462,7 +462,7 @@ void TFormConfig::ButtonResetClick()
     if (m_main)
         m_main->ActionResetDaPcExecute();
     setWindowTitle(text(86) + QStringLiteral(" - ") + text(27) + QStringLiteral(": ")
-                   + QString::fromLatin1(m_data.GetConfigName()));
+                   + cp1252::toUnicode(m_data.GetConfigName()));
     UpdateLambdaLayout();
     ComputeKMapCellBounds();
     ComputeEmissionMapCellBounds();
@@ -510,8 +510,8 @@ void TFormConfig::EditNameIniettoreKeyPress()
         return;
     // The buffer keeps its terminating zero: 19 characters at most.
     QByteArray &buffer = m_data.GetInjectorNameBuffer();
-    buffer = edit->text().toLatin1().left(19);
-    edit->setText(QString::fromLatin1(buffer));
+    buffer = cp1252::fromUnicode(edit->text()).left(19);
+    edit->setText(cp1252::toUnicode(buffer));
 }
 
 // ---- sensors

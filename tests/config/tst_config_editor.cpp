@@ -106,6 +106,7 @@ private slots:
     void statusLedsDisabled();
     void joinedCodesInAnyOrder();
     void injectorNameInTheListsPlace();
+    void imageTextsInTheCodePage();
 
     // showing and closing
     void listsAtShowing_data();
@@ -547,6 +548,24 @@ void TstConfigEditor::injectorNameInTheListsPlace()
     name->setVisible(true);
     page->layout()->activate();
     QCOMPARE(name->pos(), listPlace);
+}
+
+// The image's 8-bit texts are shown through the program's one Windows-1252 codec, as the main
+// window shows the configuration name; a typed injector name goes back in that code page.
+void TstConfigEditor::imageTextsInTheCodePage()
+{
+    EditorFixture f;
+    TFormConfig &e = f.build();
+    f.dm->NoteText = "Nota \x80";
+    f.dm->InjectorName = "Inj\x9F";
+    e.TabCambioShow();
+    QCOMPARE(f.ctl<QLabel>("LabelNoteConfig")->text(), QStringLiteral("Nota \u20AC"));
+    auto *name = f.ctl<QLineEdit>("EditNameIniettore");
+    QCOMPARE(name->text(), QStringLiteral("Inj\u0178"));
+    name->setText(QStringLiteral("Inj \u20AC"));
+    e.EditNameIniettoreKeyPress();
+    QCOMPARE(f.dm->InjectorName, QByteArray("Inj \x80"));
+    QCOMPARE(name->text(), QStringLiteral("Inj \u20AC"));
 }
 
 // ------------------------------------------------------------------------------------------
