@@ -1,7 +1,6 @@
 #include "config/AutocalPainters.h"
 
 #include "config/CellTint.h"
-#include "kit/controls/NumberText.h"
 
 #include <QPainter>
 
@@ -15,13 +14,7 @@ void drawAutocalCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, 
     font.setPointSize(grid.font().pointSize());
     p.setFont(font);
     if (row == 0 || col == 0) {
-        drawPicture(p, rect, grid.ColCount() > 7 && col != 0 ? pic.fixedCell12 : pic.fixedCell);
-        QString text;
-        if (row == 0 && col > 0)
-            text = QString::number(a.rpmPoint(col - 1) / 10 * 10);
-        else if (col == 0 && row > 0)
-            text = kit::numbertext::fixedText(a.axis(row - 1), 3, 2, QLocale());
-        drawCentred(p, rect, text, a.interfaceColour, Qt::white);
+        drawKMapHeaderCell(p, grid, col, row, rect, pic, a.interfaceColour, a.rpmPoint, a.axis);
     } else {
         const AutocalCell c = a.cell(row, col, state);
         if (c.tinted) {

@@ -59,6 +59,19 @@ void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoin
         p.drawImage(QPoint(x, y), ball);
 }
 
+void drawKMapHeaderCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                        const GridPictures &pictures, const QColor &interfaceColour,
+                        const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis)
+{
+    drawPicture(p, rect, wide(grid) && col != 0 ? pictures.fixedCell12 : pictures.fixedCell);
+    QString text;
+    if (row == 0 && col > 0)
+        text = QString::number(rpmPoint(col - 1) / 10 * 10);
+    else if (col == 0 && row > 0)
+        text = fixedText(axis(row - 1), 3, 2, QLocale());
+    drawCentred(p, rect, text, interfaceColour, Qt::white);
+}
+
 void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
                   kit::TDrawGrid::DrawState state, const KMapPaint &k)
 {
@@ -67,13 +80,7 @@ void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, con
     font.setPointSize(grid.font().pointSize());
     p.setFont(font);
     if (state.testFlag(kit::TDrawGrid::Fixed)) {
-        drawPicture(p, rect, wide(grid) && col != 0 ? pic.fixedCell12 : pic.fixedCell);
-        QString text;
-        if (row == 0 && col > 0)
-            text = QString::number(k.rpmPoint(col - 1) / 10 * 10);
-        else if (col == 0 && row > 0)
-            text = fixedText(k.timePoint(row - 1), 3, 2, QLocale());
-        drawCentred(p, rect, text, k.interfaceColour, Qt::white);
+        drawKMapHeaderCell(p, grid, col, row, rect, pic, k.interfaceColour, k.rpmPoint, k.timePoint);
     } else {
         const unsigned v = unsigned(k.cell(row - 1, col - 1));
         if (selectedOrFocused(state) && k.active) {

@@ -54,6 +54,11 @@ struct KMapPaint {
 };
 void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
                   kit::TDrawGrid::DrawState state, const KMapPaint &k);
+// A header cell as the K map draws it: rpm point c - 1 (to 10 rpm) over column c, axis value
+// r - 1 (two decimals) beside row r, nothing in the corner.
+void drawKMapHeaderCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
+                        const GridPictures &pictures, const QColor &interfaceColour,
+                        const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis);
 
 // The adaptivity grid: column c (from 1) covers the K-map rpm breakpoints 2c - 2 and 2c - 1.
 struct AdaptPaint {
