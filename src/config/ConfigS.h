@@ -472,6 +472,8 @@ protected:
 private:
     // ---- map pages' helpers (a missing control is left alone)
     GridPictures gridPictures() const;
+    // The picture of the named image control (null when there is none).
+    QImage pictureOf(const char *name) const;
     QColor interfaceColour() const;
     bool isActiveControl(const QWidget *w) const;
     // A cell of one of the EMISSIONI page's one-row grids: `header` in column 0, text(i) in

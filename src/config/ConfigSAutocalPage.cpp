@@ -21,12 +21,6 @@
 namespace config {
 
 namespace {
-QImage pictureOf(const TFormConfig &f, const char *name)
-{
-    const TImage *image = f.ctl<TImage>(name);
-    return image ? image->picture().image() : QImage();
-}
-
 // The client area's origin of a grid in its parent's coordinates.
 QPoint clientOrigin(const kit::TDrawGrid &g) { return g.pos() + g.contentsRect().topLeft(); }
 
@@ -277,7 +271,7 @@ void TFormConfig::DrawGridPetrolNumDrawCell(QPainter &p, int col, int row, const
 {
     auto *grid = ctl<kit::TDrawGrid>("DrawGridPetrolNum");
     const GridPictures pictures = gridPictures();
-    const QImage gray = pictureOf(*this, "ImageCell12Gray");
+    const QImage gray = pictureOf("ImageCell12Gray");
     const bool connected = m_data.HasProtocol() && m_data.Proto().IsConnected();
     const int wanted = int(std::trunc(m_data.GetArrayValue(217, 6)));
     AutocalPaint a = autocalPaint(pictures, interfaceColour(), m_data, &TStreamDati::GetPetrolMapLoad);

@@ -58,12 +58,6 @@ private:
     bool m_timerWasActive;
 };
 
-QImage pictureOf(const TFormConfig &f, const char *name)
-{
-    const TImage *image = f.ctl<TImage>(name);
-    return image ? image->picture().image() : QImage();
-}
-
 // The value of a dialog mode applied to cur (mode 2 not truncated).
 long double modeResult(long double cur, int mode, long double v)
 {
@@ -81,21 +75,27 @@ const char *const MapGridNames[] = {"DrawGridDelay",     "DrawGridAnticipo", "Dr
                                     "DrawGridSplitFuel", "DrawGridSgancio",  "DrawGridFiltro",      "DrawGridTest"};
 } // namespace
 
+QImage TFormConfig::pictureOf(const char *name) const
+{
+    const TImage *image = ctl<TImage>(name);
+    return image ? image->picture().image() : QImage();
+}
+
 GridPictures TFormConfig::gridPictures() const
 {
     GridPictures p;
-    p.fixedCell = pictureOf(*this, "ImageFixedCell");
-    p.fixedCell12 = pictureOf(*this, "ImageFixedCell12");
-    p.cell = pictureOf(*this, "ImageCell");
-    p.cell12 = pictureOf(*this, "ImageCell12");
-    p.cellSel = pictureOf(*this, "ImageCellSel");
-    p.cellSel12 = pictureOf(*this, "ImageCellSel12");
-    p.selected = pictureOf(*this, "ImageSelected");
-    p.fixedTemp = pictureOf(*this, "ImageFixedTemp");
-    p.cellTemp = pictureOf(*this, "ImageCellTemp");
-    p.selTemp = pictureOf(*this, "ImageSelTemp");
-    p.greenBall = pictureOf(*this, "ImageGreenBallEmi");
-    p.redBall = pictureOf(*this, "ImageRedBallEmi");
+    p.fixedCell = pictureOf("ImageFixedCell");
+    p.fixedCell12 = pictureOf("ImageFixedCell12");
+    p.cell = pictureOf("ImageCell");
+    p.cell12 = pictureOf("ImageCell12");
+    p.cellSel = pictureOf("ImageCellSel");
+    p.cellSel12 = pictureOf("ImageCellSel12");
+    p.selected = pictureOf("ImageSelected");
+    p.fixedTemp = pictureOf("ImageFixedTemp");
+    p.cellTemp = pictureOf("ImageCellTemp");
+    p.selTemp = pictureOf("ImageSelTemp");
+    p.greenBall = pictureOf("ImageGreenBallEmi");
+    p.redBall = pictureOf("ImageRedBallEmi");
     return p;
 }
 

@@ -21,12 +21,6 @@
 namespace config {
 
 namespace {
-QImage pictureNamed(const TFormConfig &f, const char *name)
-{
-    const TImage *image = f.ctl<TImage>(name);
-    return image ? image->picture().image() : QImage();
-}
-
 // Hourglass and the stopped tick around an edit's writes; the tick runs again afterwards
 // when it ran before.
 class EditWrites {
@@ -169,10 +163,10 @@ void TFormConfig::GridSequenzaDrawCell(QPainter &p, int col, int row, const QRec
 {
     auto *grid = ctl<kit::TDrawGrid>("GridSequenza");
     SequencePictures pictures;
-    pictures.fixed = pictureNamed(*this, "ImageFixedSeq");
-    pictures.fixedLarge = pictureNamed(*this, "ImageFixedLargeSeq");
-    pictures.cell = pictureNamed(*this, "ImageCellSeq");
-    pictures.gray = pictureNamed(*this, "ImageGraySeq");
+    pictures.fixed = pictureOf("ImageFixedSeq");
+    pictures.fixedLarge = pictureOf("ImageFixedLargeSeq");
+    pictures.cell = pictureOf("ImageCellSeq");
+    pictures.gray = pictureOf("ImageGraySeq");
     SequencePaint s;
     s.pictures = &pictures;
     s.interfaceColour = interfaceColour();
@@ -302,7 +296,7 @@ void TFormConfig::connectOptionGrids()
         g->SetFixedCols(0);
         g->SetRangeSelect(true);
         // The design size the layout fits the cells into: ten cells of the temperature pictures.
-        const QSize cell = pictureNamed(*this, "ImageCellTemp").size();
+        const QSize cell = pictureOf("ImageCellTemp").size();
         if (!cell.isEmpty()) {
             const QSize frame = g->size() - g->contentsRect().size();
             g->setFixedSize(frame.width() + 10 * (px(cell.width()) + 1), frame.height() + 2 * (px(cell.height()) + 1));
