@@ -10,9 +10,7 @@ void drawAutocalCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, 
                      kit::TDrawGrid::DrawState state, const AutocalPaint &a)
 {
     const GridPictures &pic = *a.pictures;
-    QFont font = p.font();
-    font.setPointSize(grid.font().pointSize());
-    p.setFont(font);
+    setFontSize(p, grid.font().pointSize());
     if (row == 0 || col == 0) {
         drawKMapHeaderCell(p, grid, col, row, rect, pic, a.interfaceColour, a.rpmPoint, a.axis);
     } else {

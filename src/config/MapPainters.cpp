@@ -48,6 +48,13 @@ bool selectedOrFocused(kit::TDrawGrid::DrawState s)
     return s.testFlag(kit::TDrawGrid::Selected) || s.testFlag(kit::TDrawGrid::Focused);
 }
 
+void setFontSize(QPainter &p, int pointSize)
+{
+    QFont font = p.font();
+    font.setPointSize(pointSize);
+    p.setFont(font);
+}
+
 void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures)
 {
     const int x = point.cursor.x() - 8;
@@ -76,9 +83,7 @@ void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, con
                   kit::TDrawGrid::DrawState state, const KMapPaint &k)
 {
     const GridPictures &pic = *k.pictures;
-    QFont font = p.font();
-    font.setPointSize(grid.font().pointSize());
-    p.setFont(font);
+    setFontSize(p, grid.font().pointSize());
     if (state.testFlag(kit::TDrawGrid::Fixed)) {
         drawKMapHeaderCell(p, grid, col, row, rect, pic, k.interfaceColour, k.rpmPoint, k.timePoint);
     } else {
@@ -100,9 +105,7 @@ void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, co
                    kit::TDrawGrid::DrawState state, const AdaptPaint &a)
 {
     const GridPictures &pic = *a.pictures;
-    QFont font = p.font();
-    font.setPointSize(a.font.pointSize() > 0 ? a.font.pointSize() : grid.font().pointSize());
-    p.setFont(font);
+    setFontSize(p, a.font.pointSize() > 0 ? a.font.pointSize() : grid.font().pointSize());
     if (row == 0 || col == 0) {
         drawPicture(p, rect, wide(grid) && col != 0 ? pic.fixedCell12 : pic.fixedCell);
         QString text;

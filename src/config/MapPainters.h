@@ -30,6 +30,8 @@ void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor 
 void drawPicture(QPainter &p, const QRect &r, const QImage &picture);
 // The cell is selected or has the focus.
 bool selectedOrFocused(kit::TDrawGrid::DrawState s);
+// The painter's font at the given point size (the grid's, for the text of its cells).
+void setFontSize(QPainter &p, int pointSize);
 
 // The working point as the grids draw it.
 struct WorkingPoint {

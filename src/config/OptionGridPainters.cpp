@@ -37,9 +37,7 @@ void drawSequenceCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row,
     if (col == 0 && row == 0)
         return;
     const SequencePictures &pic = *s.pictures;
-    QFont font = p.font();
-    font.setPointSize(grid.font().pointSize());
-    p.setFont(font);
+    setFontSize(p, grid.font().pointSize());
     if (row == 0) {
         drawPicture(p, rect, pic.fixed);
         drawCentred(p, rect, QString::number(col), s.interfaceColour, Qt::white);
