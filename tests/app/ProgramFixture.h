@@ -67,6 +67,9 @@ protected:
         bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
         QVERIFY(bench);
         bench->reset("type55");
+        // A descriptor whose width, sign or count disagrees with the parameter table fails the
+        // exchange, so the roads and the windows are held to the table too.
+        bench->setStrict(true);
         // The reset forgets the notification window that the main window's construction gave.
         data()->Proto().SetNotifyWindow(platform::handleOf(main()));
         main()->show();
