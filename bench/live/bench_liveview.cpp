@@ -4,6 +4,7 @@
 // 1200 ticks. Each tick's CPU time is taken on the thread clock; the median and the 95th
 // percentile (the tick and the repaints it asks for) are printed as fractions of the 50 ms period (the aim is at most
 // 0.04).
+#include "BenchProgram.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -28,35 +29,15 @@
 #include <ctime>
 #include <vector>
 
-namespace {
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-} // namespace
-
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("GW_SIM_STATE", "none");
-    qputenv("GW_EDITION", "standard");
-    qunsetenv("GW_SIM_SCENARIO");
+    benchkit::prepareHome(home);
     QApplication application(argc, argv);
-    platform::VirtualClock clock;
-    platform::ScriptedMessageBoxes boxes;
-    platform::ScriptedFileDialogs dialogs;
-    platform::MemoryRegistry registry;
-    platform::ScopedService<platform::Clock> useClock{&clock};
-    platform::ScopedService<platform::MessageBoxes> useBoxes{&boxes};
-    platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
-    platform::ScopedService<platform::Registry> useRegistry{&registry};
-    platform::paths::setDocumentsFolder(home.filePath(QStringLiteral("documents")));
+    benchkit::ProgramServices services(home);
+    platform::VirtualClock &clock = services.clock;
+    platform::ScriptedFileDialogs &dialogs = services.dialogs;
     const QString bin = QCoreApplication::applicationDirPath();
-    platform::Library::setLibraryFolder(bin);
 
     app::Startup program;
     app::UpperWindowFactories upper;
@@ -100,10 +81,10 @@ int main(int argc, char **argv)
     ms.reserve(1200);
     for (int i = 0; i < 1200; ++i) {
         clock.advance(50);
-        const double t0 = threadCpuMs();
+        const double t0 = benchkit::threadCpuMs();
         w->TimerTimer();
         QCoreApplication::processEvents(); // the repaints the tick asked for
-        ms.push_back(threadCpuMs() - t0);
+        ms.push_back(benchkit::threadCpuMs() - t0);
     }
     dialogs.answer(QString()); // the recording is not kept
     w->MenuTerminaDrtClick();

@@ -1,6 +1,7 @@
 // The oscilloscope's speed goals against the simulated ECU in-process (free link, virtual
 // clock moving 20 ms per tick, poll on the live packet, window shown on the offscreen
 // platform, default resolution). Prints each figure as a ratio to its target.
+#include "BenchProgram.h"
 #include "XferFixture.h"
 #include "app/FormMain.h"
 #include "app/StreamDatiShell.h"
@@ -24,12 +25,7 @@
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using benchkit::threadCpuMs;
 
 double median(std::vector<double> v)
 {

@@ -128,6 +128,8 @@ public:
     void ComputeEmissionMapCellBounds();
     void ComputeSplitFuelAxis();
     void UpdateKMapCursor();
+    // Repaints the 16 x 16 box around a cursor at (x, y) unless it lies over the header corner.
+    static void repaintCursorBox(kit::TDrawGrid *g, int x, int y);
     void UpdateCorrectionZoneMarker();
     void UpdateEmissionMapCursor();
     void UpdateGasTempCursor();

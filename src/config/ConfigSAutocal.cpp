@@ -37,19 +37,6 @@ void TFormConfig::ComputePetrolMapBounds()
     PetrolLoadBounds[18] = PetrolLoadBounds[17] + 0.5;
 }
 
-namespace {
-// Repaints the 16 x 16 box around (x, y) unless it lies over the header corner.
-void repaintBox(kit::TDrawGrid *g, int x, int y)
-{
-    if (!g)
-        return;
-    const QRect box(x - 8, y - 8, 17, 17);
-    if (box.left() <= g->colWidth(0) && box.top() <= g->rowHeight(0))
-        return;
-    g->update(box);
-}
-} // namespace
-
 void TFormConfig::UpdatePetrolMapCursor()
 {
     if (PetrolLoadBounds.size() != 19)
@@ -68,7 +55,7 @@ void TFormConfig::UpdatePetrolMapCursor()
     LastCursorRpm = LiveRpm;
     LastKMapCursorTime = p;
     CursorUnchangedTicks = 0;
-    repaintBox(g, CursorX, CursorY);
+    repaintCursorBox(g, CursorX, CursorY);
 
     // A value on the top boundary belongs to the last cell.
     const int c = int(Cells.kMapRpm.size()) - 1;
@@ -89,7 +76,7 @@ void TFormConfig::UpdatePetrolMapCursor()
     else
         CursorY = cells::cursorInCell(p, PetrolLoadBounds[std::size_t(CursorRow)], m_data.GetPetrolMapLoad(CursorRow),
                                       PetrolLoadBounds[std::size_t(CursorRow) + 1], cell.top(), halfH);
-    repaintBox(g, CursorX, CursorY);
+    repaintCursorBox(g, CursorX, CursorY);
 }
 
 void TFormConfig::connectAutocalHandlers()

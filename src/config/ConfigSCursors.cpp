@@ -45,9 +45,7 @@ void TFormConfig::ComputeSplitFuelAxis()
     Cells.splitFuelMidpoints = cells::splitFuelMidpoints(loads);
 }
 
-namespace {
-// Invalidates the 16 x 16 box around (x, y) unless it lies over the header corner.
-void invalidateBox(kit::TDrawGrid *g, int x, int y)
+void TFormConfig::repaintCursorBox(kit::TDrawGrid *g, int x, int y)
 {
     if (!g)
         return;
@@ -56,7 +54,6 @@ void invalidateBox(kit::TDrawGrid *g, int x, int y)
         return;
     g->update(box);
 }
-} // namespace
 
 void TFormConfig::UpdateKMapCursor()
 {
@@ -76,7 +73,7 @@ void TFormConfig::UpdateKMapCursor()
     auto *gridAdatta = ctl<kit::TDrawGrid>("DrawGridAdatta");
     // 2. The old cursor.
     for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
-        invalidateBox(g, CursorX, CursorY);
+        repaintCursorBox(g, CursorX, CursorY);
 
     // 3. Cell.
     const int c = int(Cells.kMapRpm.size()) - 1;
@@ -102,7 +99,7 @@ void TFormConfig::UpdateKMapCursor()
                                       cell.top(), halfH);
     // 6. The new cursor.
     for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
-        invalidateBox(g, CursorX, CursorY);
+        repaintCursorBox(g, CursorX, CursorY);
 }
 
 namespace {
@@ -170,7 +167,7 @@ void TFormConfig::UpdateEmissionMapCursor()
         return;
     auto *grid = ctl<kit::TDrawGrid>("DrawGridEmissioni");
     auto *advance = ctl<kit::TDrawGrid>("DrawGridAnticipo");
-    invalidateBox(grid, CursorX, CursorY);
+    repaintCursorBox(grid, CursorX, CursorY);
     if (advance)
         advance->invalidateCell(EmissionCursorColumn + 1, 0);
     LastCursorRpm = LiveRpm;
@@ -197,7 +194,7 @@ void TFormConfig::UpdateEmissionMapCursor()
         CursorY = cells::cursorInCell(m, Cells.emissionMap[std::size_t(EmissionCursorRow)],
                                       m_data.GetEmissionMapPoint(EmissionCursorRow),
                                       Cells.emissionMap[std::size_t(EmissionCursorRow) + 1], cell.top(), halfH);
-    invalidateBox(grid, CursorX, CursorY);
+    repaintCursorBox(grid, CursorX, CursorY);
     if (advance)
         advance->invalidateCell(EmissionCursorColumn + 1, 0);
 }
