@@ -199,6 +199,7 @@ void TFormConfig::buildFrame()
         b->setObjectName(QString::fromLatin1(kPageButtonNames[i]));
         b->SetCaption(QString::fromLatin1(kPageButtonCaptions[i]));
         b->SetCaptionCenter(true);
+        b->SetCaptionTop((px(54) - b->fontMetrics().height()) / 2); // one line, in the middle
         b->setProperty("Tag", i);
         b->setGeometry(px(6), px(8 + kPageButtonPitch * i), px(kBarWidth - 12), px(54));
         connect(b, &QAbstractButton::clicked, this, [this, b] { ButtonPageClick(b); });
@@ -477,6 +478,7 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         b->SetCaption(caption);
         b->SetCaptionCenter(true);
         b->setMinimumSize(qMax(px(120), b->fontMetrics().horizontalAdvance(caption) + px(16)), px(30));
+        b->SetCaptionTop((px(30) - b->fontMetrics().height()) / 2);
         w = b;
         break;
     }
