@@ -265,6 +265,17 @@ double TVydSerialData::convertToUser(int raw, int index, bool indexed)
 
 int TVydSerialData::ConvertToEcu(double user, int *previous) { return convertToEcu(user, -1, false, previous); }
 
+std::optional<int> TVydSerialData::ConvertForWrite(double user, int *previous)
+{
+    bool reread = true;
+    const int raw = convertToEcu(user, -1, false, previous, &reread);
+    if (reread)
+        return raw;
+    if (!Connection() && previous) // a value in memory only: its own bits stand for the ECU's
+        return (*previous & ~m_dataMask) | (raw & m_dataMask);
+    return std::nullopt;
+}
+
 int TVydSerialData::ConvertToEcuIndex(double user, int index, int *previous)
 {
     return convertToEcu(user, index, true, previous);
@@ -275,7 +286,7 @@ namespace {
 double roundAway(double x) { return std::trunc(x < 0 ? x - 0.5 : x + 0.5); }
 } // namespace
 
-int TVydSerialData::convertToEcu(double user, int index, bool indexed, int *previous)
+int TVydSerialData::convertToEcu(double user, int index, bool indexed, int *previous, bool *rereadOk)
 {
     double a = m_coeff[0], b = m_coeff[1], c = m_coeff[2], d = m_coeff[3];
     if (m_transformation == ttFormula || m_transformation == ttNonLinearTabled)
@@ -353,6 +364,8 @@ int TVydSerialData::convertToEcu(double user, int index, bool indexed, int *prev
         m_notify = false;
         const bool ok = ForceRefresh();
         m_notify = was;
+        if (rereadOk)
+            *rereadOk = ok;
         return ok ? ((*previous & ~m_dataMask) | (result & m_dataMask)) : (result & m_dataMask);
     }
     return result;

@@ -195,6 +195,10 @@ public:
     // A sentinel comes back unmasked.
     int ConvertToEcu(double user, int *previous);
     int ConvertToEcuIndex(double user, int index, int *previous);
+    // ConvertToEcu for a write: with a mask that is not full, nothing when the bits outside it
+    // could not be read again (from the ECU; from memory without a connection), so that no write
+    // wipes them. A sentinel comes back as it is.
+    std::optional<int> ConvertForWrite(double user, int *previous);
     void ClearTable();
 
     // Listeners -----------------------------------------------------------------------------
@@ -281,7 +285,8 @@ private:
     void setExtCoeff(int i, TVydSerialData *v);
     void setTransformationAt(int i, TBaseTransformation *v);
     double convertToUser(int raw, int index, bool indexed);
-    int convertToEcu(double user, int index, bool indexed, int *previous);
+    // rereadOk (when given) is cleared when the masked merge's read of the ECU failed.
+    int convertToEcu(double user, int index, bool indexed, int *previous, bool *rereadOk = nullptr);
 
     int m_dataMask = 255;
     int m_dataLength = 1;
@@ -358,7 +363,8 @@ public:
     bool SaveLegacyLine(transfer::IniFile &ini) override;
 
 private:
-    // The ECU bits outside the mask merged with v (a fresh read); nothing when it fails.
+    // The ECU bits outside the mask merged with v (a fresh read); nothing when it fails. v
+    // itself under a full mask.
     std::optional<int> mergeUnderMask(int v);
     QString key() const;
 
@@ -428,6 +434,8 @@ public:
 
 private:
     QString key(int i) const;
+    // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
+    bool writeMerged(const std::vector<int> &values);
 
     std::vector<int> m_raw;
     std::vector<double> m_defaults;
@@ -494,6 +502,8 @@ public:
 
 private:
     QString key(int r, int c) const;
+    // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
+    bool writeMerged(const Rows &values);
     void resized();
     bool cellInside(int r, int c) const { return r >= 0 && c >= 0 && r < m_dim2 && c < m_dim1; }
 

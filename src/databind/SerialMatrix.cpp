@@ -207,8 +207,11 @@ bool TVydMatrix::SetCell(double value, int row, int col)
         return false;
     m_convRow = row;
     m_convCol = col;
-    const int raw = ConvertToEcu(value, &m_raw[size_t(row)][size_t(col)]);
+    const std::optional<int> converted = ConvertForWrite(value, &m_raw[size_t(row)][size_t(col)]);
     m_convRow = m_convCol = -1;
+    if (!converted) // the bits outside the mask could not be read again
+        return false;
+    const int raw = *converted;
     if (isConversionSentinel(raw)) {
         DoError(true);
         return false;
@@ -323,7 +326,14 @@ bool TVydMatrix::WriteValues(const Rows &v)
 
 bool TVydMatrix::WriteMasked(const Rows &v)
 {
-    if (ReadOnly() || !sameShape(v, m_raw))
+    if (ReadOnly())
+        return false;
+    return writeMerged(v);
+}
+
+bool TVydMatrix::writeMerged(const Rows &v)
+{
+    if (!sameShape(v, m_raw))
         return false;
     if (fullMask())
         return WriteValues(v);
@@ -353,7 +363,7 @@ bool TVydMatrix::LoadDefault(bool write)
                 return false;
         }
     if (write)
-        return WriteValues(r);
+        return writeMerged(r);
     m_raw = r;
     changed();
     return true;

@@ -94,11 +94,14 @@ bool TVydNumber::SetValue(double v)
     const double prev = GetValue();
     if (!DoBeforeSetData(&v, prev, -1, -1))
         return false;
-    return WriteRaw(ConvertToEcu(v, &m_raw));
+    const std::optional<int> raw = ConvertForWrite(v, &m_raw);
+    return raw && WriteRaw(*raw);
 }
 
 std::optional<int> TVydNumber::mergeUnderMask(int v)
 {
+    if (fullMask())
+        return v;
     const bool was = NotificationsOn();
     SetNotificationsOn(false);
     const bool ok = ForceRefresh();
@@ -115,13 +118,8 @@ bool TVydNumber::SetRawValue(int v)
     double none = 0.0;
     if (!DoBeforeSetData(&none, 0.0, -1, -1))
         return false;
-    if (!fullMask()) {
-        const std::optional<int> merged = mergeUnderMask(v);
-        if (!merged)
-            return false;
-        v = *merged;
-    }
-    return WriteRaw(v);
+    const std::optional<int> merged = mergeUnderMask(v);
+    return merged && WriteRaw(*merged);
 }
 
 bool TVydNumber::WriteData()
@@ -129,14 +127,8 @@ bool TVydNumber::WriteData()
     double none = 0.0;
     if (!DoBeforeSetData(&none, 0.0, -1, -1))
         return false;
-    int v = m_raw;
-    if (!fullMask()) {
-        const std::optional<int> merged = mergeUnderMask(v);
-        if (!merged)
-            return false;
-        v = *merged;
-    }
-    return WriteRaw(v);
+    const std::optional<int> merged = mergeUnderMask(m_raw);
+    return merged && WriteRaw(*merged);
 }
 
 bool TVydNumber::WriteRaw(int v)
@@ -188,8 +180,10 @@ bool TVydNumber::LoadDefault(bool write)
     const int r = ConvertToEcu(m_default, nullptr);
     if (isConversionSentinel(r))
         return false;
-    if (write)
-        return WriteRaw(r);
+    if (write) {
+        const std::optional<int> merged = mergeUnderMask(r);
+        return merged && WriteRaw(*merged);
+    }
     m_raw = r;
     changed();
     return true;

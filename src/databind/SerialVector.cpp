@@ -234,7 +234,14 @@ bool TVydVector::WriteValues(const std::vector<int> &v)
 
 bool TVydVector::WriteMasked(const std::vector<int> &v)
 {
-    if (ReadOnly() || v.size() != m_raw.size())
+    if (ReadOnly())
+        return false;
+    return writeMerged(v);
+}
+
+bool TVydVector::writeMerged(const std::vector<int> &v)
+{
+    if (v.size() != m_raw.size())
         return false;
     if (fullMask())
         return WriteValues(v);
@@ -261,7 +268,7 @@ bool TVydVector::LoadDefault(bool write)
             return false;
     }
     if (write)
-        return WriteValues(r);
+        return writeMerged(r);
     m_raw = r;
     changed();
     return true;

@@ -339,6 +339,100 @@ private slots:
         QCOMPARE(link.c->peek(6), 0xAF);
     }
 
+    // Every masked write takes the ECU's bits outside the mask from a fresh read, and writes
+    // nothing when that read fails (parameter 6 and the K map's cell (2, 3) hold `start`, the
+    // vector parameter 12 holds it in every element; mask 0xF0; `value` is written).
+    void maskedWritePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<int>("ends");
+        for (const char *path : {"SetValue", "SetCell", "SetRawValue", "WriteData", "WriteMasked vector",
+                                 "WriteMasked matrix", "LoadFromIni user value", "LoadDefault(true) number",
+                                 "LoadDefault(true) vector", "LoadDefault(true) matrix"}) {
+            QTest::addRow("%s", path) << path << 0x0F << 0x30 << false << 0x3F;
+            QTest::addRow("%s, reread fails", path) << path << 0x0F << 0x30 << true << 0x0F;
+        }
+        QTest::newRow("SetRawValue over 0x00") << "SetRawValue" << 0x00 << 0xA5 << false << 0xA0;
+    }
+    void maskedWritePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, start);
+        QFETCH(int, value);
+        QFETCH(bool, readFails);
+        QFETCH(int, ends);
+        const bool onVector = path.endsWith("vector");
+        const bool onMatrix = path == "SetCell" || path.endsWith("matrix");
+        const int number = onVector ? 12 : onMatrix ? 84 : 6;
+        const int cell = 2 * 12 + 3;
+        for (int i = 0; i < (number == 6 ? 1 : 12); ++i)
+            link.c->poke(number, number == 84 ? cell : i, start);
+        std::unique_ptr<TVydSerialData> o;
+        if (onVector) {
+            auto v = std::make_unique<TVydVector>(nullptr, 12);
+            v->SetDataLength(2);
+            v->SetArrayDimension(12);
+            v->SetDataMask(0xF0); // the mask first: setting it empties the values and defaults
+            v->Defaults().assign(12, value);
+            o = std::move(v);
+        } else if (onMatrix) {
+            auto m = std::make_unique<TVydMatrix>(nullptr, 84);
+            m->SetColCount(12);
+            m->SetRowCount(3);
+            m->SetDataMask(0xF0);
+            QVariantList defaults{3, 12};
+            for (int i = 0; i < 36; ++i)
+                defaults << value;
+            m->SetDefaultValueList(defaults);
+            o = std::move(m);
+        } else {
+            auto n = std::make_unique<TVydNumber>(nullptr, 6);
+            n->SetDataMask(0xF0);
+            n->SetDefaultValue(value);
+            o = std::move(n);
+        }
+        o->SetConnection(&link.conn);
+        QVERIFY(o->Refresh());
+        if (readFails)
+            for (Op op : {Op::ReadParameter, Op::ReadParameterRow, Op::ReadParameterCell})
+                link.c->addFault({op, number, -1, 0, -1, false, st::Timeout});
+        link.c->clearJournal();
+        auto *n = qobject_cast<TVydNumber *>(o.get());
+        auto *v = qobject_cast<TVydVector *>(o.get());
+        auto *m = qobject_cast<TVydMatrix *>(o.get());
+        bool ok = false;
+        if (path == "SetValue") {
+            ok = n->SetValue(value);
+        } else if (path == "SetCell") {
+            ok = m->SetCell(value, 2, 3);
+        } else if (path == "SetRawValue") {
+            ok = n->SetRawValue(value);
+        } else if (path == "WriteData") {
+            n->LoadDefault(false);
+            ok = n->WriteData();
+        } else if (path == "WriteMasked vector") {
+            ok = v->WriteMasked(std::vector<int>(12, value));
+        } else if (path == "WriteMasked matrix") {
+            ok = m->WriteMasked(TVydMatrix::Rows(3, std::vector<int>(12, value)));
+        } else if (path == "LoadFromIni user value") {
+            transfer::IniFile ini;
+            ini.writeString("S", "K", QString::number(value));
+            o->SetFileSection("S");
+            o->SetFileKeyName("K");
+            ok = o->LoadFromIni(ini);
+        } else {
+            ok = o->LoadDefault(true);
+        }
+        QCOMPARE(ok, !readFails);
+        QCOMPARE(link.c->peek(number, number == 84 ? cell : 0), ends);
+        if (readFails)
+            for (const sim::Call &call : link.exchanges())
+                QVERIFY2(!QString::fromLatin1(link.c->opName(call.op)).startsWith("Write"), qPrintable(link.trace()));
+    }
+
     // A value that cannot be converted never reaches the ECU.
     void sentinelsNotWritten()
     {
