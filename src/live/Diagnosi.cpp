@@ -7,6 +7,7 @@
 #include "app/Skin.h"
 #include "data/AppServices.h"
 #include "data/LiveFrame.h"
+#include "data/dict/ParamDictionary.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
 #include "kit/Translator.h"
@@ -372,7 +373,8 @@ void TFormDiagnosi::build()
     LabelTempi->setText(QStringLiteral("TEMPI DI FUNZIONAMENTO"));
     ShapeTempi = placed<TShape>(PanelTempi, "ShapeTempi", {4, 28, 472, 88});
     auto timeRow = [&](int y, const char *image, const char *back, const char *value, const char *unit,
-                       TImage **imageOut, QLabel **backOut, QLabel **valueOut, QLabel **unitOut) {
+                       const char *caption, TImage **imageOut, QLabel **backOut, QLabel **valueOut, QLabel **unitOut,
+                       QLabel **captionOut) {
         *imageOut = placed<TImage>(PanelTempi, image, {14, y, 32, 32});
         *backOut = placed<QLabel>(PanelTempi, back, {56, y + 1, 190, 30});
         (*backOut)->setAutoFillBackground(true);
@@ -384,11 +386,12 @@ void TFormDiagnosi::build()
         (*valueOut)->setFont(f);
         *unitOut = placed<QLabel>(PanelTempi, unit, {172, y + 5, 66, 22});
         (*unitOut)->setText(QStringLiteral("h:mm"));
+        *captionOut = placed<QLabel>(PanelTempi, caption, {256, y + 5, 212, 22});
     };
-    timeRow(36, "ImageTempoGas", "LabelTempoGas", "LabelTGas", "LabelUnitaGas", &ImageTempoGas, &LabelTempoGas,
-            &LabelTGas, &LabelUnitaGas);
-    timeRow(76, "ImageTempoBenzina", "LabelTempoBenzina", "LabelTBenz", "LabelUnitaBenz", &ImageTempoBenzina,
-            &LabelTempoBenzina, &LabelTBenz, &LabelUnitaBenz);
+    timeRow(36, "ImageTempoGas", "LabelTempoGas", "LabelTGas", "LabelUnitaGas", "LabelCaptionGas", &ImageTempoGas,
+            &LabelTempoGas, &LabelTGas, &LabelUnitaGas, &LabelCaptionGas);
+    timeRow(76, "ImageTempoBenzina", "LabelTempoBenzina", "LabelTBenz", "LabelUnitaBenz", "LabelCaptionBenz",
+            &ImageTempoBenzina, &LabelTempoBenzina, &LabelTBenz, &LabelUnitaBenz, &LabelCaptionBenz);
     PanelTempi->hide();
 
     // Fuel and level.
@@ -625,24 +628,28 @@ QList<int> TFormDiagnosi::listedCodes() const
     return codes;
 }
 
-// Reads an injector mask: parameter `low`, plus `high` shifted left by 8 on ECU type 53.
-// *notSupported: a read answered with the not-supported status.
-int TFormDiagnosi::readMask(int low, int high, bool *notSupported)
+// One read of a mask parameter, with what its status says.
+TFormDiagnosi::MaskRead TFormDiagnosi::readMaskWord(std::int32_t descriptor)
 {
     ProtocolObject &proto = m_data.Proto();
     std::int32_t value = 0;
-    proto.ReadParameter(TStreamDati::Desc(low), &value);
-    bool missing = status::notSupported(proto.GetLastStatus());
-    int mask = value & 0xFF;
+    const bool ok = proto.ReadParameter(descriptor, &value);
+    const int st = proto.GetLastStatus();
+    return {value, !ok || status::failed(st), status::notSupported(st)};
+}
+
+// Reads an injector mask: parameter `low`, plus `high` shifted left by 8 on ECU type 53.
+TFormDiagnosi::MaskRead TFormDiagnosi::readMask(int low, int high)
+{
+    MaskRead out = readMaskWord(TStreamDati::Desc(low));
+    out.mask &= 0xFF;
     if (ecuType() == 53) {
-        std::int32_t upper = 0;
-        proto.ReadParameter(TStreamDati::Desc(high), &upper);
-        missing = missing || status::notSupported(proto.GetLastStatus());
-        mask += (upper & 0xFF) << 8;
+        const MaskRead upper = readMaskWord(TStreamDati::Desc(high));
+        out.mask += (upper.mask & 0xFF) << 8;
+        out.failed = out.failed || upper.failed;
+        out.notSupported = out.notSupported || upper.notSupported;
     }
-    if (notSupported)
-        *notSupported = missing;
-    return mask;
+    return out;
 }
 
 // ---- first showing ----
@@ -670,6 +677,8 @@ void TFormDiagnosi::translate()
     LabelTempi->setText(text(236));
     LabelUnitaGas->setText(QStringLiteral("h:mm"));
     LabelUnitaBenz->setText(QStringLiteral("h:mm"));
+    LabelCaptionGas->setText(text(576));
+    LabelCaptionBenz->setText(text(578));
     ButtonExit->SetCaption(text(233));
     ButtonAzzeraTempi->SetCaption(text(235));
     ButtonAzzeraErrori->SetCaption(text(234));
@@ -731,9 +740,11 @@ void TFormDiagnosi::FormActivate()
     // 8. Exclusion needs firmware level 2 and no advance injection sequence; the times panel.
     if (m_data.GetFirmwareLevel() < 2 || m_data.GetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE))
         PanelEsclusione->hide();
-    const double petrolMinutes = m_data.GetValue(60);
-    const long long petrolWhole = std::isfinite(petrolMinutes) ? (long long)petrolMinutes : 0;
-    PanelTempi->setVisible((petrolWhole & 0x8000) == 0);
+    // The panel follows bit 15 of the petrol time as the ECU sends it (the getter reads it
+    // afresh; its minutes are 20 times the raw value, so their bit 15 says nothing).
+    m_data.GetValue(60);
+    const paramdict::Entry *petrolTime = paramdict::findServed(60, paramdict::G, m_data.UseExtendedLayout);
+    PanelTempi->setVisible(petrolTime && operatingTimesShown(m_data.Slot(petrolTime->slot)[0]));
     // 9. The poll moves to the live frame before the first refresh, so that refresh already
     // decodes a frame of this window.
     repaint();
@@ -846,7 +857,7 @@ void TFormDiagnosi::refreshErrors()
 // is found by its code: new entries go in at the top, so the first one may be another error.
 void TFormDiagnosi::refreshInjectorDetail(int code)
 {
-    const int mask = readMask(32 + code, 34 + code, nullptr);
+    const int mask = readMask(32 + code, 34 + code).mask;
     const QString numbers = injectorNumbers(diagnosi::InjectorMaskToNumbers(mask, m_cylinders));
     for (int k = 0; k < ListDiagnosi->topLevelItemCount(); ++k) {
         QTreeWidgetItem *entry = ListDiagnosi->topLevelItem(k);
@@ -857,28 +868,34 @@ void TFormDiagnosi::refreshInjectorDetail(int code)
     }
 }
 
+// A mask the ECU does not have hides its pictures; a read that failed otherwise keeps the last
+// ones (a timed-out read says nothing about the injectors); the link closed hides them.
 void TFormDiagnosi::refreshMasks()
 {
     ProtocolObject &proto = m_data.Proto();
-    bool hideOnOff = true, hideOkKo = true;
-    int exclusion = 0, signal = 0;
+    const auto take = [](std::optional<int> &shown, const MaskRead &read) {
+        if (read.notSupported)
+            shown.reset();
+        else if (!read.failed)
+            shown = read.mask;
+    };
     if (proto.IsConnected()) {
-        std::int32_t mask = 0;
-        proto.ReadParameter(TStreamDati::Desc(gasExclusionParameter(), descr::Wide), &mask);
-        hideOnOff = status::notSupported(proto.GetLastStatus());
-        exclusion = mask;
-        bool notSupported = false;
-        signal = readMask(33, 35, &notSupported);
-        hideOkKo = notSupported;
+        take(m_exclusionShown, readMaskWord(TStreamDati::Desc(gasExclusionParameter(), descr::Wide)));
+        take(m_signalShown, readMask(33, 35));
+    } else {
+        m_exclusionShown.reset();
+        m_signalShown.reset();
     }
     for (size_t i = 0; i < kInjectors.size(); ++i) {
         const int bit = 1 << kInjectors[i].bit;
         const bool shown = m_shown[i];
         InjectorControls &c = Injectors[i];
-        c.ImageOff->setVisible(shown && !hideOnOff && (exclusion & bit));
-        c.ImageOn->setVisible(shown && !hideOnOff && !(exclusion & bit));
-        c.ImageKo->setVisible(shown && !hideOkKo && (signal & bit));
-        c.ImageOk->setVisible(shown && !hideOkKo && !(signal & bit));
+        const bool onOff = shown && m_exclusionShown.has_value();
+        const bool okKo = shown && m_signalShown.has_value();
+        c.ImageOff->setVisible(onOff && (*m_exclusionShown & bit));
+        c.ImageOn->setVisible(onOff && !(*m_exclusionShown & bit));
+        c.ImageKo->setVisible(okKo && (*m_signalShown & bit));
+        c.ImageOk->setVisible(okKo && !(*m_signalShown & bit));
     }
 }
 
@@ -898,8 +915,12 @@ void TFormDiagnosi::TimerTimer()
             restored = m_data.Proto().Connect();
         }
         m_data.Proto().EndReconnect();
-        if (restored)
+        if (restored) {
             RefreshDiagnosis();
+            // Times that stopped on failed reads (an ECU restarting) run again with the link.
+            if (!TimerTempi->isActive())
+                TimerTempi->start();
+        }
     }
     Timer->start();
 }
@@ -938,7 +959,8 @@ void TFormDiagnosi::TimerTempiTimer()
             anyRead = true;
         showTimes(packet, m_timeBuffer.data(), connected);
     }
-    // Both reads failed: the times stay as they are until the window is shown again.
+    // Both reads failed: the times stay as they are until the link check finds the link (or
+    // the window is shown again).
     if (anyRead)
         TimerTempi->start();
 }

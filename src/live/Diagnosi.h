@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -112,6 +113,7 @@ public:
            *LabelErrore = nullptr;
     QLabel *LabelTempoGas = nullptr, *LabelTempoBenzina = nullptr, *LabelTGas = nullptr, *LabelTBenz = nullptr,
            *LabelUnitaGas = nullptr, *LabelUnitaBenz = nullptr;
+    QLabel *LabelCaptionGas = nullptr, *LabelCaptionBenz = nullptr; // which row is gas, which petrol
     TImage *ImageGasFuel2 = nullptr, *ImagePetrolFuel2 = nullptr;
     QLabel *LabelCutoff = nullptr;
     TImage *ImageRiserva = nullptr, *ImageUnQuarto = nullptr, *ImageDueQuarti = nullptr, *ImageTreQuarti = nullptr,
@@ -170,7 +172,14 @@ private:
     void refreshMasks();
     void showTimes(int packet, const std::uint8_t *buffer, bool connected);
     int gasExclusionParameter() const;
-    int readMask(int low, int high, bool *notSupported);
+    // An injector mask as read: failed (no reply, refused) or not supported by this ECU.
+    struct MaskRead {
+        int mask = 0;
+        bool failed = false;
+        bool notSupported = false;
+    };
+    MaskRead readMaskWord(std::int32_t descriptor);
+    MaskRead readMask(int low, int high);
     QString text(int n) const;
     QString errorText(int code) const;
     int ecuType() const;
@@ -190,6 +199,8 @@ private:
     bool m_closed = false;
     int m_cylinders = 0;
     std::array<bool, 10> m_shown{}; // injector letters shown, by table index
+    // The masks the ON / OFF and OK / KO pictures show; none: hidden.
+    std::optional<int> m_exclusionShown, m_signalShown;
     std::array<std::uint8_t, 40> m_timeBuffer{};
     int m_timeLength = 40;
 };

@@ -56,6 +56,10 @@ QString injectionTimeText(int raw, std::uint32_t tickPeriod, QChar decimal);
 // Minutes as hours ":" minutes in two digits (65 -> "1:05"); a negative count reads 0.
 QString hoursMinutes(long long minutes);
 
+// Whether the operating-times panel shows, from the petrol operating time as the ECU sends it
+// (its raw element): only while bit 15 is clear.
+constexpr bool operatingTimesShown(int rawPetrolTime) { return (rawPetrolTime & 0x8000) == 0; }
+
 // The self-diagnosis settings written by the "Abilita diagnosi" box.
 struct DiagnosisSettings {
     std::array<int, 5> masks{};

@@ -270,27 +270,33 @@ private slots:
         QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (1, 5, 10)"));
     }
 
-    void reducerValveText_data()
+    // The error texts by code; code 3 has the reducer-valve text on one edition's ECU type 79.
+    void errorTexts_data()
     {
         QTest::addColumn<bool>("code19");
         QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("code");
         QTest::addColumn<int>("text");
-        QTest::newRow("edition, type 79") << true << "type=79" << 868;
-        QTest::newRow("edition, type 55") << true << "type=55" << 252;
-        QTest::newRow("other edition, type 79") << false << "type=79" << 252;
+        QTest::newRow("edition, type 79") << true << "type=79" << 3 << 868;
+        QTest::newRow("edition, type 55") << true << "type=55" << 3 << 252;
+        QTest::newRow("other edition, type 79") << false << "type=79" << 3 << 252;
+        QTest::newRow("code 9") << false << "type=55" << 9 << 860;
+        QTest::newRow("code 16") << false << "type=55" << 16 << 867;
     }
-    void reducerValveText()
+    void errorTexts()
     {
         QFETCH(bool, code19);
         QFETCH(QString, scenario);
+        QFETCH(int, code);
         QFETCH(int, text);
+        QCOMPARE(dg::errorTextNumber(code, code19 && scenario == QLatin1String("type=79")), text);
         QVERIFY(fx->bench->applyScenario(scenario.toLatin1().constData()));
         if (code19)
             TestEdition::bits |= 1u << 19;
         QVERIFY(fx->connectAndRead());
-        fx->bench->raiseError(3);
+        fx->bench->raiseError(code);
         auto w = open();
-        QCOMPARE(entryText(*w, 3), t(text));
+        QCOMPARE(entryText(*w, code), t(text));
     }
 
     // Clearing: the ECU's error bytes and starts counter are 0, the ECU restarted, the list is
@@ -392,6 +398,52 @@ private slots:
             QVERIFY(!shown(c.ImageOn) && !shown(c.ImageOff) && !shown(c.ImageOk) && !shown(c.ImageKo));
     }
 
+    void masksOnFailedReads_data()
+    {
+        QTest::addColumn<int>("status"); // of the reads that fail; 0: none fails
+        QTest::addColumn<bool>("fromTheStart");
+        QTest::addColumn<QString>("pictures"); // injector B's exclusion, injector D's signal
+        QTest::newRow("read") << 0 << false << "OFF KO";
+        QTest::newRow("timeout") << sim::status::Timeout << false << "OFF KO";
+        QTest::newRow("refused") << sim::status::Refused << false << "OFF KO";
+        QTest::newRow("not supported") << sim::status::NotSupported << false << " ";
+        QTest::newRow("timeout, never read") << sim::status::Timeout << true << " ";
+    }
+    // Reads of the exclusion and signal masks that fail keep the pictures of the last read
+    // (B excluded, D's signal missing); a mask the ECU does not have, or none read yet, hides
+    // them.
+    void masksOnFailedReads()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, fromTheStart);
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->bench->poke(172, 0, 0x02);
+        fx->bench->poke(33, 0, 0x08);
+        const auto failReads = [&] {
+            for (int n : {172, 33})
+                fx->bench->addFault({sim::Op::ReadParameter, n, -1, 0, -1, false, status});
+        };
+        if (fromTheStart)
+            failReads();
+        auto w = open();
+        if (status != 0)
+            failReads();
+        w->RefreshDiagnosis();
+        const auto &b = w->Injectors[size_t(indexOf('B'))];
+        const auto &d = w->Injectors[size_t(indexOf('D'))];
+        QCOMPARE(shown(b.ImageOn) && shown(b.ImageOff), false);
+        QCOMPARE(shown(d.ImageOk) && shown(d.ImageKo), false);
+        const QString seen = QString::fromLatin1(shown(b.ImageOff)      ? "OFF"
+                                                     : shown(b.ImageOn) ? "ON"
+                                                                        : "")
+            + QLatin1Char(' ')
+            + QString::fromLatin1(shown(d.ImageKo)       ? "KO"
+                                      : shown(d.ImageOk) ? "OK"
+                                                         : "");
+        QTEST(seen, "pictures");
+    }
+
     // A missing time hides its label while connected and reads "0,00" offline; both packet
     // reads failing stop the timer until the next showing.
     void injectionTimes()
@@ -431,6 +483,57 @@ private slots:
         QVERIFY(w->TimerTempi->isActive());
     }
 
+    // Clearing errors restarts the ECU; times whose reads failed meanwhile come back with the
+    // link.
+    void timesBackAfterClearingErrors()
+    {
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->bench->setRpm(800);
+        auto w = open();
+        w->TimerTempiTimer();
+        const auto &a = w->Injectors[size_t(indexOf('A'))];
+        const QString running = a.LabelTimeInj->text();
+        QVERIFY(running != QStringLiteral("0,00"));
+        w->ButtonAzzeraErroriClick();
+        for (int packet : {4, 5}) // the ECU restarting: one read of each fails
+            fx->bench->addFault({sim::Op::ReadPacket, packet, -1, 0, 1, false, sim::status::Timeout});
+        w->TimerTempiTimer();
+        QCOMPARE(a.LabelTimeInj->text(), QStringLiteral("0,00"));
+        w->TimerTimer();
+        QVERIFY(w->TimerTempi->isActive());
+        w->TimerTempiTimer();
+        QVERIFY(w->TimerTempi->isActive());
+        // What the simulated ECU sends now (its engine has run on meanwhile).
+        std::array<std::uint8_t, 40> packet{};
+        int length = int(packet.size());
+        QVERIFY(fx->tap->ReadPacket(4, packet.data(), &length));
+        const int bit = dg::kInjectors[size_t(indexOf('A'))].bit;
+        QCOMPARE(a.LabelTimeInj->text(),
+                 dg::injectionTimeText(packet[size_t(2 * bit)] | (packet[size_t(2 * bit + 1)] << 8),
+                                       fx->dm->GetTickPeriod(), QLocale().decimalPoint().at(0)));
+    }
+
+    void operatingTimesPanel_data()
+    {
+        QTest::addColumn<int>("raw"); // twenty-minute units on petrol, as the ECU sends them
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("546:00 h") << 1638 << true;
+        QTest::newRow("546:20 h") << 1639 << true;
+        QTest::newRow("1092:00 h") << 3276 << true;
+        QTest::newRow("bit 15") << 0x8000 << false;
+        QTest::newRow("all bits") << 0xFFFF << false;
+    }
+    // The operating-times panel follows bit 15 of the ECU's own value, not of the minutes.
+    void operatingTimesPanel()
+    {
+        QFETCH(int, raw);
+        QVERIFY(fx->connectAndRead());
+        fx->bench->poke(60, 0, raw);
+        auto w = open();
+        QTEST(shown(w->PanelTempi), "shown");
+    }
+
     // 6 twenty-minute units on gas and 300 seconds since the last one: 2:05.
     void operatingTimes()
     {
@@ -443,6 +546,10 @@ private slots:
         QCOMPARE(w->LabelTGas->text(), QStringLiteral("2:05"));
         QCOMPARE(w->LabelTBenz->text(), QStringLiteral("1:01"));
         QVERIFY(shown(w->PanelTempi));
+        // The rows say which time is which.
+        QCOMPARE(w->LabelCaptionGas->text(), t(576));
+        QCOMPARE(w->LabelCaptionBenz->text(), t(578));
+        QVERIFY(t(576) != t(578) && !t(576).isEmpty());
     }
 
     // The simulated engine's running time: half an hour on petrol, then an hour on gas.
