@@ -692,7 +692,7 @@ void TFormVisualizza::FormShow()
                          ShapePosUgelli->y());
     // 3. Mode 1: the calibration controls; mode 0: Exit enabled.
     if (m_mode == 1) {
-        const int status = kit::numbertext::truncateToInt(m_data.GetArrayValue(217, 0));
+        const int status = advancedCalibrationStatus();
         if (status & 1) {
             ButtonAvvia->SetCaption(text(m_data.SupportsAdvancedAutocal() ? 703 : 961));
             CheckCalibrazioneAvanzata->setChecked(true);

@@ -229,6 +229,9 @@ private:
     void stopByUser();
     void stopOnClose();
     void resetAdvancedControls();
+    // Element 0 of the auto-calibration status (bit 0: an advanced calibration runs), read
+    // from the ECU (the image's copy when the link is closed or the read fails).
+    int advancedCalibrationStatus();
     void writeRecordingRow();
     void setupRecordingDialogs();
     // Step 2 of viewing and sending: the last saved recording is offered first.

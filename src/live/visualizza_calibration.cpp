@@ -275,6 +275,15 @@ void TFormVisualizza::resetAdvancedControls()
     ButtonExit->setEnabled(true);
 }
 
+int TFormVisualizza::advancedCalibrationStatus()
+{
+    // The ECU ends an advanced calibration by itself or on the end command, so the image's copy
+    // is read again each time the window decides on it.
+    if (m_data.Proto().IsConnected())
+        m_data.Proto().ReadParameter(m_data.WholeSlotDesc("AutocalStatus"), m_data.Slot("AutocalStatus"));
+    return kit::numbertext::truncateToInt(m_data.GetArrayValue(217, 0));
+}
+
 void TFormVisualizza::AvviaCalibrazioneAvanzata()
 {
     if (m_mode != 1)
@@ -285,7 +294,7 @@ void TFormVisualizza::AvviaCalibrazioneAvanzata()
         return;
     }
     // 2.
-    const int status = kit::numbertext::truncateToInt(m_data.GetArrayValue(217, 0));
+    const int status = advancedCalibrationStatus();
     if (status & 1) {
         // 3. Running: the user ends it.
         if (m_data.SupportsAdvancedAutocal()) {

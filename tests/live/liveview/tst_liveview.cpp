@@ -620,6 +620,38 @@ private slots:
         delete editor;
     }
 
+    // Start, end in a window opened again, start once more: the second start writes the start
+    // as the first did (the window reads the ECU's flag again) and opens the editor.
+    void secondAdvancedCalibration()
+    {
+        LiveViewFixture f;
+        auto *editor = new app::FakeConfigEditor(f.main.get());
+        f.main->setConfigForm(editor);
+        QVERIFY(f.connectAndRead());
+        f.dm->Image.slot("EcuCapabilities")[9] |= 0x08; // the advanced capability
+        f.dm->SetParamValid("EcuCapabilities", true);
+        f.bench->poke(217, 0, 0);
+        const auto start = [&](TFormVisualizza *w) {
+            w->CheckCalibrazioneAvanzata->click();
+            f.bench->clearJournal();
+            w->ButtonAvvia->click();
+            QCOMPARE(f.bench->peek(217, 0) & 1, 1);
+            QCOMPARE(f.commands(36), 0);
+            QVERIFY(w->closed());
+            QVERIFY(editor->OpenOnAutocalPage);
+            editor->OpenOnAutocalPage = false;
+        };
+        start(f.build(1));
+        TFormVisualizza *w = f.build(1);
+        QCOMPARE(w->ButtonAvvia->Caption(), f.text(703));
+        f.boxes.answer(platform::IdOk, f.text(960));
+        w->ButtonAvvia->click(); // the end
+        QCOMPARE(f.bench->peek(217, 0) & 1, 0);
+        start(w);
+        QVERIFY2(f.boxes.count() == 1 && f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+        delete editor;
+    }
+
     void advancedStartWithoutLink()
     {
         LiveViewFixture f;
