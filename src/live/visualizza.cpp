@@ -86,6 +86,9 @@ namespace {
 
 constexpr int kDesignWidth = 820;
 constexpr int kDesignHeight = 810;
+constexpr int kContentHeight = 784; // the controls' area, below the menu bar
+// Room for a desktop's title bar and frame above the window's own size.
+constexpr int kTitleBarRoom = 32;
 const QColor kPlainSkin = app::skin::fromColorRef(0x261FE1);
 const QColor kGreen = app::skin::fromColorRef(0x008000);
 const QColor kGrey = app::skin::fromColorRef(0xCCCCCC);
@@ -176,19 +179,6 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
         s->setBrushColor(m_skinColour);
     for (LiveShape *s : {ShapeUgelli, ShapeObd})
         s->setPenColor(m_skinColour);
-    // 3. Zoom, then centre or maximise.
-    const int zoom = app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
-    scaleContents(zoom);
-    resize(app::scaledSize(size(), zoom));
-    for (kit::TButtonImage *b : {ButtonAvvia, ButtonExit, ButtonOscilloscopio})
-        app::centreCaption(b);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
     // 4. Nozzle-size indicator and the lambda limits.
     PanelDimUgelli->setVisible(!app::edition::has(edition::Feature::NozzleSizeHidden));
     for (QLabel *l : {LabelLambdaMin, LabelLambdaMax, LabelLambda2Min, LabelLambda2Max})
@@ -204,6 +194,27 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     }
     // 7. Texts.
     translate();
+    // 3. Zoom, fitted to the work area (so that the whole window shows without scrolling at the
+    // user's 100), then centre or maximise; done once the menu bar has its menu and texts. The
+    // window's size is its content and menu bar; the title bar, not known before the window is
+    // shown, has room of its own.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect();
+    const int menuHeight = MainMenu->sizeHint().height();
+    const QSize titleRoom(0, kTitleBarRoom);
+    const int zoom = fittedZoom(app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom)),
+                                workArea.size(), QSize(kDesignWidth, kContentHeight + menuHeight) + titleRoom);
+    scaleContents(zoom);
+    resize(ContentArea->minimumSize() + QSize(0, menuHeight));
+    for (kit::TButtonImage *b : {ButtonAvvia, ButtonExit, ButtonOscilloscopio})
+        app::centreCaption(b);
+    if (screen) {
+        const app::Placement p = app::placeWindow(workArea, size() + titleRoom);
+        if (p.maximise)
+            setWindowState(Qt::WindowMaximized);
+        else
+            move(p.topLeft);
+    }
     // 8. State.
     m_lambdaInverted = m_data.IsLambdaInverted();
     m_lambdaReference = float(m_data.GetValue(5));
@@ -264,7 +275,7 @@ void TFormVisualizza::build()
     // window: a zoom that needs more than the screen gives scroll bars.
     ContentArea = new QWidget;
     ContentArea->setObjectName(QStringLiteral("ContentArea"));
-    ContentArea->setMinimumSize(kDesignWidth, 784);
+    ContentArea->setMinimumSize(kDesignWidth, kContentHeight);
     auto *scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("ContentScroller"));
     scroller->setFrameShape(QFrame::NoFrame);

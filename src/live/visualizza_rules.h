@@ -3,6 +3,7 @@
 // position, and the auto-calibration's reply texts and progress. Pure functions, tested as
 // tables.
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -39,6 +40,11 @@ QPoint needlePoint(int radius, double angle);
 // The nozzle-size marker's position (percent of the bar) for the average K-map cell:
 // (average x 100 - 3000) / 255, at least 3; no upper limit.
 int nozzlePosition(unsigned average);
+
+// The zoom the window's content is built with: the user's zoom times min(1, work area /
+// design size) in each direction (design: the window's outer size at zoom 100), so that at the
+// user's 100 the whole window lies inside the work area; at least 1.
+int fittedZoom(int zoom, QSize workArea, QSize design);
 
 // ---- auto-calibration ----
 

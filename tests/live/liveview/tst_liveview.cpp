@@ -132,6 +132,20 @@ private slots:
         f.ticks(w, 1);
         QVERIFY(w->ImageGasFuel->isVisibleTo(w));
         QCOMPARE(w->ImageRiserva->isVisibleTo(w), !w->ImageUnQuarto->isVisibleTo(w));
+        // A sensor that is not inverted: a quarter shows from its threshold up.
+        std::int32_t &sensor = f.dm->Slot("TipoSensore")[0];
+        sensor &= ~0x80;
+        QVERIFY(!f.dm->IsLevelSensorInverted());
+        const int thresholds[4] = {17, 44, 77, 100};
+        for (int k = 0; k < 4; ++k)
+            f.dm->SetLevelThreshold(k, thresholds[k]);
+        f.script->frame = LiveViewFixture::frameOf({{11, 0x90}, {13, 44}});
+        f.ticks(w, 1);
+        QString shown;
+        for (QLabel *l :
+             {w->ImageUnQuarto, w->ImageDueQuarti, w->ImageTreQuarti, w->ImageQuattroQuarti, w->ImageRiserva})
+            shown += l->isVisibleTo(w) ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(shown, QStringLiteral("11000"));
     }
 
     void secondBankTakenOnlyFromFramesThatCarryIt()

@@ -86,7 +86,30 @@ private slots:
         QCOMPARE(temperatureBarHeight(0, 203), 0);
         QCOMPARE(temperatureBarHeight(50, 203), 101);
         QCOMPARE(temperatureBarHeight(100, 203), 203);
+        QCOMPARE(temperatureBarHeight(105, 203), 203);
         QCOMPARE(temperatureBarHeight(120, 203), 203);
+    }
+
+    void fittedZooms_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("workArea");
+        QTest::addColumn<int>("fitted");
+        const QSize design(820, 835);
+        QTest::newRow("room enough") << 100 << QSize(1280, 1024) << 100;
+        QTest::newRow("the user's zoom on a large screen") << 150 << QSize(1280, 1024) << 150;
+        QTest::newRow("too low") << 100 << QSize(1366, 768) << 768 * 100 / design.height();
+        QTest::newRow("too narrow and too low") << 100 << QSize(800, 600) << 600 * 100 / design.height();
+        QTest::newRow("too narrow") << 100 << QSize(410, 1024) << 50;
+        QTest::newRow("the user's zoom on top") << 80 << QSize(1366, 768) << 80 * 768 / design.height();
+        QTest::newRow("no work area") << 100 << QSize() << 100;
+    }
+    // The live view's zoom: the user's, times the share of the design size the work area holds.
+    void fittedZooms()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QSize, workArea);
+        QTEST(fittedZoom(zoom, workArea, QSize(820, 835)), "fitted");
     }
 
     void needle()
