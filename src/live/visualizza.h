@@ -135,6 +135,7 @@ public:
     // The recording menu (only in editions with it).
     QMenu *MenuAcquisizioni = nullptr;
     QAction *MenuCominciaDrt = nullptr, *MenuTerminaDrt = nullptr, *MenuGrafico = nullptr, *MenuSend = nullptr;
+    QLabel *RecordingMark = nullptr; // beside the menu's caption while recording
     // What the platform's file dialogs keep between showings.
     struct FileDialogState {
         QString title, filter, folder, defaultExt;
@@ -234,6 +235,7 @@ private:
     int advancedCalibrationStatus();
     void writeRecordingRow();
     void setupRecordingDialogs();
+    void showRecordingMark(bool on);
     // Step 2 of viewing and sending: the last saved recording is offered first.
     void preselectLastRecording();
     QString askOpenRecording();

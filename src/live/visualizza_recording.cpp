@@ -50,6 +50,13 @@ void TFormVisualizza::buildMenu()
     MenuGrafico->setObjectName(QStringLiteral("MenuGrafico"));
     MenuSend = MenuAcquisizioni->addAction(text(567));
     MenuSend->setObjectName(QStringLiteral("MenuSend"));
+    // The recording mark stands beside the menu's caption (a menu bar shows an item's icon in
+    // place of its text).
+    RecordingMark = new QLabel(MainMenu);
+    RecordingMark->setObjectName(QStringLiteral("RecordingMark"));
+    RecordingMark->setPixmap(ImageList.value(0));
+    RecordingMark->setContentsMargins(4, 0, 0, 0);
+    RecordingMark->hide();
     connect(MenuAcquisizioni, &QMenu::aboutToShow, this, &TFormVisualizza::MenuAcquisizioniClick);
     connect(MenuCominciaDrt, &QAction::triggered, this, &TFormVisualizza::MenuCominciaDrtClick);
     connect(MenuTerminaDrt, &QAction::triggered, this, &TFormVisualizza::MenuTerminaDrtClick);
@@ -71,6 +78,12 @@ void TFormVisualizza::setupRecordingDialogs()
     OpenDialogDrt.folder = acquisitionFolder();
 }
 
+void TFormVisualizza::showRecordingMark(bool on)
+{
+    MainMenu->setCornerWidget(on ? RecordingMark : nullptr, Qt::TopLeftCorner);
+    RecordingMark->setVisible(on);
+}
+
 void TFormVisualizza::MenuAcquisizioniClick()
 {
     if (!m_data.IsOscilloscopeEnabled() || !MenuGrafico)
@@ -89,7 +102,7 @@ void TFormVisualizza::MenuCominciaDrtClick()
     // 3.
     MenuTerminaDrt->setEnabled(true);
     MenuCominciaDrt->setEnabled(false);
-    MenuAcquisizioni->setIcon(QIcon(ImageList.value(0)));
+    showRecordingMark(true);
     // 4-5.
     if (m_writer.isOpen())
         m_writer.close();
@@ -152,7 +165,7 @@ void TFormVisualizza::MenuTerminaDrtClick()
         m_writer.close();
     MenuTerminaDrt->setEnabled(false);
     MenuCominciaDrt->setEnabled(true);
-    MenuAcquisizioni->setIcon(QIcon());
+    showRecordingMark(false);
     m_recording = false;
     if (!m_recordingFile) {
         // Nothing was written: there is nothing to keep.

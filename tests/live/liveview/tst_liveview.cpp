@@ -740,7 +740,10 @@ private slots:
         QCOMPARE(QFileInfo(w->temporaryFileName()).fileName(), QStringLiteral("__acqtmp2.acq"));
         QVERIFY(!w->MenuCominciaDrt->isEnabled());
         QVERIFY(w->MenuTerminaDrt->isEnabled());
-        QVERIFY(!w->MenuAcquisizioni->icon().isNull());
+        // The recording mark stands beside the caption, which stays whole.
+        QVERIFY(w->RecordingMark->isVisibleTo(w));
+        QCOMPARE(w->MenuAcquisizioni->title(), f.text(101));
+        QVERIFY(w->MenuAcquisizioni->icon().isNull());
         // Bank 1's slow trim marked invalid; its oxygen 0.45 V.
         std::vector<std::uint8_t> p8(11, 0);
         p8[0] = 0x0A;
@@ -754,7 +757,7 @@ private slots:
         f.dialogs.answer(target);
         w->MenuTerminaDrt->trigger();
         QVERIFY(!w->recording());
-        QVERIFY(w->MenuAcquisizioni->icon().isNull());
+        QVERIFY(!w->RecordingMark->isVisibleTo(w));
         QCOMPARE(f.dialogs.dialogs().last().caption, f.text(215));
         QCOMPARE(f.dialogs.dialogs().last().filter, f.text(216) + QStringLiteral(" (*.txt)"));
         QCOMPARE(f.dialogs.dialogs().last().folder, folder);
@@ -778,6 +781,29 @@ private slots:
         QVERIFY(fields.contains(QByteArray("1.562500")));   // the fast trim (130 - 128) x 0.78125
         QVERIFY(fields.contains(QByteArray("0.000000")));   // the invalid slow trim
         QCOMPARE(fields.mid(19), (QList<QByteArray>{"0", "0", "0"}));
+    }
+
+    // On the shown window the mark lies beside the menu's caption, which keeps its whole text.
+    void recordingMarkBesideTheCaption()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->show();
+        w->Timer->stop();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QAction *menu = w->MenuAcquisizioni->menuAction();
+        const int captionWidth = w->MainMenu->actionGeometry(menu).width();
+        w->MenuCominciaDrt->trigger();
+        QCoreApplication::processEvents();
+        const QRect item = w->MainMenu->actionGeometry(menu);
+        QVERIFY(w->RecordingMark->isVisible());
+        QVERIFY(!w->RecordingMark->geometry().intersects(item));
+        QCOMPARE(item.width(), captionWidth);
+        QCOMPARE(w->MenuAcquisizioni->title(), f.text(101));
+        f.dialogs.answer(QString()); // the save dialog cancelled
+        w->MenuTerminaDrt->trigger();
+        QVERIFY(!w->RecordingMark->isVisible());
+        w->close();
     }
 
     void recordingInThePlainFormWithOneBank()
