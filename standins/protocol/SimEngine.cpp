@@ -35,6 +35,13 @@ double reducerCelsius(double engineSec) { return 20 + 60 * (1 - std::exp(-engine
 
 double gasCelsius(double engineSec) { return 18 + 22 * (1 - std::exp(-engineSec / 150.0)); }
 
+// The manifold pressure, hundredths of a bar: 1 bar with the engine stopped, 0.35 at idle up to
+// 0.55 at 2400 rpm.
+double manifoldHundredths(bool running, int rpm)
+{
+    return running ? 35 + 20 * std::clamp((rpm - 800) / 1600.0, 0.0, 1.0) : 100;
+}
+
 void put16(std::uint8_t *f, int at, int v)
 {
     f[at] = std::uint8_t(v & 0xFF);
@@ -535,7 +542,15 @@ void Bench::buildFrame(std::uint8_t *f)
     const double gasC = profiled ? gasNow() : running ? gasCelsius(sec) : 18;
     put16(f, 0, rpm);
     f[2] = std::uint8_t(lambda1);
-    f[3] = std::uint8_t(running ? 90 : 0);
+    // The MAP sensor's byte follows the pressure on its fixed characteristic; the ECU's own
+    // reading (bytes 17-18, tenths of a hundredth) is that byte through the calibration in
+    // force (parameter 120 elements 2 and 3, or the fixed scale of configuration bit 3), as the
+    // live view converts byte 3, rounded to the hundredth: both read-outs show one pressure.
+    const int mapRaw = std::clamp(int(std::lround((manifoldHundredths(running, rpm) - 10) * 1.02)), 0, 255);
+    const double mapRead = (m_mem.get(3) & 0x0008)
+        ? mapRaw * 1000.0 / 1020 + 10
+        : std::int16_t(m_mem.get(120, 3)) * mapRaw * 2.0 / 1020 + std::int16_t(m_mem.get(120, 2)) * 0.1;
+    f[3] = std::uint8_t(mapRaw);
     f[4] = 230;
     put16(f, 6, gas);
     put16(f, 8, petrol);
@@ -546,7 +561,7 @@ void Bench::buildFrame(std::uint8_t *f)
     f[13] = 128;
     put16(f, 14, running ? int((1.10 + 0.05 * std::sin(sec)) * 1000) : 0);
     f[16] = std::uint8_t(ntcCode(gasC));
-    put16(f, 17, running ? int(350 + 200 * std::clamp((rpm - 800) / 1600.0, 0.0, 1.0)) : 1000);
+    put16(f, 17, int(std::lround(mapRead)) * 10);
     f[20] = std::uint8_t(std::int8_t(running && m_onGas ? 3 : 0));
     f[21] = std::uint8_t(lambda2);
     put16(f, 24, gas);

@@ -151,8 +151,10 @@ void factoryState(const Profile &p, Memory &m)
     // Pressure sensors: the internal and external MAP sensors and the differential sensor
     // (VYD102 in the older layout, VYD101 in the extended one).
     setAll(120, {100, 500, 100, 500, x ? -108 : 35, x ? 542 : 826});
-    m.set(36, 0, 129); // level sensor VYD with its thresholds
-    setAll(37, {199, 140, 93, 39});
+    // Level sensor VYD (inverted: code bit 7) with its thresholds, stored as for an inverted
+    // sensor (255 - 199, 140, 93, 39), so that the quarters fill from the reserve upwards.
+    m.set(36, 0, 129);
+    setAll(37, {56, 115, 162, 216});
     m.set(52, 0, p.cylinderCode);
     // Configuration name "FACTORY".
     const char *name = "FACTORY";

@@ -2,6 +2,7 @@
 // back, the gauges of the tick, packet 8 and the OBD pictures, the fuel switch, and the
 // standard and advanced auto-calibration.
 #include "LiveViewFixture.h"
+#include "data/LiveFrame.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 
 using live::TFormVisualizza;
@@ -146,6 +148,37 @@ private slots:
              {w->ImageUnQuarto, w->ImageDueQuarti, w->ImageTreQuarti, w->ImageQuattroQuarti, w->ImageRiserva})
             shown += l->isVisibleTo(w) ? QLatin1Char('1') : QLatin1Char('0');
         QCOMPARE(shown, QStringLiteral("11000"));
+    }
+
+    void simulatedEngineAgrees_data()
+    {
+        QTest::addColumn<int>("rpm");
+        QTest::addColumn<bool>("fixedScale");
+        QTest::newRow("idle") << 800 << false;
+        QTest::newRow("idle, fixed scale") << 800 << true;
+        QTest::newRow("2400 rpm") << 2400 << false;
+    }
+    // The simulated ECU's own frame: the live view's MAP (byte 3 through the calibration) reads
+    // what the oscilloscope takes from bytes 17-18, and its factory level gauge fills from the
+    // reserve upwards.
+    void simulatedEngineAgrees()
+    {
+        QFETCH(int, rpm);
+        QFETCH(bool, fixedScale);
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        f.dm->SetConfigFlag(CONFIG_FLAG_MAP_FIXED_SCALE, fixedScale);
+        f.bench->setRpm(rpm);
+        f.bench->setOnGas(true);
+        TFormVisualizza *w = f.build(0);
+        f.ticks(w, 1);
+        const liveframe::Frame frame(f.dm->GetPollBuffer(), f.dm->PollSize, f.dm->GetTickPeriod());
+        QCOMPARE(w->LabMap->text(), QString::number(frame.manifoldPressure() * 0.01, 'f', 2));
+        QString quarters;
+        for (QLabel *l : {w->ImageUnQuarto, w->ImageDueQuarti, w->ImageTreQuarti, w->ImageQuattroQuarti})
+            quarters += l->isVisibleTo(w) ? QLatin1Char('1') : QLatin1Char('0');
+        QVERIFY2(QRegularExpression(QStringLiteral("^1*0*$")).match(quarters).hasMatch(), qPrintable(quarters));
+        QCOMPARE(w->ImageRiserva->isVisibleTo(w), quarters == QStringLiteral("0000"));
     }
 
     void secondBankTakenOnlyFromFramesThatCarryIt()
