@@ -51,12 +51,12 @@ private slots:
     void countsAndNames()
     {
         QCOMPARE(m_maxLanguages(), 3);
-        QCOMPARE(m_maxStrings(), 1000);
+        QCOMPARE(m_maxStrings(), 2000);
         QCOMPARE(text(0), QStringLiteral("Italiano"));
-        QCOMPARE(text(1000), QStringLiteral("English"));
-        QCOMPARE(text(2000), QStringLiteral("Deutsch"));
+        QCOMPARE(text(2000), QStringLiteral("English"));
+        QCOMPARE(text(4000), QStringLiteral("Deutsch"));
         QCOMPARE(text(1), QStringLiteral("Lingua"));  // text 1 stays a caption, no character set
-        QCOMPARE(text(1002), QStringLiteral("1252")); // the code page
+        QCOMPARE(text(2002), QStringLiteral("1252")); // the code page
     }
 
     void lookup_data()
