@@ -64,9 +64,9 @@ private slots:
         QTest::addColumn<unsigned>("id");
         QTest::addColumn<QString>("expected");
         QTest::newRow("Italian 297") << 297u << QStringLiteral("GPL");
-        QTest::newRow("English 297") << 1297u << QStringLiteral("LPG");
-        QTest::newRow("German 297") << 2297u << QStringLiteral("Autogas");
-        QTest::newRow("German falls back to English") << 2052u << QStringLiteral("Completed");
+        QTest::newRow("English 297") << 2297u << QStringLiteral("LPG");
+        QTest::newRow("German 297") << 4297u << QStringLiteral("Autogas");
+        QTest::newRow("German falls back to English") << 4052u << QStringLiteral("Completed");
         QTest::newRow("accented text") << 48u
                                        << QStringLiteral("La centralina attualmente connessa non è compatibile.");
         QTest::newRow("line break")
@@ -74,7 +74,7 @@ private slots:
             << QStringLiteral(
                    "La centralina è disconnessa poichè non risponde correttamente. \nImpossibile connettersi.");
         QTest::newRow("number without text") << 11u << QString();
-        QTest::newRow("language beyond the count") << 3297u << QString();
+        QTest::newRow("language beyond the count") << 6297u << QString();
         QTest::newRow("far beyond the count") << 4000000000u << QString();
     }
     void lookup()
