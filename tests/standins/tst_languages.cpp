@@ -150,6 +150,7 @@ private slots:
         };
         LanguageFile lf;
         QVERIFY(lf.load(qEnvironmentVariable("GW_TEST_BIN") + u'/' + file));
+        QVERIFY(lf.holdsEveryMessage());
         for (const auto &k : keys) {
             const QString value = lf.readString(QStringLiteral("MessStrings"), QLatin1String(k.key));
             QVERIFY2(!value.isEmpty(), k.key);
