@@ -1029,9 +1029,10 @@ void TFormMain::MenuSoftwareClick(QAction *item)
     if (!edition::has(edition::Feature::SoftwareChoiceMenu))
         return;
     auto &reg = platform::registry();
-    if (reg.openKey(QString(settings::SoftwareChoiceKey), true))
-        reg.writeText(QString(settings::SoftwareChoiceKey), QString(settings::SoftwareChoiceValue),
-                      item->data().toInt() != 0 ? QStringLiteral("VOLQ") : QStringLiteral("NYRA"));
+    if (!reg.openKey(QString(settings::SoftwareChoiceKey), true)
+        || !reg.writeText(QString(settings::SoftwareChoiceKey), QString(settings::SoftwareChoiceValue),
+                          item->data().toInt() != 0 ? QStringLiteral("VOLQ") : QStringLiteral("NYRA")))
+        settings::reportWriteFailure([this](int n) { return m_data.text(n); });
 }
 
 void TFormMain::TrayIconClick()

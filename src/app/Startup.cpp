@@ -6,16 +6,19 @@
 #include "app/StreamDatiShell.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
+#include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "platform/Forms.h"
 #include "platform/Leftovers.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "transfer/TransferDataHost.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <exception>
@@ -97,9 +100,14 @@ bool Startup::start()
             m_instance = std::make_unique<platform::InstanceLock>();
         if (m_instance->alone()) {
             const QDir data(m_main->DataFolder);
-            platform::leftovers::removeStale(
-                platform::paths::tempFolder(),
-                {data.filePath(QStringLiteral("ConfigLPG")), data.filePath(QStringLiteral("ConfigCNG"))});
+            QStringList saveFolders{data.filePath(QStringLiteral("ConfigLPG")),
+                                    data.filePath(QStringLiteral("ConfigCNG"))};
+            const QString settingsFile = platform::registry().location();
+            if (!settingsFile.isEmpty())
+                saveFolders << QFileInfo(settingsFile).absolutePath();
+            platform::leftovers::removeStale(platform::paths::tempFolder(), saveFolders,
+                                             data.filePath(QStringLiteral("Acquisition")),
+                                             m_data->Translator->GetText(1146));
         }
         // The editor third, then the oscilloscope; the live view and the diagnosis window are
         // made by the main window at each opening.

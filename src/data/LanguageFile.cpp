@@ -3,6 +3,22 @@
 #include <QFile>
 #include <QStringDecoder>
 
+const std::array<LanguageFile::Message, 15> LanguageFile::kMessages = {{
+    {"MessErrReadFile", 473},    {"MessErrReadResource", 474}, {"MessErrInitLoadSave", 475},
+    {"MessErrEndLoadSave", 476}, {"MessDllErrReply", 468},     {"MessErrInjNotComp0", 530},
+    {"MessErrInjNotComp1", 531}, {"MessErrConn", 31},          {"MessRetray", 63},
+    {"MessContinue", 222},       {"MessDllErrSettings", 467},  {"MessDllErrReconn", 469},
+    {"MessDllErrFailed", 470},   {"MessDllErrDisconn", 471},   {"MessDllErrAutoReconn", 472},
+}};
+
+bool LanguageFile::holdsEveryMessage() const
+{
+    for (const Message &m : kMessages)
+        if (readString(QStringLiteral("MessStrings"), QLatin1String(m.key)).isEmpty())
+            return false;
+    return true;
+}
+
 bool LanguageFile::load(const QString &path)
 {
     QFile f(path);

@@ -197,6 +197,9 @@ public:
         return std::equal(Identity.begin(), Identity.end(), PreviousIdentity.begin());
     }
     int PollSize = PollBufferSize;
+    // Whether the last poll (TimerIOTimer) read its target from the ECU: false when the link
+    // was closed or lost, or the tick did not run, and the frame is not live data.
+    bool PollRead = false;
     // Validity flags: whether the ECU has the parameter of a slot group (set by the transfer).
     bool IsParamValid(std::string_view group) const;
     void SetParamValid(std::string_view group, bool valid);

@@ -7,6 +7,7 @@
 #include "data/Edition.h"
 #include "data/LanguageFile.h"
 #include "data/dict/ParamDictionary.h"
+#include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "kit/VydConnection.h"
 #include "kit/VydRegistryData.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <stdexcept>
 #include <string>
@@ -125,6 +127,10 @@ TStreamDati::TStreamDati(QObject *owner) : QObject(owner)
     Translator = new TTranslator(this);
     Translator->setObjectName(QStringLiteral("Translator"));
     Translator->SetDllName(QStringLiteral("Languages.dll"));
+    // The translator is a later child: it is still there when the store's destructor saves.
+    VydRegistryData->OnWriteFailed = [tr = QPointer<TTranslator>(Translator)] {
+        settings::reportWriteFailure([tr](int n) { return tr ? tr->GetText(n) : italian::text(n); });
+    };
     StreamDati = this;
 
     // 2-5. Settings and the edition's texts.
@@ -138,7 +144,8 @@ TStreamDati::TStreamDati(QObject *owner) : QObject(owner)
         const bool plainName = !named.isEmpty() && QFileInfo(named).fileName() == named;
         auto open = [this](const QString &path) {
             auto file = std::make_unique<LanguageFile>();
-            if (!QFileInfo(path).isFile() || !file->load(path))
+            // A damaged file (cut, empty, garbage) counts as missing: its texts would be empty.
+            if (!QFileInfo(path).isFile() || !file->load(path) || !file->holdsEveryMessage())
                 return false;
             m_languageFile = std::move(file);
             return true;

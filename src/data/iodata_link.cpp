@@ -86,6 +86,7 @@ void TStreamDati::TimerIOTimer()
 {
     // A tick that starts while an earlier one is still inside its reconnect loop or its
     // message box (timers keep firing there) does nothing.
+    PollRead = false;
     if (TransferBusy || m_tickRunning)
         return;
     struct Guard {
@@ -104,13 +105,14 @@ void TStreamDati::TimerIOTimer()
     const bool identityPoll = PollTarget == IdentityDescriptor;
     if (identityPoll)
         std::copy(Identity.begin(), Identity.end(), PreviousIdentity.begin());
-    if (!ReadTarget()) {
+    PollRead = ReadTarget();
+    if (!PollRead) {
         if (!Reconnect(kReconnectMs)) {
             ShowLinkMessage(platform::mb::IconError);
             PostDatiEvent(DATI_EVENT_LINK_LOST, 0);
             return;
         }
-        ReadTarget();
+        PollRead = ReadTarget();
     }
     if (identityPoll) {
         IdentityChanged = !IdentityEqualsPrevious();

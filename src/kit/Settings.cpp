@@ -1,8 +1,36 @@
 #include "kit/Settings.h"
 
 #include "kit/VydRegistryData.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QtDebug>
 
 namespace settings {
+
+namespace {
+bool g_failureShown = false;
+} // namespace
+
+void reportWriteFailure(const std::function<QString(int)> &text)
+{
+    const QString file = QDir::toNativeSeparators(platform::registry().location());
+    qWarning().noquote() << "settings not saved" << file;
+    if (g_failureShown)
+        return;
+    g_failureShown = true;
+    QString message = text(1147);
+    if (!file.isEmpty())
+        message += QLatin1Char('\n') + file;
+    message += QLatin1Char('\n') + text(1148);
+    platform::messageBoxes().show(nullptr, message, QGuiApplication::applicationDisplayName(),
+                                  platform::mb::Ok | platform::mb::IconError);
+}
+
+void resetWriteFailureReport() { g_failureShown = false; }
 
 void declareDefaults(TVydRegistryData &store)
 {

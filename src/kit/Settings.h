@@ -2,6 +2,9 @@
 // The program's per-user settings: their names and the defaults the data module declares.
 // Every reader and writer of a setting uses these names.
 #include <QLatin1StringView>
+#include <QString>
+
+#include <functional>
 
 class TVydRegistryData;
 
@@ -22,6 +25,13 @@ inline constexpr QLatin1StringView ServicePin{"ServicePin"};
 // the other programs of the edition (per-user registry, key and text value).
 inline constexpr QLatin1StringView SoftwareChoiceKey{"Software\\Quillon\\Brastow"};
 inline constexpr QLatin1StringView SoftwareChoiceValue{"CurrSoftware"};
+
+// A settings write that failed. The first one of the run shows one error box (texts 1147,
+// the settings file and 1148, by number in the language in force); later ones are only
+// logged, so a disk that stays full does not ask for a click at every change.
+void reportWriteFailure(const std::function<QString(int)> &text);
+// Tests: the next failure shows its box again.
+void resetWriteFailureReport();
 
 // Fills the store's lists with the declared settings and defaults, in list order:
 // MainPath and LanguageName hold two double quotes (as declared), ComPort 0, Language 0,

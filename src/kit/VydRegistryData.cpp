@@ -172,23 +172,30 @@ bool TVydRegistryData::Save()
     if (KeyName.isEmpty())
         return false;
     platform::Registry &reg = platform::registry();
-    if (!reg.openKey(KeyName, true))
+    if (!reg.openKey(KeyName, true)) {
+        if (OnWriteFailed)
+            OnWriteFailed();
         return false;
+    }
 
     bool ok = true;
+    bool refused = false;
     const auto valuePart = [](const QString &line) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         return eq < 0 ? QString() : line.mid(eq + 1);
     };
     for (const QString &line : std::as_const(m_strings)) {
         if (!reg.writeText(KeyName, namevalue::nameOf(line), valuePart(line)))
-            ok = false;
+            refused = true;
     }
     for (const QString &line : std::as_const(m_integers)) {
         int v = 0;
-        if (!namevalue::parseDecimal(valuePart(line), &v)
-            || !reg.writeDword(KeyName, namevalue::nameOf(line), quint32(v)))
+        if (!namevalue::parseDecimal(valuePart(line), &v))
             ok = false;
+        else if (!reg.writeDword(KeyName, namevalue::nameOf(line), quint32(v)))
+            refused = true;
     }
-    return ok;
+    if (refused && OnWriteFailed)
+        OnWriteFailed();
+    return ok && !refused;
 }

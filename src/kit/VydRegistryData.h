@@ -22,7 +22,7 @@ public:
         std::function<void(TVydRegistryData *sender, const QString &valueName, QString &defaultValue)>;
 
     explicit TVydRegistryData(QObject *owner = nullptr);
-    // Saves the settings (the result is not looked at).
+    // Saves the settings; a refused write goes to OnWriteFailed.
     ~TVydRegistryData() override;
 
     // Registry key below the root (HKEY_CURRENT_USER), e.g. "\Software\Vendor".
@@ -32,6 +32,9 @@ public:
     int Tag = 0;
     MissingIntegerHandler OnMissingIntegerValue;
     MissingStringHandler OnMissingStringValue;
+    // Called by a Save that the store refused (the settings file could not be written), the
+    // destructor's included.
+    std::function<void()> OnWriteFailed;
 
     // Reads every listed setting from the key, creating the key when missing. false when
     // there is no key name, the key cannot be opened, or any setting was missing or stored

@@ -152,39 +152,70 @@ std::string rowText(Form form, int variant, const Row &row, bool closingTab);
 // Appends a decimal in fixed notation with six decimals and a point, whatever the locale.
 void appendDecimal(std::string &out, double value);
 
+// Every row reaches the system as it is written (no buffer of its own), so a killed program
+// loses no written row; the close flushes the file to disk. Every write is checked: a write
+// that fails (a full disk) cuts the file back to the rows before it, so what stays is a valid
+// recording of whole rows, and closes it.
 class Writer {
 public:
+    enum class Status {
+        Ok,
+        CreateFailed, // the file could not be created
+        WriteFailed,  // a write or the close failed (disk full, quota, I/O error)
+    };
+
     Writer();
     ~Writer();
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
     // Creates (replaces) `path` and writes the header and column names. False when the file
-    // cannot be created: the writer stays closed and writeRow does nothing.
+    // cannot be created or the header cannot be written (status() says which): the writer stays
+    // closed and a file it created is removed.
     bool open(const QString &path, Form form, int variant, const QDateTime &start, bool closingTab);
     bool isOpen() const;
-    void writeRow(const Row &row);
-    // Flushes and closes; false when a write failed on the way.
+    // True when the row was written whole, and when the writer is closed (nothing to do).
+    // False at the first failed write: the file is cut back to the rows before it and closed.
+    bool writeRow(const Row &row);
+    // Flushes to disk and closes; false when that failed or a write had failed before.
     bool close();
+    Status status() const { return m_status; }
+    // Rows written whole since open.
+    std::int64_t rows() const { return m_rows; }
     int variant() const { return m_variant; }
 
 private:
-    struct File;
-    File *m_file = nullptr;
+    void failWrite();
+
+    int m_fd = -1;
     Form m_form = Form::Marker;
     int m_variant = 7;
     bool m_closingTab = true;
-    bool m_failed = false;
+    Status m_status = Status::Ok;
+    std::int64_t m_rows = 0;
+    std::int64_t m_size = 0; // bytes of the header and the whole rows
 };
+
+// What to tell the installer when writer.open() failed (started false) or a recording ended
+// with a failed write or close (started true): the texts by number of the language in force,
+// 991 (cannot be created) or 1140 (cannot be written), the file, and for a recording that had
+// started whether its rows were kept (1141 with their number) or there were none (1142).
+QString failureText(const Writer &writer, const QString &path, bool started,
+                    const std::function<QString(int)> &text);
+
+// A recording that could not be saved as `path` because the disk is full: texts 1143, the
+// file and 1144.
+QString diskFullText(const QString &path, const std::function<QString(int)> &text);
 
 // "__acqtmp<n><extension>" in `folder` with the smallest n from 0 for which no file exists
 // (extension ".tmp" for the oscilloscope, ".acq" for the live view). Full path.
 QString temporaryName(const QString &folder, const QString &extension);
 
 // Gives a recording its final name in one step: `target` is replaced only by a move that
-// succeeded; on failure the old target and the source stay as they were.
-bool moveReplacing(const QString &source, const QString &target);
-// Copies `source` to `target`, replacing it only once the copy is complete.
-bool copyReplacing(const QString &source, const QString &target);
+// succeeded; on failure the old target and the source stay as they were. diskFull (when
+// given) tells whether the failure was a full disk (a move to another file system copies).
+bool moveReplacing(const QString &source, const QString &target, bool *diskFull = nullptr);
+// Copies `source` to `target`, replacing it only once the copy is complete and on disk.
+bool copyReplacing(const QString &source, const QString &target, bool *diskFull = nullptr);
 
 } // namespace acq

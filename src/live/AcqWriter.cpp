@@ -2,18 +2,19 @@
 #include "live/AcqFile.h"
 
 #include "transfer/Cp1252.h"
+#include "transfer/FileIo.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace acq {
 
@@ -106,10 +107,6 @@ std::string rowText(Form form, int variant, const Row &row, bool closingTab)
     return out;
 }
 
-struct Writer::File {
-    QFile file;
-};
-
 Writer::Writer() = default;
 
 Writer::~Writer() { close(); }
@@ -120,40 +117,80 @@ bool Writer::open(const QString &path, Form form, int variant, const QDateTime &
     m_form = form;
     m_variant = variant;
     m_closingTab = closingTab;
-    m_failed = false;
-    auto f = std::make_unique<File>();
-    f->file.setFileName(path);
-    if (!f->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const std::string head = headerText(form, variant, start) + columnNames(form, variant);
-    if (f->file.write(head.data(), qint64(head.size())) != qint64(head.size())) {
-        f->file.close();
+    m_status = Status::Ok;
+    m_rows = 0;
+    m_size = 0;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_status = Status::CreateFailed;
         return false;
     }
-    m_file = f.release();
+    const std::string head = headerText(form, variant, start) + columnNames(form, variant);
+    if (!transfer::fileio::writeAll(fd, QByteArrayView(head.data(), qsizetype(head.size())))) {
+        ::close(fd);
+        ::unlink(name.constData());
+        m_status = Status::WriteFailed;
+        return false;
+    }
+    m_fd = fd;
+    m_size = std::int64_t(head.size());
     return true;
 }
 
-bool Writer::isOpen() const { return m_file != nullptr; }
+bool Writer::isOpen() const { return m_fd >= 0; }
 
-void Writer::writeRow(const Row &row)
+void Writer::failWrite()
 {
-    if (!m_file)
-        return;
+    // What a short write left of the row goes: the file ends with the last whole row.
+    if (::ftruncate(m_fd, off_t(m_size)) == 0)
+        ::lseek(m_fd, off_t(m_size), SEEK_SET);
+    ::close(m_fd);
+    m_fd = -1;
+    m_status = Status::WriteFailed;
+}
+
+bool Writer::writeRow(const Row &row)
+{
+    if (m_fd < 0)
+        return true;
     const std::string text = rowText(m_form, m_variant, row, m_closingTab);
-    if (m_file->file.write(text.data(), qint64(text.size())) != qint64(text.size()))
-        m_failed = true;
+    if (!transfer::fileio::writeAll(m_fd, QByteArrayView(text.data(), qsizetype(text.size())))) {
+        failWrite();
+        return false;
+    }
+    m_size += std::int64_t(text.size());
+    ++m_rows;
+    return true;
 }
 
 bool Writer::close()
 {
-    if (!m_file)
-        return !m_failed;
-    m_file->file.close();
-    const bool ok = !m_failed && m_file->file.error() == QFileDevice::NoError;
-    delete m_file;
-    m_file = nullptr;
+    if (m_fd < 0)
+        return m_status == Status::Ok;
+    // A late write error (a delayed allocation, a network file system) shows here.
+    bool ok = ::fsync(m_fd) == 0 || errno == EINVAL;
+    ok = ::close(m_fd) == 0 && ok;
+    m_fd = -1;
+    if (!ok)
+        m_status = Status::WriteFailed;
     return ok;
+}
+
+QString failureText(const Writer &writer, const QString &path, bool started,
+                    const std::function<QString(int)> &text)
+{
+    const bool created = writer.status() != Writer::Status::CreateFailed;
+    QString message = text(created ? 1140 : 991) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (started)
+        message += QLatin1Char('\n')
+            + (writer.rows() > 0 ? text(1141).arg(writer.rows()) : text(1142));
+    return message;
+}
+
+QString diskFullText(const QString &path, const std::function<QString(int)> &text)
+{
+    return text(1143) + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1Char('\n') + text(1144);
 }
 
 QString temporaryName(const QString &folder, const QString &extension)
@@ -166,45 +203,54 @@ QString temporaryName(const QString &folder, const QString &extension)
     }
 }
 
-bool moveReplacing(const QString &source, const QString &target)
+bool moveReplacing(const QString &source, const QString &target, bool *diskFull)
 {
+    if (diskFull)
+        *diskFull = false;
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
         return false;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return true;
     // rename(2) replaces the target in one step, or leaves both files as they were.
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+    if (transfer::fileio::renameReplacing(source, target))
         return true;
+    if (errno != EXDEV)
+        return false;
     // Another file system: a complete copy first, then the source goes.
-    if (!copyReplacing(source, target))
+    if (!copyReplacing(source, target, diskFull))
         return false;
     QFile::remove(source);
     return true;
 }
 
-bool copyReplacing(const QString &source, const QString &target)
+bool copyReplacing(const QString &source, const QString &target, bool *diskFull)
 {
+    if (diskFull)
+        *diskFull = false;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (QFileInfo(source).isDir() || !in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buf[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buf, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    int error = 0;
+    const bool ok = transfer::fileio::replaceFileWith(
+        target,
+        [&in](int fd) {
+            char buf[1 << 16];
+            for (;;) {
+                const qint64 n = in.read(buf, sizeof buf);
+                if (n < 0) {
+                    errno = EIO;
+                    return false;
+                }
+                if (n == 0)
+                    return true;
+                if (!transfer::fileio::writeAll(fd, QByteArrayView(buf, n)))
+                    return false;
+            }
+        },
+        &error);
+    if (!ok && diskFull)
+        *diskFull = transfer::fileio::isNoSpaceError(error);
+    return ok;
 }
 
 } // namespace acq

@@ -574,7 +574,7 @@ void TFormGraficoScope::StartAcquisition()
         if (m_writer.open(name, acq::Form::Marker, variant, QDateTime::currentDateTime(), true))
             m_tempFile = name;
         else
-            errorBox(text(991) + QLatin1Char('\n') + QDir::toNativeSeparators(name));
+            errorBox(acq::failureText(m_writer, name, false, [this](int n) { return text(n); }));
     }
     // 6. Start tick.
     m_startTick = platform::clock().tickCount();
@@ -592,8 +592,13 @@ void TFormGraficoScope::StopAcquisition()
     m_recording = false;
     ButtonRunStop->SetSelected(false);
     ButtonRunStop->SetCaption(m_runCaption);
-    if (!m_writer.close() && !m_tempFile.isEmpty())
-        errorBox(text(991) + QLatin1Char('\n') + QDir::toNativeSeparators(m_tempFile));
+    // A failed write ended the recording (or the close failed): said once; the whole rows
+    // before it stay a recording that can be saved.
+    if (!m_writer.close() && !m_tempFile.isEmpty()) {
+        errorBox(acq::failureText(m_writer, m_tempFile, true, [this](int n) { return text(n); }));
+        if (m_writer.rows() == 0)
+            deleteTemporary();
+    }
     for (kit::TButtonImage *b : {ButtonSaveFile, ButtonLoadFile, ButtonEsporta, ButtonPrint, ButtonEsci})
         b->setEnabled(true);
     refreshRunButton();
@@ -621,6 +626,12 @@ void TFormGraficoScope::TimerTimer()
     m_data.TimerIOTimer();
     if (!m_recording)
         return; // stopped from inside the poll (a link message box)
+    if (!m_data.PollRead) {
+        // No live frame (the link is closed or lost): nothing is plotted or recorded, and
+        // markers asked for meanwhile wait for the next recorded row.
+        Timer->start();
+        return;
+    }
     m_elapsed = std::int64_t(quint32(platform::clock().tickCount() - m_startTick));
     const double t = double(m_elapsed) * 0.001;
 
@@ -672,7 +683,10 @@ void TFormGraficoScope::TimerTimer()
         r.v = {double(speed), lambda, gas, petrol,  press * 0.01, map * 0.01, reducer, gasTemp, double(level),
                slow,          fast,   ox,  lambda2, gas2,         petrol2,    slow2,   fast2,   ox2};
         r.marker = m_pending;
-        m_writer.writeRow(r);
+        if (!m_writer.writeRow(r)) {
+            StopAcquisition();
+            return;
+        }
     }
 
     // 7. Marker lines and the pending markers, manual first.
@@ -701,11 +715,15 @@ void TFormGraficoScope::ImageSaveFile0Click()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".txt");
         // The target is replaced only by a move (or a complete copy) that succeeded.
-        const bool ok =
-            !m_tempFile.isEmpty() ? acq::moveReplacing(m_tempFile, path) : acq::copyReplacing(m_loadedFile, path);
+        bool diskFull = false;
+        const bool ok = !m_tempFile.isEmpty() ? acq::moveReplacing(m_tempFile, path, &diskFull)
+                                              : acq::copyReplacing(m_loadedFile, path, &diskFull);
         if (ok)
             break;
-        platform::messageBoxes().show(this, m_refusal, windowTitle(), platform::mb::Ok | platform::mb::IconError);
+        platform::messageBoxes().show(this,
+                                      diskFull ? acq::diskFullText(path, [this](int n) { return text(n); })
+                                               : m_refusal,
+                                      windowTitle(), platform::mb::Ok | platform::mb::IconError);
     }
     m_tempFile.clear();
 }

@@ -111,8 +111,8 @@ void TFormVisualizza::MenuCominciaDrtClick()
     m_recordingFile = m_writer.open(m_tempFileName, form, variant, QDateTime::currentDateTime(), false);
     if (!m_recordingFile) {
         // Nothing is lost silently: the recording runs on screen only, and says so.
-        box(QStringLiteral("The recording file cannot be created:\n") + QDir::toNativeSeparators(m_tempFileName)
-                + QStringLiteral("\nThe values are shown but not recorded."),
+        box(acq::failureText(m_writer, m_tempFileName, false, [this](int n) { return text(n); }) + QLatin1Char('\n')
+                + text(1145),
             windowTitle(), platform::mb::IconError);
     }
     // 6.
@@ -153,7 +153,10 @@ void TFormVisualizza::writeRecordingRow()
         v[acq::Fast2] = b.fastTrimValid(1) ? b.fastTrim(1) : 0.0;
         v[acq::Ox2] = b.oxygenValid(1) ? b.oxygenV(1) : 0.0;
     }
-    m_writer.writeRow(row);
+    // The first failed write ends the recording: said once, and the rows before it offered
+    // for saving.
+    if (!m_writer.writeRow(row))
+        MenuTerminaDrtClick();
 }
 
 void TFormVisualizza::MenuTerminaDrtClick()
@@ -161,12 +164,19 @@ void TFormVisualizza::MenuTerminaDrtClick()
     if (!m_recording)
         return;
     // 1.
-    if (m_writer.isOpen())
-        m_writer.close();
+    const bool whole = m_writer.close();
     MenuTerminaDrt->setEnabled(false);
     MenuCominciaDrt->setEnabled(true);
     showRecordingMark(false);
     m_recording = false;
+    if (m_recordingFile && !whole) {
+        box(acq::failureText(m_writer, m_tempFileName, true, [this](int n) { return text(n); }), windowTitle(),
+            platform::mb::IconError);
+        if (m_writer.rows() == 0) {
+            QFile::remove(m_tempFileName);
+            m_recordingFile = false;
+        }
+    }
     if (!m_recordingFile) {
         // Nothing was written: there is nothing to keep.
         m_tempFileName.clear();
@@ -184,12 +194,15 @@ void TFormVisualizza::MenuTerminaDrtClick()
         if (QFileInfo(chosen).suffix().isEmpty())
             chosen += QLatin1Char('.') + SaveDialogDrt.defaultExt;
         // 3-4. The chosen file is replaced only by a move that succeeded.
-        if (acq::moveReplacing(m_tempFileName, chosen)) {
+        bool diskFull = false;
+        if (acq::moveReplacing(m_tempFileName, chosen, &diskFull)) {
             SaveDialogDrt.fileName = chosen;
             m_tempFileName.clear();
             return;
         }
-        box(text(219) + QLatin1Char('\n') + text(220), windowTitle(), platform::mb::IconError);
+        box(diskFull ? acq::diskFullText(chosen, [this](int n) { return text(n); })
+                     : text(219) + QLatin1Char('\n') + text(220),
+            windowTitle(), platform::mb::IconError);
     }
 }
 

@@ -111,7 +111,8 @@ void FileRegistry::loadFile()
     const QByteArray bytes = f.readAll();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError && !bytes.trimmed().isEmpty()) {
+    // Valid JSON that is not an object ("[1,2,3]") holds no settings either.
+    if ((error.error != QJsonParseError::NoError || !doc.isObject()) && !bytes.trimmed().isEmpty()) {
         // An unreadable store starts afresh, but its old contents are kept beside it.
         qWarning().noquote() << "settings store unreadable, kept as" << m_path + QStringLiteral(".corrupt");
         QFile::remove(m_path + QStringLiteral(".corrupt"));

@@ -72,6 +72,7 @@ public:
     bool writeText(const QString &key, const QString &name, const QString &value) override;
     bool writeDword(const QString &key, const QString &name, quint32 value) override;
     QString filePath() const { return m_path; }
+    QString location() const override { return m_path; }
 
 private:
     void loadFile();

@@ -52,32 +52,106 @@ bool isSaveTemporaryName(const QString &fileName)
     return re.match(fileName).hasMatch();
 }
 
+bool isTemporaryRecordingName(const QString &fileName)
+{
+    static const QRegularExpression re(QStringLiteral("^__acqtmp[0-9]{1,9}\\.(tmp|acq)$"));
+    return re.match(fileName).hasMatch();
+}
+
+RecordingExtent wholeRows(const QByteArray &recording)
+{
+    RecordingExtent extent;
+    const qsizetype headerEnd = recording.indexOf("\r\n");
+    if (headerEnd < 0)
+        return extent;
+    qsizetype at = recording.indexOf("\r\n", headerEnd + 2); // the end of the column names
+    if (at < 0) {
+        extent.bytes = recording.size();
+        return extent;
+    }
+    const qsizetype columns = recording.mid(headerEnd + 2, at - headerEnd - 2).count('\t') + 1;
+    extent.bytes = at;
+    while (at >= 0) {
+        const qsizetype next = recording.indexOf("\r\n", at + 2);
+        QList<QByteArray> fields = recording.mid(at + 2, (next < 0 ? recording.size() : next) - at - 2).split('\t');
+        if (fields.size() == columns + 1 && fields.last().isEmpty())
+            fields.removeLast();
+        if (fields.size() != columns)
+            break;
+        for (const QByteArray &field : std::as_const(fields))
+            if (field.isEmpty() || field.contains('\0'))
+                return extent;
+        extent.bytes = next < 0 ? recording.size() : next;
+        ++extent.rows;
+        at = next;
+    }
+    return extent;
+}
+
 namespace {
 // A file changed this recently may belong to an instance that took another lock (another
 // runtime folder): it is left for a later start.
 constexpr int kMinimumAgeSeconds = 10 * 60;
 
-int removeMatching(const QString &folder, bool (*matches)(const QString &))
+enum class Kind { PlainCopy, SaveTemporary, Recording };
+
+enum class Recovery { Recovered, Empty, Failed };
+
+// A leftover recording with whole rows is cut back to them and renamed; one without is Empty.
+// Failed leaves it as it is, for a later start.
+Recovery recover(const QFileInfo &file, const QString &recoveredName)
 {
-    int removed = 0;
+    // Named after the time it was last written: when the recording ended.
+    const QString stem = (recoveredName.isEmpty() ? QStringLiteral("Recovered") : recoveredName) + QLatin1Char(' ')
+        + file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QFile f(file.absoluteFilePath());
+    if (!f.open(QIODevice::ReadWrite))
+        return Recovery::Failed;
+    const RecordingExtent extent = wholeRows(f.readAll());
+    if (extent.rows == 0)
+        return Recovery::Empty;
+    if (!f.resize(extent.bytes))
+        return Recovery::Failed;
+    f.close();
+    const QDir folder = file.absoluteDir();
+    QString target = folder.filePath(stem + QStringLiteral(".txt"));
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = folder.filePath(QStringLiteral("%1 (%2).txt").arg(stem).arg(n));
+    return QFile::rename(file.absoluteFilePath(), target) ? Recovery::Recovered : Recovery::Failed;
+}
+
+int handleLeftovers(const QString &folder, const QList<Kind> &kinds, const QString &recoveredName = QString())
+{
+    int handled = 0;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &f : files) {
-        if (f.isSymLink() || f.ownerId() != ::getuid() || !matches(f.fileName())
+        if (f.isSymLink() || f.ownerId() != ::getuid()
             || f.lastModified() > QDateTime::currentDateTime().addSecs(-kMinimumAgeSeconds))
             continue;
-        if (QFile::remove(f.absoluteFilePath()))
-            ++removed;
+        const QString name = f.fileName();
+        if (kinds.contains(Kind::Recording) && isTemporaryRecordingName(name)) {
+            const Recovery r = recover(f, recoveredName);
+            if (r == Recovery::Recovered || (r == Recovery::Empty && QFile::remove(f.absoluteFilePath())))
+                ++handled;
+        } else if ((kinds.contains(Kind::PlainCopy) && isPlainCopyName(name))
+                   || (kinds.contains(Kind::SaveTemporary) && isSaveTemporaryName(name))) {
+            if (QFile::remove(f.absoluteFilePath()))
+                ++handled;
+        }
     }
-    return removed;
+    return handled;
 }
 } // namespace
 
-int removeStale(const QString &tempFolder, const QStringList &configFolders)
+int removeStale(const QString &tempFolder, const QStringList &configFolders, const QString &acquisitionFolder,
+                const QString &recoveredName)
 {
-    int removed = tempFolder.isEmpty() ? 0 : removeMatching(tempFolder, isPlainCopyName);
+    int handled = tempFolder.isEmpty() ? 0 : handleLeftovers(tempFolder, {Kind::PlainCopy});
     for (const QString &folder : configFolders)
-        removed += removeMatching(folder, isSaveTemporaryName);
-    return removed;
+        handled += handleLeftovers(folder, {Kind::SaveTemporary});
+    if (!acquisitionFolder.isEmpty())
+        handled += handleLeftovers(acquisitionFolder, {Kind::Recording, Kind::SaveTemporary}, recoveredName);
+    return handled;
 }
 
 } // namespace leftovers

@@ -32,6 +32,9 @@ public:
     // false when the store refuses the write (the stored value is then unchanged).
     virtual bool writeText(const QString &key, const QString &name, const QString &value) = 0;
     virtual bool writeDword(const QString &key, const QString &name, quint32 value) = 0;
+    // The file that holds the store, for messages and the start-up leftovers; empty when
+    // the store is not a file.
+    virtual QString location() const { return QString(); }
 };
 
 } // namespace platform

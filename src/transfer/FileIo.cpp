@@ -13,21 +13,11 @@ namespace transfer::fileio {
 
 namespace {
 WriteCall g_write = nullptr;
+RenameCall g_rename = nullptr;
 
-bool writeAll(int fd, QByteArrayView data)
+int renameCall(const char *source, const char *target)
 {
-    const char *p = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = g_write ? g_write(fd, p, size_t(left)) : ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
+    return g_rename ? g_rename(source, target) : ::rename(source, target);
 }
 
 // Flushes the folder that holds the file, so that a rename in it is on disk.
@@ -48,6 +38,31 @@ bool closeChecked(int fd)
     return ::close(fd) == 0;
 }
 } // namespace
+
+bool writeAll(int fd, QByteArrayView data)
+{
+    const char *p = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = g_write ? g_write(fd, p, size_t(left)) : ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool renameReplacing(const QString &source, const QString &target)
+{
+    return renameCall(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+bool isNoSpaceError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 bool readFile(const QString &path, QByteArray *data)
 {
@@ -70,6 +85,16 @@ bool writeFile(const QString &path, QByteArrayView data)
 
 bool replaceFile(const QString &path, QByteArrayView data)
 {
+    return replaceFileWith(path, [data](int fd) { return writeAll(fd, data); });
+}
+
+bool replaceFileWith(const QString &path, const std::function<bool(int fd)> &fill, int *error)
+{
+    const auto fail = [error](int e) {
+        if (error)
+            *error = e;
+        return false;
+    };
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink() && info.exists())
@@ -78,7 +103,7 @@ bool replaceFile(const QString &path, QByteArrayView data)
     struct stat old {};
     const bool exists = ::stat(targetName.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        return false;
+        return fail(EISDIR);
 
     QByteArray tmpName;
     int fd = -1;
@@ -86,25 +111,34 @@ bool replaceFile(const QString &path, QByteArrayView data)
         tmpName = targetName + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return fail(errno);
     }
     if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, data);
+        return fail(EEXIST);
+    bool ok = fill(fd);
     if (ok && exists)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     if (ok)
         ok = ::fsync(fd) == 0;
-    ok = closeChecked(fd) && ok;
-    if (ok)
-        ok = ::rename(tmpName.constData(), targetName.constData()) == 0;
-    if (!ok)
+    int failure = ok ? 0 : errno;
+    if (!closeChecked(fd) && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && renameCall(tmpName.constData(), targetName.constData()) != 0) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
         ::unlink(tmpName.constData());
-    else
-        syncFolderOf(targetName);
-    return ok;
+        return fail(failure);
+    }
+    syncFolderOf(targetName);
+    return true;
 }
 
 void setWriteCallForTests(WriteCall call) { g_write = call; }
+
+void setRenameCallForTests(RenameCall call) { g_rename = call; }
 
 } // namespace transfer::fileio

@@ -9,6 +9,7 @@
 #include "kit/VydRegistryData.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
+#include "platform/Defaults.h"
 #include "platform/Forms.h"
 #include "platform/Leftovers.h"
 #include "platform/Library.h"
@@ -108,8 +109,10 @@ private slots:
     }
 
     // Start-up removes what a killed instance left (plain copies in the temporary folder, save
-    // temporaries in the fuel folders), and nothing else; while another instance runs it
-    // removes nothing, since the files may be that instance's.
+    // temporaries in the fuel folders and beside the settings file, temporary recordings
+    // without rows) and recovers its recordings with rows under a name the open dialogs list,
+    // and touches nothing else; while another instance runs it does nothing, since the files
+    // may be that instance's.
     void startUpRemovesLeftoversOfAKilledInstance_data()
     {
         QTest::addColumn<bool>("otherInstance");
@@ -124,21 +127,44 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         const QDir data(docs.filePath(QStringLiteral("Quillon")));
         QVERIFY(data.mkpath(QStringLiteral("ConfigLPG")) && data.mkpath(QStringLiteral("ConfigCNG")));
+        QDir(data.filePath(QStringLiteral("Acquisition"))).removeRecursively();
+        QVERIFY(data.mkpath(QStringLiteral("Acquisition")));
+        const QDir settings(tmp.filePath(QStringLiteral("config")));
+        QVERIFY(settings.mkpath(QStringLiteral(".")));
+        platform::FileRegistry fileRegistry(settings.filePath(QStringLiteral("registry.json")));
+        platform::ScopedService<platform::Registry> useFileRegistry(&fileRegistry);
         const QStringList leftovers{tmp.filePath(QStringLiteral("_mtAb12Cd.tmp")),
                                     data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp1z141z3")),
-                                    data.filePath(QStringLiteral("ConfigCNG/Metano.gcb.tmpk"))};
+                                    data.filePath(QStringLiteral("ConfigCNG/Metano.gcb.tmpk")),
+                                    settings.filePath(QStringLiteral("registry.json.tmp2hq0v1")),
+                                    data.filePath(QStringLiteral("Acquisition/__acqtmp0.acq")),
+                                    data.filePath(QStringLiteral("Acquisition/__acqtmp1.tmp")),
+                                    data.filePath(QStringLiteral("Acquisition/saved.txt.tmpa1"))};
         QStringList kept{tmp.filePath(QStringLiteral("_mtnotes.txt")), tmp.filePath(QStringLiteral("other.tmp")),
                          data.filePath(QStringLiteral("ConfigLPG/Golf.gca")),
-                         data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp.bak"))};
-        // Left an hour ago, but for one plain copy being written right now.
+                         data.filePath(QStringLiteral("ConfigLPG/Golf.gca.tmp.bak")),
+                         data.filePath(QStringLiteral("Acquisition/saved.txt"))};
+        // Left an hour ago, but for one plain copy and one recording being written right now.
         const QString fresh = tmp.filePath(QStringLiteral("_mtXy34Zw.tmp"));
-        for (const QString &path : leftovers + kept + QStringList{fresh}) {
+        const QString recording = data.filePath(QStringLiteral("Acquisition/__acqtmp2.tmp"));
+        const QByteArray head = "Ver. 4 7 real time data, today\r\nTEMPO\tGIRI";
+        const QByteArray rows = "\r\n20\t900\t\r\n40\t910\t";
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &path : leftovers + kept + QStringList{fresh, recording}) {
             QFile f(path);
             QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+            if (path.endsWith(QStringLiteral(".acq")))
+                f.write(head + "\r\n2"); // killed before its first row was whole
+            else if (path == recording)
+                f.write(head + rows + "\r\n60"); // two whole rows and a cut one
+            f.flush();
             if (path != fresh)
-                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+                QVERIFY(f.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
         }
         kept << fresh;
+        const QString recovered = data.filePath(QStringLiteral("Acquisition/%1 %2.txt"))
+                                      .arg(QStringLiteral("Registrazione recuperata"),
+                                           QFileInfo(recording).lastModified().toString("yyyy-MM-dd HH.mm.ss"));
         std::unique_ptr<platform::InstanceLock> other;
         if (otherInstance)
             other = std::make_unique<platform::InstanceLock>();
@@ -155,6 +181,13 @@ private slots:
             QVERIFY2(QFileInfo::exists(path) == otherInstance, qPrintable(path));
         for (const QString &path : kept)
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QCOMPARE(QFileInfo::exists(recording), otherInstance);
+        QCOMPARE(QFileInfo::exists(recovered), !otherInstance);
+        if (!otherInstance) {
+            QFile f(recovered);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), head + rows);
+        }
     }
 
     // The main window closed while its splash fades has ended the program: no loop runs (it

@@ -1,6 +1,10 @@
 // The data module's construction, start-up failures, defaults and message texts.
 #include "DataFixture.h"
 #include "data/Edition.h"
+#include "FullDisk.h"
+#include "data/LanguageFile.h"
+#include "kit/Settings.h"
+#include "platform/Defaults.h"
 #include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
@@ -14,6 +18,15 @@ bool placeLanguageLibrary(const DataFixture &f)
 {
     const QString name = QStringLiteral("libLanguages.so");
     return QFile::copy(qEnvironmentVariable("GW_TEST_BIN") + QLatin1Char('/') + name, f.folder.filePath(name));
+}
+
+// A whole language file: every message text, MessDllErrReply holding `reply`.
+QByteArray wholeLanguageFile(const QByteArray &reply)
+{
+    QByteArray text = "[MessStrings]\r\n";
+    for (const LanguageFile::Message &m : LanguageFile::kMessages)
+        text += QByteArray(m.key) + '=' + (qstrcmp(m.key, "MessDllErrReply") == 0 ? reply : QByteArray("x")) + "\r\n";
+    return text;
 }
 
 // The language-file edition leaves the language library alone although it is there: the
@@ -43,6 +56,9 @@ private slots:
     void transferTotal();
     void languageFileEdition_data();
     void languageFileEdition();
+    void damagedLanguageFiles_data();
+    void settingsThatCannotBeWrittenAreShownOnce();
+    void damagedLanguageFiles();
     void messagesFromLanguageFile();
     void messagesFromTranslator();
     void persCodes();
@@ -211,7 +227,7 @@ void TstDataCore::languageFileEdition()
     for (const QString &name : files) {
         QFile file(f.folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[MessStrings]\r\nMessDllErrReply=" + name.toLatin1() + "\r\n");
+        file.write(wholeLanguageFile(name.toLatin1()));
     }
     if (languageBox)
         f.boxes.answer(platform::IdOk, QStringLiteral("language files missing"));
@@ -230,6 +246,86 @@ void TstDataCore::languageFileEdition()
     checkLanguageLibraryUnused(dm);
 }
 
+// A damaged language file is no language file: the named one falls back to English.ini, and
+// a damaged English.ini gives the start-up message of missing language files.
+void TstDataCore::damagedLanguageFiles_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    const QByteArray whole = wholeLanguageFile("reply");
+    QByteArray garbage;
+    for (int i = 0; i < 600; ++i)
+        garbage += char((i * 97 + 13) % 256);
+    QByteArray utf16;
+    for (char c : whole)
+        utf16 += QByteArray(1, c) + '\0';
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut") << whole.left(whole.size() / 2);
+    QTest::newRow("garbage") << garbage;
+    QTest::newRow("saved as UTF-16") << QByteArray("\xff\xfe") + utf16;
+}
+
+void TstDataCore::damagedLanguageFiles()
+{
+    QFETCH(QByteArray, damaged);
+    TestEdition::bits |= 1u << 26;
+    DataFixture f;
+    QVERIFY(placeLanguageLibrary(f));
+    const auto place = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(f.folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    f.registry.setText(QStringLiteral("\\Software\\GwTest"), QStringLiteral("LanguageName"),
+                       QStringLiteral("Deutsch.ini"));
+    QVERIFY(place(QStringLiteral("Deutsch.ini"), damaged));
+    QVERIFY(place(QStringLiteral("English.ini"), wholeLanguageFile("English")));
+    f.boxes.answer(platform::IdOk, QStringLiteral("SER dll"));
+    f.boxes.answer(platform::IdOk, QStringLiteral("communication files missing"));
+    {
+        TStreamDati dm;
+        QVERIFY(dm.HasLanguageFile());
+        QCOMPARE(dm.ReadLanguageText(QStringLiteral("MessStrings"), QStringLiteral("MessDllErrReply")),
+                 QStringLiteral("English"));
+    }
+    QVERIFY(place(QStringLiteral("English.ini"), damaged));
+    f.boxes.answer(platform::IdOk, QStringLiteral("language files missing"));
+    f.boxes.answer(platform::IdOk, QStringLiteral("SER dll"));
+    f.boxes.answer(platform::IdOk, QStringLiteral("communication files missing"));
+    {
+        TStreamDati dm;
+        QVERIFY(!dm.HasLanguageFile());
+        QCOMPARE(dm.VydRegistryData->Tag, 0);
+    }
+    QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    QCOMPARE(f.boxes.count(), 5);
+}
+
+// The settings file's disk is full: the first refused save of the run shows one box with the
+// file, the save at exit only logs; the file keeps what it held.
+void TstDataCore::settingsThatCannotBeWrittenAreShownOnce()
+{
+    settings::resetWriteFailureReport();
+    DataFixture f;
+    const QString path = f.folder.filePath(QStringLiteral("config/registry.json"));
+    platform::FileRegistry file(path);
+    platform::ScopedService<platform::Registry> useFile(&file);
+    TStreamDati &dm = f.make();
+    QVERIFY(dm.VydRegistryData->Save());
+    dm.VydRegistryData->SetInteger(QStringLiteral("Zoom"), 110);
+    {
+        FullDisk disk(0);
+        f.boxes.answer(platform::IdOk, italian::text(1147));
+        QVERIFY(!dm.VydRegistryData->Save());
+        f.dm.reset(); // the save at exit fails too
+    }
+    QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    QCOMPARE(f.boxes.count(), 1);
+    QVERIFY(f.boxes.last().text.contains(path));
+    QVERIFY(f.boxes.last().text.endsWith(italian::text(1148)));
+    QCOMPARE(platform::FileRegistry(path).read(QStringLiteral("\\Software\\GwTest"), QStringLiteral("Zoom"))->dword,
+             100u);
+    settings::resetWriteFailureReport();
+}
+
 void TstDataCore::messagesFromLanguageFile()
 {
     TestEdition::bits |= 1u << 26;
@@ -237,17 +333,19 @@ void TstDataCore::messagesFromLanguageFile()
     QVERIFY(placeLanguageLibrary(f));
     QFile file(f.folder.filePath(QStringLiteral("English.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Other]\r\nMessErrConn=x\r\n[MessStrings]\r\nMessErrConn=No link\r\nMessDllErrFailed=Failed\r\n");
+    // The first occurrence of a key wins, in its own section only.
+    file.write("[Other]\r\nMessErrConn=x\r\n[MessStrings]\r\nMessErrConn=No link\r\nMessDllErrFailed=Failed\r\n"
+               + wholeLanguageFile("reply").replace("[MessStrings]", "; the other texts"));
     file.close();
     TStreamDati &dm = f.make();
     dm.LoadMessages();
     QCOMPARE(dm.MessErrConn, QStringLiteral("No link"));
-    QVERIFY(dm.MessDllErrReply.isEmpty());
-    QVERIFY(dm.MessContinue.isEmpty());
+    QCOMPARE(dm.MessDllErrReply, QStringLiteral("reply"));
+    QCOMPARE(dm.MessContinue, QStringLiteral("x"));
     QCOMPARE(f.ecu.caption, std::u16string(u"Gas Test"));
     QCOMPARE(int(f.ecu.texts.size()), 6);
     QCOMPARE(f.ecu.texts[3], std::u16string(u"Failed"));
-    QCOMPARE(f.ecu.texts[0], std::u16string());
+    QCOMPARE(f.ecu.texts[0], std::u16string(u"x"));
     checkLanguageLibraryUnused(dm);
 }
 

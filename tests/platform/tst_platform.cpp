@@ -1,6 +1,7 @@
 #include "platform/CryptoGcrypt.h"
 #include "platform/Defaults.h"
 #include "platform/Forms.h"
+#include "platform/Leftovers.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
 #include "platform/WinMessage.h"
@@ -238,19 +239,59 @@ private slots:
         QCOMPARE(again.read(key, QStringLiteral("Zoom"))->dword, 110u);
     }
 
+    // What of a killed recording is kept: the header, the column names and the whole rows up
+    // to the first row that is not whole.
+    void recordingWholeRows_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("keptBytes");
+        QTest::addColumn<int>("rows");
+        const QByteArray head = "Ver. 4 7 real time data, today\r\nTEMPO\tGIRI\tLAMBDA";
+        const QByteArray plain = "Ver. 1 7 real time data ECUVX, today\r\nTEMPO\tGIRI\tLAMBDA";
+        const QByteArray row = "\r\n20\t900\t0.450000\t";
+        QTest::newRow("no line end") << QByteArray("Ver. 4 7 real") << 0 << 0;
+        QTest::newRow("header only") << head << int(head.size()) << 0;
+        QTest::newRow("two rows") << head + row + row << int(head.size() + 2 * row.size()) << 2;
+        QTest::newRow("rows without closing TAB") << plain + "\r\n20\t900\t0.45\r\n40\t910\t0.46"
+                                                  << int(plain.size() + 26) << 2;
+        QTest::newRow("a cut row") << head + row + "\r\n40\t9" << int(head.size() + row.size()) << 1;
+        QTest::newRow("an empty field") << head + row + "\r\n40\t\t0.1\t" << int(head.size() + row.size()) << 1;
+        QTest::newRow("zeros after a power cut")
+            << head + row + "\r\n" + QByteArray(40, '\0') << int(head.size() + row.size()) << 1;
+        QTest::newRow("a line end after the last row") << head + row + "\r\n" << int(head.size() + row.size()) << 1;
+    }
+    void recordingWholeRows()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, keptBytes);
+        QFETCH(int, rows);
+        const platform::leftovers::RecordingExtent e = platform::leftovers::wholeRows(file);
+        QCOMPARE(int(e.bytes), keptBytes);
+        QCOMPARE(int(e.rows), rows);
+    }
+
+    // A store that holds no settings object is kept beside the new one before it is replaced.
+    void fileRegistryKeepsAnUnreadableStore_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("not JSON") << QByteArray("{ not json");
+        QTest::newRow("JSON array") << QByteArray("[1,2,3]");
+        QTest::newRow("JSON text") << QByteArray("\"settings\"");
+    }
     void fileRegistryKeepsAnUnreadableStore()
     {
+        QFETCH(QByteArray, contents);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("registry.json"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{ not json");
+        f.write(contents);
         f.close();
         FileRegistry reg(path);
         QVERIFY(reg.writeDword(QStringLiteral("Software\\A"), QStringLiteral("Zoom"), 100));
         QFile kept(path + QStringLiteral(".corrupt"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("{ not json"));
+        QCOMPARE(kept.readAll(), contents);
     }
 
     // Hand-edited numbers: a negative one keeps its 32 bits; one no 32-bit value holds, or

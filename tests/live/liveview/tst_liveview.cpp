@@ -1,9 +1,11 @@
 // The live view against the simulated ECU on the virtual clock: the poll it holds and gives
 // back, the gauges of the tick, packet 8 and the OBD pictures, the fuel switch, and the
 // standard and advanced auto-calibration.
+#include "FullDisk.h"
 #include "LiveViewFixture.h"
 #include "data/LiveFrame.h"
 #include "kit/VydRegistryData.h"
+#include "live/AcqFile.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 #include "live/visualizza_rules.h"
@@ -20,6 +22,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <optional>
 
 using live::TFormVisualizza;
 using namespace liveviewpers;
@@ -918,6 +922,74 @@ private slots:
         QVERIFY(QFile::exists(good));
         QVERIFY(!QFile::exists(temp));
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+    }
+
+    // Every row is in the file as soon as its tick has run (the header before the first).
+    void rowsReachTheFileWhileRecording()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        QFile file(w->temporaryFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("Ver. 4 "));
+        f.ticks(w, 40); // 2 s
+        QCOMPARE(file.readAll().count('\n'), 40);
+        QVERIFY(w->recording());
+    }
+
+    // The disk fills: before the header (nothing recorded: said, no empty file saved) or after
+    // 4 rows (said once with the rows kept, the recording ends and the save offers a file of 4
+    // whole rows). Saving onto a full disk says the disk is full.
+    void aFullDiskIsSaidAndNothingCutIsSaved_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("full before the header") << -1;
+        QTest::newRow("full after 4 rows") << 4;
+    }
+    void aFullDiskIsSaidAndNothingCutIsSaved()
+    {
+        QFETCH(int, rows);
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        const QString target = f.path(QStringLiteral("full.txt"));
+        const QString kept = f.path(QStringLiteral("kept.txt"));
+        // The header is one write; the move to the chosen name has to copy onto the full disk.
+        std::optional<FullDisk> disk;
+        disk.emplace(rows < 0 ? 0 : rows + 1, true);
+        f.boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &b) {
+            if (b.text.startsWith(f.text(1143)))
+                disk.reset(); // room made before the second try
+        });
+        f.boxes.answer(platform::IdOk, f.text(1140));
+        if (rows >= 0) {
+            f.dialogs.answer(target);
+            f.boxes.answer(platform::IdOk, f.text(1143));
+            f.dialogs.answer(kept);
+        }
+        w->MenuCominciaDrt->trigger();
+        const QString temp = w->temporaryFileName();
+        f.ticks(w, 10);
+        if (w->recording())
+            w->MenuTerminaDrt->trigger();
+        QVERIFY(!w->recording());
+        QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(!QFile::exists(target));
+        if (rows < 0) {
+            QCOMPARE(f.boxes.count(), 1);
+            QVERIFY(f.boxes.last().text.endsWith(f.text(1145)));
+            QCOMPARE(f.dialogs.dialogs().size(), 0);
+            QCOMPARE(QDir(w->acquisitionFolder()).entryList(QDir::Files), QStringList());
+            return;
+        }
+        QCOMPARE(f.boxes.count(), 2);
+        QVERIFY(f.boxes.boxes()[0].text.endsWith(f.text(1141).arg(rows)));
+        int read = 0;
+        const acq::ReadResult r = acq::readFile(QFile::encodeName(kept).toStdString(), acq::Form::Marker, true,
+                                                [&](const acq::Row &) { ++read; });
+        QCOMPARE(int(r.error), int(acq::ReadError::None));
+        QCOMPARE(read, rows);
     }
 
     void aRecordingThatCannotBeCreatedIsReported()

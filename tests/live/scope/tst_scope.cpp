@@ -1,6 +1,7 @@
 // The oscilloscope against the simulated ECU in virtual time: recording, the rows it writes,
 // the bank-2 fields of short frames, packet 8, the poll it needs, markers, cursor, zoom, the
 // temporary file, saving, loading, exporting, printing and closing.
+#include "FullDisk.h"
 #include "ScopeFixture.h"
 #include "XferFixture.h"
 #include "app/FormMain.h"
@@ -394,6 +395,125 @@ private slots:
         w->ImageSaveFile0Click();
         QCOMPARE(scopetest::readFile(copy), scopetest::readFile(good));
         QVERIFY(QFile::exists(good));
+    }
+
+    // A killed program loses no recorded row: the header is in the file before the first
+    // tick, and every row as soon as its tick has run.
+    void rowsReachTheFileWhileRecording()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        QVERIFY(scopetest::readFile(w->temporaryFile()).startsWith("Ver. 4 "));
+        for (int second = 1; second <= 3; ++second) {
+            fx->ticks(*w, 50);
+            QCOMPARE(fx->rows(w->temporaryFile()).size(), 50 * second);
+        }
+        QVERIFY(w->recording());
+    }
+
+    // The disk fills after 15 rows: one message (a write failure, with the rows kept), the
+    // recording ends, and the file holds the 15 rows whole, ready to be saved.
+    void aFullDiskEndsTheRecordingWithWholeRows()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 10);
+        const QString tmp = w->temporaryFile();
+        {
+            FullDisk disk(5);
+            fx->boxes.answer(platform::IdOk, t(1140));
+            fx->ticks(*w, 20);
+        }
+        QVERIFY(!w->recording());
+        QCOMPARE(fx->boxes.count(), 1);
+        QVERIFY(fx->boxes.last().text.contains(t(1141).arg(15)));
+        QVERIFY(fx->boxes.last().text.contains(QDir::toNativeSeparators(tmp)));
+        QVERIFY(fx->boxes.unexpected().isEmpty());
+        QVERIFY(w->ButtonSaveFile->isEnabled());
+        int rows = 0;
+        const acq::ReadResult r = acq::readFile(QFile::encodeName(tmp).toStdString(), acq::Form::Marker, true,
+                                                [&](const acq::Row &) { ++rows; });
+        QCOMPARE(int(r.error), int(acq::ReadError::None));
+        QCOMPARE(rows, 15);
+
+        // Saving onto a full disk says so, and keeps the recording for another try.
+        const QString target = QDir(fx->docs.path()).filePath("full.txt");
+        const QString other = QDir(fx->docs.path()).filePath("other.txt");
+        {
+            FullDisk disk(0, true);
+            fx->dialogs.answer(target);
+            fx->boxes.answer(platform::IdOk, t(1143));
+            fx->dialogs.answer(QString());
+            w->ImageSaveFile0Click();
+        }
+        QCOMPARE(fx->boxes.count(), 2);
+        QVERIFY(fx->boxes.last().text.contains(t(1144)));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QFile::exists(tmp));
+        fx->dialogs.answer(other);
+        w->ImageSaveFile0Click();
+        QCOMPARE(fx->rows(other).size(), 15);
+        QVERIFY(fx->boxes.unexpected().isEmpty());
+    }
+
+    // A disk full before the first row: the header cannot be written; the message says so
+    // (not "cannot create"), and no empty file is left to be saved.
+    void aFullDiskAtTheStart()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        FullDisk disk(0);
+        fx->boxes.answer(platform::IdOk, t(1140));
+        w->StartAcquisition();
+        fx->ticks(*w, 3);
+        w->StopAcquisition();
+        QCOMPARE(fx->boxes.count(), 1);
+        QVERIFY(fx->boxes.unexpected().isEmpty());
+        QVERIFY(w->temporaryFile().isEmpty());
+        QCOMPARE(QDir(fx->acqFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    // The link is lost at tick 100 of 300 and comes back at tick 200: the lost ticks plot and
+    // record nothing (no rows of zeros), the recording goes on when the link is back, and a
+    // marker asked for meanwhile is placed at the next recorded row.
+    void noRowsWhileTheLinkIsLost()
+    {
+        fx->bench->setRpm(2500);
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 100);
+        const std::int64_t lastBefore = std::int64_t(fx->clock.tickCount());
+        fx->bench->loseLink(-1);
+        fx->boxes.answer(platform::IdOk, QStringLiteral(" 2."));
+        fx->ticks(*w, 50);
+        w->ActionAddMarkerExecute();
+        fx->ticks(*w, 50);
+        QVERIFY(w->recording());
+        QCOMPARE(int(w->store().size()), 100);
+        fx->bench->loseLink(0, 0);
+        QVERIFY(fx->connect());
+        const std::int64_t back = std::int64_t(fx->clock.tickCount());
+        fx->ticks(*w, 100);
+        w->StopAcquisition();
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(int(w->store().size()), 200);
+
+        QList<acq::Row> rows;
+        const acq::ReadResult r = acq::readFile(QFile::encodeName(w->temporaryFile()).toStdString(),
+                                                acq::Form::Marker, true, [&](const acq::Row &row) { rows << row; });
+        QCOMPARE(int(r.error), int(acq::ReadError::None));
+        QCOMPARE(rows.size(), 200);
+        const std::int64_t start = lastBefore - rows[99].ms; // the tick count at the start
+        for (const acq::Row &row : rows) {
+            QVERIFY2(row.ms + start <= lastBefore || row.ms + start > back, qPrintable(QString::number(row.ms)));
+            QVERIFY(row.v[acq::Giri] > 0);
+        }
+        QVERIFY(rows[100].marker[acq::ManualMarker]);
+        QCOMPARE(w->markerTimes().size(), std::size_t(1));
+        QCOMPARE(w->markerTimes()[0], rows[100].time());
     }
 
     // Bad files: their message, and the rows before the failure kept.
