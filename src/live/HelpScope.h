@@ -35,6 +35,9 @@ public:
     kit::TButtonImage *ButtonEsci = nullptr, *LogoLegenda = nullptr;
 
 private:
+    // ButtonEsci 12/1/12 and the logo 23 of `buttons`.
+    void applyButtonPictures(const TPngImageList &buttons);
+
     TStreamDati &m_data;
 };
 
