@@ -300,6 +300,8 @@ void TFormGraficoScope::build()
 
     // The window's own pictures, in grey, for the plain look.
     TPngImageList plain;
+    fillPanelList(plain, ScopeLook::Plain);
+    applyPanelPictures(plain);
     fillButtonList(plain, ScopeLook::Plain);
     applyButtonPictures(plain);
     QPalette dark = PanelParametriOscilloscopio->palette();
@@ -423,6 +425,19 @@ void TFormGraficoScope::TranslateTexts()
 
 void TFormGraficoScope::ApplySkin(const TPngImageList &panels, const TPngImageList &buttons)
 {
+    applyPanelPictures(panels);
+    const bool green = &panels == PanelSkinImageListGreen;
+    const QColor colour = scopeLookColour(green ? ScopeLook::Green : ScopeLook::Blue);
+    for (kit::TNumericEdit *e : {EditMinRange, EditMaxRange, EditResolution})
+        if (e->BackShape())
+            e->BackShape()->setPenColor(colour);
+    if (EditResolution->BackShape())
+        EditResolution->BackShape()->setBrushColor(colour);
+    applyButtonPictures(buttons);
+}
+
+void TFormGraficoScope::applyPanelPictures(const TPngImageList &panels)
+{
     using P = kit::TPanelImage;
     const P::Place order[8] = {P::BottomLeft,  P::BottomCenter, P::BottomRight, P::CenterLeft,
                                P::CenterRight, P::TopLeft,      P::TopCenter,   P::TopRight};
@@ -433,14 +448,6 @@ void TFormGraficoScope::ApplySkin(const TPngImageList &panels, const TPngImageLi
     }
     // Inside the frame the chart's black, not a white strip around the chart.
     PanelChart->SetColor(ChartDrt->background());
-    const bool green = &panels == PanelSkinImageListGreen;
-    const QColor colour = scopeLookColour(green ? ScopeLook::Green : ScopeLook::Blue);
-    for (kit::TNumericEdit *e : {EditMinRange, EditMaxRange, EditResolution})
-        if (e->BackShape())
-            e->BackShape()->setPenColor(colour);
-    if (EditResolution->BackShape())
-        EditResolution->BackShape()->setBrushColor(colour);
-    applyButtonPictures(buttons);
 }
 
 void TFormGraficoScope::applyButtonPictures(const TPngImageList &buttons)

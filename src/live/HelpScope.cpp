@@ -83,15 +83,16 @@ TFormHelpScope::TFormHelpScope(QWidget *owner, TStreamDati &data) : QDialog(owne
     connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
     LogoLegenda = new kit::TButtonImage(PanelLegenda);
     LogoLegenda->setObjectName(QStringLiteral("LogoLegenda"));
-    LogoLegenda->setGeometry(16, PanelLegenda->height() - 56, 64, 48);
+    LogoLegenda->setGeometry(16, PanelLegenda->height() - 58, 64, 48); // clear of the frame
     connect(LogoLegenda, &QPushButton::clicked, this, &QDialog::accept);
     for (kit::TButtonImage *b : {ButtonEsci, LogoLegenda})
         b->SetTransparent(true); // the panel shows around the rounded pictures
     app::centreCaption(ButtonEsci);
     // The oscilloscope's grey pictures until a skin replaces them.
-    TPngImageList plain;
-    fillButtonList(plain, ScopeLook::Plain);
-    applyButtonPictures(plain);
+    TPngImageList panels, buttons;
+    fillPanelList(panels, ScopeLook::Plain);
+    fillButtonList(buttons, ScopeLook::Plain);
+    ApplySkin(panels, buttons, scopeLookColour(ScopeLook::Plain));
 
     TranslateTexts();
     // Centred on the main window.
@@ -124,11 +125,6 @@ void TFormHelpScope::ApplySkin(const TPngImageList &panels, const TPngImageList 
     pal.setColor(QPalette::WindowText, colour);
     pal.setColor(QPalette::Dark, colour);
     LineaOrizzontale->setPalette(pal);
-    applyButtonPictures(buttons);
-}
-
-void TFormHelpScope::applyButtonPictures(const TPngImageList &buttons)
-{
     ButtonEsci->SetPictureNotSelected(kit::Picture(buttons.Item(12)));
     ButtonEsci->SetPictureSelected(kit::Picture(buttons.Item(1)));
     ButtonEsci->SetPictureFocused(kit::Picture(buttons.Item(12)));

@@ -35,9 +35,6 @@ public:
     kit::TButtonImage *ButtonEsci = nullptr, *LogoLegenda = nullptr;
 
 private:
-    // ButtonEsci 12/1/12 and the logo 23 of `buttons`.
-    void applyButtonPictures(const TPngImageList &buttons);
-
     TStreamDati &m_data;
 };
 

@@ -532,15 +532,16 @@ private slots:
         }
     }
 
-    // Skinned, the frames of the chart and of the parameters run without a seam around their
-    // panels, and no white strip lies between the chart's frame and the chart.
-    void skinnedFramesJoinWithoutSeams_data()
+    // The frames of the chart and of the parameters run without a seam around their panels, and
+    // no white strip lies between the chart's frame and the chart.
+    void framesJoinWithoutSeams_data()
     {
         QTest::addColumn<int>("colour");
+        QTest::newRow("plain") << 0;
         QTest::newRow("blue") << 11758126;
         QTest::newRow("green") << 4817927;
     }
-    void skinnedFramesJoinWithoutSeams()
+    void framesJoinWithoutSeams()
     {
         QFETCH(int, colour);
         TestEdition::colour = colour;
