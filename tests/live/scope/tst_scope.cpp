@@ -27,23 +27,6 @@ using live::TFormGraficoScope;
 
 namespace {
 
-// The rows of a picture button's caption: where its picture with the caption differs from its
-// picture without one.
-QRect captionInk(kit::TButtonImage *b)
-{
-    const QImage with = b->grab().toImage();
-    const QString caption = b->Caption();
-    b->SetCaption(QString());
-    const QImage without = b->grab().toImage();
-    b->SetCaption(caption);
-    QRect box;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x)
-            if (with.pixel(x, y) != without.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 bool nearWhite(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
 
 // The largest step in any colour channel between neighbouring pixels of a line of a picture.
@@ -602,7 +585,7 @@ private slots:
                                      w->ButtonEsporta, w->ButtonEsci, legend.ButtonEsci}) {
             if (b->Caption().isEmpty()) // a text that only the language library holds
                 b->SetCaption(QStringLiteral("Mg"));
-            const QRect ink = captionInk(b);
+            const QRect ink = scopetest::captionInk(b);
             QVERIFY2(!ink.isEmpty(), qPrintable(b->objectName()));
             const int off = ink.center().y() - (b->height() - 1) / 2;
             QVERIFY2(qAbs(off) <= 3, qPrintable(b->objectName() + QStringLiteral(" caption %1 px off").arg(off)));
