@@ -1,6 +1,7 @@
 #include "live/GraficoScope.h"
 
 #include "app/Edition.h"
+#include "app/FormFileControls.h"
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
 #include "data/AppServices.h"
@@ -66,7 +67,7 @@ kit::TButtonImage *makeButton(QWidget *parent, const char *name, int w, int h)
     auto *b = new kit::TButtonImage(parent);
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(w, h);
-    b->SetCaptionCenter(true);
+    b->SetTransparent(true); // the window shows around the rounded pictures
     return b;
 }
 
@@ -82,6 +83,8 @@ TFormGraficoScope::TFormGraficoScope(app::TFormMain &main, TStreamDati &data, co
     // 1. Zoom and placement, texts, markers and cursor.
     const int zoom = app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
     setFont(app::scaledFont(font(), zoom));
+    for (kit::TButtonImage *b : PanelControlli->findChildren<kit::TButtonImage *>())
+        app::centreCaption(b);
     resize(app::scaledSize(QSize(1000, 700), zoom));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
@@ -297,6 +300,8 @@ void TFormGraficoScope::build()
 
     // The window's own pictures, in grey, for the plain look.
     TPngImageList plain;
+    fillPanelList(plain, ScopeLook::Plain);
+    applyPanelPictures(plain);
     fillButtonList(plain, ScopeLook::Plain);
     applyButtonPictures(plain);
     QPalette dark = PanelParametriOscilloscopio->palette();
@@ -420,14 +425,7 @@ void TFormGraficoScope::TranslateTexts()
 
 void TFormGraficoScope::ApplySkin(const TPngImageList &panels, const TPngImageList &buttons)
 {
-    using P = kit::TPanelImage;
-    const P::Place order[8] = {P::BottomLeft,  P::BottomCenter, P::BottomRight, P::CenterLeft,
-                               P::CenterRight, P::TopLeft,      P::TopCenter,   P::TopRight};
-    const int chartEntries[8] = {0, 8, 9, 3, 4, 5, 10, 11};
-    for (int k = 0; k < 8; ++k) {
-        PanelParametriOscilloscopio->setPicture(order[k], kit::Picture(panels.Item(k)));
-        PanelChart->setPicture(order[k], kit::Picture(panels.Item(chartEntries[k])));
-    }
+    applyPanelPictures(panels);
     const bool green = &panels == PanelSkinImageListGreen;
     const QColor colour = scopeLookColour(green ? ScopeLook::Green : ScopeLook::Blue);
     for (kit::TNumericEdit *e : {EditMinRange, EditMaxRange, EditResolution})
@@ -436,6 +434,20 @@ void TFormGraficoScope::ApplySkin(const TPngImageList &panels, const TPngImageLi
     if (EditResolution->BackShape())
         EditResolution->BackShape()->setBrushColor(colour);
     applyButtonPictures(buttons);
+}
+
+void TFormGraficoScope::applyPanelPictures(const TPngImageList &panels)
+{
+    using P = kit::TPanelImage;
+    const P::Place order[8] = {P::BottomLeft,  P::BottomCenter, P::BottomRight, P::CenterLeft,
+                               P::CenterRight, P::TopLeft,      P::TopCenter,   P::TopRight};
+    const int chartEntries[8] = {0, 8, 9, 3, 4, 5, 10, 11};
+    for (int k = 0; k < 8; ++k) {
+        PanelParametriOscilloscopio->setPicture(order[k], kit::Picture(panels.Item(k)));
+        PanelChart->setPicture(order[k], kit::Picture(panels.Item(chartEntries[k])));
+    }
+    // Inside the frame the chart's black, not a white strip around the chart.
+    PanelChart->SetColor(ChartDrt->background());
 }
 
 void TFormGraficoScope::applyButtonPictures(const TPngImageList &buttons)

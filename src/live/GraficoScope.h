@@ -161,6 +161,8 @@ private:
     QString text(int n) const;
     void errorBox(const QString &message);
     void applyButtonPictures(const TPngImageList &buttons);
+    // The eight frame pictures of PanelParametriOscilloscopio and of PanelChart from `panels`.
+    void applyPanelPictures(const TPngImageList &panels);
     void applyTraceVisibility(bool construction);
     void applyLambdaRule(const std::vector<int> &types);
     void setLeftFromEdits();

@@ -1,5 +1,6 @@
 #include "live/HelpScope.h"
 
+#include "app/FormFileControls.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
@@ -79,12 +80,19 @@ TFormHelpScope::TFormHelpScope(QWidget *owner, TStreamDati &data) : QDialog(owne
     ButtonEsci = new kit::TButtonImage(PanelLegenda);
     ButtonEsci->setObjectName(QStringLiteral("ButtonEsci"));
     ButtonEsci->setGeometry(PanelLegenda->width() - 112, PanelLegenda->height() - 42, 96, 30);
-    ButtonEsci->SetCaptionCenter(true);
     connect(ButtonEsci, &QPushButton::clicked, this, &QDialog::reject);
     LogoLegenda = new kit::TButtonImage(PanelLegenda);
     LogoLegenda->setObjectName(QStringLiteral("LogoLegenda"));
-    LogoLegenda->setGeometry(16, PanelLegenda->height() - 56, 64, 48);
+    LogoLegenda->setGeometry(16, PanelLegenda->height() - 58, 64, 48); // clear of the frame
     connect(LogoLegenda, &QPushButton::clicked, this, &QDialog::accept);
+    for (kit::TButtonImage *b : {ButtonEsci, LogoLegenda})
+        b->SetTransparent(true); // the panel shows around the rounded pictures
+    app::centreCaption(ButtonEsci);
+    // The oscilloscope's grey pictures until a skin replaces them.
+    TPngImageList panels, buttons;
+    fillPanelList(panels, ScopeLook::Plain);
+    fillButtonList(buttons, ScopeLook::Plain);
+    ApplySkin(panels, buttons, scopeLookColour(ScopeLook::Plain));
 
     TranslateTexts();
     // Centred on the main window.

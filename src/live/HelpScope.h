@@ -1,6 +1,7 @@
 #pragma once
 // The marker legend of the oscilloscope: what the colours of the vertical lines mean. A fixed
-// dialog centred on the main window, opened modally from the oscilloscope's menu "?".
+// dialog centred on the main window, opened modally from the oscilloscope's menu "?". It shows
+// the oscilloscope's grey pictures until ApplySkin gives it a skinned look.
 //
 // Thread: GUI thread only.
 #include <QDialog>

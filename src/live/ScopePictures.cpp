@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace live {
 
 namespace {
@@ -15,33 +18,42 @@ QColor base(ScopeLook look)
                                    : QColor(120, 120, 120);
 }
 
-QPixmap framePiece(ScopeLook look, int piece)
+// The frame's width in pixels: the parameter panel's inputs stand inside it.
+constexpr int kFrameWidth = 8;
+
+// A frame piece's colour at the relative distance d from the panel's inner edge (0) to its
+// outer edge (1): a light outer line, a dark inner line and a shade between them.
+QColor frameShade(const QColor &c, double d)
 {
-    // Corners 16 x 16, edges 16 wide or high (stretched by the panel).
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+    if (d * kFrameWidth >= kFrameWidth - 1.2)
+        return c.lighter(175);
+    if (d * kFrameWidth < 1)
+        return c.darker(140);
+    const QColor outer = c.lighter(135);
+    const auto mix = [d](int inner, int out) { return int(inner + (out - inner) * d); };
+    return QColor(mix(c.red(), outer.red()), mix(c.green(), outer.green()), mix(c.blue(), outer.blue()));
+}
+
+// List entry `entry` of the panel list (see the header). Each pixel's colour depends only on its
+// distance from the panel's inner edge (from the inner corner in a corner piece), so the corners
+// meet the stretched edges without a seam, and no piece is see-through.
+QPixmap framePiece(ScopeLook look, int entry)
+{
+    // Entries 0-7 BL, BC, BR, CL, CR, TL, TC, TR; 8-11 PanelChart's BC, BR, TC, TR.
+    static constexpr int kPlace[12] = {0, 1, 2, 3, 4, 5, 6, 7, 1, 2, 6, 7};
+    const int place = kPlace[entry];
+    const bool top = place >= 5, bottom = place <= 2;
+    const bool left = place == 0 || place == 3 || place == 5, right = place == 2 || place == 4 || place == 7;
     const QColor c = base(look);
-    QLinearGradient g(0, 0, 16, 16);
-    g.setColorAt(0, c.lighter(150));
-    g.setColorAt(1, c.darker(130));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    // Round the outer corner of a corner piece.
-    QPainterPath path;
-    path.addRect(0, 0, 16, 16);
-    const bool corner = piece == 0 || piece == 2 || piece == 5 || piece == 7 || piece >= 8;
-    if (corner) {
-        QPainterPath round;
-        round.addRoundedRect(-16 * (piece == 2 || piece == 7 || piece == 9 || piece == 11),
-                             -16 * (piece == 0 || piece == 2 || piece == 8 || piece == 9), 32, 32, 8, 8);
-        path = path.intersected(round);
-    }
-    p.drawPath(path);
-    p.setPen(QPen(c.lighter(180), 1));
-    p.drawLine(0, 8, 16, 8);
-    return pm;
+    constexpr double w = kFrameWidth;
+    QImage img(kFrameWidth, kFrameWidth, QImage::Format_RGB32);
+    for (int y = 0; y < kFrameWidth; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const double dx = left ? w - (x + 0.5) : right ? x + 0.5 : 0;
+            const double dy = top ? w - (y + 0.5) : bottom ? y + 0.5 : 0;
+            img.setPixel(x, y, frameShade(c, std::min(std::hypot(dx, dy), w) / w).rgb());
+        }
+    return QPixmap::fromImage(img);
 }
 
 // Function glyphs: 0 load, 1 exit, 2 next, 3 previous, 4 remove cursor, 5 run, 6 save,

@@ -5,7 +5,8 @@
 //
 // Panel list (12 entries): 0-7 the frame of PanelParametriOscilloscopio in the order
 // BottomLeft, BottomCenter, BottomRight, CenterLeft, CenterRight, TopLeft, TopCenter,
-// TopRight; 8-11 the other pieces of PanelChart's frame.
+// TopRight; 8-11 the other pieces of PanelChart's frame (BottomCenter, BottomRight, TopCenter,
+// TopRight). The pieces are opaque and meet without a seam.
 // Button list (24 entries): 0-10 the pressed look of load, exit, next marker, previous marker,
 // remove cursor, run, save, print, zoom in, zoom out, export; 11-18 and 20-22 the normal look
 // of the same buttons; 19 the run button while it records; 23 the legend's logo.

@@ -1,5 +1,6 @@
 #include "live/Tracce.h"
 
+#include "app/FormFileControls.h"
 #include "kit/controls/ButtonImage.h"
 #include "platform/Forms.h"
 
@@ -14,11 +15,11 @@ TFormGestioneTracce::TFormGestioneTracce(QWidget *owner) : QDialog(owner, Qt::To
     ButtonOk = new kit::TButtonImage(this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     ButtonOk->setGeometry(20, 16, 100, 28);
-    ButtonOk->SetCaptionCenter(true);
     ButtonAnnulla = new kit::TButtonImage(this);
     ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
     ButtonAnnulla->setGeometry(140, 16, 100, 28);
-    ButtonAnnulla->SetCaptionCenter(true);
+    for (kit::TButtonImage *b : {ButtonOk, ButtonAnnulla})
+        app::centreCaption(b);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     if (auto *main = qobject_cast<QWidget *>(platform::forms::mainForm()))

@@ -505,8 +505,7 @@ void TFormVisualizza::applyPlainPictures()
     m_dial = plainDial();
     ImageGiri->setPixmap(QPixmap::fromImage(m_dial));
     const auto set = [](QLabel *l, Picture which) { l->setPixmap(plainPicture(which, l->size())); };
-    set(ImageVisualizza, Picture::TitleLive);
-    set(ImageAutotaratura, Picture::TitleCalibration);
+    setTitles({}, {});
     for (QLabel *l : {ImageTRid, ImageTGas})
         set(l, Picture::VerticalBar);
     for (QLabel *l : {ImageLambda, ImageLambda2, ImageBarUgelli})
@@ -546,8 +545,6 @@ void TFormVisualizza::applySkin()
         {148, {ImageTInjGas, ImageTInjBenz, ImageCorrSlow0, ImageCorrFast0, ImageOxigen0}},
         {146, {ImageBarUgelli}},
         {149, {ImageLambda, ImageLambda2}},
-        {140, {ImageVisualizza}},
-        {141, {ImageAutotaratura}},
     };
     for (const auto &p : pictures) {
         const QImage img = app::edition::picture(p.number);
@@ -556,10 +553,22 @@ void TFormVisualizza::applySkin()
         for (QLabel *l : p.labels)
             l->setPixmap(QPixmap::fromImage(img));
     }
+    // The numbers stand in the middle of the round read-out pictures, clear of their rims.
+    for (QLabel *l : {LabTIniez, LabTIniez2, LabTIniezBenz, LabTIniezBenz2, LabPressione, LabMap, LabCorrSlow0,
+                      LabCorrSlow1, LabCorrFast0, LabCorrFast1, LabOxigen0, LabOxigen1})
+        l->setAlignment(Qt::AlignCenter);
+    setTitles(app::edition::picture(140), app::edition::picture(141));
     app::skin::loadButton(ButtonAvvia, 144, 145);
     app::skin::loadButton(ButtonExit, 142, 143);
     if (m_data.IsOscilloscopeEnabled())
         app::skin::loadButton(ButtonOscilloscopio, 158, 159);
+}
+
+void TFormVisualizza::setTitles(const QImage &live, const QImage &calibration)
+{
+    // The words of the main window's buttons that open the two modes.
+    ImageVisualizza->setPixmap(titlePicture(live, ImageVisualizza->size(), text(4)));
+    ImageAutotaratura->setPixmap(titlePicture(calibration, ImageAutotaratura->size(), text(6)));
 }
 
 void TFormVisualizza::scaleContents(int zoom)

@@ -205,6 +205,8 @@ private:
     void buildMenu();
     void applySkin();
     void applyPlainPictures();
+    // The two title pictures on these backgrounds (null: the window's own), with their words.
+    void setTitles(const QImage &live, const QImage &calibration);
     void scaleContents(int zoom);
     void translate();
     void placeSecondBank();

@@ -3,9 +3,11 @@
 #include "live/visualizza_rules.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace live::visualizza {
@@ -136,29 +138,47 @@ QPixmap plainPicture(Picture which, QSize size)
     case Picture::ObdKo: light(p, r, QColor(0xD0, 0x30, 0x30)); break;
     case Picture::ObdInfo: light(p, r, QColor(0x30, 0x70, 0xD0)); break;
     case Picture::ObdError: light(p, r, QColor(0xF0, 0x90, 0x20)); break;
-    case Picture::TitleLive:
-    case Picture::TitleCalibration: {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, QColor(0x60, 0x70, 0x80));
-        g.setColorAt(1, QColor(0x30, 0x38, 0x40));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(r, 5, 5);
-        QFont f;
-        f.setPixelSize(std::max(8, size.height() / 2));
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter,
-                   which == Picture::TitleLive ? QStringLiteral("LIVE") : QStringLiteral("AUTO-CAL"));
-        break;
-    }
     case Picture::Recording:
         p.setPen(QPen(QColor(0x80, 0x10, 0x10), 1));
         p.setBrush(QColor(0xE0, 0x20, 0x20));
         p.drawEllipse(r.adjusted(1.5, 1.5, -1.5, -1.5));
         break;
     }
+    return pm;
+}
+
+QPixmap titlePicture(const QImage &background, QSize size, const QString &words)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, size.width(), size.height());
+    if (background.isNull()) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(0x60, 0x70, 0x80));
+        g.setColorAt(1, QColor(0x30, 0x38, 0x40));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(r, 5, 5);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(r, background);
+    }
+    const int margin = std::max(4, size.height() / 5);
+    const QRectF room = r.adjusted(margin, 2, -margin, -2);
+    QFont f;
+    f.setBold(true);
+    int pixels = std::max(8, size.height() / 2);
+    for (; pixels > 8; --pixels) {
+        f.setPixelSize(pixels);
+        if (QFontMetrics(f).horizontalAdvance(words) <= room.width())
+            break;
+    }
+    f.setPixelSize(pixels);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(room, Qt::AlignCenter, words);
     return pm;
 }
 

@@ -25,10 +25,13 @@ enum class Picture {
     ObdKo,
     ObdInfo,
     ObdError,
-    TitleLive,        // the live view's title
-    TitleCalibration, // the auto-calibration's title
-    Recording,        // the menu's mark while recording (14 x 14)
+    Recording, // the menu's mark while recording (14 x 14)
 };
 QPixmap plainPicture(Picture which, QSize size);
+
+// A title picture of `size`: `background` stretched over it (a dark bar of the window's own when
+// it is null) with `words` in white bold letters in its middle, in the largest size up to half
+// the height with which they fit inside a margin.
+QPixmap titlePicture(const QImage &background, QSize size, const QString &words);
 
 } // namespace live::visualizza

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
 
 #include <optional>
@@ -31,6 +32,19 @@ using namespace liveviewpers;
 namespace {
 // The pixel colour at a point of the dial.
 QColor dialAt(const TFormVisualizza *w, QPoint p) { return w->dialImage().pixelColor(p); }
+
+// Where a picture holds white letters (empty: none).
+QRect whiteInk(const QImage &img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() == 255 && c.red() > 235 && c.green() > 235 && c.blue() > 235)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
 } // namespace
 
 class TstLiveView : public QObject {
@@ -713,6 +727,79 @@ private slots:
         w->ButtonAvvia->click();
         QCOMPARE(f.boxes.count(), 1);
         QVERIFY(!w->closed());
+    }
+
+    // ---- look ----
+
+    // The title pictures carry the words of the main window's buttons that open the two modes,
+    // in the language in force, fitted inside the picture; skinned, on the edition's pictures.
+    void titlePicturesCarryTheirWords_data()
+    {
+        QTest::addColumn<bool>("skinned");
+        QTest::newRow("plain") << false;
+        QTest::newRow("skinned") << true;
+    }
+    void titlePicturesCarryTheirWords()
+    {
+        QFETCH(bool, skinned);
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        if (skinned) {
+            TestEdition::colour = 0x3C5B2A;
+            TestEdition::pictures << 140 << 141;
+        }
+        QList<QImage> seen;
+        for (int language : {0, 1, 2}) { // Italian, English, German
+            f.dm->Translator->SetLanguage(language);
+            std::unique_ptr<TFormVisualizza> w(f.build(0));
+            for (const auto &[label, background] :
+                 {std::pair{w->ImageVisualizza, 140}, std::pair{w->ImageAutotaratura, 141}}) {
+                const QImage img = label->pixmap().toImage();
+                const QString name = label->objectName() + QLatin1Char(' ') + QString::number(language);
+                const QRect ink = whiteInk(img);
+                QVERIFY2(ink.width() > img.width() / 3 && ink.height() >= 5, qPrintable(name));
+                QVERIFY2(ink.left() >= 2 && ink.right() <= img.width() - 3, qPrintable(name));
+                if (skinned)
+                    QCOMPARE(img.pixelColor(3, 3), TestEdition::pictureColour(background));
+                QVERIFY2(!seen.contains(img), qPrintable(name)); // each mode and language its own words
+                seen << img;
+            }
+        }
+        f.dm->Translator->SetLanguage(0);
+    }
+
+    // Skinned, the numbers stand in the middle of their round read-out pictures.
+    void skinnedReadoutsStandInTheMiddleOfTheirPictures()
+    {
+        LiveViewFixture f;
+        QVERIFY(f.connectAndRead());
+        TestEdition::colour = 0x3C5B2A;
+        TestEdition::pictures << 147 << 148;
+        TFormVisualizza *w = f.build(0);
+        f.bench->setRpm(2000);
+        f.ticks(w, 12);
+        int checked = 0;
+        for (QLabel *lab : {w->LabTIniez, w->LabTIniez2, w->LabTIniezBenz, w->LabTIniezBenz2, w->LabPressione,
+                            w->LabMap, w->LabCorrSlow0, w->LabCorrSlow1, w->LabCorrFast0, w->LabCorrFast1,
+                            w->LabOxigen0, w->LabOxigen1}) {
+            if (lab->isHidden())
+                continue;
+            const QLabel *picture = nullptr;
+            for (QLabel *s : lab->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (s != lab && !s->isHidden() && !s->pixmap().isNull() && s->geometry().contains(lab->geometry().center()))
+                    picture = s;
+            QVERIFY2(picture, qPrintable(lab->objectName()));
+            const QFontMetrics fm = lab->fontMetrics();
+            const QRect text = QStyle::alignedRect(Qt::LeftToRight, lab->alignment(),
+                                                   QSize(fm.horizontalAdvance(lab->text()), fm.height()),
+                                                   lab->contentsRect())
+                                   .translated(lab->pos());
+            const QPoint off = text.center() - picture->geometry().center();
+            QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+                     qPrintable(lab->objectName() + QStringLiteral(" is %1, %2 off").arg(off.x()).arg(off.y())));
+            ++checked;
+        }
+        QVERIFY(checked >= 6);
     }
 
     void lambdaTypeTwoRunsDownward()

@@ -1,6 +1,9 @@
 #pragma once
 // Helpers of the oscilloscope's tests.
+#include "kit/controls/ButtonImage.h"
+
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,6 +12,23 @@
 #include <cstdlib>
 
 namespace scopetest {
+
+// Where a picture button draws its caption: where its picture with the caption differs from its
+// picture without one.
+inline QRect captionInk(kit::TButtonImage *b)
+{
+    const QImage with = b->grab().toImage();
+    const QString caption = b->Caption();
+    b->SetCaption(QString());
+    const QImage without = b->grab().toImage();
+    b->SetCaption(caption);
+    QRect box;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
 
 // Switches Qt's default locale and the C library's numeric conventions to a decimal comma
 // for the object's life, as a system locale such as de_DE or fi_FI does in the program. When

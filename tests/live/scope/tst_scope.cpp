@@ -13,6 +13,7 @@
 #include "live/AcqFile.h"
 #include "live/Chart.h"
 #include "live/GraficoScope.h"
+#include "live/HelpScope.h"
 #include "live/ScopePictures.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
@@ -26,6 +27,22 @@ using live::Chart;
 using live::TFormGraficoScope;
 
 namespace {
+
+bool nearWhite(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
+
+// The largest step in any colour channel between neighbouring pixels of a line of a picture.
+int largestStep(const QImage &img, QPoint from, QPoint step, int count)
+{
+    int largest = 0;
+    QRgb last = img.pixel(from);
+    for (int i = 1; i < count; ++i) {
+        const QRgb c = img.pixel(from + step * i);
+        largest = std::max({largest, qAbs(qRed(c) - qRed(last)), qAbs(qGreen(c) - qGreen(last)),
+                            qAbs(qBlue(c) - qBlue(last))});
+        last = c;
+    }
+    return largest;
+}
 
 struct ScopeFixture : XferFixture {
     QTemporaryDir docs;
@@ -616,6 +633,85 @@ private slots:
             QCOMPARE(w->PanelParametriOscilloscopio->picture(kit::TPanelImage::BottomLeft) == kit::Picture(l->Item(0)),
                      applied);
         }
+    }
+
+    // The frames of the chart and of the parameters run without a seam around their panels, and
+    // no white strip lies between the chart's frame and the chart.
+    void framesJoinWithoutSeams_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::newRow("plain") << 0;
+        QTest::newRow("blue") << 11758126;
+        QTest::newRow("green") << 4817927;
+    }
+    void framesJoinWithoutSeams()
+    {
+        QFETCH(int, colour);
+        TestEdition::colour = colour;
+        auto w = fx->scope();
+        TestEdition::colour = 0;
+        w->resize(1000, 700);
+        QCoreApplication::processEvents();
+        for (kit::TPanelImage *panel : {w->PanelChart, w->PanelParametriOscilloscopio}) {
+            const QImage img = panel->grab().toImage();
+            const int half = panel->picture(kit::TPanelImage::TopCenter).height() / 2;
+            QVERIFY(half > 0);
+            const int W = img.width(), H = img.height();
+            const struct {
+                QPoint from, step;
+                int count;
+            } lines[] = {{{2, half}, {1, 0}, W - 4},
+                         {{2, H - 1 - half}, {1, 0}, W - 4},
+                         {{half, 2}, {0, 1}, H - 4},
+                         {{W - 1 - half, 2}, {0, 1}, H - 4}};
+            for (const auto &l : lines) {
+                const int step = largestStep(img, l.from, l.step, l.count);
+                QVERIFY2(step <= 12, qPrintable(QStringLiteral("%1: a step of %2 along the frame from %3, %4")
+                                                    .arg(panel->objectName())
+                                                    .arg(step)
+                                                    .arg(l.from.x())
+                                                    .arg(l.from.y())));
+            }
+        }
+        const QImage chart = w->PanelChart->grab().toImage();
+        const QRect inside = w->ChartDrt->geometry();
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width(); ++x)
+                if (!inside.contains(x, y) && nearWhite(chart.pixel(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("white at %1, %2 around the chart").arg(x).arg(y)));
+    }
+
+    // The captions of the oscilloscope's buttons and of its legend's exit button stand in the
+    // middle of the button, in the plain and the skinned look; the legend's logo shows its
+    // picture in both.
+    void captionsInTheMiddleOfTheButtons_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::newRow("plain") << 0;
+        QTest::newRow("blue") << 11758126;
+    }
+    void captionsInTheMiddleOfTheButtons()
+    {
+        QFETCH(int, colour);
+        TestEdition::colour = colour;
+        auto w = fx->scope();
+        TestEdition::colour = 0;
+        live::TFormHelpScope legend(w.get(), *fx->dm);
+        if (colour)
+            legend.ApplySkin(*w->PanelSkinImageListBlue, *w->ButtonSkinImageListBlue,
+                             live::scopeLookColour(live::ScopeLook::Blue));
+        legend.show();
+        for (kit::TButtonImage *b : {w->ButtonRunStop, w->ButtonSaveFile, w->ButtonLoadFile, w->ButtonPrint,
+                                     w->ButtonEsporta, w->ButtonEsci, legend.ButtonEsci}) {
+            if (b->Caption().isEmpty()) // a text that only the language library holds
+                b->SetCaption(QStringLiteral("Mg"));
+            const QRect ink = scopetest::captionInk(b);
+            QVERIFY2(!ink.isEmpty(), qPrintable(b->objectName()));
+            const int off = ink.center().y() - (b->height() - 1) / 2;
+            QVERIFY2(qAbs(off) <= 3, qPrintable(b->objectName() + QStringLiteral(" caption %1 px off").arg(off)));
+            QVERIFY2(qAbs(ink.center().x() - (b->width() - 1) / 2) <= 3, qPrintable(b->objectName()));
+        }
+        QVERIFY(!legend.LogoLegenda->currentPicture().isEmpty());
     }
 
     // Traces by ECU type (byte 1 of the information record) at construction.

@@ -162,6 +162,21 @@ private slots:
         QVERIFY(v.ChartDrt->trace(1).active);
     }
 
+    // The trace dialog's captions stand in the middle of their buttons.
+    void traceDialogCaptionsInTheMiddle()
+    {
+        TFormGraficoDrt v(nullptr, *fx->dm, file("v.txt", plainFile(8, 3)));
+        std::unique_ptr<live::TFormGestioneTracce> d(v.buildTrackDialog());
+        d->show();
+        for (kit::TButtonImage *b : {d->ButtonOk, d->ButtonAnnulla}) {
+            const QRect ink = scopetest::captionInk(b);
+            QVERIFY2(!ink.isEmpty(), qPrintable(b->objectName()));
+            const QPoint off = ink.center() - QPoint((b->width() - 1) / 2, (b->height() - 1) / 2);
+            QVERIFY2(qAbs(off.x()) <= 3 && qAbs(off.y()) <= 3,
+                     qPrintable(b->objectName() + QStringLiteral(" caption %1, %2 off").arg(off.x()).arg(off.y())));
+        }
+    }
+
     // The edition code hides traces 4-11 and 15-17.
     void persCode19()
     {
