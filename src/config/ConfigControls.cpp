@@ -28,6 +28,8 @@ TShape::TShape(QWidget *parent) : QWidget(parent) {}
 
 void TShape::SetBrushColor(const QColor &c)
 {
+    if (c == m_brush)
+        return;
     m_brush = c;
     update();
 }

@@ -299,23 +299,22 @@ void TFormConfig::TimerDatiTimer()
         if (obdType && connected) {
             const int flags = ObdBlock[10];
             if (flags & 0x04) {
-                showOnly(obdError, {obdInfo, obdOk, obdKo});
+                showOnly(obdError, {obdInfo, obdOk});
             } else {
                 if ((flags & 0x02) || !(flags & 0x01))
                     obdInfo->setVisible(false);
                 else if (TickCounter % 6 == 0)
                     obdInfo->setVisible(obdInfo->isHidden());
                 obdOk->setVisible((flags & 0x03) == 0x03);
-                obdKo->setVisible(!(flags & 0x01));
                 obdError->setVisible(false);
             }
         }
-        if (t == 93) {
-            obdKo->setVisible(false);
+        // The OBD-fault picture ends hidden for type 93 and shown for every other type, whatever
+        // the flags said above: set once, so that it is not hidden and shown again (and
+        // repainted) on every tick.
+        obdKo->setVisible(t != 93);
+        if (t == 93)
             control("LabelStatusObd")->setVisible(false);
-        } else {
-            obdKo->setVisible(true);
-        }
         QWidget *openLoop = control("LabelOpenLoop");
         openLoop->setVisible(block.openLoop());
         openLoop->setEnabled((ObdBlock[2] & 0x19) == 0);
@@ -406,10 +405,10 @@ void TFormConfig::TimerDatiTimer()
         }
     }
 
-    // 19.
+    // 19. Every read-out, LED, picture and cursor above asked for its own repaint when its
+    // value changed; a repaint of the whole window would repaint every child of it as well.
     if (TickCounter >= 100)
         TickCounter = 0;
-    update();
     // The tick runs while the editor is shown (a tick run by hand on a hidden editor leaves the
     // timer stopped).
     if (isVisible())

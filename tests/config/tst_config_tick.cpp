@@ -78,6 +78,7 @@ private slots:
     void schedule();
     void autocalPhase();
     void kMapCursorRedrawnEvery51Ticks();
+    void unchangedTickPaintsNothing();
 };
 
 void TstConfigTick::readouts_data()
@@ -311,6 +312,32 @@ void TstConfigTick::kMapCursorRedrawnEvery51Ticks()
     QCOMPARE(f.e->CursorUnchangedTicks, 50);
     f.tick(frame({{0, 0xE8}, {1, 0x03}}));
     QCOMPARE(f.e->CursorUnchangedTicks, 0); // the 51st unchanged tick draws it again
+}
+
+// A tick whose frame changed nothing asks for no repaint: the window is not repainted whole
+// (which would repaint every child of it) at the end of each tick.
+void TstConfigTick::unchangedTickPaintsNothing()
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    TickFixture f;
+    f.e->show();
+    const auto same = frame({{0, 0xE8}, {1, 0x03}, {11, 0x10}, {13, 120}});
+    f.tick(same);
+    f.tick(same);
+    QCoreApplication::processEvents();
+    qApp->installEventFilter(&counter);
+    f.tick(same); // the third: none of the slower reads runs
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    QCOMPARE(counter.paints, 0);
+    f.e->close();
 }
 
 QTEST_MAIN(TstConfigTick)

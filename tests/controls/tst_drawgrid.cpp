@@ -98,6 +98,41 @@ private slots:
         QCOMPARE(states.value({2, 2}), TDrawGrid::DrawState(TDrawGrid::Selected)); // no focus
     }
 
+    // A repaint of part of the grid paints only the cells meeting it (lines included), and the
+    // grid then looks as after a whole repaint, the marker drawn by every cell included.
+    void paintsOnlyTheCellsMeetingTheRegion_data()
+    {
+        QTest::addColumn<QRect>("region");
+        QTest::addColumn<QList<QPoint>>("painted");
+        QTest::newRow("inside one cell") << QRect(103, 22, 10, 10) << QList<QPoint>{{2, 1}};
+        QTest::newRow("a cell's own line") << QRect(153, 30, 1, 1) << QList<QPoint>{{2, 1}};
+        QTest::newRow("a corner of four") << QRect(150, 39, 5, 5) << QList<QPoint>{{2, 1}, {3, 1}, {2, 2}, {3, 2}};
+        QTest::newRow("beyond the cells") << QRect(260, 0, 20, 20) << QList<QPoint>{};
+    }
+    void paintsOnlyTheCellsMeetingTheRegion()
+    {
+        QFETCH(QRect, region);
+        QFETCH(QList<QPoint>, painted);
+        Window w;
+        w.grid->SetBorderStyle(true);
+        w.grid->resize(w.grid->width() + 30, w.grid->height() + 2);
+        QList<QPoint> cells;
+        int value = 0; // what every cell shows
+        w.grid->setOnDrawCell([&](QPainter &p, int col, int row, const QRect &r, TDrawGrid::DrawState) {
+            cells << QPoint(col, row);
+            p.fillRect(r, QColor(40 * col, 60 * row, value));
+            p.fillRect(QRect(140, 30, 20, 20), Qt::red); // a marker over four cells
+        });
+        w.grid->repaint();
+        value = 200;
+        cells.clear();
+        w.grid->repaint(region);
+        QCOMPARE(cells, painted);
+        QImage expected = w.grid->grab().toImage(); // a whole repaint
+        const QImage partial = w.grid->grab(region).toImage();
+        QCOMPARE(partial, expected.copy(region));
+    }
+
     void keyboardMovesAndSelects_data()
     {
         QTest::addColumn<bool>("rangeSelect");

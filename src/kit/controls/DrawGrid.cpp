@@ -22,6 +22,8 @@ TDrawGrid::TDrawGrid(QWidget *parent)
       m_fixedColor(QApplication::palette().color(QPalette::Button))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The frame and the cell area together cover every pixel: nothing behind needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     SetBorderStyle(true);
 }
 
@@ -310,64 +312,96 @@ void TDrawGrid::paintEvent(QPaintEvent *e)
     QFrame::paintEvent(e);
     QPainter p(this);
     const QRect area = contentsRect();
+    const QRegion &dirty = e->region();
     p.setClipRect(area);
-    p.fillRect(area, m_color);
+    p.fillRect(area & dirty.boundingRect(), m_color);
 
-    std::vector<int> rows;
-    std::vector<int> cols;
-    for (int r = 0; r < RowCount(); ++r)
-        if (rowTop(r) >= 0)
-            rows.push_back(r);
-    for (int c = 0; c < ColCount(); ++c)
-        if (colLeft(c) >= 0)
-            cols.push_back(c);
+    // The columns and rows in view with their left and top edges, in painting order.
+    struct Span {
+        int index;
+        int start;
+    };
+    const auto inView = [](int first, int fixed, int scrolled, int count, int limit, int line, auto size) {
+        std::vector<Span> spans;
+        int at = first;
+        const auto add = [&](int i) {
+            if (at <= limit)
+                spans.push_back({i, at});
+            at += size(i) + line;
+        };
+        for (int i = 0; i < std::min(fixed, count); ++i)
+            add(i);
+        for (int i = scrolled; i < count; ++i)
+            add(i);
+        return spans;
+    };
+    const std::vector<Span> cols = inView(area.left(), m_fixedCols, m_leftCol, ColCount(), area.right(), m_lineWidth,
+                                          [this](int c) { return colWidth(c); });
+    const std::vector<Span> rows = inView(area.top(), m_fixedRows, m_topRow, RowCount(), area.bottom(), m_lineWidth,
+                                          [this](int r) { return rowHeight(r); });
+
+    // Only the cells whose rectangle (with the lines after it) meets the region being painted:
+    // what the others would draw lies outside it and would be clipped away.
+    struct Cell {
+        int col, row;
+        QRect rect;
+    };
+    std::vector<Cell> cells;
+    cells.reserve(rows.size() * cols.size());
+    for (const Span &r : rows) {
+        const int h = rowHeight(r.index);
+        if (!dirty.intersects(QRect(area.left(), r.start, area.width(), h + m_lineWidth)))
+            continue;
+        for (const Span &c : cols) {
+            const QRect cell(c.start, r.start, colWidth(c.index), h);
+            if (dirty.intersects(cell.adjusted(0, 0, m_lineWidth, m_lineWidth)))
+                cells.push_back({c.index, r.index, cell});
+        }
+    }
 
     // Lines first, so that what the cells draw lies over them.
     if (m_lineWidth > 0) {
-        for (int r : rows) {
-            for (int c : cols) {
-                const QRect cell = cellRect(c, r);
-                const QColor line = (c < m_fixedCols || r < m_fixedRows) ? FixedLineColour : LineColour;
-                p.fillRect(QRect(cell.right() + 1, cell.top(), m_lineWidth, cell.height() + m_lineWidth), line);
-                p.fillRect(QRect(cell.left(), cell.bottom() + 1, cell.width(), m_lineWidth), line);
-            }
+        for (const Cell &k : cells) {
+            const QRect &cell = k.rect;
+            const QColor line = (k.col < m_fixedCols || k.row < m_fixedRows) ? FixedLineColour : LineColour;
+            p.fillRect(QRect(cell.right() + 1, cell.top(), m_lineWidth, cell.height() + m_lineWidth), line);
+            p.fillRect(QRect(cell.left(), cell.bottom() + 1, cell.width(), m_lineWidth), line);
         }
     }
 
     const bool focused = hasFocus();
     const QRect selection = Selection();
-    for (int r : rows) {
-        for (int c : cols) {
-            const QRect cell = cellRect(c, r);
-            DrawState state;
-            const bool fixed = c < m_fixedCols || r < m_fixedRows;
-            const bool current = c == m_col && r == m_row;
+    for (const Cell &k : cells) {
+        const int c = k.col, r = k.row;
+        const QRect &cell = k.rect;
+        DrawState state;
+        const bool fixed = c < m_fixedCols || r < m_fixedRows;
+        const bool current = c == m_col && r == m_row;
+        if (fixed)
+            state |= Fixed;
+        else if (selection.contains(c, r))
+            state |= Selected;
+        if (!fixed && current && focused)
+            state |= Focused;
+        if (m_defaultDrawing) {
+            QColor fill = m_color;
             if (fixed)
-                state |= Fixed;
-            else if (selection.contains(c, r))
-                state |= Selected;
-            if (!fixed && current && focused)
-                state |= Focused;
-            if (m_defaultDrawing) {
-                QColor fill = m_color;
-                if (fixed)
-                    fill = m_fixedColor;
-                else if ((state & Selected) && !current && focused)
-                    fill = palette().color(QPalette::Highlight);
-                p.fillRect(cell, fill);
-            }
-            if (m_onDrawCell) {
-                p.save();
-                m_onDrawCell(p, c, r, cell, state);
-                p.restore();
-            }
-            if (m_defaultDrawing && (state & Focused)) {
-                QStyleOptionFocusRect option;
-                option.initFrom(this);
-                option.rect = cell;
-                option.backgroundColor = m_color;
-                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-            }
+                fill = m_fixedColor;
+            else if ((state & Selected) && !current && focused)
+                fill = palette().color(QPalette::Highlight);
+            p.fillRect(cell, fill);
+        }
+        if (m_onDrawCell) {
+            p.save();
+            m_onDrawCell(p, c, r, cell, state);
+            p.restore();
+        }
+        if (m_defaultDrawing && (state & Focused)) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = cell;
+            option.backgroundColor = m_color;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
         }
     }
 }

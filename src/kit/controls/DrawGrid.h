@@ -8,7 +8,8 @@
 // for headers, the highlight colour for selected cells other than the current one while the grid
 // has the focus, Color otherwise) and afterwards draws the focus frame around the focused cell.
 // The painter is not clipped to the cell, so a callback may draw over cells already painted (a
-// working-point marker); the painter's state is restored after each call.
+// working-point marker); the painter's state is restored after each call. A paint event paints
+// only the cells that meet its region (with the lines after them), in the same order.
 //
 // Column widths and row heights start from DefaultColWidth and DefaultRowHeight; changing a
 // default resets every column (row) to it. GridLineWidth pixels of line follow every cell. There
