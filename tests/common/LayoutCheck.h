@@ -199,7 +199,7 @@ inline void walk(const QWidget *parent, QStringList &out)
         && parent == static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport();
     for (int i = 0; i < kids.size(); ++i) {
         auto *w = qobject_cast<const QWidget *>(kids.at(i));
-        if (!w || w->isWindow() || w->isHidden())
+        if (!w || w->isWindow() || w->isHidden() || w->size().isEmpty()) // an empty widget shows nothing
             continue;
         // The visible area: inside the parent's frame (a picture panel's frame pictures, a
         // frame's border, a group box's title).
