@@ -501,10 +501,13 @@ private:
     void layoutPageBar();
     void applySkin();
     void applyPlainPictures();
+    // The status bar's read-outs: centred on their pictures in a colour that reads on them.
+    void styleReadouts();
     void setGridSizes();
     void setBindings();
     void connectInputs();
     void placeTopLevel();
+    void placeStatusPanels();
     // The common steps of the default reloads after the question and the write.
     void runDefaultReload(reload::Kind kind);
     // A Yes/No question with the editor's caption (No the default unless yesDefault).

@@ -108,6 +108,7 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     applyPlainPictures();
     if (skinned)
         applySkin();
+    styleReadouts();
     InterfaceColourRed = InterfaceColour & 0xFF;
     InterfaceColourGreen = (InterfaceColour >> 8) & 0xFF;
     InterfaceColourBlue = (InterfaceColour >> 16) & 0xFF;
@@ -378,11 +379,15 @@ void TFormConfig::buildPages()
 QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
 {
     const QString caption = row.caption ? QString::fromUtf8(row.caption) : italian::text(row.text);
+    // The sizes below are for the controls that a layout places; a control with a place of its
+    // own takes that place's size.
+    const bool flowed = !row.placed;
     QWidget *w = nullptr;
     switch (row.kind) {
     case Kind::Label: {
         auto *l = new QLabel(caption, parent);
-        l->setMinimumWidth(px(60));
+        if (flowed)
+            l->setMinimumWidth(px(60));
         w = l;
         break;
     }
@@ -394,7 +399,8 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         e->SetDataCode(row.code);
         e->SetDataIndex(row.index);
         e->SetValue(qBound(row.min, 0.0, row.max > row.min ? row.max : 0.0));
-        e->setFixedWidth(px(90));
+        if (flowed)
+            e->setFixedWidth(px(90));
         w = e;
         break;
     }
@@ -402,7 +408,8 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         auto *c = new kit::TKeyComboBox(parent);
         if (row.caption && *row.caption)
             c->addItems(caption.split(QLatin1Char('|')));
-        c->setMinimumWidth(px(180));
+        if (flowed)
+            c->setMinimumWidth(px(180));
         w = c;
         break;
     }
@@ -412,7 +419,8 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         auto *s = new QSlider(Qt::Horizontal, parent);
         s->setRange(int(row.min), int(row.max));
         s->setPageStep(int(row.step > 0 ? row.step : 1));
-        s->setMinimumWidth(px(200));
+        if (flowed)
+            s->setMinimumWidth(px(200));
         w = s;
         break;
     }
@@ -425,7 +433,8 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
     case Kind::Text: {
         auto *t = new QLineEdit(parent);
         t->setReadOnly(true);
-        t->setMinimumWidth(px(180));
+        if (flowed)
+            t->setMinimumWidth(px(180));
         w = t;
         break;
     }
@@ -438,14 +447,17 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
     }
     case Kind::Image: {
         auto *i = new TImage(parent);
-        i->setMinimumSize(px(16), px(16));
-        i->setMaximumSize(px(64), px(64));
+        if (flowed) {
+            i->setMinimumSize(px(16), px(16));
+            i->setMaximumSize(px(64), px(64));
+        }
         w = i;
         break;
     }
     case Kind::Shape: {
         auto *s = new TShape(parent);
-        s->setFixedHeight(px(2));
+        if (flowed)
+            s->setFixedHeight(px(2)); // a divider line across its row
         w = s;
         break;
     }
@@ -477,8 +489,9 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         auto *b = new kit::TButtonImage(parent);
         b->SetCaption(caption);
         b->SetCaptionCenter(true);
-        b->setMinimumSize(qMax(px(120), b->fontMetrics().horizontalAdvance(caption) + px(16)), px(30));
-        b->SetCaptionTop((px(30) - b->fontMetrics().height()) / 2);
+        if (flowed)
+            b->setMinimumSize(qMax(px(120), b->fontMetrics().horizontalAdvance(caption) + px(16)), px(30));
+        b->SetCaptionTop((px(flowed ? 30 : row.h) - b->fontMetrics().height()) / 2);
         w = b;
         break;
     }
@@ -486,6 +499,9 @@ QWidget *TFormConfig::makeControl(const Ctl &row, QWidget *parent)
         auto *u = new QSpinBox(parent);
         u->setRange(-1000000, 1000000);
         u->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        // Only its two arrows are shown: the value it counts is not the editor's.
+        if (auto *text = u->findChild<QLineEdit *>())
+            text->setVisible(false);
         w = u;
         break;
     }
@@ -573,6 +589,31 @@ void TFormConfig::placeTopLevel()
     PageControl->setGeometry(px(4), px(4), qMax(0, PanelGeneral->width() - px(8)),
                              qMax(0, PanelGeneral->height() - px(8)));
     PanelBarra->setGeometry(0, qMax(0, h - status), w, status);
+    placeStatusPanels();
+}
+
+// The status bar's five panels share its whole width, each growing from its design width in
+// proportion to it (their contents keep their design places); a divider line stands in each gap.
+void TFormConfig::placeStatusPanels()
+{
+    static constexpr struct {
+        const char *panel;
+        int width;
+    } panels[5] = {{"PanelTps", 250}, {"PanelLambda", 230}, {"PanelTemp", 180}, {"PanelArr", 180}, {"PanelStato", 144}};
+    static constexpr const char *dividers[4] = {"ShapeReal0", "ShapeReal1", "ShapeReal2", "ShapeReal3"};
+    constexpr int gap = 4, designTotal = 250 + 230 + 180 + 180 + 144;
+    const int room = qMax(px(designTotal), PanelBarra->width() - px(gap) * 6);
+    int x = px(gap), used = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int width = i < 4 ? room * panels[i].width / designTotal : room - used;
+        if (QWidget *p = control(panels[i].panel))
+            p->setGeometry(x, px(4), width, px(87));
+        used += width;
+        x += width + px(gap);
+        if (i < 4)
+            if (QWidget *d = control(dividers[i]))
+                d->setGeometry(x - px(gap) + px(1), px(4), px(2), px(87));
+    }
 }
 
 void TFormConfig::setGridSizes()

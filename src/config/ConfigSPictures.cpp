@@ -154,7 +154,76 @@ QImage bar(int w, int h, const QColor &colour)
     return img;
 }
 
+// The room a picture panel's frame takes on each side.
+QMargins frameMargins(const kit::TPanelImage &p)
+{
+    using P = kit::TPanelImage;
+    auto w = [&p](P::Place a) { return p.picture(a).width(); };
+    auto h = [&p](P::Place a) { return p.picture(a).image().height(); };
+    return {qMax(w(P::TopLeft), qMax(w(P::CenterLeft), w(P::BottomLeft))),
+            qMax(h(P::TopLeft), qMax(h(P::TopCenter), h(P::TopRight))),
+            qMax(w(P::TopRight), qMax(w(P::CenterRight), w(P::BottomRight))),
+            qMax(h(P::BottomLeft), qMax(h(P::BottomCenter), h(P::BottomRight)))};
+}
+
+// The mean colour of a picture.
+QColor meanColour(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    const QImage one = picture.convertToFormat(QImage::Format_ARGB32).scaled(1, 1, Qt::IgnoreAspectRatio,
+                                                                              Qt::SmoothTransformation);
+    return QColor::fromRgba(one.pixel(0, 0));
+}
+
+// A page button's selected picture in the plain look: a pressed face of the colour.
+QImage selectedButton(int w, int h, const QColor &colour)
+{
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, colour.lighter(170));
+    g.setColorAt(1, colour.lighter(130));
+    p.setBrush(g);
+    p.setPen(colour.darker(130));
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1.0, h - 1.0), 3, 3);
+    return img;
+}
+
+// The status bar's read-outs over their pictures.
+constexpr struct {
+    const char *picture, *value;
+} kReadouts[] = {{"ImageGiri", "LabGiri"},           {"ImageTempGas", "LabTempGas"},
+                 {"ImageTempRid", "LabTempRid"},     {"ImageCorrGas", "LabCorrGas"},
+                 {"ImageTInjGas", "LabApMot"},       {"ImageTInjGas2", "LabApMot2"},
+                 {"ImageTInjBenz", "LabApMotBenz"},  {"ImageTInjBenz2", "LabApMot2Benz"},
+                 {"ImagePressDiff", "LabPressione"}, {"ImagePressColl", "LabPressioneColl"},
+                 {"ImageLambda", "LabLambda"},       {"ImageLambda2", "LabLambda2"},
+                 {"ImageCorrSlow0", "LabCorrSlow0"}, {"ImageCorrFast0", "LabCorrFast0"},
+                 {"ImageOxigen0", "LabOxigen0"},     {"ImageCorrSlow1", "LabCorrSlow1"},
+                 {"ImageCorrFast1", "LabCorrFast1"}, {"ImageOxigen1", "LabOxigen1"}};
 } // namespace
+
+void TFormConfig::styleReadouts()
+{
+    // Each value stands in the middle of its picture, in black or white, whichever reads
+    // better on the picture's colour.
+    for (const auto &r : kReadouts) {
+        auto *value = ctl<QLabel>(r.value);
+        auto *picture = ctl<TImage>(r.picture);
+        if (!value || !picture)
+            continue;
+        value->setAlignment(Qt::AlignCenter);
+        const QColor under = meanColour(picture->picture().image());
+        if (!under.isValid())
+            continue;
+        const bool dark = under.alpha() > 96 && qGray(under.rgb()) < 128;
+        QPalette pal = value->palette();
+        pal.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        value->setPalette(pal);
+    }
+}
 
 void TFormConfig::applyPlainPictures()
 {
@@ -226,6 +295,9 @@ void TFormConfig::applyPlainPictures()
     set("FrecciaOrizzSx2", arrow(26, 22, 1));
     set("FrecciaOrizzDx1", arrow(26, 22, 2));
     set("FrecciaOrizzDx2", arrow(26, 22, 2));
+    // The page bar shows the active page: its button pressed in the colour.
+    for (kit::TButtonImage *b : PageButtons)
+        b->SetPictureSelected(kit::Picture(selectedButton(b->width(), b->height(), colour)));
     // The frame lines and shapes in the plain look's colour.
     for (const char *s : {"ShapeReal0", "ShapeReal1", "ShapeReal2", "ShapeReal3"})
         ctl<TShape>(s)->SetPenColor(colour);
@@ -265,6 +337,11 @@ void TFormConfig::applySkin()
             label = label || p->objectName() == QLatin1String(n);
         skin::copyFrame(label ? labelMappa : PanelGeneral, p);
     }
+    // What a panel lays out, and the status bar's read-outs, stay inside its frame pictures
+    // (panels that only frame other framed panels keep their design places).
+    for (QWidget *w : allControls())
+        if (auto *p = qobject_cast<kit::TPanelImage *>(w); p && (p->layout() || p->parentWidget() == PanelBarra))
+            p->setContentsMargins(frameMargins(*p));
     // Pictures of the edition.
     auto png = [this](const char *name, int id) {
         const QImage img = edition::picture(id);

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -441,6 +442,43 @@ void TFormConfig::TranslateTexts()
     applyUnitLabels(t);
 }
 
+namespace {
+// The row of a layout that holds w, and w's index in it (null when w is not in a layout).
+QBoxLayout *rowOf(QLayout *layout, QWidget *w, int &index)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w) {
+            index = i;
+            return qobject_cast<QBoxLayout *>(layout);
+        }
+        if (QBoxLayout *inner = rowOf(item->layout(), w, index))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The unit label stands beside its input, outside the layout: the input's row keeps a fixed
+// space after the input as wide as the label and its gap, so that the next control and the
+// container's edge stay clear of it.
+void keepRoomForUnit(kit::TNumericEdit *e)
+{
+    int index = -1;
+    QBoxLayout *row = e->parentWidget() ? rowOf(e->parentWidget()->layout(), e, index) : nullptr;
+    if (!row || !e->UnitLabel())
+        return;
+    const int room = e->UnitLabel()->sizeHint().width() + 10;
+    QSpacerItem *space = index + 1 < row->count() ? row->itemAt(index + 1)->spacerItem() : nullptr;
+    if (space && space->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed)
+        space->changeSize(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    else
+        row->insertSpacerItem(index + 1, new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    row->invalidate();
+}
+} // namespace
+
 void TFormConfig::applyUnitLabels(const std::function<QString(int)> &textOf)
 {
     for (const UnitLabel &u : kUnitLabels)
@@ -448,6 +486,7 @@ void TFormConfig::applyUnitLabels(const std::function<QString(int)> &textOf)
             e->SetUseUnitLabel(true);
             if (e->UnitLabel())
                 e->UnitLabel()->setCaption(textOf(u.text));
+            keepRoomForUnit(e);
         }
 }
 

@@ -3,6 +3,8 @@
 // phase. The tick shows no message.
 #include "config/ConfigS.h"
 
+#include "app/Edition.h"
+
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/LiveFrame.h"
@@ -13,6 +15,7 @@
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -178,7 +181,9 @@ void TFormConfig::TimerDatiTimer()
         QWidget *l = control(label);
         if (modes && !m_data.IsLambdaProbeEnabled(probe)) {
             l->setEnabled(true);
-            setTextColour(l, Qt::white);
+            // White on the skin's dark bar; the plain look's light bar takes its text colour.
+            setTextColour(l, app::edition::interColor() != 0 ? QColor(Qt::white)
+                                                              : QApplication::palette().color(QPalette::WindowText));
             return;
         }
         bool green = rich(v);

@@ -29,8 +29,10 @@ bool diagnosis(Session &s)
     if (!w)
         return false;
     // The window at its design size, whatever the screen of the run.
-    w->setWindowState(Qt::WindowNoState);
-    w->resize(990, 666);
+    if (!s.asPlaced) {
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(990, 666);
+    }
     w->ImageOffClick(w->Injectors[1].ImageOff); // B
     s.clock.advance(3000);
     w->TimerTimer();

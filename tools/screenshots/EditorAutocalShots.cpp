@@ -21,7 +21,7 @@ bool editorAutocal(Session &s)
     s.program.data()->SetArrayValue(217, 0, 1);
     main->OpenConfigurationForm();
     QCoreApplication::processEvents();
-    config::TFormConfig *e = shownEditor(*main);
+    config::TFormConfig *e = shownEditor(*main, s.asPlaced);
     if (!e)
         return false;
     e->showPage(e->control("TabAutocalibrazione"));

@@ -1,7 +1,6 @@
 // The vehicle configuration editor: opened through CONFIGURA VETTURA with the engine running,
 // each of its eleven pages chosen through its page button (a button the edition or the ECU
-// hides is pressed all the same), a few live ticks, and the editor's picture. The skinned
-// edition takes its first page only.
+// hides is pressed all the same), a few live ticks, and the editor's picture.
 #include "Screenshots.h"
 #include "SimHooks.h"
 #include "app/FormMain.h"
@@ -16,13 +15,15 @@
 
 namespace shots {
 
-config::TFormConfig *shownEditor(app::TFormMain &main)
+config::TFormConfig *shownEditor(app::TFormMain &main, bool asPlaced)
 {
     auto *e = dynamic_cast<config::TFormConfig *>(main.configForm());
     if (!e || !e->isVisible())
         return nullptr;
-    e->setWindowState(Qt::WindowNoState);
-    e->resize(1008, 707);
+    if (!asPlaced) {
+        e->setWindowState(Qt::WindowNoState);
+        e->resize(1008, 707);
+    }
     return e;
 }
 
@@ -39,15 +40,14 @@ bool editor(Session &s)
     app::TFormMain *main = s.program.mainForm();
     main->ButtonConfig->click();
     QCoreApplication::processEvents();
-    config::TFormConfig *e = shownEditor(*main);
+    config::TFormConfig *e = shownEditor(*main, s.asPlaced);
     if (!e)
         return false;
     static const char *const pages[11] = {"cambio",   "lambda",    "sensori",         "mappa",
                                           "benzina",  "modifica",  "emissioni",       "correzioni",
                                           "taratura", "variatore", "autocalibrazione"};
-    const int count = s.look == QLatin1String("plain") ? 11 : 1;
     bool ok = true;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < 11; ++i) {
         e->ButtonPageClick(e->PageButtons[std::size_t(i)]);
         for (int t = 0; t < 6; ++t) {
             s.clock.advance(50);

@@ -22,8 +22,10 @@ live::TFormVisualizza *openLiveView(Session &s, kit::TButtonImage *button)
     if (!w)
         return nullptr;
     // The window at its design size, its ticks run here on virtual time.
-    w->setWindowState(Qt::WindowNoState);
-    w->resize(820, 810);
+    if (!s.asPlaced) {
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(820, 810);
+    }
     w->Timer->setInterval(24 * 3600 * 1000);
     return w;
 }

@@ -44,8 +44,10 @@ bool oscilloscope(Session &s)
     data->StopPolling();
     s.bench.setEngineProfile(
         {{0, 850, 35, 22}, {12000, 3200, 55, 28}, {20000, 1500, 62, 31}, {30000, 4100, 70, 34}, {40000, 900, 74, 36}});
-    w->setWindowState(Qt::WindowNoState);
-    w->resize(1100, 700);
+    if (!s.asPlaced) {
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1100, 700);
+    }
     w->show();
     w->ButtonRunStopClick();
     record(*w, s, 400);
@@ -78,8 +80,10 @@ bool oscilloscope(Session &s)
     live::TFormGraficoDrt viewer(nullptr, *data, w->temporaryFile());
     if (!viewer.readOk())
         return false;
-    viewer.setWindowState(Qt::WindowNoState);
-    viewer.resize(1000, 640);
+    if (!s.asPlaced) {
+        viewer.setWindowState(Qt::WindowNoState);
+        viewer.resize(1000, 640);
+    }
     viewer.show();
     const bool viewerSaved = save(&viewer, s, QStringLiteral("viewer"));
     live::TFormGestioneTracce *dialog = viewer.buildTrackDialog();

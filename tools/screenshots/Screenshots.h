@@ -3,6 +3,7 @@
 // the simulated ECU, main window shown) and saves the pictures of the window it drives. Each
 // window adds its shots in a file of its own here and one line to kShots in main.cpp.
 #include <QDir>
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -29,6 +30,9 @@ struct Session {
     QString look; // "plain" or "skinned"
     QDir out;
     QStringList written; // the files saved so far
+    // The windows stay where and as large as the program makes them (the layout check); else
+    // each window is shown at its design size, whatever the screen of the run.
+    bool asPlaced = false;
 };
 
 // Saves the widget's own picture as <out>/<name>-<look>.png; false when it could not be
@@ -40,6 +44,16 @@ struct Shot {
     const char *name;
     ShotFn take;
 };
+
+// Every shot of the run, one line per window (shots.cpp).
+const QList<Shot> &allShots();
+
+// Starts the whole program in the edition of GW_EDITION (the platform doubles in force), connects
+// it to the simulated ECU, shows the main window and runs `take` on it with the look `look`; the
+// files saved are added to `written`. False, with a line on stderr, when the program did not
+// start or connect, or the shot failed.
+bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &clock, const QDir &out,
+             QStringList &written, bool asPlaced = false);
 
 // The diagnosis window with an error listed and an injector excluded.
 bool diagnosis(Session &s);
@@ -56,7 +70,7 @@ bool editor(Session &s);
 // Its AUTOCALIBRAZIONE page during an advanced calibration: counts, overlays, K map.
 bool editorAutocal(Session &s);
 // The editor that the main window has just opened, at its design size whatever the screen of
-// the run; null when it is not shown.
-config::TFormConfig *shownEditor(app::TFormMain &main);
+// the run (as the program placed it when `asPlaced`); null when it is not shown.
+config::TFormConfig *shownEditor(app::TFormMain &main, bool asPlaced);
 
 } // namespace shots

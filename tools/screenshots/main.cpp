@@ -6,47 +6,19 @@
 // the user's settings alone. --check: every picture written must have more than one colour.
 // Exit code 0 when every shot was saved (and passed the check).
 #include "Screenshots.h"
-#include "SimHost.h"
-#include "app/FormMain.h"
-#include "app/Startup.h"
-#include "config/ConfigS.h"
-#include "data/iodata.h"
-#include "live/Diagnosi.h"
-#include "live/GraficoScope.h"
-#include "live/visualizza.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
-#include "platform/WinMessage.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QWidget>
 #include <cstdio>
 
 namespace {
-
-// One line per window.
-const shots::Shot kShots[] = {
-    {"diagnosis", shots::diagnosis}, {"oscilloscope", shots::oscilloscope},
-    {"live-view", shots::liveView},  {"auto-calibration", shots::autoCalibration},
-    {"editor", shots::editor},       {"dialogs", shots::dialogs},
-    {"editor-autocal", shots::editorAutocal},
-};
-
-// The windows above the shell, as the program's entry routine installs them.
-app::UpperWindowFactories upperWindows()
-{
-    app::UpperWindowFactories f;
-    f.configEditor = &config::TFormConfig::create;
-    f.diagnosis = live::diagnosisFactory();
-    f.oscilloscope = live::makeOscilloscope;
-    f.liveView = live::liveViewFactory();
-    return f;
-}
 
 bool manyColours(const QImage &img)
 {
@@ -129,44 +101,15 @@ int main(int argc, char **argv)
     platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
     platform::ScopedService<platform::Registry> useRegistry{&registry};
     platform::paths::setDocumentsFolder(home.filePath(QStringLiteral("documents")));
-    const QByteArray simLibrary =
-        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libZadovUvi.so")));
-
     QStringList written;
     bool ok = true;
     for (const QString &edition : std::as_const(editions)) {
         qputenv("GW_EDITION", edition.toLocal8Bit());
-        for (const shots::Shot &shot : kShots) {
+        const QString look = edition == QLatin1String("standard") ? QStringLiteral("plain") : edition;
+        for (const shots::Shot &shot : shots::allShots()) {
             if (!only.isEmpty() && !only.contains(QLatin1String(shot.name)))
                 continue;
-            app::Startup program;
-            program.setUpperWindows(upperWindows());
-            if (!program.start()) {
-                std::fprintf(stderr, "gw-screenshots: the program did not start (%s)\n", qPrintable(boxes.report()));
-                return 1;
-            }
-            sim::SimControl *bench = sim::coupleToProgram(simLibrary.constData());
-            if (!bench) {
-                std::fprintf(stderr, "gw-screenshots: the simulated ECU is not loaded\n");
-                return 1;
-            }
-            bench->reset("type55");
-            app::TFormMain *main = program.mainForm();
-            program.data()->Proto().SetNotifyWindow(platform::handleOf(main));
-            main->show();
-            // The main window connects at its first idle moment.
-            for (int i = 0; i < 200 && !program.data()->Proto().IsConnected(); ++i) {
-                QThread::msleep(1);
-                QCoreApplication::processEvents();
-            }
-            shots::Session session{program, *bench,
-                                   clock,   edition == QLatin1String("standard") ? QStringLiteral("plain") : edition,
-                                   out,     {}};
-            if (!program.data()->Proto().IsConnected() || !shot.take(session)) {
-                std::fprintf(stderr, "gw-screenshots: shot %s (%s) failed\n", shot.name, qPrintable(edition));
-                ok = false;
-            }
-            written << session.written;
+            ok = shots::runShot(shot, look, clock, out, written) && ok;
         }
     }
     if (check)

@@ -1,0 +1,189 @@
+// The layout check (tests/common/LayoutCheck.h) over every window of the whole program against
+// the simulated ECU, in the plain and the skinned look. The screenshot run's shots drive the
+// windows as an installer would; each window is checked where and as large as the program shows
+// it, and a window that is not a dialog once more maximised. The screen is the platform's: ctest
+// runs this program on offscreen screens of 1280 x 1024, 1366 x 768 and 1024 x 768.
+#include "LayoutCheck.h"
+#include "Screenshots.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "config/MapDialogs.h"
+#include "config/ModMappa.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// What the check found on each window shown so far: "<window>[ maximised]: <fault>".
+QStringList g_found;
+// The look of the row being run.
+QString g_look;
+
+// GW_LAYOUT_PICTURES=<folder>: each window checked is also saved there as a picture, to look at
+// what a fault line names.
+void picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("GW_LAYOUT_PICTURES");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(g_look + QLatin1Char('-') + name + QStringLiteral(".png")));
+}
+
+void check(QWidget *window, const QString &name)
+{
+    QCoreApplication::processEvents();
+    picture(window, name);
+    for (const QString &f : layout::faults(window))
+        g_found << name + QStringLiteral(": ") + f;
+    if (qobject_cast<QDialog *>(window) || (window->windowState() & Qt::WindowMaximized))
+        return;
+    const Qt::WindowStates before = window->windowState();
+    window->setWindowState(before | Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    picture(window, name + QStringLiteral("-maximised"));
+    for (const QString &f : layout::faults(window))
+        g_found << name + QStringLiteral(" maximised: ") + f;
+    window->setWindowState(before);
+    QCoreApplication::processEvents();
+}
+
+// The main window as it stands after connecting.
+bool mainWindow(shots::Session &s) { return shots::save(s.program.mainForm(), s, QStringLiteral("main-window")); }
+
+// The editor's three map dialogs: the cell-change dialog of the K map and the breakpoint dialogs
+// of the K map and the emission map, each checked while it is shown and then cancelled.
+bool mapDialogs(shots::Session &s)
+{
+    app::TFormMain *main = s.program.mainForm();
+    main->ButtonConfig->click();
+    QCoreApplication::processEvents();
+    config::TFormConfig *e = shots::shownEditor(*main, true);
+    if (!e)
+        return false;
+    config::ScriptedMapDialogs dialogs;
+    config::ScopedMapDialogRunner use(&dialogs);
+    for (const char *name : {"cell-change-dialog", "kmap-breakpoints-dialog", "emission-breakpoints-dialog"})
+        dialogs.answer([&s, name](QDialog &d) {
+            d.show();
+            shots::save(&d, s, QLatin1String(name));
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+    e->ButtonPageClick(e->ButtonMappa);
+    auto *grid = e->ctl<kit::TDrawGrid>("DrawGridK");
+    grid->SetSelection(QRect(2, 2, 1, 1));
+    e->EditKMapSelection();
+    e->ButtonModificaRifTarClick();
+    e->DrawGridEmissioniDblClick(1, 0);
+    e->close();
+    return dialogs.shown() == 3 && dialogs.unexpected() == 0;
+}
+
+const shots::Shot kOwnShots[] = {{"main-window", mainWindow}, {"map-dialogs", mapDialogs}};
+
+// Faults that other work mends: each is a check of its own in the rows it names, expected to
+// fail until the fault is mended (then it passes unexpectedly and its line here goes).
+struct Known {
+    const char *shot;
+    const char *look;    // "plain", "skinned" or null for both
+    const char *screen;  // "1366x768" etc., or null for every screen
+    const char *pattern; // a regular expression over the fault lines
+    const char *fault;
+};
+const Known kKnown[] = {
+    {"none", nullptr, nullptr, "^$", "placeholder"},
+};
+
+QString screenName()
+{
+    const QSize s = QGuiApplication::primaryScreen()->availableGeometry().size();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+} // namespace
+
+namespace shots {
+bool save(QWidget *window, Session &, const QString &name)
+{
+    check(window, name);
+    return true;
+}
+} // namespace shots
+
+class TstLayout : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_home;
+    platform::VirtualClock m_clock;
+    platform::ScriptedMessageBoxes m_boxes;
+    platform::ScriptedFileDialogs m_files;
+    platform::MemoryRegistry m_registry;
+    platform::ScopedService<platform::Clock> m_useClock{&m_clock};
+    platform::ScopedService<platform::MessageBoxes> m_useBoxes{&m_boxes};
+    platform::ScopedService<platform::FileDialogs> m_useFiles{&m_files};
+    platform::ScopedService<platform::Registry> m_useRegistry{&m_registry};
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("GW_SIM_STATE", "none");
+        qunsetenv("GW_SIM_SCENARIO");
+        platform::paths::setDocumentsFolder(m_home.filePath(QStringLiteral("documents")));
+        qInfo("screen %s", qPrintable(screenName()));
+    }
+
+    void window_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("shot");
+        for (const char *look : {"plain", "skinned"}) {
+            for (const shots::Shot &shot : kOwnShots)
+                QTest::addRow("%s %s", look, shot.name) << QString::fromLatin1(look) << QString::fromLatin1(shot.name);
+            for (const shots::Shot &shot : shots::allShots())
+                QTest::addRow("%s %s", look, shot.name) << QString::fromLatin1(look) << QString::fromLatin1(shot.name);
+        }
+    }
+    void window()
+    {
+        QFETCH(QString, look);
+        QFETCH(QString, shot);
+        qputenv("GW_EDITION", look == QLatin1String("plain") ? "standard" : "skinned");
+        QList<shots::Shot> all(std::begin(kOwnShots), std::end(kOwnShots));
+        all << shots::allShots();
+        const auto it = std::find_if(all.cbegin(), all.cend(),
+                                     [&](const shots::Shot &s) { return shot == QLatin1String(s.name); });
+        QVERIFY(it != all.cend());
+        g_found.clear();
+        g_look = look;
+        QStringList written;
+        QVERIFY(shots::runShot(*it, look, m_clock, QDir(m_home.path()), written, true));
+
+        // The faults that other work mends are expected failures; everything else fails here.
+        QStringList own = g_found;
+        for (const Known &k : kKnown) {
+            if (shot != QLatin1String(k.shot) || (k.look && look != QLatin1String(k.look))
+                || (k.screen && screenName() != QLatin1String(k.screen)))
+                continue;
+            const QRegularExpression re(QString::fromLatin1(k.pattern));
+            const QStringList hits = g_found.filter(re);
+            own.removeIf([&](const QString &f) { return re.match(f).hasMatch(); });
+            QEXPECT_FAIL("", k.fault, Continue);
+            QVERIFY2(hits.isEmpty(), qPrintable(hits.join(QLatin1Char('\n'))));
+        }
+        for (const QString &f : std::as_const(own))
+            qInfo("%s", qPrintable(f));
+        QVERIFY2(own.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(own.size())));
+    }
+};
+
+QTEST_MAIN(TstLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,80 @@
+// The list of shots and the run of one shot on a freshly started program.
+#include "Screenshots.h"
+#include "SimHost.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "data/iodata.h"
+#include "live/Diagnosi.h"
+#include "live/GraficoScope.h"
+#include "live/visualizza.h"
+#include "platform/Clock.h"
+#include "platform/WinMessage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+
+namespace shots {
+
+namespace {
+
+// The windows above the shell, as the program's entry routine installs them.
+app::UpperWindowFactories upperWindows()
+{
+    app::UpperWindowFactories f;
+    f.configEditor = &config::TFormConfig::create;
+    f.diagnosis = live::diagnosisFactory();
+    f.oscilloscope = live::makeOscilloscope;
+    f.liveView = live::liveViewFactory();
+    return f;
+}
+
+} // namespace
+
+const QList<Shot> &allShots()
+{
+    static const QList<Shot> shots = {
+        {"diagnosis", diagnosis}, {"oscilloscope", oscilloscope},
+        {"live-view", liveView},  {"auto-calibration", autoCalibration},
+        {"editor", editor},       {"dialogs", dialogs},
+        {"editor-autocal", editorAutocal},
+    };
+    return shots;
+}
+
+bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &clock, const QDir &out,
+             QStringList &written, bool asPlaced)
+{
+    const QByteArray simLibrary =
+        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libZadovUvi.so")));
+    app::Startup program;
+    program.setUpperWindows(upperWindows());
+    if (!program.start()) {
+        std::fprintf(stderr, "gw-screenshots: the program did not start\n");
+        return false;
+    }
+    sim::SimControl *bench = sim::coupleToProgram(simLibrary.constData());
+    if (!bench) {
+        std::fprintf(stderr, "gw-screenshots: the simulated ECU is not loaded\n");
+        return false;
+    }
+    bench->reset("type55");
+    app::TFormMain *main = program.mainForm();
+    program.data()->Proto().SetNotifyWindow(platform::handleOf(main));
+    main->show();
+    // The main window connects at its first idle moment.
+    for (int i = 0; i < 200 && !program.data()->Proto().IsConnected(); ++i) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
+    Session session{program, *bench, clock, look, out, {}, asPlaced};
+    const bool ok = program.data()->Proto().IsConnected() && shot.take(session);
+    if (!ok)
+        std::fprintf(stderr, "gw-screenshots: shot %s (%s) failed\n", shot.name, qPrintable(look));
+    written << session.written;
+    return ok;
+}
+
+} // namespace shots
