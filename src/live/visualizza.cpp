@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -292,10 +293,18 @@ void TFormVisualizza::build()
     ImageAutotaratura->hide();
 
     PanelMessage = placed<TPanelImage>(a, "PanelMessage", {150, 4, 660, 62});
-    LabelOperazione = placed<QLabel>(PanelMessage, "LabelOperazione", {10, 2, 640, 30});
-    LabelOperazione->setWordWrap(true);
-    LabelNota = placed<QLabel>(PanelMessage, "LabelNota", {10, 32, 640, 28});
-    LabelNota->setWordWrap(true);
+    LabelOperazione = placed<QLabel>(PanelMessage, "LabelOperazione", {10, 8, 640, 30});
+    LabelNota = placed<QLabel>(PanelMessage, "LabelNota", {10, 38, 640, 18});
+    // The message, then the note under it, each as tall as its lines, clear of the skin's frame:
+    // a two-line message comes without a note, a two-line note under a one-line message.
+    auto *messages = new QVBoxLayout(PanelMessage);
+    messages->setContentsMargins(10, 8, 10, 6);
+    messages->setSpacing(0);
+    for (QLabel *l : {LabelOperazione, LabelNota}) {
+        l->setWordWrap(true);
+        messages->addWidget(l);
+    }
+    messages->addStretch();
     LabelNota->hide();
     PanelMessage->hide();
 

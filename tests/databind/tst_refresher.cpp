@@ -250,6 +250,12 @@ private slots:
         p.SetOffset(9); // the last byte lies beyond the 10th
         p.SetFromBuffer(buffer);
         QCOMPARE(errors, 2);
+        p.SetOffset(8); // the last two bytes of the 10
+        buffer[4 + 8] = 0x34;
+        buffer[4 + 9] = 0x12;
+        p.SetFromBuffer(buffer);
+        QCOMPARE(p.RawValue(), 0x1234);
+        QCOMPARE(errors, 2);
 
         // Its own read: the packet by descriptor, 251 bytes of room.
         auto r = manualRefresher(&link.conn);

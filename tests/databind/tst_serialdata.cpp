@@ -144,6 +144,8 @@ private slots:
                                          << false << 25.0 << 20;
         QTest::newRow("below the limit") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0
                                          << false << 5.0 << 10;
+        QTest::newRow("above the limit from 0")
+            << int(Conv::ttNone) << 1 << false << kIdentity << none << 0.0 << 100.0 << false << 150.0 << 100;
         QTest::newRow("limits disabled") << int(Conv::ttNone) << 1 << false << kIdentity << none << 10.0 << 20.0 << true
                                          << 25.0 << 25;
         QTest::newRow("no limits saturates 8u")

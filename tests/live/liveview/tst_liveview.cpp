@@ -768,6 +768,46 @@ private slots:
         f.dm->Translator->SetLanguage(0);
     }
 
+    // The calibration's message panel shows every line of its texts clear of the skin's frame: a
+    // two-line message alone, and a two-line note under a one-line message.
+    void calibrationMessagesFitTheirPanel()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(1);
+        w->show();
+        f.bench->setRpm(-1);
+        w->ButtonAvvia->click();
+        QVERIFY(w->PanelMessage->isVisible());
+        const auto fault = [w]() -> QString {
+            QCoreApplication::processEvents();
+            const QRect inner = w->PanelMessage->rect().adjusted(6, 6, -6, -6); // the skin's frame
+            for (QLabel *l : {w->LabelOperazione, w->LabelNota}) {
+                if (l->isHidden())
+                    continue;
+                const int need =
+                    l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text()).height();
+                if (!inner.contains(l->geometry()) || need > l->height())
+                    return l->objectName() + QStringLiteral(" at %1,%2 %3x%4 needs %5")
+                                                 .arg(l->x())
+                                                 .arg(l->y())
+                                                 .arg(l->width())
+                                                 .arg(l->height())
+                                                 .arg(need);
+            }
+            return {};
+        };
+        w->LabelNota->hide();
+        w->LabelOperazione->setText(f.text(435));
+        QVERIFY(w->LabelOperazione->text().contains(QLatin1Char('\n')));
+        QString found = fault();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        w->LabelOperazione->setText(f.text(438));
+        w->LabelNota->setText(f.text(451) + QStringLiteral("\n(Default = 128)"));
+        w->LabelNota->show();
+        found = fault();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     // Skinned, the numbers stand in the middle of their round read-out pictures.
     void skinnedReadoutsStandInTheMiddleOfTheirPictures()
     {

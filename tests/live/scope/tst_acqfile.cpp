@@ -196,6 +196,9 @@ private slots:
         QTest::newRow("line of 256 characters")
             << head + good + "\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t" + QByteArray(256 - 26, ' ') << true << fmt
             << 1;
+        const QByteArray row256 = "20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t";
+        QTest::newRow("line of exactly 256 characters")
+            << head + good + "\r\n" + row256 + QByteArray(256 - row256.size(), ' ') << true << fmt << 1;
         QTest::newRow("header and names only: empty recording") << head << true << int(ReadError::None) << 0;
         QTest::newRow("header only") << QByteArray("Ver. 1 3 x\r\n") << false << int(ReadError::None) << 0;
     }

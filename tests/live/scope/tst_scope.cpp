@@ -306,6 +306,8 @@ private slots:
         QCOMPARE(w->ChartDrt->trace(0).title, t(281) + " (" + QString::number(1000 + 123 * s) + " rpm)");
         QCOMPARE(w->ChartDrt->trace(4).title, t(286) + " (1.23 bar)");
         QCOMPARE(w->ChartDrt->trace(6).title, t(287) + " (60 \u00B0C)");
+        QCOMPARE(w->ChartDrt->trace(5).title, t(916) + " (0.4 bar)");
+        QCOMPARE(w->ChartDrt->trace(7).title, t(289) + " (30 \u00B0C)");
         w->ActionRimuoviCursoreExecute();
         QCOMPARE(w->ChartDrt->trace(0).title, t(281));
         QVERIFY(w->ChartDrt->barsNamed("SeriesCursorePos")->x.empty());
