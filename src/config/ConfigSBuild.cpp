@@ -184,6 +184,7 @@ void TFormConfig::InitAutocalOverlay()
         OverlayPanels[std::size_t(i)] = control(names[i]);
     AutocalAreaThresholds.fill(0);
     ShownAutocalPhase = 0;
+    AutocalPagePhase = 0;
 }
 
 // ------------------------------------------------------------------------------------------
