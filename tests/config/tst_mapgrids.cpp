@@ -47,6 +47,14 @@ private:
         QCOMPARE(fx->dialogs.pending(), 0);
     }
     QAction *undo() const { return fx->editor->MenuUndoMappa; }
+    // The editor shown on its MAPPA page as the active window (shortcuts and focus work).
+    bool showMappaActive()
+    {
+        fx->editor->show();
+        fx->editor->showPage(fx->editor->control("TabKCoefficienti"));
+        QApplication::setActiveWindow(fx->editor.get());
+        return QTest::qWaitForWindowActive(fx->editor.get());
+    }
 
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
@@ -236,10 +244,7 @@ private slots:
     void ctrlVPastesAfterCopy()
     {
         start();
-        fx->editor->show();
-        fx->editor->showPage(fx->editor->control("TabKCoefficienti"));
-        QApplication::setActiveWindow(fx->editor.get());
-        QVERIFY(QTest::qWaitForWindowActive(fx->editor.get()));
+        QVERIFY(showMappaActive());
         auto *g = fx->grid("DrawGridK");
         g->setFocus();
         setK(0, 0, 42);
@@ -373,10 +378,7 @@ private slots:
         QFETCH(bool, shift);
         QFETCH(bool, leaves);
         start();
-        fx->editor->show();
-        fx->editor->showPage(fx->editor->control("TabKCoefficienti"));
-        QApplication::setActiveWindow(fx->editor.get());
-        QVERIFY(QTest::qWaitForWindowActive(fx->editor.get()));
+        QVERIFY(showMappaActive());
         auto *g = fx->grid("DrawGridK");
         QWidget *button = fx->editor->control("ButtonModificaRifTar");
         QCOMPARE(button->parentWidget(), g->parentWidget());
