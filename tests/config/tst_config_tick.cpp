@@ -334,15 +334,24 @@ static bool uncovered(QWidget *readout)
 void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks_data()
 {
     QTest::addColumn<bool>("twoBanks");
-    QTest::newRow("one bank") << false;
-    QTest::newRow("two banks") << true;
+    QTest::addColumn<bool>("skinned");
+    QTest::newRow("one bank") << false << false;
+    QTest::newRow("two banks") << true << false;
+    QTest::newRow("one bank, skinned") << false << true;
+    QTest::newRow("two banks, skinned") << true << true;
 }
 
 void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks()
 {
     QFETCH(bool, twoBanks);
+    QFETCH(bool, skinned);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (skinned) {
+        TestEdition::colour = 0x123456;
+        TestEdition::pictures = {20, 60, 61, 147, 148};
+    }
     TickFixture f;
+    QCOMPARE(f.e->InterfaceColour != 0, skinned);
     if (twoBanks)
         f.dm->Slot("ConfigFlags")[0] &= ~0x04;
     else
