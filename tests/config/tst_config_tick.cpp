@@ -351,7 +351,7 @@ void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks()
         TestEdition::pictures = {20, 60, 61, 147, 148};
     }
     TickFixture f;
-    QCOMPARE(f.e->InterfaceColour != 0, skinned);
+    QCOMPARE(f.e->InterfaceColour == 0x123456, skinned);
     if (twoBanks)
         f.dm->Slot("ConfigFlags")[0] &= ~0x04;
     else
