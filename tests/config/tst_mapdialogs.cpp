@@ -227,6 +227,28 @@ private slots:
         }
     }
 
+    // The emission dialog's pressure inputs keep what was typed when OK is clicked with the
+    // mouse, limited to their 3 bar.
+    void emissionPressureTypedKeptByTheMouse()
+    {
+        start();
+        TFormCentriCelle dlg(nullptr, *fx->dm);
+        QVERIFY(fx->dm->GetEmissionMapPoint(2) < 3.0);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        kit::TNumericEdit *edit = dlg.NumEditRifMap[3];
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("3") + QLocale().decimalPoint() + QStringLiteral("5"));
+        QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);
+        QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(fx->dm->GetEmissionMapPoint(3), 3.0);
+        QCOMPARE(int(fx->bench->peek(descr::number(fx->dm->SlotDesc("EmissionMapPoints")), 3)), 3000);
+    }
+
     // The data module refuses a breakpoint its element cannot hold: nothing written, the image
     // kept, so that it never differs from the ECU.
     void kmapBreakpointSettersRefuseWhatTheElementCannotHold()
