@@ -8,8 +8,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 class TstAutocalPage : public QObject {
     Q_OBJECT

@@ -371,8 +371,14 @@ void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks()
     const double tickMs = f.dm->GetTickPeriod() * 1e-6;
     const auto raw = [tickMs](double ms) { return int(std::lround(ms / tickMs)); };
     const int gas = raw(3.15), petrol = raw(4.2);
-    f.tick(frame({{6, gas & 0xFF}, {7, gas >> 8}, {8, petrol & 0xFF}, {9, petrol >> 8}, {24, gas & 0xFF},
-                  {25, gas >> 8}, {28, petrol & 0xFF}, {29, petrol >> 8}}));
+    f.tick(frame({{6, gas & 0xFF},
+                  {7, gas >> 8},
+                  {8, petrol & 0xFF},
+                  {9, petrol >> 8},
+                  {24, gas & 0xFF},
+                  {25, gas >> 8},
+                  {28, petrol & 0xFF},
+                  {29, petrol >> 8}}));
     const QLocale it;
     const auto ms = [&](int r, int precision) { return kit::numbertext::fixedText(r * tickMs, precision, 2, it); };
     struct Expected {
@@ -380,11 +386,11 @@ void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks()
         QString text;
         bool bank2;
     };
-    const Expected expected[] = {{"LabApMot", ms(gas, 4), false},       {"LabApMotBenz", ms(petrol, 4), false},
-                                 {"LabApMot2", ms(gas, 3), true},       {"LabApMot2Benz", ms(petrol, 3), true},
-                                 {"LabCorrFast0", "7,8", false},        {"LabCorrSlow0", "-7,8", false},
-                                 {"LabOxigen0", "0,50", false},         {"LabCorrFast1", "7,8", true},
-                                 {"LabCorrSlow1", "-7,8", true},        {"LabOxigen1", "0,50", true}};
+    const Expected expected[] = {{"LabApMot", ms(gas, 4), false}, {"LabApMotBenz", ms(petrol, 4), false},
+                                 {"LabApMot2", ms(gas, 3), true}, {"LabApMot2Benz", ms(petrol, 3), true},
+                                 {"LabCorrFast0", "7,8", false},  {"LabCorrSlow0", "-7,8", false},
+                                 {"LabOxigen0", "0,50", false},   {"LabCorrFast1", "7,8", true},
+                                 {"LabCorrSlow1", "-7,8", true},  {"LabOxigen1", "0,50", true}};
     for (const Expected &x : expected) {
         auto *label = f.ctl<QLabel>(x.label);
         if (x.bank2 && !twoBanks) {

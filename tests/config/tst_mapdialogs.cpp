@@ -37,6 +37,25 @@ private:
             edits[i++]->SetAsInteger(v);
     }
 
+    // Shows the dialog as the active window, replaces the input's text by `typed` as a person
+    // types it, confirms it with Enter when asked, and clicks OK with the mouse.
+    template <class Dialog>
+    static bool typeAndClickOk(Dialog &dlg, kit::TNumericEdit *edit, const QString &typed, bool enter)
+    {
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        if (!QTest::qWaitForWindowActive(&dlg))
+            return false;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);
+        return true;
+    }
+
 private slots:
     void cleanup() { fx.reset(); }
 
@@ -182,10 +201,10 @@ private slots:
             int input;
             const char *typed;
             double written;
-        } rows[] = {{"rpm in range", false, 0, "300", 300},   {"rpm below", false, 0, "150", 200},
+        } rows[] = {{"rpm in range", false, 0, "300", 300},  {"rpm below", false, 0, "150", 200},
                     {"rpm above", false, -1, "9000", 8000},  {"rpm 40000", false, -1, "40000", 8000},
                     {"rpm 99999", false, -1, "99999", 8000}, {"rpm empty", false, -1, "", -1},
-                    {"time in range", true, -1, "29", 29},    {"time above", true, -1, "45", 30}};
+                    {"time in range", true, -1, "29", 29},   {"time above", true, -1, "45", 30}};
         for (const auto &r : rows)
             for (bool enter : {true, false})
                 QTest::newRow(qPrintable(QString::fromLatin1(r.name) + (enter ? " by Enter" : " by the mouse")))
@@ -205,17 +224,7 @@ private slots:
         if (written < 0)
             written = before;
         TFormCentriCelleK dlg(nullptr, *fx->dm);
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        kit::TNumericEdit *edit = time ? dlg.NumEditRifMap[size_t(i)] : dlg.EditRifGiri[size_t(i)];
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, typed);
-        if (byEnter)
-            QTest::keyClick(edit, Qt::Key_Return);
-        QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);
+        QVERIFY(typeAndClickOk(dlg, time ? dlg.NumEditRifMap[size_t(i)] : dlg.EditRifGiri[size_t(i)], typed, byEnter));
         QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         if (time) {
@@ -234,15 +243,7 @@ private slots:
         start();
         TFormCentriCelle dlg(nullptr, *fx->dm);
         QVERIFY(fx->dm->GetEmissionMapPoint(2) < 3.0);
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        kit::TNumericEdit *edit = dlg.NumEditRifMap[3];
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, QStringLiteral("3") + QLocale().decimalPoint() + QStringLiteral("5"));
-        QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);
+        QVERIFY(typeAndClickOk(dlg, dlg.NumEditRifMap[3], QStringLiteral("3") + QLocale().decimalPoint() + "5", false));
         QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(fx->dm->GetEmissionMapPoint(3), 3.0);

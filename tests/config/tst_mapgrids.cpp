@@ -187,11 +187,12 @@ private slots:
         editK(cells(3, 3, 3, 3), "100", ModeAbsolute);
         QVERIFY(undo()->isEnabled());
         if (event == "connect reads the image") {
-            fx->dm->TransferConfiguration({.flags = transfer::XFER_FROM_ECU});
+            QVERIFY(fx->dm->TransferConfiguration({.flags = transfer::XFER_FROM_ECU}));
         } else if (event == "file load") {
             const QByteArray file = fx->path(QStringLiteral("car.cfg")).toLocal8Bit();
-            fx->dm->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file});
-            fx->dm->TransferConfiguration({.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, .fileName = file});
+            QVERIFY(fx->dm->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file}));
+            QVERIFY(fx->dm->TransferConfiguration(
+                {.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, .fileName = file}));
         } else if (event == "calibration read back") {
             fx->dm->TransferConfiguration(
                 {.flags = transfer::XFER_FROM_ECU, .groupMask = transfer::XFER_GROUP_KMAP, .notify = false});
