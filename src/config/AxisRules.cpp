@@ -1,5 +1,9 @@
 #include "config/AxisRules.h"
 
+#include "kit/controls/NumericEdit.h"
+
+#include <algorithm>
+
 namespace config {
 
 int firstUnorderedPair(std::span<const double> values)
@@ -8,6 +12,13 @@ int firstUnorderedPair(std::span<const double> values)
         if (!(values[i] < values[i + 1]))
             return int(i);
     return -1;
+}
+
+double takeBreakpoint(kit::TNumericEdit &input)
+{
+    const double v = std::clamp(input.GetValue(), input.MinValue(), input.MaxValue());
+    input.SetValue(v);
+    return input.GetValue();
 }
 
 } // namespace config

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
 #include <vector>
 
 namespace config {
@@ -32,6 +33,8 @@ kit::TNumericEdit *makeInput(QGroupBox *group, const QString &name, int index, d
     edit->SetPrecision(step);
     edit->SetMaxValue(max);
     edit->SetMinValue(min);
+    // Whatever is typed is kept when the focus leaves the input; OK limits it.
+    edit->SetValidation(false);
     return edit;
 }
 
@@ -49,7 +52,6 @@ TFormCentriCelle::TFormCentriCelle(QWidget *owner, TStreamDati &data) : QDialog(
     GroupRifGiri->setGeometry(8, 8, 140, InputTop + 12 * RowStep + 6);
     for (int i = 0; i < 12; ++i) {
         EditRifGiri[i] = makeInput(GroupRifGiri, QStringLiteral("EditRifGiri%1").arg(i), i, 1, 200, 8000);
-        EditRifGiri[i]->SetValidation(false);
         if (i > 0) {
             EditRifGiri[i - 1]->SetNextControl(EditRifGiri[i]);
             EditRifGiri[i]->SetPrevControl(EditRifGiri[i - 1]);
@@ -105,29 +107,31 @@ void TFormCentriCelle::ButtonOkClick()
                                       platform::mb::IconError);
         first->setFocus(Qt::OtherFocusReason);
     };
-    std::vector<double> rpm;
+    // The time axis counts only where it is shown.
+    const bool times = !GroupRifTime->isHidden();
+    std::vector<double> rpm, map, time;
     for (auto *e : EditRifGiri)
-        rpm.push_back(e->GetAsInteger());
+        rpm.push_back(std::trunc(takeBreakpoint(*e)));
+    for (auto *e : NumEditRifMap)
+        map.push_back(takeBreakpoint(*e));
+    if (times)
+        for (auto *e : NumEditRifTime)
+            time.push_back(takeBreakpoint(*e));
+
+    // Every axis is checked before the first write: a refused OK writes nothing.
     if (const int bad = firstUnorderedPair(rpm); bad >= 0)
         return refuse(MessRifGiri, EditRifGiri[bad]);
-    for (int i = 0; i < 12; ++i)
-        m_data.SetEmissionRpmPoint(i, int(rpm[i]));
-
-    std::vector<double> map;
-    for (auto *e : NumEditRifMap)
-        map.push_back(e->GetValue());
     if (const int bad = firstUnorderedPair(map); bad >= 0)
         return refuse(MessRifMap, NumEditRifMap[bad]);
-    for (int i = 0; i < 4; ++i)
-        m_data.SetEmissionMapPoint(i, map[i]);
-
-    std::vector<double> time;
-    for (auto *e : NumEditRifTime)
-        time.push_back(e->GetValue());
     if (const int bad = firstUnorderedPair(time); bad >= 0)
         return refuse(MessRifTime, NumEditRifTime[bad]);
+
+    for (int i = 0; i < 12; ++i)
+        m_data.SetEmissionRpmPoint(i, int(rpm[i]));
     for (int i = 0; i < 4; ++i)
-        m_data.SetEmissionTimePoint(i, time[i]);
+        m_data.SetEmissionMapPoint(i, map[i]);
+    for (std::size_t i = 0; i < time.size(); ++i)
+        m_data.SetEmissionTimePoint(int(i), time[i]);
     accept();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // TFormCentriCelle: the breakpoints of the lambda-target grid (12 rpm, 4 pressure and 4 time
-// values). OK checks each axis in turn and writes it into the ECU when it is strictly
-// increasing; the first pair out of order is shown with its message and focused, and the
-// dialog stays open (axes written before stay written). Esc or "Annulla" writes nothing.
+// values; the time group only in the editions that show it). OK takes every input's number
+// rounded to its step and limited to its limits, then checks every shown axis: the first pair
+// out of order is shown with its message and focused, the dialog stays open and nothing is
+// written; when all are strictly increasing they are written into the ECU and the dialog
+// closes. Esc or "Annulla" writes nothing.
 // Lives for one use. GUI thread only.
 #include <QDialog>
 

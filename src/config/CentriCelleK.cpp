@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace config {
@@ -32,6 +33,8 @@ kit::TNumericEdit *makeInput(QGroupBox *group, const QString &name, double step,
     edit->SetMaxValue(max);
     edit->SetMinValue(min);
     edit->setText(QStringLiteral("0"));
+    // Whatever is typed is kept when the focus leaves the input; OK limits it.
+    edit->SetValidation(false);
     return edit;
 }
 } // namespace
@@ -54,7 +57,6 @@ TFormCentriCelleK::TFormCentriCelleK(QWidget *owner, TStreamDati &data) : QDialo
         LabelGiri[i]->setObjectName(QStringLiteral("LabelGiri%1").arg(i + 1));
         LabelGiri[i]->setGeometry(10, InputTop + i * RowStep + 3, 24, 18);
         EditRifGiri[i] = makeInput(GroupRifGiri, QStringLiteral("EditRifGiri%1").arg(i), 1, 200, 8000);
-        EditRifGiri[i]->SetValidation(false);
         EditRifGiri[i]->setGeometry(38, InputTop + i * RowStep, 90, 22);
         auto *label = new QLabel(QString::number(i + 1), GroupRifTempi);
         label->setGeometry(10, InputTop + i * RowStep + 3, 24, 18);
@@ -121,19 +123,20 @@ void TFormCentriCelleK::ButtonOkClick()
     };
     const int cols = std::clamp(m_data.GetKMapCols(), 0, 12);
     const int rows = std::clamp(m_data.GetKMapRows(), 0, 12);
-    std::vector<double> rpm;
+    std::vector<double> rpm, time;
     for (int i = 0; i < cols; ++i)
-        rpm.push_back(EditRifGiri[i]->GetAsInteger());
+        rpm.push_back(std::trunc(takeBreakpoint(*EditRifGiri[i])));
+    for (int i = 0; i < rows; ++i)
+        time.push_back(takeBreakpoint(*NumEditRifMap[i]));
+
+    // Both axes are checked before the first write: a refused OK writes nothing.
     if (const int bad = firstUnorderedPair(rpm); bad >= 0)
         return refuse(MessRifGiri, EditRifGiri[bad]);
-    for (int i = 0; i < cols; ++i)
-        m_data.SetKMapRpmPoint(i, int(rpm[i]));
-
-    std::vector<double> time;
-    for (int i = 0; i < rows; ++i)
-        time.push_back(NumEditRifMap[i]->GetValue());
     if (const int bad = firstUnorderedPair(time); bad >= 0)
         return refuse(MessRifTempi, NumEditRifMap[bad]);
+
+    for (int i = 0; i < cols; ++i)
+        m_data.SetKMapRpmPoint(i, int(rpm[i]));
     for (int i = 0; i < rows; ++i)
         m_data.SetKMapTimePoint(i, time[i]);
     accept();

@@ -1,8 +1,9 @@
 #pragma once
 // TFormCentriCelleK: the breakpoints of the K map (the map's rpm columns and time rows). OK
-// checks the rpm axis, writes it when strictly increasing, then the time axis; the first pair
-// out of order is shown with its message and focused, and the dialog stays open (the rpm axis,
-// once written, stays written). Esc or "Annulla" writes nothing. With fewer than 7 map columns
+// takes every input's number rounded to its step and limited to its limits, then checks the rpm
+// axis and the time axis: the first pair out of order is shown with its message and focused,
+// the dialog stays open and nothing is written; when both are strictly increasing they are
+// written into the ECU and the dialog closes. Esc or "Annulla" writes nothing. With fewer than 7 map columns
 // the six rpm inputs are spread over the group. Lives for one use. GUI thread only.
 #include <QDialog>
 

@@ -150,6 +150,8 @@ public:
 
     // ---- the tick ----
     void TimerDatiTimer();
+    // The auto-calibration page's part of the phase step (captions, map reads, panels).
+    void showAutocalPhase(int phase);
 
     // ---- inputs ----
     // The generic Enter of a numeric input (write, then show what the image holds).
@@ -342,7 +344,8 @@ public:
     int LastReturnDelay = -1;
     std::array<QWidget *, 6> OverlayPanels{};
     std::array<int, 6> AutocalAreaThresholds{};
-    int ShownAutocalPhase = 0;
+    int ShownAutocalPhase = 0; // the ECU's phase, read every 100th tick on any page
+    int AutocalPagePhase = 0;  // the phase whose caption and panels the page shows
     // Cell bounds of the live cursors.
     cells::Bounds Cells;
     // Cursor state.
@@ -385,6 +388,9 @@ public:
     void ClearKMapUndo();
     // Whether the K map may be edited now (not during a calibration on a connected ECU).
     bool CanEditKMap() const;
+    // Asked before every write of the K map: when it may not be edited now, says so (text 903)
+    // and answers true.
+    bool refuseKMapEdit();
     void PopupMenuGridPopup();
     void MenuCopiaTaraturaClick();
     void MenuIncollaTaraturaClick();

@@ -185,6 +185,7 @@ void TFormConfig::InitAutocalOverlay()
         OverlayPanels[std::size_t(i)] = control(names[i]);
     AutocalAreaThresholds.fill(0);
     ShownAutocalPhase = 0;
+    AutocalPagePhase = 0;
 }
 
 // ------------------------------------------------------------------------------------------

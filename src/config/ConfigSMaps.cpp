@@ -122,6 +122,14 @@ bool TFormConfig::CanEditKMap() const
     return !(linkOpen && ShownAutocalPhase != 0 && ShownAutocalPhase != 7);
 }
 
+bool TFormConfig::refuseKMapEdit()
+{
+    if (CanEditKMap())
+        return false;
+    platform::messageBoxes().show(this, text(903), QStringLiteral("Edit not allowed"), platform::mb::IconWarning);
+    return true;
+}
+
 void TFormConfig::DrawGridKDrawCell(QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState state)
 {
     auto *grid = ctl<kit::TDrawGrid>("DrawGridK");
@@ -150,10 +158,8 @@ void TFormConfig::EditKMapSelection()
     int value = m_data.GetKMapCell(sel.top() - 1, sel.left() - 1);
     int mode = ModeLinear;
     grid->update();
-    if (!CanEditKMap()) {
-        platform::messageBoxes().show(this, text(903), QStringLiteral("Edit not allowed"), platform::mb::IconWarning);
+    if (refuseKMapEdit())
         return;
-    }
     if (!FormModificaMappa->AskValue(&value, &mode))
         return;
     PushKMapUndo();
@@ -180,7 +186,7 @@ void TFormConfig::PushKMapUndo()
 
 void TFormConfig::UndoKMap()
 {
-    if (!MenuUndoMappa || !MenuUndoMappa->isEnabled())
+    if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || refuseKMapEdit())
         return;
     auto snapshot = KMapUndoList.takeNewest();
     if (snapshot) {
@@ -221,7 +227,7 @@ void TFormConfig::MenuIncollaTaraturaClick()
     if (!grid)
         return;
     const PasteBlock block = parsePasteText(QGuiApplication::clipboard()->text());
-    if (block.empty())
+    if (block.empty() || refuseKMapEdit())
         return;
     const QRect sel = grid->Selection();
     if (pasteNeedsQuestion(sel, block)) {
@@ -267,6 +273,8 @@ void TFormConfig::MenuEstendiColonnaSelezioneMappaClick()
 
 void TFormConfig::ButtonModificaRifTarClick()
 {
+    if (refuseKMapEdit())
+        return;
     {
         TFormCentriCelleK dialog(this, m_data);
         mapDialogRunner().exec(dialog);
@@ -403,7 +411,7 @@ void TFormConfig::EditAdaptivityMap()
     for (int r = sel.top(); r <= sel.bottom(); ++r)
         for (int c = sel.left(); c <= sel.right(); ++c) {
             const int old = m_data.GetAdaptCell(r - 1, c - 1);
-            int v = units::toInt32(modeResult(old, mode, value));
+            int v = adaptivityEditResult(old, mode, value);
             if (limited)
                 v = std::clamp(v, -50, 50);
             m_data.SetAdaptCell(r - 1, c - 1, v);
@@ -681,7 +689,13 @@ void TFormConfig::connectMapHandlers()
         }
         if (MenuUndoMappa)
             MenuUndoMappa->setEnabled(!KMapUndoList.empty());
+        // Incolla is greyed while the menu shows an empty clipboard; its shortcut looks at the
+        // clipboard when pressed.
+        if (PopupMenuGrid && MenuIncolla)
+            connect(PopupMenuGrid, &QMenu::aboutToHide, this, [this] { MenuIncolla->setEnabled(true); });
     }
+    // An undo step belongs to the map it was taken from.
+    connect(&m_data, &TStreamDati::kMapReplaced, this, &TFormConfig::ClearKMapUndo);
     if (auto *g = ctl<kit::TDrawGrid>("DrawGridAdatta")) {
         connect(g, &kit::TDrawGrid::keyPressed, this, [this](QChar key) {
             if (key == QChar(13))

@@ -44,6 +44,10 @@ void showNamed(TFormConfig &e, const char *name, bool on)
 // Whole numbers rounded half to even.
 int roundEven(double v) { return int(std::nearbyint(v)); }
 
+// The light grey of the inputs whose type defaults are still to come (the light 3D colour of
+// the classic system palette: the palette's own Light is white, like the inputs).
+constexpr QColor kPendingDefaultGrey(0xE3, 0xE3, 0xE3);
+
 } // namespace
 
 namespace options {
@@ -170,7 +174,7 @@ void TFormConfig::ComboTipoLambdaKeyPress(QChar key)
                           "EditLambdaOffset", "EditLivEmulAlto", "EditLivEmulBasso"})
         if (QWidget *w = control(n)) {
             QPalette p = w->palette();
-            p.setColor(QPalette::Base, p.color(QPalette::Light));
+            p.setColor(QPalette::Base, kPendingDefaultGrey);
             w->setPalette(p);
         }
     m_data.ResetLambdaTargets();

@@ -362,9 +362,12 @@ void TFormConfig::UpdateLambdaLayout()
         showCtl(n, lambda2);
     for (const char *n : {"LabApMot2", "LabApMot2Benz", "ImageTInjGas", "ImageTInjBenz"})
         showCtl(n, second);
+    // A read-out moved over a picture made after it is raised above it.
     const auto placeAt = [this](const char *name, int x) {
-        if (QWidget *w = control(name))
+        if (QWidget *w = control(name)) {
             w->move(x, w->y());
+            w->raise();
+        }
     };
     const auto leftOf = [this](const char *name) {
         QWidget *w = control(name);

@@ -12,6 +12,7 @@
 #include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "kit/controls/DrawGrid.h"
+#include "kit/controls/NumberText.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 
@@ -27,12 +28,19 @@ namespace {
 constexpr QColor kGreen(0x00, 0x80, 0x00);
 constexpr QColor kRed(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
 
-// A read-out in fixed notation with the user's decimal separator.
-QString fixed(double v, int decimals)
+// A read-out in fixed notation, (precision, decimals), with the user's decimal separator.
+QString fixed(double v, int precision, int decimals)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'f', decimals);
+    return kit::numbertext::fixedText(v, precision, decimals, QLocale());
+}
+
+// Moves a read-out to x over the pictures of its panel: a picture made after it would cover it.
+void placeReadout(QWidget *readout, int x)
+{
+    if (readout->x() == x)
+        return;
+    readout->move(x, readout->y());
+    readout->raise();
 }
 
 void setTextColour(QWidget *w, const QColor &c)
@@ -139,11 +147,11 @@ void TFormConfig::TimerDatiTimer()
 
     // 7. Rpm and injection times.
     ctl<QLabel>("LabGiri")->setText(QString::number(unsigned(LiveRpm)));
-    ctl<QLabel>("LabApMot")->setText(fixed(LiveGasTime, 2));
-    ctl<QLabel>("LabApMotBenz")->setText(fixed(LivePetrolTime, 2));
+    ctl<QLabel>("LabApMot")->setText(fixed(LiveGasTime, 4, 2));
+    ctl<QLabel>("LabApMotBenz")->setText(fixed(LivePetrolTime, 4, 2));
     if (m_data.HasSecondLambdaProbe()) {
-        ctl<QLabel>("LabApMot2")->setText(fixed(LiveGasTime2, 2));
-        ctl<QLabel>("LabApMot2Benz")->setText(fixed(LivePetrolTime2, 2));
+        ctl<QLabel>("LabApMot2")->setText(fixed(LiveGasTime2, 3, 2));
+        ctl<QLabel>("LabApMot2Benz")->setText(fixed(LivePetrolTime2, 3, 2));
     }
 
     // 8. Lambda read-outs.
@@ -151,19 +159,19 @@ void TFormConfig::TimerDatiTimer()
     auto *labLambda = ctl<QLabel>("LabLambda");
     auto *labLambda2 = ctl<QLabel>("LabLambda2");
     if (modes) {
-        labLambda->setText(m_data.IsLambdaProbeEnabled(1) ? fixed(LiveLambda1, 2) : nd);
-        labLambda2->setText(m_data.IsLambdaProbeEnabled(2) ? fixed(LiveLambda2, 2) : nd);
+        labLambda->setText(m_data.IsLambdaProbeEnabled(1) ? fixed(LiveLambda1, 3, 2) : nd);
+        labLambda2->setText(m_data.IsLambdaProbeEnabled(2) ? fixed(LiveLambda2, 3, 2) : nd);
     } else {
-        labLambda->setText(fixed(LiveLambda1, 2));
-        labLambda2->setText(fixed(LiveLambda2, 2));
+        labLambda->setText(fixed(LiveLambda1, 3, 2));
+        labLambda2->setText(fixed(LiveLambda2, 3, 2));
     }
     if (t == 93)
         labLambda->setText(nd);
 
     // 9. Level, pressures, gas correction and temperatures.
     ctl<QLabel>("LabLivello")->setText(QString::number(unsigned(LiveLevel)));
-    ctl<QLabel>("LabPressione")->setText(LiveDiffPressure == 0 ? nd : fixed(LiveDiffPressure * 0.01, 2));
-    ctl<QLabel>("LabPressioneColl")->setText(LiveManifoldPressure == 0 ? nd : fixed(LiveManifoldPressure * 0.01, 2));
+    ctl<QLabel>("LabPressione")->setText(LiveDiffPressure == 0 ? nd : fixed(LiveDiffPressure * 0.01, 3, 2));
+    ctl<QLabel>("LabPressioneColl")->setText(LiveManifoldPressure == 0 ? nd : fixed(LiveManifoldPressure * 0.01, 3, 2));
     ctl<QLabel>("LabCorrGas")->setText(QString::number(LiveGasCorrection));
     auto temperature = [&nd](int raw, double degrees) {
         if (raw == 0)
@@ -274,7 +282,7 @@ void TFormConfig::TimerDatiTimer()
         UpdateReducerTempCursor();
     } else if (pageName == "TabEmissioni") {
         UpdateEmissionMapCursor();
-        ctl<QLabel>("LabLambdaMax")->setText(fixed(LiveLambdaMax, 2));
+        ctl<QLabel>("LabLambdaMax")->setText(fixed(LiveLambdaMax, 3, 2));
     } else if (pageName == "TabAutoTar") {
         UpdateCorrectionZoneMarker();
         control("ShapeArricchimentoOn")->setVisible((LiveFlagsWord & 0x01) != 0);
@@ -324,7 +332,7 @@ void TFormConfig::TimerDatiTimer()
         openLoop->setVisible(block.openLoop());
         openLoop->setEnabled((ObdBlock[2] & 0x19) == 0);
         auto trim = [&](const char *label, bool valid, double v, int decimals) {
-            ctl<QLabel>(label)->setText(valid ? fixed(v, decimals) : nd);
+            ctl<QLabel>(label)->setText(valid ? fixed(v, 8, decimals) : nd);
         };
         trim("LabCorrSlow0", block.slowTrimValid(0), block.slowTrim(0), 1);
         trim("LabCorrFast0", block.fastTrimValid(0), block.fastTrim(0), 1);
@@ -342,10 +350,7 @@ void TFormConfig::TimerDatiTimer()
             QWidget *img = control(images[i]);
             l2->setVisible(twoBanks);
             img->setVisible(twoBanks);
-            if (twoBanks)
-                l1->move(img->x() + px(2), l1->y());
-            else
-                l1->move(l2->x(), l1->y());
+            placeReadout(l1, twoBanks ? img->x() + px(2) : l2->x());
         }
     }
 
@@ -357,57 +362,24 @@ void TFormConfig::TimerDatiTimer()
         control("ImageError")->setVisible(found);
     }
 
-    // 18. Auto-calibration phase.
-    if (pageName == "TabAutocalibrazione" && TickCounter % 100 == 0) {
+    // 18. Auto-calibration phase: read on every page, so that the K map's edits follow the
+    // ECU's present phase; the page's captions, reads and panels only while it is shown.
+    if (TickCounter % 100 == 0) {
         int phase = 0;
         if (proto.IsConnected()) {
-            int room = int(AutocalBlock.size());
-            if (proto.ReadPacket(3, AutocalBlock.data(), &room)) {
-                for (int i = 0; i < 6; ++i)
-                    AutocalAreaThresholds[std::size_t(i)] = AutocalBlock[std::size_t(i)];
-                phase = AutocalBlock[6];
-            }
+            std::array<unsigned char, 50> block{};
+            int room = int(block.size());
+            // A failed read keeps the previous block.
+            if (proto.ReadPacket(3, block.data(), &room))
+                AutocalBlock = block;
+            for (int i = 0; i < 6; ++i)
+                AutocalAreaThresholds[std::size_t(i)] = AutocalBlock[std::size_t(i)];
+            phase = AutocalBlock[6];
         }
-        m_data.ReadAutocalRow234();
-        auto phaseText = [this](int n) { return m_data.Translator ? m_data.Translator->GetText(n) : italian::text(n); };
-        auto *state = ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
-        QWidget *overlay = control("ButtonAutocalOverlay");
-        if (phase == 0) {
-            if (ShownAutocalPhase != 0) {
-                state->SetCaption(phaseText(874));
-                ShownAutocalPhase = 0;
-            }
-            overlay->setVisible(true);
-        } else if (phase >= 1 && phase <= 3) {
-            if (phase != ShownAutocalPhase) {
-                state->SetCaption(phaseText(875));
-                ShownAutocalPhase = phase;
-            }
-            m_data.ReadPetrolMaps();
-            control("DrawGridPetrolMap")->update();
-            control("DrawGridPetrolNum")->update();
-            overlay->setVisible(true);
-        } else if (phase >= 4 && phase <= 6) {
-            if (phase != ShownAutocalPhase) {
-                state->SetCaption(phaseText(876));
-                control("PanelMappaKAutocal")->setVisible(true);
-                control("PanelParamAutocal")->setVisible(false);
-                control("PanelPetrolMap")->setVisible(false);
-                control("PanelPetrolNum")->setVisible(false);
-                LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
-                                 m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
-                ShownAutocalPhase = phase;
-            }
-            for (int row = 0; row < m_data.GetKMapRows(); ++row)
-                m_data.ReadKMapRow(row);
-            control("DrawGridKAutocal")->update();
-            control("DrawGridK")->update();
-            overlay->setVisible(false);
-        } else if (phase == 7) {
-            state->SetCaption(phaseText(877));
-            ShownAutocalPhase = 7;
-            overlay->setVisible(false);
-        }
+        if (phase <= 7)
+            ShownAutocalPhase = phase;
+        if (pageName == "TabAutocalibrazione")
+            showAutocalPhase(phase);
     }
 
     // 19. Every read-out, LED, picture and cursor above asked for its own repaint when its
@@ -418,6 +390,50 @@ void TFormConfig::TimerDatiTimer()
     // timer stopped).
     if (isVisible())
         TimerDati->start();
+}
+
+void TFormConfig::showAutocalPhase(int phase)
+{
+    m_data.ReadAutocalRow234();
+    auto phaseText = [this](int n) { return m_data.Translator ? m_data.Translator->GetText(n) : italian::text(n); };
+    auto *state = ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
+    QWidget *overlay = control("ButtonAutocalOverlay");
+    if (phase == 0) {
+        if (AutocalPagePhase != 0) {
+            state->SetCaption(phaseText(874));
+            AutocalPagePhase = 0;
+        }
+        overlay->setVisible(true);
+    } else if (phase >= 1 && phase <= 3) {
+        if (phase != AutocalPagePhase) {
+            state->SetCaption(phaseText(875));
+            AutocalPagePhase = phase;
+        }
+        m_data.ReadPetrolMaps();
+        control("DrawGridPetrolMap")->update();
+        control("DrawGridPetrolNum")->update();
+        overlay->setVisible(true);
+    } else if (phase >= 4 && phase <= 6) {
+        if (phase != AutocalPagePhase) {
+            state->SetCaption(phaseText(876));
+            control("PanelMappaKAutocal")->setVisible(true);
+            control("PanelParamAutocal")->setVisible(false);
+            control("PanelPetrolMap")->setVisible(false);
+            control("PanelPetrolNum")->setVisible(false);
+            LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridKAutocal"), control("PanelLabelMappaKAutocal"),
+                             m_data.GetKMapCols() + 1, m_data.GetKMapRows() + 1);
+            AutocalPagePhase = phase;
+        }
+        for (int row = 0; row < m_data.GetKMapRows(); ++row)
+            m_data.ReadKMapRow(row);
+        control("DrawGridKAutocal")->update();
+        control("DrawGridK")->update();
+        overlay->setVisible(false);
+    } else if (phase == 7) {
+        state->SetCaption(phaseText(877));
+        AutocalPagePhase = 7;
+        overlay->setVisible(false);
+    }
 }
 
 } // namespace config

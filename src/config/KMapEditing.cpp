@@ -32,6 +32,16 @@ int kmapEditResult(int cell, int mode, int v)
     return std::clamp(units::truncExact(r), 0, 255);
 }
 
+int adaptivityEditResult(int cell, int mode, int v)
+{
+    const long double c = cell, d = v;
+    switch (mode) {
+    case ModeAbsolute: return v;
+    case ModeLinear: return units::truncExact(c + d);
+    default: return units::truncExact(c * (1.0L + d / 100.0L));
+    }
+}
+
 void KMapUndoStack::push(KMapUndoSnapshot snapshot)
 {
     while (int(m_steps.size()) >= Depth)

@@ -40,6 +40,10 @@ KMapAccess kmapOf(TStreamDati &data);
 // result is limited to 0..255 before it becomes an integer (truncated, an exact decimal result
 // giving itself: 50 at +16 % is 58).
 int kmapEditResult(int cell, int mode, int v);
+// The new value of a cell of the adaptivity view (signed): mode 0 v, mode 1 cell + v, mode 2
+// cell x (1 + v / 100), truncated toward zero by the rule of kmapEditResult (an exact decimal
+// result giving itself: 50 at +6 % is 53, -50 at -46 % is -27).
+int adaptivityEditResult(int cell, int mode, int v);
 
 // One undo step: the selection at the time of the change and the previous values of its cells
 // (map column, map row, value), row-major.

@@ -260,11 +260,10 @@ public:
     // ---- whole-configuration transfer ----
     // The transfer engine lives a layer above the data module; the application installs it
     // here at start-up (data/TransferRequest.h). false when no engine is set.
+    // A run that reads the K map group into the image (from the ECU, a file or a default
+    // configuration) reports kMapReplaced afterwards, whether it completed or not.
     transfer::TransferFn TransferHandler;
-    bool TransferConfiguration(const transfer::TransferRequest &request)
-    {
-        return TransferHandler ? TransferHandler(request) : false;
-    }
+    bool TransferConfiguration(const transfer::TransferRequest &request);
 
     // ---- identification and offline image ----
     bool ReadEcuInfo();
@@ -289,6 +288,7 @@ public:
     bool AutocalEnd() { return AutocalCommand(3); }
     void ReadAutocalibration();
     void ReadAutocalRow234();
+    // Reads a K-map row from the ECU into the image and reports kMapReplaced.
     void ReadKMapRow(int row);
     bool IsAutocalAvailable();
     bool GetAutocalStatus(unsigned which) const;
@@ -319,6 +319,8 @@ public:
     void SetKDiffCell(int row, int col, int raw);
     int GetKRefCell(int row, int col) const;
     void SetKRefCell(int row, int col, int raw);
+    // The breakpoint setters refuse (no write, image unchanged) a value whose raw form the
+    // ECU's element cannot hold.
     int GetKMapRpmPoint(int i) const;
     void SetKMapRpmPoint(int i, int rpm);
     double GetKMapTimePoint(int i) const;
@@ -509,6 +511,11 @@ public:
     // number, width and sign, for one element; WholeSlotDesc names all its elements.
     std::int32_t SlotDesc(const char *slot) const;
     std::int32_t WholeSlotDesc(const char *slot) const;
+
+signals:
+    // The image's K map was replaced as a whole (read from the ECU or loaded from a file or a
+    // default configuration): what was edited on the map before no longer applies to it.
+    void kMapReplaced();
 
 private:
     bool ReadTarget();

@@ -13,6 +13,15 @@
 namespace {
 constexpr int kStride = 12;
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// Whether an element of descriptor d (8 or 16 bits, signed or not) holds v as it is.
+bool elementHolds(std::int32_t d, std::int64_t v)
+{
+    const int bits = descr::isWide(d) ? 16 : 8;
+    const std::int64_t low = descr::isSigned(d) ? -(std::int64_t(1) << (bits - 1)) : 0;
+    const std::int64_t high = descr::isSigned(d) ? (std::int64_t(1) << (bits - 1)) - 1 : (std::int64_t(1) << bits) - 1;
+    return v >= low && v <= high;
+}
 } // namespace
 
 void TStreamDati::ClearNameFlagIfSet()
@@ -72,6 +81,16 @@ void TStreamDati::ReadKMapRow(int row)
         return;
     const int cols = std::clamp(GetKMapCols(), 0, 12);
     Proto().ReadParameterRow(SlotDesc("MappaK") | descr::arrayOf(cols), Slot("MappaK") + row * kStride, row);
+    emit kMapReplaced();
+}
+
+bool TStreamDati::TransferConfiguration(const transfer::TransferRequest &request)
+{
+    const bool done = TransferHandler ? TransferHandler(request) : false;
+    constexpr unsigned reads = transfer::XFER_FROM_FILE | transfer::XFER_FROM_ECU | transfer::XFER_FROM_PACKED_RESOURCE;
+    if ((request.flags & reads) && (request.groupMask & transfer::XFER_GROUP_KMAP))
+        emit kMapReplaced();
+    return done;
 }
 
 bool TStreamDati::IsAutocalAvailable()
@@ -237,7 +256,8 @@ int TStreamDati::GetKMapRpmPoint(int i) const
 
 void TStreamDati::SetKMapRpmPoint(int i, int rpm)
 {
-    if (!inRange(i, 0, std::min(KMapCols, 12) - 1))
+    // A value the element cannot hold would reach the ECU wrapped while the image kept it.
+    if (!inRange(i, 0, std::min(KMapCols, 12) - 1) || !elementHolds(SlotDesc("RifGiriK"), rpm))
         return;
     if (Proto().WriteElement(SlotDesc("RifGiriK"), i, rpm))
         Slot("RifGiriK")[i] = rpm;
@@ -256,6 +276,8 @@ void TStreamDati::SetKMapTimePoint(int i, double ms)
     if (!inRange(i, 0, std::min(KMapRows, 12) - 1))
         return;
     const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
+    if (!elementHolds(SlotDesc("RifTempiK"), raw))
+        return;
     if (Proto().WriteElement(SlotDesc("RifTempiK"), i, raw))
         Slot("RifTempiK")[i] = raw;
     MarkChanged();

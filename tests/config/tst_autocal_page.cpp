@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QtTest>
+#include <algorithm>
 
 class TstAutocalPage : public QObject {
     Q_OBJECT
@@ -93,6 +94,48 @@ private slots:
         QCOMPARE(fx->bench->peek(217, 0) & 1, 0);
         QVERIFY(tickUntilPhase(7));
         QVERIFY(!editor().control("PanelMappaKAutocal")->isHidden());
+    }
+
+    // The phase is followed on every page: a calibration that ends while MAPPA is shown lets
+    // the K map be edited again.
+    void mapEditsAllowedOnceTheCalibrationEnded()
+    {
+        start();
+        fx->dm->SetArrayValue(217, 0, 1);
+        openPage();
+        QVERIFY(tickUntilPhase(4));
+        editor().showPage(editor().control("TabKCoefficienti"));
+        QVERIFY(!editor().CanEditKMap());
+        // The ECU ends the calibration by itself (phase 7, 217[0] cleared).
+        QVERIFY(tickUntilPhase(7));
+        QCOMPARE(fx->bench->peek(217, 0) & 1, 0);
+        QVERIFY(editor().CanEditKMap());
+        fx->bench->clearJournal();
+        fx->grid("DrawGridK")->SetSelection(QRect(1, 1, 1, 1));
+        const int before = fx->dm->GetKMapCell(0, 0);
+        fx->answerCell("3", config::ModeLinear);
+        editor().EditKMapSelection();
+        QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->ecuK(0, 0), std::min(before + 3, 255));
+    }
+
+    // One failed read of the phase keeps the previous phase, and with it the refusal of edits.
+    void oneFailedPhaseReadChangesNothing()
+    {
+        start();
+        fx->dm->SetArrayValue(217, 0, 1);
+        openPage();
+        QVERIFY(tickUntilPhase(2));
+        QVERIFY(!editor().CanEditKMap());
+        fx->bench->addFault({.op = sim::Op::ReadPacket, .number = 3});
+        editor().TickCounter = 99;
+        editor().TimerDatiTimer();
+        QCOMPARE(editor().ShownAutocalPhase, 2);
+        QVERIFY(!editor().CanEditKMap());
+        editor().TickCounter = 99;
+        editor().TimerDatiTimer();
+        QVERIFY(editor().ShownAutocalPhase >= 2);
+        QVERIFY(!editor().CanEditKMap());
     }
 
     void layouts_data()

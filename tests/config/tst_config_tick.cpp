@@ -2,11 +2,15 @@
 // the schedule of the slower reads and the auto-calibration phase.
 #include "EditorFixture.h"
 
+#include "kit/controls/KeyComboBox.h"
+#include "kit/controls/NumberText.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 
 #include <QLabel>
 #include <QTest>
+
+#include <cmath>
 
 using config::TFormConfig;
 
@@ -79,6 +83,11 @@ private slots:
     void autocalPhase();
     void kMapCursorRedrawnEvery51Ticks();
     void unchangedTickPaintsNothing();
+    void readoutsUncoveredWithOneOrTwoBanks_data();
+    void readoutsUncoveredWithOneOrTwoBanks();
+    void readoutFormats_data();
+    void readoutFormats();
+    void lambdaTypeChangeMarksInputsGrey();
 };
 
 void TstConfigTick::readouts_data()
@@ -246,7 +255,7 @@ void TstConfigTick::lambdaDefaultsFollowAtNextTick()
 }
 
 // Every 6th tick reads the trim block (every tick on the map pages), every 20th scans the
-// errors, every 100th reads the auto-calibration phase on its page; both packets with the
+// errors, every 100th reads the auto-calibration phase (on any page); both packets with the
 // room of their buffer.
 void TstConfigTick::schedule()
 {
@@ -257,7 +266,7 @@ void TstConfigTick::schedule()
     for (int i = 0; i < 100; ++i)
         f.tick(frame({}));
     QCOMPARE(f.reads(8), 16);
-    QCOMPARE(f.reads(3), 0);
+    QCOMPARE(f.reads(3), 1);
     QCOMPARE(f.e->TickCounter, 0);
     f.e->showPage(f.control("TabKCoefficienti"));
     f.ecu.journal.clear();
@@ -338,6 +347,144 @@ void TstConfigTick::unchangedTickPaintsNothing()
     qApp->removeEventFilter(&counter);
     QCOMPARE(counter.paints, 0);
     f.e->close();
+}
+
+// A read-out is seen when it is not hidden and no sibling lies over its centre.
+static bool uncovered(QWidget *readout)
+{
+    return !readout->isHidden() && readout->parentWidget()->childAt(readout->geometry().center()) == readout;
+}
+
+// With one bank the bank-1 read-outs take the place of the bank-2 ones, over the bank-2
+// pictures: every read-out of the status bar and of the MAPPA page stays in sight and shows
+// the frame's value.
+void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks_data()
+{
+    QTest::addColumn<bool>("twoBanks");
+    QTest::addColumn<bool>("skinned");
+    QTest::newRow("one bank") << false << false;
+    QTest::newRow("two banks") << true << false;
+    QTest::newRow("one bank, skinned") << false << true;
+    QTest::newRow("two banks, skinned") << true << true;
+}
+
+void TstConfigTick::readoutsUncoveredWithOneOrTwoBanks()
+{
+    QFETCH(bool, twoBanks);
+    QFETCH(bool, skinned);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (skinned) {
+        TestEdition::colour = 0x123456;
+        TestEdition::pictures = {20, 60, 61, 147, 148};
+    }
+    TickFixture f;
+    QCOMPARE(f.e->InterfaceColour == 0x123456, skinned);
+    if (twoBanks)
+        f.dm->Slot("ConfigFlags")[0] &= ~0x04;
+    else
+        f.dm->Slot("ConfigFlags")[0] |= 0x04;
+    QCOMPARE(f.dm->HasSecondLambdaProbe(), twoBanks);
+    f.e->UpdateLambdaLayout();
+    f.e->showPage(f.control("TabKCoefficienti"));
+    // Trims: fast 138 and slow 118 (+7.8 % and -7.8 %), oxygen 100 (0.50 V) on both banks.
+    std::vector<std::uint8_t> trims(50, 0);
+    trims[0] = 0x0E;
+    trims[1] = twoBanks ? 0x0E : 0;
+    trims[4] = trims[6] = 138;
+    trims[5] = trims[7] = 118;
+    trims[8] = trims[9] = 100;
+    f.ecu.packets[8] = trims;
+    // Gas 3.15 ms, petrol 4.20 ms on both banks.
+    const double tickMs = f.dm->GetTickPeriod() * 1e-6;
+    const auto raw = [tickMs](double ms) { return int(std::lround(ms / tickMs)); };
+    const int gas = raw(3.15), petrol = raw(4.2);
+    f.tick(frame({{6, gas & 0xFF},
+                  {7, gas >> 8},
+                  {8, petrol & 0xFF},
+                  {9, petrol >> 8},
+                  {24, gas & 0xFF},
+                  {25, gas >> 8},
+                  {28, petrol & 0xFF},
+                  {29, petrol >> 8}}));
+    const QLocale it;
+    const auto ms = [&](int r, int precision) { return kit::numbertext::fixedText(r * tickMs, precision, 2, it); };
+    struct Expected {
+        const char *label;
+        QString text;
+        bool bank2;
+    };
+    const Expected expected[] = {{"LabApMot", ms(gas, 4), false}, {"LabApMotBenz", ms(petrol, 4), false},
+                                 {"LabApMot2", ms(gas, 3), true}, {"LabApMot2Benz", ms(petrol, 3), true},
+                                 {"LabCorrFast0", "7,8", false},  {"LabCorrSlow0", "-7,8", false},
+                                 {"LabOxigen0", "0,50", false},   {"LabCorrFast1", "7,8", true},
+                                 {"LabCorrSlow1", "-7,8", true},  {"LabOxigen1", "0,50", true}};
+    for (const Expected &x : expected) {
+        auto *label = f.ctl<QLabel>(x.label);
+        if (x.bank2 && !twoBanks) {
+            QVERIFY2(label->isHidden(), x.label);
+            continue;
+        }
+        QVERIFY2(uncovered(label), x.label);
+        QCOMPARE(label->text(), x.text);
+    }
+    // Every other read-out of the status bar and of the trims' panel is in sight too.
+    for (const char *panel : {"PanelBarra", "PanelCorrettori"})
+        for (auto *label : f.control(panel)->findChildren<QLabel *>())
+            if (label->objectName().startsWith(QLatin1String("Lab"))
+                && !label->objectName().startsWith(QLatin1String("Label")) && !label->isHidden())
+                QVERIFY2(uncovered(label), qPrintable(label->objectName()));
+    QLocale::setDefault(QLocale::c());
+}
+
+// The read-outs' (precision, decimals): injection times (4, 2) on bank 1 and (3, 2) on bank 2,
+// pressures and lambda (3, 2).
+void TstConfigTick::readoutFormats_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("offset"); // of the 16-bit field; -1: the lambda byte 2
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("bank-1 gas 12.34 ms") << "LabApMot" << 6 << 12.34 << "12,34";
+    QTest::newRow("bank-2 gas 12.34 ms") << "LabApMot2" << 24 << 12.34 << "12,30";
+    QTest::newRow("bank-2 petrol 9.87 ms") << "LabApMot2Benz" << 28 << 9.87 << "9,87";
+    QTest::newRow("bank-2 petrol 10.06 ms") << "LabApMot2Benz" << 28 << 10.06 << "10,10";
+    QTest::newRow("pressure 12.34 bar") << "LabPressione" << 14 << 12.34 << "12,30";
+    QTest::newRow("manifold 1.23 bar") << "LabPressioneColl" << 17 << 1.23 << "1,23";
+}
+
+void TstConfigTick::readoutFormats()
+{
+    QFETCH(QString, label);
+    QFETCH(int, offset);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    TickFixture f;
+    f.dm->SetParamValid("TipiLambda", false);
+    f.dm->Slot("ConfigFlags")[0] &= ~0x04;
+    const bool pressure = offset == 14 || offset == 17;
+    // Times in ticks of the ECU's timer; pressures in thousandths of a bar.
+    const double unit = pressure ? 0.001 : f.dm->GetTickPeriod() * 1e-6;
+    const int raw = int(std::lround(value / unit));
+    f.tick(frame({{offset, raw & 0xFF}, {offset + 1, raw >> 8}}));
+    QCOMPARE(f.text(label.toLatin1().constData()), shown);
+    QLocale::setDefault(QLocale::c());
+}
+
+// A change of lambda type marks the inputs whose defaults follow in a grey that shows on the
+// inputs' white.
+void TstConfigTick::lambdaTypeChangeMarksInputsGrey()
+{
+    TickFixture f;
+    auto *combo = f.ctl<kit::TKeyComboBox>("ComboTipoLambda");
+    if (combo->count() < 2)
+        combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    combo->setCurrentIndex(1);
+    f.e->ComboTipoLambdaKeyPress(kit::KeyEnter);
+    const QColor unmarked = f.control("EditSmagrimento")->palette().color(QPalette::Base);
+    for (const char *name : {"EditRifLambda", "EditRifSupFredda", "EditRifInfFredda", "EditRifSupCalda",
+                             "EditRifInfCalda", "EditLambdaOffset", "EditLivEmulAlto", "EditLivEmulBasso"})
+        QVERIFY2(f.control(name)->palette().color(QPalette::Base) != unmarked, name);
 }
 
 QTEST_MAIN(TstConfigTick)

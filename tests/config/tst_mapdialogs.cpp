@@ -7,6 +7,7 @@
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QtTest>
@@ -36,6 +37,25 @@ private:
             edits[i++]->SetAsInteger(v);
     }
 
+    // Shows the dialog as the active window, replaces the input's text by `typed` as a person
+    // types it, confirms it with Enter when asked, and clicks OK with the mouse.
+    template <class Dialog>
+    static bool typeAndClickOk(Dialog &dlg, kit::TNumericEdit *edit, const QString &typed, bool enter)
+    {
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        if (!QTest::qWaitForWindowActive(&dlg))
+            return false;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);
+        return true;
+    }
+
 private slots:
     void cleanup() { fx.reset(); }
 
@@ -56,10 +76,12 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }
 
-    void emissionPressureRefusedAfterRpmWritten()
+    // Every axis is checked before the first write: a pressure out of order writes no rpm.
+    void emissionPressureRefusedWritesNothing()
     {
         start();
         TFormCentriCelle dlg(nullptr, *fx->dm);
+        const int rpm0 = fx->dm->GetEmissionRpmPoint(0);
         setRpm(dlg.EditRifGiri, {700, 1000, 1300, 1600, 1900, 2200, 2500, 2800, 3100, 3400, 3700, 4000});
         const double pressure3 = fx->dm->GetEmissionMapPoint(3);
         dlg.NumEditRifMap[0]->SetValue(0.2);
@@ -70,9 +92,8 @@ private slots:
         dlg.ButtonOkClick();
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
         QCOMPARE(dlg.focusWidget(), dlg.NumEditRifMap[1]);
-        QCOMPARE(fx->dm->GetEmissionRpmPoint(0), 700);
-        QCOMPARE(fx->dm->GetEmissionRpmPoint(11), 4000);
-        QCOMPARE(fx->bench->peek(12, 11), fx->dm->Slot("RifGiri")[11]);
+        QVERIFY(fx->writtenNumbers().isEmpty());
+        QCOMPARE(fx->dm->GetEmissionRpmPoint(0), rpm0);
         QCOMPARE(fx->dm->GetEmissionMapPoint(3), pressure3);
     }
 
@@ -80,6 +101,7 @@ private slots:
     {
         start();
         TFormCentriCelle dlg(nullptr, *fx->dm);
+        const double time3 = fx->dm->GetEmissionTimePoint(3);
         setRpm(dlg.EditRifGiri, {700, 1000, 1300, 1600, 1900, 2200, 2500, 2800, 3100, 3400, 3700, 4000});
         for (int i = 0; i < 4; ++i) {
             dlg.NumEditRifMap[i]->SetValue(0.3 + 0.4 * i);
@@ -90,7 +112,9 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(fx->dm->GetEmissionRpmPoint(5), 2200);
         QVERIFY(qAbs(fx->dm->GetEmissionMapPoint(2) - 1.1) < 0.002);
-        QVERIFY(qAbs(fx->dm->GetEmissionTimePoint(3) - 11.0) < 0.01);
+        // The time axis is not shown in this edition: neither checked nor written.
+        QVERIFY(dlg.GroupRifTime->isHidden());
+        QCOMPARE(fx->dm->GetEmissionTimePoint(3), time3);
     }
 
     void cancelWritesNothing()
@@ -116,12 +140,128 @@ private slots:
             dlg.EditRifGiri[i]->SetAsInteger(800 + 400 * i);
             dlg.NumEditRifMap[i]->SetValue(i == 5 ? 1.0 : 1.5 + i);
         }
+        const int rpm11 = fx->dm->GetKMapRpmPoint(11);
         fx->boxes.answer(platform::IdOk, text(83));
         dlg.ButtonOkClick();
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
         QCOMPARE(dlg.focusWidget(), dlg.NumEditRifMap[4]);
-        QCOMPARE(fx->dm->GetKMapRpmPoint(11), 800 + 400 * 11);
+        // Both axes are checked before the first write: the rpm axis is not written either.
+        QVERIFY(fx->writtenNumbers().isEmpty());
+        QCOMPARE(fx->dm->GetKMapRpmPoint(11), rpm11);
         QVERIFY(dlg.isVisible());
+    }
+
+    // The simulated ECU's factory state (the emission time axis 0, 0, 0, 0 is not shown in
+    // the standard edition): OK with nothing changed closes either dialog.
+    void factoryStateOkCloses_data()
+    {
+        QTest::addColumn<bool>("kmap");
+        QTest::newRow("emission breakpoints") << false;
+        QTest::newRow("K-map breakpoints") << true;
+    }
+    void factoryStateOkCloses()
+    {
+        QFETCH(bool, kmap);
+        start();
+        std::unique_ptr<QDialog> dlg;
+        if (kmap)
+            dlg = std::make_unique<TFormCentriCelleK>(nullptr, *fx->dm);
+        else
+            dlg = std::make_unique<TFormCentriCelle>(nullptr, *fx->dm);
+        dlg->findChild<QPushButton *>(QStringLiteral("ButtonOk"))->click();
+        QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    }
+
+    void kmapRpmOutOfOrderWritesNothing()
+    {
+        start();
+        TFormCentriCelleK dlg(nullptr, *fx->dm);
+        dlg.EditRifGiri[3]->SetAsInteger(dlg.EditRifGiri[2]->GetAsInteger());
+        fx->boxes.answer(platform::IdOk, text(78));
+        dlg.ButtonOkClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        QCOMPARE(dlg.focusWidget(), dlg.EditRifGiri[2]);
+        QVERIFY(fx->writtenNumbers().isEmpty());
+    }
+
+    // What is typed into a K-map breakpoint is written rounded and limited, whether it was
+    // confirmed with Enter or the focus left it for a mouse click on OK; the ECU and the image
+    // agree.
+    void typedBreakpointsLimited_data()
+    {
+        QTest::addColumn<bool>("time"); // the time axis, else the rpm axis
+        QTest::addColumn<int>("input"); // -1: the last of the axis
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("written"); // -1: the value held before
+        QTest::addColumn<bool>("byEnter");
+        const struct {
+            const char *name;
+            bool time;
+            int input;
+            const char *typed;
+            double written;
+        } rows[] = {{"rpm in range", false, 0, "300", 300},  {"rpm below", false, 0, "150", 200},
+                    {"rpm above", false, -1, "9000", 8000},  {"rpm 40000", false, -1, "40000", 8000},
+                    {"rpm 99999", false, -1, "99999", 8000}, {"rpm empty", false, -1, "", -1},
+                    {"time in range", true, -1, "29", 29},   {"time above", true, -1, "45", 30}};
+        for (const auto &r : rows)
+            for (bool enter : {true, false})
+                QTest::newRow(qPrintable(QString::fromLatin1(r.name) + (enter ? " by Enter" : " by the mouse")))
+                    << r.time << r.input << QString::fromLatin1(r.typed) << r.written << enter;
+    }
+    void typedBreakpointsLimited()
+    {
+        QFETCH(bool, time);
+        QFETCH(int, input);
+        QFETCH(QString, typed);
+        QFETCH(double, written);
+        QFETCH(bool, byEnter);
+        start();
+        const int count = time ? fx->dm->GetKMapRows() : fx->dm->GetKMapCols();
+        const int i = input < 0 ? count - 1 : input;
+        const double before = time ? fx->dm->GetKMapTimePoint(i) : fx->dm->GetKMapRpmPoint(i);
+        if (written < 0)
+            written = before;
+        TFormCentriCelleK dlg(nullptr, *fx->dm);
+        QVERIFY(typeAndClickOk(dlg, time ? dlg.NumEditRifMap[size_t(i)] : dlg.EditRifGiri[size_t(i)], typed, byEnter));
+        QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        if (time) {
+            QVERIFY(qAbs(fx->dm->GetKMapTimePoint(i) - written) < 0.01);
+            QCOMPARE(fx->bench->peek(55, i), fx->dm->Slot("RifTempiK")[i]);
+        } else {
+            QCOMPARE(fx->dm->GetKMapRpmPoint(i), int(written));
+            QCOMPARE(int(fx->bench->peek(61, i)), int(written));
+        }
+    }
+
+    // The emission dialog's pressure inputs keep what was typed when OK is clicked with the
+    // mouse, limited to their 3 bar.
+    void emissionPressureTypedKeptByTheMouse()
+    {
+        start();
+        TFormCentriCelle dlg(nullptr, *fx->dm);
+        QVERIFY(fx->dm->GetEmissionMapPoint(2) < 3.0);
+        QVERIFY(typeAndClickOk(dlg, dlg.NumEditRifMap[3], QStringLiteral("3") + QLocale().decimalPoint() + "5", false));
+        QVERIFY2(fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(fx->dm->GetEmissionMapPoint(3), 3.0);
+        QCOMPARE(int(fx->bench->peek(descr::number(fx->dm->SlotDesc("EmissionMapPoints")), 3)), 3000);
+    }
+
+    // The data module refuses a breakpoint its element cannot hold: nothing written, the image
+    // kept, so that it never differs from the ECU.
+    void kmapBreakpointSettersRefuseWhatTheElementCannotHold()
+    {
+        start();
+        const int rpm = fx->dm->GetKMapRpmPoint(0);
+        const int time = fx->dm->Slot("RifTempiK")[0];
+        fx->dm->SetKMapRpmPoint(0, 40000);
+        fx->dm->SetKMapTimePoint(0, 1e6);
+        QVERIFY(fx->writtenNumbers().isEmpty());
+        QCOMPARE(fx->dm->GetKMapRpmPoint(0), rpm);
+        QCOMPARE(fx->dm->Slot("RifTempiK")[0], time);
     }
 
     void smallKMapShowsAndWritesSixColumns()

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QMenu>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -46,6 +47,14 @@ private:
         QCOMPARE(fx->dialogs.pending(), 0);
     }
     QAction *undo() const { return fx->editor->MenuUndoMappa; }
+    // The editor shown on its MAPPA page as the active window (shortcuts and focus work).
+    bool showMappaActive()
+    {
+        fx->editor->show();
+        fx->editor->showPage(fx->editor->control("TabKCoefficienti"));
+        QApplication::setActiveWindow(fx->editor.get());
+        return QTest::qWaitForWindowActive(fx->editor.get());
+    }
 
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
@@ -156,6 +165,101 @@ private slots:
         setK(0, 0, 50);
         editK(cells(1, 1, 1, 1), "5", ModeLinear);
         QCOMPARE(fx->dm->GetKMapCell(0, 0), 55);
+    }
+
+    // An undo step never writes into a map that replaced the one it was taken from: each
+    // event that reads the K map into the image clears the steps.
+    void undoClearedWhenTheMapIsReplaced_data()
+    {
+        QTest::addColumn<QString>("event");
+        for (const char *e : {"connect reads the image", "file load", "calibration read back", "Azzera mappa",
+                              "map row read during a calibration"})
+            QTest::newRow(e) << e;
+    }
+    void undoClearedWhenTheMapIsReplaced()
+    {
+        QFETCH(QString, event);
+        start();
+        fx->dm->TransferHandler = [this](const transfer::TransferRequest &r) {
+            return fx->service->TransferConfiguration(r);
+        };
+        setK(2, 2, 60);
+        editK(cells(3, 3, 3, 3), "100", ModeAbsolute);
+        QVERIFY(undo()->isEnabled());
+        if (event == "connect reads the image") {
+            QVERIFY(fx->dm->TransferConfiguration({.flags = transfer::XFER_FROM_ECU}));
+        } else if (event == "file load") {
+            const QByteArray file = fx->path(QStringLiteral("car.cfg")).toLocal8Bit();
+            QVERIFY(fx->dm->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file}));
+            QVERIFY(fx->dm->TransferConfiguration(
+                {.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, .fileName = file}));
+        } else if (event == "calibration read back") {
+            fx->dm->TransferConfiguration(
+                {.flags = transfer::XFER_FROM_ECU, .groupMask = transfer::XFER_GROUP_KMAP, .notify = false});
+        } else if (event == "Azzera mappa") {
+            fx->boxes.answer(platform::IdYes);
+            fx->editor->ButtonAzzeraMappaClick();
+        } else {
+            fx->dm->ReadKMapRow(0);
+        }
+        QVERIFY(!undo()->isEnabled());
+        fx->bench->clearJournal();
+        fx->editor->UndoKMap();
+        QVERIFY(fx->writtenNumbers().isEmpty());
+    }
+
+    // During a calibration (phase 3, link open) every path that writes the K map is refused with
+    // text 903 and writes nothing.
+    void everyKMapWriteRefusedDuringCalibration_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *p : {"dialog edit", "paste", "undo", "breakpoint dialog"})
+            QTest::newRow(p) << p;
+    }
+    void everyKMapWriteRefusedDuringCalibration()
+    {
+        QFETCH(QString, path);
+        start();
+        editK(cells(1, 1, 1, 1), "5", ModeLinear);
+        QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+        fx->editor->ShownAutocalPhase = 3;
+        fx->bench->clearJournal();
+        const int dialogs = fx->dialogs.shown();
+        fx->boxes.answer(platform::IdOk, fx->dm->Translator->GetText(903));
+        fx->grid("DrawGridK")->SetSelection(cells(2, 2, 2, 2));
+        if (path == "dialog edit")
+            fx->editor->EditKMapSelection();
+        else if (path == "paste")
+            fx->editor->MenuIncollaTaraturaClick();
+        else if (path == "undo")
+            fx->editor->UndoKMap();
+        else
+            fx->editor->ButtonModificaRifTarClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->dialogs.shown(), dialogs);
+        QVERIFY(fx->writtenNumbers().isEmpty());
+    }
+
+    // Ctrl+V looks at the clipboard when pressed, not at what it held when the menu last opened.
+    void ctrlVPastesAfterCopy()
+    {
+        start();
+        QVERIFY(showMappaActive());
+        auto *g = fx->grid("DrawGridK");
+        g->setFocus();
+        setK(0, 0, 42);
+        QGuiApplication::clipboard()->clear();
+        emit g->customContextMenuRequested(QPoint(4, 4));
+        QVERIFY(!fx->editor->MenuIncolla->isEnabled());
+        fx->editor->PopupMenuGrid->close();
+        g->SetSelection(cells(1, 1, 1, 1));
+        QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("42"));
+        g->SetSelection(cells(4, 4, 4, 4));
+        QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(fx->ecuK(3, 3), 42);
+        fx->editor->hide();
     }
 
     void nineEditsLeaveEightUndoSteps()
@@ -275,10 +379,7 @@ private slots:
         QFETCH(bool, shift);
         QFETCH(bool, leaves);
         start();
-        fx->editor->show();
-        fx->editor->showPage(fx->editor->control("TabKCoefficienti"));
-        QApplication::setActiveWindow(fx->editor.get());
-        QVERIFY(QTest::qWaitForWindowActive(fx->editor.get()));
+        QVERIFY(showMappaActive());
         auto *g = fx->grid("DrawGridK");
         QWidget *button = fx->editor->control("ButtonModificaRifTar");
         QCOMPARE(button->parentWidget(), g->parentWidget());

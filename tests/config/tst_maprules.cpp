@@ -68,6 +68,29 @@ private slots:
         QCOMPARE(kmapEditResult(cell, mode, v), expected);
     }
 
+    // The adaptivity view truncates as the K map does, an exact decimal result giving itself.
+    void adaptivityEditResult_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("v");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("percent 50 +6") << 50 << int(ModePercent) << 6 << 53;
+        QTest::newRow("percent -50 -46") << -50 << int(ModePercent) << -46 << -27;
+        QTest::newRow("percent 15 +10 truncates 16.5") << 15 << int(ModePercent) << 10 << 16;
+        QTest::newRow("percent -15 +10 truncates -16.5") << -15 << int(ModePercent) << 10 << -16;
+        QTest::newRow("absolute keeps the sign") << 7 << int(ModeAbsolute) << -40 << -40;
+        QTest::newRow("linear below 0") << 10 << int(ModeLinear) << -20 << -10;
+    }
+    void adaptivityEditResult()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, mode);
+        QFETCH(int, v);
+        QFETCH(int, expected);
+        QCOMPARE(config::adaptivityEditResult(cell, mode, v), expected);
+    }
+
     void editFollowsHiddenRow_data()
     {
         QTest::addColumn<int>("rows");
