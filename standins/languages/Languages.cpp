@@ -1,5 +1,5 @@
 // Stand-in for the language library ("Languages.dll" -> libLanguages.so): the texts of every
-// language under resource numbers language x 1000 + text number, served the way the string
+// language under resource numbers language x 2000 + text number, served the way the string
 // resources of the original library are.
 #include "LanguageTable.h"
 #include "kit/LanguageAbi.h"

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMaxStrings = 1000;
+constexpr int kMaxStrings = 2000;
 
 struct Table {
     QString file;
