@@ -10,6 +10,7 @@
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/PanelImage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,29 @@ private slots:
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
         e.close();
+    }
+
+    // A disabled probe's lambda caption: white on the skin's bar, the text colour on the plain
+    // look's light bar, where white would not be seen.
+    void lambdaCaption_data()
+    {
+        QTest::addColumn<bool>("skin");
+        QTest::addColumn<QColor>("caption");
+        QTest::newRow("plain") << false << QApplication::palette().color(QPalette::WindowText);
+        QTest::newRow("skinned") << true << QColor(Qt::white);
+    }
+    void lambdaCaption()
+    {
+        QFETCH(bool, skin);
+        QFETCH(QColor, caption);
+        EditorFixture f;
+        if (skin)
+            skinned();
+        TFormConfig &e = f.build();
+        f.dm->SetParamValid("TipiLambda", true);
+        f.dm->Slot("TipiLambda")[0] = 0; // both probes disabled
+        e.TimerDatiTimer();
+        QCOMPARE(e.control("LabelLambda")->palette().color(QPalette::WindowText), caption);
     }
 
     // The plain look marks the active page with its button's selected picture.

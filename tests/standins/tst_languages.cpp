@@ -88,14 +88,14 @@ private slots:
     {
         char16_t buf[8];
         std::fill(std::begin(buf), std::end(buf), u'#');
-        QCOMPARE(m_load(1297, buf, 3), 2); // room 3: two characters and the zero
+        QCOMPARE(m_load(2297, buf, 3), 2); // room 3: two characters and the zero
         QCOMPARE(QString::fromUtf16(buf, 2), QStringLiteral("LP"));
         QCOMPARE(buf[2], char16_t(0));
         QCOMPARE(buf[3], u'#');
-        QCOMPARE(m_load(1297, buf, 1), 0);
+        QCOMPARE(m_load(2297, buf, 1), 0);
         QCOMPARE(buf[0], char16_t(0));
-        QCOMPARE(m_load(1297, buf, 0), 0);
-        QCOMPARE(m_load(1297, nullptr, 8), 0);
+        QCOMPARE(m_load(2297, buf, 0), 0);
+        QCOMPARE(m_load(2297, nullptr, 8), 0);
         buf[0] = u'#';
         QCOMPARE(m_load(11, buf, 8), 0); // missing: empty text
         QCOMPARE(buf[0], char16_t(0));
