@@ -131,7 +131,7 @@ void TFormService::build()
     EditPartenzeEmergenza->SetMaxValue(255);
     EditPartenzeEmergenza->SetMinValue(0);
     EditPartenzeEmergenza->SetPrecision(1);
-    CheckServicePin = placed<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 195, 20});
+    CheckServicePin = placed<QCheckBox>(PanelService, "CheckServicePin", {15, 190, 202, 20});
     ButtonModifyPin = placed<QPushButton>(PanelService, "ButtonModifyPin", {270, 186, 115, 26});
     ButtonModifyPin->setEnabled(false);
     LabelTagliandiEffettuatiService =
@@ -233,7 +233,7 @@ void TFormService::CheckPin(const QString &typed)
         // protection box, in clear while the box is ticked (the installer notes it and passes
         // it on), read-only (a new PIN goes through the change-PIN view, typed twice).
         EditInsPin->setParent(PanelService);
-        EditInsPin->setGeometry(215, 188, 50, 24);
+        EditInsPin->setGeometry(218, 188, 48, 24);
         EditInsPin->setEchoMode(QLineEdit::Normal);
         EditInsPin->setReadOnly(true);
         EditInsPin->setVisible(CheckServicePin->isChecked());

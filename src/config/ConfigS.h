@@ -47,6 +47,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -527,6 +528,9 @@ private:
     int m_zoom = 100;
     QHash<QByteArray, QWidget *> m_controls;
     bool m_tickRunning = false;
+    bool m_fitPending = false; // a fit of the grids to their panels is queued
+    QPoint m_placedAt{-1, -1}; // the placement's top-left at the last showing
+    QRect m_shownGeometry;     // the window's client area when it was last closed
 };
 
 } // namespace config

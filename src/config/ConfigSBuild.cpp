@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -312,15 +313,43 @@ void TFormConfig::buildPages()
         if (row.hidden)
             w->setVisible(false);
     }
+    // The panels that hold the map grids take the room a larger window gives (their grids are
+    // fitted to them); every other row keeps to the left and every column to the top.
+    QSet<QWidget *> growing;
+    for (const Ctl &row : controlTable())
+        if (row.kind == Kind::Grid && !row.placed)
+            for (QWidget *w = control(row.name)->parentWidget(); w && !w->property("editorPage").toBool();
+                 w = w->parentWidget())
+                growing.insert(w);
+    for (QWidget *w : std::as_const(growing))
+        w->setProperty("fitsGrids", true);
     for (auto it = flows.begin(); it != flows.end(); ++it) {
-        // Close each row on the left and each column at the top.
+        bool anyColumnGrows = false;
         for (QVBoxLayout *column : it->all) {
-            for (int i = 0; i < column->count(); ++i)
-                if (auto *r = qobject_cast<QHBoxLayout *>(column->itemAt(i)->layout()))
+            bool columnGrows = false;
+            for (int i = 0; i < column->count(); ++i) {
+                auto *r = qobject_cast<QHBoxLayout *>(column->itemAt(i)->layout());
+                if (!r)
+                    continue;
+                bool rowGrows = false;
+                for (int k = 0; k < r->count(); ++k)
+                    if (QWidget *w = r->itemAt(k)->widget(); w && growing.contains(w)) {
+                        r->setStretch(k, 1);
+                        rowGrows = true;
+                    }
+                if (rowGrows)
+                    column->setStretch(i, 1);
+                else
                     r->addStretch(1);
-            column->addStretch(1);
+                columnGrows = columnGrows || rowGrows;
+            }
+            if (!columnGrows)
+                column->addStretch(1);
+            else
+                it->columns->setStretchFactor(column, 1);
+            anyColumnGrows = anyColumnGrows || columnGrows;
         }
-        if (it->all.size() > 1)
+        if (it->all.size() > 1 && !anyColumnGrows)
             it->columns->addStretch(1);
     }
     // Each page's inputs and lists form one chain in table order: Enter, Up and Down move along
@@ -367,7 +396,8 @@ void TFormConfig::buildPages()
     control("PanelMappaEmissioni")->setMinimumSize(px(760), px(250));
     control("PanelMappaDelay")->setMinimumSize(px(760), px(90));
     control("PanelImageCorrezioni")->setMinimumSize(px(760), px(230));
-    control("PanelCorrezioniTemperaturaGas")->setMinimumSize(px(720), px(100));
+    for (const char *frame : {"PanelCorrezioniTemperaturaGas", "PanelCorrezioniTemperaturaRid"})
+        control(frame)->setMinimumSize(px(720), px(100));
     control("ScrollBoxEmissioni")->setMinimumSize(px(820), px(585));
     for (const char *label : {"PanelLabelMappa", "PanelLabelEmissioni", "PanelLabelDelay"})
         control(label)->setMinimumSize(px(90), px(26));

@@ -39,8 +39,11 @@ void TFormConfig::FormShow()
         const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
         if (p.maximise)
             setWindowState(windowState() | Qt::WindowMaximized);
+        else if (p.topLeft == m_placedAt && m_shownGeometry.size() == size())
+            setGeometry(m_shownGeometry); // where it opened before: its frame is known only now
         else
             move(p.topLeft);
+        m_placedAt = p.maximise ? QPoint(-1, -1) : p.topLeft;
     }
 
     // 3. The lists that follow the ECU and the edition.
@@ -101,6 +104,8 @@ void TFormConfig::FormShow()
 void TFormConfig::FormClose()
 {
     TimerDati->stop();
+    // Where the window stood, to open there again when the same placement is asked.
+    m_shownGeometry = (windowState() & Qt::WindowMaximized) ? QRect() : geometry();
     m_data.SetPollTarget(ParameterIdTable[0] | IdentityDescriptor);
     m_data.StartPolling();
     if (BalloonHint)
@@ -145,6 +150,15 @@ void TFormConfig::keyPressEvent(QKeyEvent *e)
 // Enter on a check box clicks it.
 bool TFormConfig::eventFilter(QObject *watched, QEvent *e)
 {
+    // A panel that holds map grids changed size (its layout settled after a resize of the
+    // window): the grids are fitted to it again, once the layouts are at rest.
+    if (e->type() == QEvent::Resize && watched->property("fitsGrids").toBool() && !m_fitPending) {
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            FormResize();
+        });
+    }
     if (e->type() == QEvent::KeyPress && isVisible()) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *w = qobject_cast<QWidget *>(watched);
@@ -276,8 +290,10 @@ void TFormConfig::FormResize()
         const QFontMetrics fm(g->font());
         const int titles = qMax(fm.horizontalAdvance(text(808)), fm.horizontalAdvance(text(809))) + px(8);
         g->setColWidth(0, qMax(qMax(1, large->width()), titles));
-        setGridClient(g, g->colWidth(0) + (g->ColCount() - 1) * g->DefaultColWidth(),
-                      g->DefaultRowHeight() * g->RowCount());
+        // Each cell is followed by its grid line: the last column keeps its whole width.
+        const int line = g->GridLineWidth();
+        setGridClient(g, g->colWidth(0) + line + (g->ColCount() - 1) * (g->DefaultColWidth() + line),
+                      (g->DefaultRowHeight() + line) * g->RowCount());
         if (QWidget *c = control("ComboSequenza"))
             c->setFixedSize(qMax(1, g->DefaultColWidth() * 4 / 5), qMax(1, g->DefaultRowHeight() * 4 / 5));
     }

@@ -200,7 +200,9 @@ constexpr Caption kCaptions[] = {{"TabCambio", 87},
                                  {"ButtonAdAutoCalOverlay", 873},
                                  {"ButtonAdAutocalRestart", 966},
                                  {"ButtonAdAutocalEnd", 967},
-                                 {"ButtonAdAutocalReset", 965}};
+                                 {"ButtonAdAutocalReset", 965},
+                                 {"PanelLabelDelay", 1160},
+                                 {"ButtonObdTool", 1161}};
 
 // Message texts the editor's handlers show later.
 constexpr int kMessageTexts[] = {37,  43,  46,  52,  112, 113, 114, 115, 116, 117, 118, 119, 212, 213,

@@ -1,6 +1,10 @@
 #include "config/ModMappa.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -13,7 +17,6 @@ namespace config {
 TFormModificaMappa::TFormModificaMappa(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormModificaMappa"));
-    setWindowTitle(QStringLiteral("Variazione cella"));
     setModal(true);
 
     EditData = new QLineEdit(QStringLiteral("0"), this);
@@ -49,9 +52,28 @@ TFormModificaMappa::TFormModificaMappa(QWidget *owner) : QDialog(owner)
     column->addWidget(EditData);
     column->addWidget(GroupModalita);
     column->addLayout(buttons);
+    setWindowTitle(QStringLiteral("Variazione cella"));
 }
 
 TFormModificaMappa::~TFormModificaMappa() = default;
+
+// Room a title bar takes beside its text: the window's icon and its three buttons.
+static constexpr int kTitleBarButtons = 120;
+
+void TFormModificaMappa::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::WindowTitleChange)
+        return;
+    // The title bar shows the application's name after the title.
+    QString shown = windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !shown.contains(program))
+        shown += QStringLiteral(" \u2014 ") + program;
+    QFont titleFont = QApplication::font(); // title bars often draw it bold
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(shown) + kTitleBarButtons);
+}
 
 int TFormModificaMappa::modeIndex() const
 {

@@ -44,6 +44,10 @@ public:
     double *RealValue = nullptr;
     int *Mode = nullptr;
 
+protected:
+    // A new title widens the dialog so that its title bar shows the whole of it.
+    void changeEvent(QEvent *e) override;
+
 private:
     QRadioButton *m_items[3] = {};
 };

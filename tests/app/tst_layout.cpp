@@ -101,7 +101,28 @@ struct Known {
     const char *fault;
 };
 const Known kKnown[] = {
-    {"none", nullptr, nullptr, "^$", "placeholder"},
+    // The editor's status bar with one bank: the bank-1 injection times moved onto the bank-2
+    // read-outs, which stay shown over them (the editor's read-out work).
+    {"editor", nullptr, nullptr, "LabApMot(Benz)?: covered by", "single-bank injection read-outs covered (i26a)"},
+    {"editor-autocal", nullptr, nullptr, "LabApMot(Benz)?: covered by",
+     "single-bank injection read-outs covered (i26a)"},
+    // MAPPA's trims with one bank: the bank-1 values moved under the bank-2 pictures.
+    {"editor", nullptr, nullptr, "(LabCorrSlow0|LabCorrFast0|LabOxigen0): covered by",
+     "single-bank trim read-outs covered (i26a)"},
+    // The oscilloscope's, the marker legend's and the trace dialog's buttons draw their captions
+    // at the top edge (the oscilloscope's look work).
+    {"oscilloscope", nullptr, nullptr, "caption .* not in the middle", "scope buttons' captions at the top (i29b)"},
+    // The live view in both its modes does not fit a 768-pixel-high screen (the live view's
+    // fitting work).
+    {"live-view", nullptr, "1366x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
+    {"live-view", nullptr, "1024x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
+    {"auto-calibration", nullptr, "1366x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
+    {"auto-calibration", nullptr, "1024x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
+    // EMISSIONI in the skinned look is taller than its scroll box, which must not scroll (the
+    // EMISSIONI page's work).
+    {"editor", "skinned", nullptr, "ScrollBoxEmissioni: scrolls", "EMISSIONI taller than its box (i26b)"},
+    // The trace dialog opens partly below the screen (the recording work).
+    {"oscilloscope", nullptr, nullptr, "FormGestioneTracce: outside the screen", "trace dialog off the screen (i27a)"},
 };
 
 QString screenName()

@@ -6,6 +6,7 @@
 //               above it (pictures stacked below, as backgrounds are, do not count);
 //   - text:     a label's, button's or panel's caption is wider or taller than its room;
 //   - centre:   a picture button's caption does not stand in the middle of its height;
+//   - scrolls:  a page or window laid into a scroll area does not fit and shows scroll bars;
 //   - screen:   the window (or a dialog) lies partly outside its screen's available geometry.
 // Controls whose parent scrolls (the contents of a scroll area) are measured against that
 // contents widget, not against the scroll area's visible part. The inside of composite
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -39,7 +41,7 @@ namespace layout {
 // A widget (by object name) and the rule it is let off, with the reason.
 struct Exception {
     const char *name;
-    const char *rule; // "clipped", "covered", "text" or "centre"
+    const char *rule; // "clipped", "covered", "text", "centre" or "scrolls"
     const char *reason;
 };
 
@@ -62,6 +64,8 @@ inline QString nameOf(const QWidget *w)
 {
     if (!w->objectName().isEmpty())
         return w->objectName();
+    if (auto *sa = qobject_cast<const QScrollArea *>(w); sa && sa->widget() && !sa->widget()->objectName().isEmpty())
+        return sa->widget()->objectName() + QStringLiteral("'s scroll area");
     QString path = QString::fromLatin1(w->metaObject()->className());
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
         if (!p->objectName().isEmpty())
@@ -216,6 +220,13 @@ inline void walk(const QWidget *parent, QStringList &out)
                                .arg(nameOf(w), nameOf(above), rectText(w->geometry()), rectText(above->geometry()));
             }
         checkText(w, out);
+        // A window or page laid into a scroll area that has to scroll does not fit its room.
+        if (auto *sa = qobject_cast<const QScrollArea *>(w);
+            sa && sa->widgetResizable() && !excepted(w, "scrolls")
+            && (sa->horizontalScrollBar()->isVisible() || sa->verticalScrollBar()->isVisible()))
+            out << QStringLiteral("%1: scrolls (%2 in %3)")
+                       .arg(nameOf(w), rectText(QRect(QPoint(), sa->widget() ? sa->widget()->size() : QSize())),
+                            rectText(sa->viewport()->rect()));
         if (auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
             if (!qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QTextEdit *>(w)
                 && !qobject_cast<const QPlainTextEdit *>(w))

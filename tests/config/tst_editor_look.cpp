@@ -1,0 +1,232 @@
+// What an installer sees of the editor: controls placed by pixels at their places and clear of
+// each other, the status bar's read-outs, the page bar's active page, the grids that line up, the
+// cell-change dialog's title, where the editor opens again, a larger window, and the editor's own
+// texts in the language in force.
+#include "EditorFixture.h"
+#include "LayoutCheck.h"
+#include "config/ModMappa.h"
+#include "kit/ItalianTexts.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
+#include "kit/controls/PanelImage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using config::TFormConfig;
+
+namespace {
+// The skinned look of the test edition: frames, read-out pictures and page buttons.
+void skinned()
+{
+    TestEdition::colour = 0x123456;
+    for (int n : {20, 21, 22, 23, 24, 25, 26, 27, 32, 33, 34, 35, 60, 61, 62, 63, 64})
+        TestEdition::pictures.insert(n);
+}
+
+QRect inPage(const QWidget *w, const QWidget *page) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+} // namespace
+
+class TstEditorLook : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestEdition::reset(); }
+
+    // Controls with a place of their own keep its size; none is widened over its neighbour.
+    void placedControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("Fuori minimo input") << "EditCorrCarbMinimoFM" << QRect(230, 50, 70, 22);
+        QTest::newRow("up-down arrows") << "UpDownMap" << QRect(306, 50, 22, 112);
+        QTest::newRow("ms unit") << "LabelTInjGas" << QRect(204, 10, 20, 18);
+        QTest::newRow("rpm read-out picture") << "ImageGiri" << QRect(78, 7, 110, 18);
+        QTest::newRow("rpm unit") << "LabelUnitGiri" << QRect(192, 8, 48, 16);
+        QTest::newRow("divider line") << "ShapeReal0" << QRect(255, 4, 2, 87);
+    }
+    void placedControls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        QCOMPARE(e.control(name.toLatin1().constData())->geometry(), place);
+        // The arrows show no fragment of a number.
+        const auto *text = e.ctl<QSpinBox>("UpDownMap")->findChild<QLineEdit *>();
+        QVERIFY(!text || text->isHidden());
+    }
+
+    // Each read-out stands in the middle of its picture, in a colour that reads on it: black on
+    // the plain look's light display, white on the skin's dark one.
+    void readouts_data()
+    {
+        QTest::addColumn<bool>("skin");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("plain") << false << QColor(Qt::black);
+        QTest::newRow("skinned") << true << QColor(Qt::white);
+    }
+    void readouts()
+    {
+        QFETCH(bool, skin);
+        QFETCH(QColor, text);
+        EditorFixture f;
+        if (skin)
+            skinned();
+        TFormConfig &e = f.build();
+        for (const char *name : {"LabGiri", "LabTempGas", "LabCorrGas", "LabApMot", "LabPressione", "LabLambda"}) {
+            auto *l = e.ctl<QLabel>(name);
+            QCOMPARE(l->alignment(), Qt::AlignCenter);
+            QCOMPARE(l->palette().color(QPalette::WindowText), text);
+        }
+        // The status bar's panels keep their contents inside their frames.
+        e.show();
+        e.setWindowState(Qt::WindowNoState);
+        e.resize(1008, 707);
+        settle();
+        for (const char *panel : {"PanelTps", "PanelLambda", "PanelTemp", "PanelArr", "PanelStato"}) {
+            const QStringList faults = layout::faults(e.control(panel)->window()).filter(QLatin1String(panel));
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+        e.close();
+    }
+
+    // A disabled probe's lambda caption: white on the skin's bar, the text colour on the plain
+    // look's light bar, where white would not be seen.
+    void lambdaCaption_data()
+    {
+        QTest::addColumn<bool>("skin");
+        QTest::addColumn<QColor>("caption");
+        QTest::newRow("plain") << false << QApplication::palette().color(QPalette::WindowText);
+        QTest::newRow("skinned") << true << QColor(Qt::white);
+    }
+    void lambdaCaption()
+    {
+        QFETCH(bool, skin);
+        QFETCH(QColor, caption);
+        EditorFixture f;
+        if (skin)
+            skinned();
+        TFormConfig &e = f.build();
+        f.dm->SetParamValid("TipiLambda", true);
+        f.dm->Slot("TipiLambda")[0] = 0; // both probes disabled
+        e.TimerDatiTimer();
+        QCOMPARE(e.control("LabelLambda")->palette().color(QPalette::WindowText), caption);
+    }
+
+    // The plain look marks the active page with its button's selected picture.
+    void plainPageBar()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        QVERIFY(!e.ButtonMappa->PictureSelected().isEmpty());
+        QVERIFY(e.ButtonMappa->PictureNotSelected().isEmpty()); // the flat button otherwise
+        e.ButtonPageClick(e.ButtonMappa);
+        QVERIFY(e.ButtonMappa->Selected());
+        QVERIFY(!e.ButtonCambio->Selected());
+    }
+
+    // The injection sequence's last column is as wide as the others; the two temperature
+    // correction grids start at the same place and are as wide.
+    void gridsLineUp()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        e.show();
+        e.showPage(e.control("TabBenzina"));
+        settle();
+        auto *seq = e.ctl<kit::TDrawGrid>("GridSequenza");
+        const int last = seq->ColCount() - 1;
+        QCOMPARE(seq->cellRect(last, 0).width(), seq->cellRect(last - 1, 0).width());
+        QVERIFY(seq->cellRect(last, 0).right() < seq->clientWidth());
+        e.showPage(e.control("TabCorrezioni"));
+        settle();
+        QWidget *page = e.control("TabCorrezioni");
+        const QRect gas = inPage(e.control("DrawGridTempGas"), page);
+        const QRect reducer = inPage(e.control("DrawGridTempRid"), page);
+        QCOMPARE(reducer.x(), gas.x());
+        QCOMPARE(reducer.width(), gas.width());
+        e.close();
+    }
+
+    // The cell-change dialog is wide enough for its title and the program's name after it.
+    void cellDialogTitle()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QString shown = e.modificaMappa()->windowTitle() + QStringLiteral(" \u2014 ")
+            + QGuiApplication::applicationDisplayName();
+        QVERIFY(e.modificaMappa()->minimumWidth() > QFontMetrics(bold).horizontalAdvance(shown));
+        e.modificaMappa()->setWindowTitle(QStringLiteral("A much longer title of the cell-change dialog"));
+        QVERIFY(e.modificaMappa()->minimumWidth()
+                > QFontMetrics(bold).horizontalAdvance(e.modificaMappa()->windowTitle()));
+    }
+
+    // Shown again, the editor opens where it opened the first time.
+    void opensAgainInPlace()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        e.setWindowState(Qt::WindowNoState);
+        e.show();
+        settle();
+        const QRect first = e.geometry();
+        e.close();
+        settle();
+        e.show();
+        settle();
+        QCOMPARE(e.geometry(), first);
+        e.close();
+    }
+
+    // A larger window: the map panels grow in both directions, their grids take their widths
+    // from them, and the status bar's panels share its whole width.
+    void largerWindow()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        e.show();
+        e.showPage(e.control("TabKCoefficienti"));
+        e.setWindowState(Qt::WindowNoState);
+        e.resize(1008, 707);
+        settle();
+        QWidget *panel = e.control("PanelImageMappa");
+        auto *grid = e.ctl<kit::TDrawGrid>("DrawGridK");
+        const QSize panelBefore = panel->size(), gridBefore = grid->size();
+        e.resize(1400, 900);
+        settle();
+        QVERIFY2(panel->width() > panelBefore.width() + 300 && panel->height() > panelBefore.height() + 150,
+                 qPrintable(QStringLiteral("%1x%2").arg(panel->width()).arg(panel->height())));
+        QVERIFY(grid->width() > gridBefore.width() + 250); // its width from its panel's
+        QVERIFY(grid->height() >= gridBefore.height());
+        QVERIFY(panel->geometry().contains(grid->geometry()));
+        QWidget *last = e.control("PanelStato");
+        QCOMPARE(last->geometry().right() + 1 + 4, e.PanelBarra->width());
+        e.close();
+    }
+
+    // Texts the editor names itself come from the language tables (Italian here).
+    void ownTexts()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        QCOMPARE(e.ctl<kit::TPanelImage>("PanelLabelDelay")->Caption(), italian::text(1160));
+        QCOMPARE(italian::text(1160), QStringLiteral("Ritardo"));
+        QCOMPARE(e.ctl<QPushButton>("ButtonObdTool")->text(), italian::text(1161));
+        QCOMPARE(italian::text(1161), QStringLiteral("Strumento OBD"));
+    }
+};
+
+QTEST_MAIN(TstEditorLook)
+#include "tst_editor_look.moc"
