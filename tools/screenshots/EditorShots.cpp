@@ -67,3 +67,28 @@ bool editor(Session &s)
 }
 
 } // namespace shots
+
+namespace shots {
+
+bool editorCad(Session &s)
+{
+    if (s.look != QLatin1String("plain"))
+        return true;
+    s.bench.setRpm(1800);
+    app::TFormMain *main = s.program.mainForm();
+    main->ButtonConfig->click();
+    QCoreApplication::processEvents();
+    config::TFormConfig *e = shownEditor(*main);
+    if (!e)
+        return false;
+    e->ButtonPageClick(e->ButtonEmissioni);
+    for (int t = 0; t < 6; ++t) {
+        s.clock.advance(50);
+        e->TimerDatiTimer();
+    }
+    const bool ok = save(e, s, QStringLiteral("editor-emissioni-cad"));
+    e->close();
+    return ok;
+}
+
+} // namespace shots

@@ -8,9 +8,11 @@
 #include "Screenshots.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
+#include "app/PersCodes.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
 #include "data/iodata.h"
+#include "kit/Settings.h"
 #include "live/Diagnosi.h"
 #include "live/GraficoScope.h"
 #include "live/visualizza.h"
@@ -31,10 +33,14 @@ namespace {
 
 // One line per window.
 const shots::Shot kShots[] = {
-    {"diagnosis", shots::diagnosis}, {"oscilloscope", shots::oscilloscope},
-    {"live-view", shots::liveView},  {"auto-calibration", shots::autoCalibration},
-    {"editor", shots::editor},       {"dialogs", shots::dialogs},
+    {"diagnosis", shots::diagnosis},
+    {"oscilloscope", shots::oscilloscope},
+    {"live-view", shots::liveView},
+    {"auto-calibration", shots::autoCalibration},
+    {"editor", shots::editor},
+    {"dialogs", shots::dialogs},
     {"editor-autocal", shots::editorAutocal},
+    {"editor-cad", shots::editorCad, true},
 };
 
 // The windows above the shell, as the program's entry routine installs them.
@@ -139,6 +145,10 @@ int main(int argc, char **argv)
         for (const shots::Shot &shot : kShots) {
             if (!only.isEmpty() && !only.contains(QLatin1String(shot.name)))
                 continue;
+            if (shot.cadEdition)
+                qputenv(settings::EditionCodeVariable, app::storedPersCodes().value(1));
+            else
+                qunsetenv(settings::EditionCodeVariable);
             app::Startup program;
             program.setUpperWindows(upperWindows());
             if (!program.start()) {
