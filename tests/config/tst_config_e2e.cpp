@@ -25,6 +25,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +147,37 @@ private slots:
         ticks(e, 100);
         auto *state = e->ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
         QVERIFY(!state->Caption().isEmpty());
+    }
+
+    // EMISSIONI in the CAD edition: the scroll box at its top with the bar there too, the last
+    // input whole inside its panel and the scroll box's contents, the live lambda maximum
+    // with its caption, no empty "Delay" panel.
+    void emissioniPageInTheCadEdition()
+    {
+        endProgram();
+        qputenv(settings::EditionCodeVariable, app::storedPersCodes().value(1));
+        startProgramWithEditor(&TFormConfig::create);
+        qunsetenv(settings::EditionCodeVariable);
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        e->ButtonPageClick(e->ButtonEmissioni);
+        ticks(e, 3);
+        QCoreApplication::processEvents();
+        auto *box = e->ctl<QScrollArea>("ScrollBoxEmissioni");
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QCOMPARE(box->widget()->y(), -box->verticalScrollBar()->value());
+        QWidget *last = e->control("EditNumeroIniettateSmagr");
+        QVERIFY(last->isVisibleTo(e));
+        QWidget *panel = last->parentWidget();
+        QVERIFY(panel->rect().contains(last->geometry()));
+        const QRect inContents(last->mapTo(box->widget(), QPoint(0, 0)), last->size());
+        QVERIFY(box->widget()->rect().contains(inContents));
+        QVERIFY(e->control("LabelLambdaMax")->isVisibleTo(e));
+        QCOMPARE(label(e, "LabelLambdaMax"), data()->Translator->GetText(199));
+        QCOMPARE(label(e, "LabelUnitLambdaMax"), data()->Translator->GetText(112));
+        QCOMPARE(e->control("LabelLambdaMax")->y(), e->control("LabLambdaMax")->y());
+        QVERIFY(e->control("DrawGridDelay")->isHidden());
+        QVERIFY(e->control("PanelMappaDelay")->isHidden());
     }
 
     // The simulated ECU's factory injector is one the standard edition lists: "Iniettori" is
