@@ -5,12 +5,19 @@
 #                                        picture of the screen once it is at rest after its
 #                                        automatic connect, and stops (a relative name is
 #                                        taken from the folder the command was started in)
+# Environment:
+#   GW_EDITION=skinned                   the skinned look (the personalisation stand-in)
+#   GW_EDITION_CODE=CAD-QLN2             the CAD edition: the installation's edition code, in
+#                                        place of the settings' EditionCode (see the README)
 set -euo pipefail
 START_DIR="$PWD"
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
+
+# The edition code goes to the program as it is (empty: the settings' EditionCode).
+export GW_EDITION_CODE="${GW_EDITION_CODE:-}"
 
 SHOT=""
 if [ "${1:-}" = "--screenshot" ]; then SHOT="${2:-screenshot.png}"; fi

@@ -101,8 +101,8 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     m_data.setNotifyWindow(this);
     setWindowTitle(edition::appName());
 
-    // 5. The code in force.
-    SelectPersCode(buildEditionCode());
+    // 5. The code in force, from the installation's setting.
+    SelectPersCode(installedEditionCode(m_data.textSetting(settings::EditionCode)));
 
     // 6. The injector-code menu.
     MenuSN->menuAction()->setVisible(edition::has(edition::Feature::InjectorCodeMenu));

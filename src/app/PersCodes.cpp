@@ -2,6 +2,7 @@
 
 #include "data/AppServices.h"
 #include "data/Edition.h"
+#include "kit/Settings.h"
 #include "platform/Services.h"
 #include "platform/VersionInfo.h"
 
@@ -38,13 +39,10 @@ QList<QByteArray> storedPersCodes()
 
 void initShellPersCodes() { InitPersCodes(storedPersCodes()); }
 
-QByteArray buildEditionCode()
+QByteArray installedEditionCode(const QString &setting)
 {
-#ifdef GW_EDITION_CODE
-    return QByteArray(GW_EDITION_CODE);
-#else
-    return {};
-#endif
+    const QByteArray fromEnvironment = qgetenv(settings::EditionCodeVariable);
+    return fromEnvironment.isEmpty() ? setting.toLatin1() : fromEnvironment;
 }
 
 QString PersModeText()

@@ -12,9 +12,10 @@ namespace app {
 QList<QByteArray> storedPersCodes();
 // Fills the code table from the stored codes and the bound library (see InitPersCodes).
 void initShellPersCodes();
-// The edition code this build hands to SelectPersCode (build setting GW_EDITION_CODE;
-// empty by default, which selects stored code 1).
-QByteArray buildEditionCode();
+// The edition code of the installation that the main window hands to SelectPersCode: the
+// environment variable GW_EDITION_CODE when it is set and not empty, else `setting` (the
+// settings' EditionCode). Empty selects stored code 1.
+QByteArray installedEditionCode(const QString &setting);
 // "CAD" when the code in force is stored code 2, else "IC".
 QString PersModeText();
 // The ECU family of types 37 and 38: _GetPersData of the codes of bits 0x1, 0x4, 0x8, 0x10,

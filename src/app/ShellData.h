@@ -32,6 +32,9 @@ public:
     // Integer settings of the settings store (names from kit/Settings.h).
     virtual int setting(QLatin1StringView name) = 0;
     virtual void setSetting(QLatin1StringView name, int value) = 0;
+    // A text setting as the settings file holds it (names from kit/Settings.h; for the ones
+    // not declared); empty when the file has none.
+    virtual QString textSetting(QLatin1StringView name) = 0;
     // The start-up flag (the settings store's Tag): 0 when the program cannot work.
     virtual int startupFlag() = 0;
 

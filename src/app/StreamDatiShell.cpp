@@ -5,6 +5,8 @@
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
 #include "platform/WinMessage.h"
 #include "transfer/Cp1252.h"
 
@@ -21,6 +23,11 @@ int StreamDatiShell::setting(QLatin1StringView name) { return m_data.VydRegistry
 void StreamDatiShell::setSetting(QLatin1StringView name, int value)
 {
     m_data.VydRegistryData->SetInteger(QString(name), value);
+}
+QString StreamDatiShell::textSetting(QLatin1StringView name)
+{
+    const auto v = platform::registry().read(m_data.VydRegistryData->KeyName, QString(name));
+    return v && v->type == platform::Registry::Type::Text ? v->text : QString();
 }
 int StreamDatiShell::startupFlag() { return m_data.VydRegistryData->Tag; }
 

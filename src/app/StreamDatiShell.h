@@ -17,6 +17,7 @@ public:
     QString languageName(int n) override;
     int setting(QLatin1StringView name) override;
     void setSetting(QLatin1StringView name, int value) override;
+    QString textSetting(QLatin1StringView name) override;
     int startupFlag() override;
     bool hasProtocol() override;
     bool isConnected() override;

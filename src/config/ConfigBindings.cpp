@@ -47,6 +47,12 @@ constexpr Binding restarting(Binding b)
     return b;
 }
 
+constexpr Binding pausingTimer(Binding b)
+{
+    b.pausesTimer = true;
+    return b;
+}
+
 constexpr Binding inverted(Binding b)
 {
     b.inverted = true;
@@ -75,7 +81,7 @@ const Binding kBindings[] = {
     option("CheckAzzeraErroriObd", 4),
     option("CheckAzzeraBlackListObd", 7),
     option("CheckBloccoAdattativitaAlMinimo", 21),
-    restarting(flag("ComboCommutatore", CONFIG_FLAG_SWITCH_BUTTON_ONLY)),
+    pausingTimer(restarting(flag("ComboCommutatore", CONFIG_FLAG_SWITCH_BUTTON_ONLY))),
     restarting(withAfter(accessor("ComboSonda1", options::probe1Mode, options::setProbe1Mode), options::lambdaLayout)),
     restarting(withAfter(accessor("ComboSonda2", options::probe2Mode, options::setProbe2Mode), options::lambdaLayout)),
     restarting(accessor("ComboTipoObd", options::obdType, options::setObdType)),

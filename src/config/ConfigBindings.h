@@ -24,11 +24,12 @@ struct Binding {
     };
     const char *control = nullptr;
     Source source = Source::Parameter;
-    int number = -1;       // parameter, flag or option number
-    int element = -1;      // array element of a parameter (-1: scalar)
-    bool inverted = false; // a box ticked while the flag or option is clear
-    bool guarded = true;   // the Loading guard holds the write
-    bool restart = false;  // TStreamDati::RestartEcu after the write
+    int number = -1;          // parameter, flag or option number
+    int element = -1;         // array element of a parameter (-1: scalar)
+    bool inverted = false;    // a box ticked while the flag or option is clear
+    bool guarded = true;      // the Loading guard holds the write
+    bool restart = false;     // TStreamDati::RestartEcu after the write
+    bool pausesTimer = false; // TimerDati stops before the write and starts after its restart
     double (*get)(TStreamDati &) = nullptr;
     void (*set)(TStreamDati &, double) = nullptr;
     // The side effect, run after the write and also while Loading holds it (display work).

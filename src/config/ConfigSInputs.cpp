@@ -3,6 +3,7 @@
 // corrections.
 #include "config/ConfigBindings.h"
 #include "config/ConfigS.h"
+#include "config/PageRules.h"
 
 #include "data/iodata.h"
 #include "kit/controls/KeyComboBox.h"
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 
 #include <cstring>
 
@@ -144,11 +146,19 @@ void TFormConfig::EditRifLambdaKeyPress(kit::TNumericEdit *edit, QChar key)
     if (code < 0)
         return;
     const int index = edit->DataIndex();
+    double value = edit->GetValue();
+    if (!edit->DisableLimit() && (edit->MinValue() != 0.0 || edit->MaxValue() != 0.0)) {
+        // What the ECU keeps stays within the input's limits.
+        value = pages::valueKeptWithin(value, edit->MinValue(), edit->MaxValue(), [&](double v) {
+            const double kept = m_data.StoredValue(code, index, v);
+            return kept == NotServed ? v : kept;
+        });
+    }
     if (index < 0) {
-        m_data.SetValue(code, edit->GetValue());
+        m_data.SetValue(code, value);
         edit->SetValue(m_data.GetValue(code));
     } else {
-        m_data.SetArrayValue(code, index, edit->GetValue());
+        m_data.SetArrayValue(code, index, value);
         edit->SetValue(m_data.GetArrayValue(code, index));
     }
     if (restartsEcu(code))
@@ -198,7 +208,12 @@ void TFormConfig::runClickBinding(QWidget *sender)
     else if (auto *s = qobject_cast<QSlider *>(sender))
         value = s->value();
     if (!(Loading && b->guarded)) {
+        // No poll of the tick while the ECU restarts.
+        if (b->pausesTimer && TimerDati)
+            TimerDati->stop();
         writeBinding(*b, m_data, value);
+        if (b->pausesTimer)
+            restartTimerDati();
         // Show what the image holds now.
         const double shown = readBinding(*b, m_data);
         if (auto *ab = qobject_cast<QAbstractButton *>(sender);

@@ -391,6 +391,7 @@ void TFormConfig::UpdateLambdaLayout()
 void TFormConfig::TabEmissioniShow()
 {
     LoadingScope loading(*this);
+    showCtl("PanelMappaDelay", !control("DrawGridDelay")->isHidden());
     if (auto *scroll = ctl<QScrollArea>("ScrollBoxEmissioni"))
         scroll->verticalScrollBar()->setValue(0);
     const bool unsignedType = !m_data.IsLambdaTypeSigned();

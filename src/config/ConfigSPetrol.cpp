@@ -425,7 +425,8 @@ void TFormConfig::ApplySplitFuelEdit(int row, int first, int last, double value,
         for (int k = 0; k < 10; ++k)
             loads[std::size_t(k)] = m_data.GetSplitFuelLoad(k);
         const double v = reload::editedValue(loads[std::size_t(i)], value, mode, false);
-        if (reload::loadKeepsOrder(loads, i, v))
+        // The order holds for the load as the ECU keeps it (0.05 bar steps, limited).
+        if (reload::loadKeepsOrder(loads, i, m_data.SplitFuelLoadAsStored(v)))
             m_data.SetSplitFuelLoad(i, v);
     }
     if (auto *grid = ctl<kit::TDrawGrid>("DrawGridSplitFuel"))

@@ -2,6 +2,7 @@
 // mode, gas injector, MultiAir, "Azzera mappa"), the reducer pressure and type, "Azzera
 // centralina", and the other handlers of the CAMBIO and SENSORI pages.
 #include "config/ConfigS.h"
+#include "config/PageRules.h"
 #include "config/ReloadRules.h"
 
 #include "app/Animate.h"
@@ -483,7 +484,7 @@ void TFormConfig::ComboAccensioneKeyPress(QChar key)
     if (key != kit::KeyEnter || !c || c->DroppedDown())
         return;
     const int index = c->currentIndex();
-    const int signal = index == 2 && cyl ? (currentCode(cyl) & 0x0F) - 1 : index;
+    const int signal = index == 2 && cyl ? pages::tachometerSignalIndex(currentCode(cyl)) : index;
     m_data.SetValue(20, signal);
     m_data.RestartEcu();
 }
@@ -496,7 +497,7 @@ void TFormConfig::ComboCilindriKeyPress(QChar key)
     const int code = currentCode(c);
     m_data.SetValue(52, code);
     if (auto *ign = ctl<kit::TKeyComboBox>("ComboAccensione"); ign && ign->currentIndex() == 2)
-        m_data.SetValue(20, (code & 0x0F) - 1);
+        m_data.SetValue(20, pages::tachometerSignalIndex(code));
     // Unticking restores the standard injection sequence through the box's own handler.
     if (auto *box = ctl<QCheckBox>("CheckModificaSequenza"))
         box->setChecked(false);

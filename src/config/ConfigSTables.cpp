@@ -254,11 +254,15 @@ constexpr Ctl kControls[] = {
     grid("DrawGridDifMaxLevel", "PanelMappaEmissioni"),
     lab("LabelEmissioni", "PanelMappaEmissioni", 353),
     lab("LabEmissioni", "PanelMappaEmissioni", 354),
-    lab("LabLambdaMax", "PanelMappaEmissioni", "0,00"),
+    // The live lambda maximum, with its caption and unit.
+    lab("LabelLambdaMax", "PanelMappaEmissioni", 199),
+    lab("LabLambdaMax", "PanelMappaEmissioni", "0,00").SameRow(),
+    lab("LabelUnitLambdaMax", "PanelMappaEmissioni", 112).SameRow(),
     lab("LabelNotaEmiss", "PanelMappaEmissioni", 460),
     pimage("PanelMappaDelay", "ScrollBoxEmissioni"),
     pimage("PanelLabelDelay", "PanelMappaDelay", 1160),
-    grid("DrawGridDelay", "PanelMappaDelay"),
+    // Nothing draws or edits this grid: it stays hidden, and its panel with it.
+    grid("DrawGridDelay", "PanelMappaDelay").Hidden(),
     pimage("PanelEmulazioneEmissioni", "ScrollBoxEmissioni"),
     check("CheckEmulazioneAttiva", "PanelEmulazioneEmissioni", "Emulazione attiva"),
     lab("LabelLivEmulAlto", "PanelEmulazioneEmissioni", 176),

@@ -1,6 +1,10 @@
 #include "config/PageRules.h"
 
 #include "data/UnitRules.h"
+#include "data/dict/ParamDictionary.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace config::pages {
 
@@ -20,6 +24,8 @@ int ignitionItem(int param20, int param52)
         return (param52 & 0x0F) == 4 ? 2 : 3;
     return 2;
 }
+
+int tachometerSignalIndex(int cylinderCode) { return paramdict::pulseCountIndex(cylinderCode & 0x0F); }
 
 int reducerItem(double bar)
 {
@@ -74,6 +80,31 @@ bool levelThresholdsInOrder(const std::array<int, 4> &l, bool inverted)
         if (inverted ? !(l[i] > l[i + 1]) : !(l[i] < l[i + 1]))
             return false;
     return true;
+}
+
+double valueKeptWithin(double typed, double min, double max, const std::function<double(double)> &stored)
+{
+    // A kept value that only differs from a limit by the binary form of its step is on it.
+    const double slack = 1e-9 * std::max({1.0, std::fabs(min), std::fabs(max)});
+    auto outside = [&](double x) {
+        const double kept = stored(x);
+        return kept > max + slack || kept < min - slack;
+    };
+    if (!outside(typed))
+        return typed;
+    // Halve the way from the limit on the other side toward typed, keeping the last value
+    // whose kept value is inside.
+    double in = stored(typed) > max ? min : max;
+    double out = typed;
+    if (outside(in))
+        return typed;
+    for (int i = 0; i < 64; ++i) {
+        const double mid = in + (out - in) / 2;
+        if (mid == in || mid == out)
+            break;
+        (outside(mid) ? out : in) = mid;
+    }
+    return in;
 }
 
 } // namespace config::pages

@@ -5,12 +5,17 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace config::pages {
 
 // "Monobobina", "Bibobina", "Contagiri", "Contagiri 4 cil" from parameter 20 and parameter 52:
 // below 3 the value itself; 3 gives 2 when the low four bits of 52 are 4, else 3; above 3, 2.
 int ignitionItem(int param20, int param52);
+// The rpm-signal index that "Contagiri" writes into parameter 20 for a cylinder code of
+// ComboCilindri: the index of the pulse count equal to the code's low four bits (the cylinder
+// count); -1 when parameter 20 has no such count.
+int tachometerSignalIndex(int cylinderCode);
 // "STD", "MP", "HP" from the reducer pressure (bar): c = pressure x 100 rounded up (an exact
 // decimal staying itself); 90 or 105 "STD", 127 "MP", 180 "HP"; -1 for any other.
 int reducerItem(double bar);
@@ -34,5 +39,11 @@ inline bool obdCapable(int type, unsigned firmwareLevel)
 }
 // The item of the OBD list for parameter 187: its value, 255 the last item ("None").
 inline int obdItem(int value, int itemCount) { return value == 255 ? itemCount - 1 : value; }
+
+// The value to write for `typed` (already within min..max) so that what the ECU keeps of it,
+// as `stored` gives it back (rising with the value), stays within min..max too: at a limit
+// the ECU's step is taken toward the inside. `typed` itself when it already stays within, or
+// when no value between the limits does.
+double valueKeptWithin(double typed, double min, double max, const std::function<double(double)> &stored);
 
 } // namespace config::pages

@@ -36,6 +36,9 @@ class TVydConnection;
 class TVydRegistryData;
 class TTranslator;
 class LanguageFile;
+namespace paramdict {
+struct Entry;
+}
 
 // Configuration flag numbers of GetConfigFlag / SetConfigFlag (the numbers without a name have
 // no role of their own; 28-35 reach other bits by layout).
@@ -215,6 +218,10 @@ public:
     double GetArrayValue(int n, int i);
     int SetValue(int n, double v);
     int SetArrayValue(int n, int i, double v);
+    // What SetValue (element < 0) or SetArrayValue (element >= 0) would store for v, as the
+    // getter gives it back, without any exchange: v taken to the ECU's raw step. NotServed when
+    // the setter does not serve the number or cannot convert v.
+    double StoredValue(int n, int element, double v) const;
     static int FindIndex(const int *table, int count, int key);
 
     // ---- name flag, tick period, rpm signal and injector times ----
@@ -432,6 +439,9 @@ public:
     void SetSplitFuelValue(int i, int value);
     double GetSplitFuelLoad(int i) const;
     void SetSplitFuelLoad(int i, double load);
+    // The load (bar) that SetSplitFuelLoad stores for `load`: limited (reading the injector type)
+    // and cut to its 0.05 bar step.
+    double SplitFuelLoadAsStored(double load);
 
     // ---- maintenance-service block and gas-switch counters ----
     bool GetServiceFlag(int k) const;
@@ -523,6 +533,13 @@ private:
     void ShowLinkMessage(unsigned icon);
     void SetImageDefaults();
     bool ServeRule(int n, int rule, std::int32_t raw, double *out) const;
+    // The raw value the generic setters write for v (slot: the scalar's present raw value,
+    // whose kept bits some rules carry over); false when v cannot be converted.
+    bool ScalarRaw(const paramdict::Entry &e, double v, std::int32_t slot, std::int32_t *raw) const;
+    bool ElementRaw(const paramdict::Entry &e, int i, double v, std::int32_t *raw) const;
+    // The value the generic getters give for a raw value.
+    double ScalarValue(const paramdict::Entry &e, std::int32_t raw) const;
+    double ElementValue(const paramdict::Entry &e, int i, std::int32_t raw) const;
     void MarkChanged(); // SetModified, then the name flag cleared when set
     void ClearNameFlagIfSet();
     bool CheckCapability(int element, int mask) const;

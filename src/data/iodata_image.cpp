@@ -13,7 +13,6 @@ using paramdict::Rule;
 
 namespace {
 const int kLambdaCodes[6] = {2, 40, 25, 4, 136, 64};
-const int kPulseCounts[8] = {1, 2, 3, 4, 5, 6, 8, 10};
 
 // The 16-bit numbers among those read fresh by GetValue.
 bool freshIsWide(const Entry &e) { return e.wide; }
@@ -61,14 +60,18 @@ double TStreamDati::GetValue(int n)
         return Proto().ReadParameter(Desc(n, descr::Wide), s) ? 1.0 : 0.0;
     if (e->flags & paramdict::Fresh)
         Proto().ReadParameter(Desc(n, freshIsWide(*e) ? descr::Wide : 0), s); // a failed read keeps the slot
-    const std::int32_t raw = s[0];
+    return ScalarValue(*e, s[0]);
+}
+
+double TStreamDati::ScalarValue(const paramdict::Entry &e, std::int32_t raw) const
+{
     double v = 0;
-    if (ServeRule(n, int(e->rule), raw, &v))
+    if (ServeRule(e.number, int(e.rule), raw, &v))
         return v;
-    switch (e->rule) {
+    switch (e.rule) {
     case Rule::LambdaTypeIndex: return FindIndex(kLambdaCodes, 6, raw);
     case Rule::EvenRpm: return raw & 0xFFFE;
-    case Rule::PulseCountIndex: return FindIndex(kPulseCounts, 8, raw & ~0xC0);
+    case Rule::PulseCountIndex: return paramdict::pulseCountIndex(raw & ~0xC0);
     case Rule::PlusOne: return raw + 1.0;
     case Rule::RoundRaw: return raw;
     case Rule::Minus100: return raw - 100.0;
@@ -90,16 +93,20 @@ double TStreamDati::GetArrayValue(int n, int i)
         Proto().ReadParameterRow(Desc(n, descr::Wide), s + i, i);
         return double(std::uint32_t(s[i]) / 60u);
     }
-    const std::int32_t raw = s[i];
+    return ElementValue(*e, i, s[i]);
+}
+
+double TStreamDati::ElementValue(const paramdict::Entry &e, int i, std::int32_t raw) const
+{
     double v = 0;
-    switch (e->rule) {
+    switch (e.rule) {
     case Rule::MonofuelMixed: return i < 2 ? double(raw) : units::timeFromRaw(std::uint32_t(raw), GetTickPeriod());
     case Rule::KFactorMixed:
         return (i % 2 == 0) ? units::timeFromRaw(std::uint32_t(raw), GetTickPeriod()) : units::factorFromRaw(raw);
     case Rule::SplitLoad: return raw * 0.05;
     default: break;
     }
-    return ServeRule(n, int(e->rule), raw, &v) ? v : NotServed;
+    return ServeRule(e.number, int(e.rule), raw, &v) ? v : NotServed;
 }
 
 namespace {
@@ -135,30 +142,8 @@ int TStreamDati::SetValue(int n, double v)
         return 0;
     std::int32_t *s = Slot(e->slot);
     std::int32_t raw = 0;
-    switch (e->rule) {
-    case Rule::LambdaTypeIndex: {
-        const int idx = units::toInt32(v);
-        if (idx < 0 || idx > 5)
-            return 0;
-        raw = kLambdaCodes[idx];
-        break;
-    }
-    case Rule::EvenRpm: raw = (units::toInt32(v) & 0xFFFE) | (s[0] & 1); break;
-    case Rule::PulseCountIndex: {
-        const int idx = units::toInt32(v);
-        if (idx < 0 || idx > 7)
-            return 0;
-        raw = kPulseCounts[idx] | (s[0] & 0xC0);
-        break;
-    }
-    case Rule::PlusOne: raw = units::toInt32(v - 1.0); break;
-    case Rule::RoundRaw: raw = units::toInt32(v + 0.5); break;
-    case Rule::Minus100: raw = units::toInt32(v + 100.0); break;
-    case Rule::Counter88: raw = units::toInt32(v * 0.05); break;
-    default:
-        if (!rawOf(e->rule, v, GetTickPeriod(), *this, &raw))
-            return 0;
-    }
+    if (!ScalarRaw(*e, v, s[0], &raw))
+        return 0;
     if (!Proto().WriteValue(Desc(n, e->descriptorBits()), raw))
         return 0;
     if (raw != s[0]) {
@@ -181,21 +166,8 @@ int TStreamDati::SetArrayValue(int n, int i, double v)
         return 0;
     std::int32_t *s = Slot(e->slot);
     std::int32_t raw = 0;
-    const std::uint32_t tick = GetTickPeriod();
-    switch (e->rule) {
-    case Rule::OperatingSecs: raw = 0; break;
-    case Rule::MonofuelMixed: raw = i < 2 ? units::toInt32(v) : units::timeToRaw(v, tick); break;
-    case Rule::KFactorMixed:
-        if (i % 2 == 0)
-            raw = units::timeToRaw(v, tick);
-        else if (!units::factorToRaw(v, &raw))
-            return 0;
-        break;
-    case Rule::SplitLoad: raw = units::truncExact(static_cast<long double>(v) * 20); break;
-    default:
-        if (!rawOf(e->rule, v, tick, *this, &raw))
-            return 0;
-    }
+    if (!ElementRaw(*e, i, v, &raw))
+        return 0;
     if (!Proto().WriteElement(Desc(n, e->descriptorBits()), i, raw))
         return 0;
     if (raw != s[i]) {
@@ -205,6 +177,66 @@ int TStreamDati::SetArrayValue(int n, int i, double v)
         SetModified();
     }
     return 1;
+}
+
+bool TStreamDati::ScalarRaw(const paramdict::Entry &e, double v, std::int32_t slot, std::int32_t *raw) const
+{
+    switch (e.rule) {
+    case Rule::LambdaTypeIndex: {
+        const int idx = units::toInt32(v);
+        if (idx < 0 || idx > 5)
+            return false;
+        *raw = kLambdaCodes[idx];
+        return true;
+    }
+    case Rule::EvenRpm: *raw = (units::toInt32(v) & 0xFFFE) | (slot & 1); return true;
+    case Rule::PulseCountIndex: {
+        const int idx = units::toInt32(v);
+        if (idx < 0 || idx > 7)
+            return false;
+        *raw = paramdict::PulseCounts[idx] | (slot & 0xC0);
+        return true;
+    }
+    case Rule::PlusOne: *raw = units::toInt32(v - 1.0); return true;
+    case Rule::RoundRaw: *raw = units::toInt32(v + 0.5); return true;
+    case Rule::Minus100: *raw = units::toInt32(v + 100.0); return true;
+    case Rule::Counter88: *raw = units::toInt32(v * 0.05); return true;
+    default: return rawOf(e.rule, v, GetTickPeriod(), *this, raw);
+    }
+}
+
+bool TStreamDati::ElementRaw(const paramdict::Entry &e, int i, double v, std::int32_t *raw) const
+{
+    const std::uint32_t tick = GetTickPeriod();
+    switch (e.rule) {
+    case Rule::OperatingSecs: *raw = 0; return true;
+    case Rule::MonofuelMixed: *raw = i < 2 ? units::toInt32(v) : units::timeToRaw(v, tick); return true;
+    case Rule::KFactorMixed:
+        if (i % 2 == 0) {
+            *raw = units::timeToRaw(v, tick);
+            return true;
+        }
+        return units::factorToRaw(v, raw);
+    case Rule::SplitLoad: *raw = units::truncExact(static_cast<long double>(v) * 20); return true;
+    default: return rawOf(e.rule, v, tick, *this, raw);
+    }
+}
+
+double TStreamDati::StoredValue(int n, int element, double v) const
+{
+    if (n < 0 || n > 255)
+        return NotServed;
+    std::int32_t raw = 0;
+    if (element < 0) {
+        const Entry *e = paramdict::findServed(n, paramdict::S, UseExtendedLayout);
+        if (!e || e->rule == Rule::ExclusionMask || !ScalarRaw(*e, v, Slot(e->slot)[0], &raw))
+            return NotServed;
+        return ScalarValue(*e, raw);
+    }
+    const Entry *e = paramdict::findServed(n, paramdict::SA, UseExtendedLayout);
+    if (!e || element >= e->elementCount() || e->rule == Rule::OperatingSecs || !ElementRaw(*e, element, v, &raw))
+        return NotServed;
+    return ElementValue(*e, element, raw);
 }
 
 // ---- name flag ----

@@ -523,16 +523,23 @@ void TStreamDati::SetSplitFuelValue(int i, int value)
 
 double TStreamDati::GetSplitFuelLoad(int i) const { return inRange(i, 0, 9) ? Slot("SplitFuelLoads")[i] * 0.05 : 0.0; }
 
+namespace {
+// The raw split-fuel load (0.05 bar steps) for a load limited to 1.0 bar .. the edition's
+// limit for the injector in the image.
+std::int32_t splitLoadRaw(TStreamDati &dm, double load)
+{
+    const double limit = (edition::has(edition::Feature::HighLoadLimit) && dm.GetInjectorType(1) == 33) ? 12.0 : 3.0;
+    return units::truncExact(static_cast<long double>(std::clamp(load, 1.0, limit)) * 20);
+}
+} // namespace
+
+double TStreamDati::SplitFuelLoadAsStored(double load) { return splitLoadRaw(*this, load) * 0.05; }
+
 void TStreamDati::SetSplitFuelLoad(int i, double load)
 {
     if (!inRange(i, 0, 9))
         return;
-    if (load < 1.0)
-        load = 1.0;
-    const double limit = (edition::has(edition::Feature::HighLoadLimit) && GetInjectorType(1) == 33) ? 12.0 : 3.0;
-    if (load > limit)
-        load = limit;
-    const std::int32_t raw = units::truncExact(static_cast<long double>(load) * 20);
+    const std::int32_t raw = splitLoadRaw(*this, load);
     if (!Proto().WriteElement(SlotDesc("SplitFuelLoads"), i, raw))
         return;
     Slot("SplitFuelLoads")[i] = raw;

@@ -20,6 +20,11 @@ inline constexpr QLatin1StringView WinPosition{"WinPosition"}; // kept and saved
 inline constexpr QLatin1StringView Zoom{"Zoom"};               // window zoom in percent
 // Text, not declared (no default): a service PIN the service dialog proposes when valid.
 inline constexpr QLatin1StringView ServicePin{"ServicePin"};
+// Text, not declared (no default): the installation's edition code, read once when the main
+// window is built. The text of stored code 2 runs the CAD edition; anything else, or none,
+// the standard one. The environment variable EditionCodeVariable, when set, takes its place.
+inline constexpr QLatin1StringView EditionCode{"EditionCode"};
+inline constexpr const char *EditionCodeVariable = "GW_EDITION_CODE";
 
 // Outside the program's own key: the software chosen in the main window's software menu, for
 // the other programs of the edition (per-user registry, key and text value).

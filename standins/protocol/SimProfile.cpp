@@ -191,8 +191,9 @@ void factoryState(const Profile &p, Memory &m)
             m.set(84, p.kmapRows * 12 + c, m.get(84, (p.kmapRows - 1) * 12 + c));
     m.set(121, 0, p.tickPeriod);
     m.set(134, 0, 0x0000);
-    m.set(148, 0, 1);
-    m.set(148, 1, 1);
+    // Gas injector type 10, the first of the standard edition's list, fitted and configured.
+    m.set(148, 0, 10);
+    m.set(148, 1, 10);
     setAll(194, std::vector<std::int32_t>(p.capabilities.begin(), p.capabilities.end()));
     fill(218, 20);
     // Advanced calibration: its thresholds (3000 rpm, 0.600 bar), the samples wanted per cell

@@ -55,6 +55,8 @@ public:
     }
     int setting(QLatin1StringView n) override { return settings.value(QString(n)); }
     void setSetting(QLatin1StringView n, int v) override { settings[QString(n)] = v; }
+    QHash<QString, QString> textSettings;
+    QString textSetting(QLatin1StringView n) override { return textSettings.value(QString(n)); }
     int startupFlag() override { return flag; }
     bool hasProtocol() override { return protocol; }
     bool isConnected() override { return protocol && connected; }

@@ -6,11 +6,15 @@
 #include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
+#include "app/PersCodes.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
+#include "data/Edition.h"
 #include "data/iodata.h"
+#include "kit/Settings.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/KeyComboBox.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
@@ -21,6 +25,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +147,86 @@ private slots:
         ticks(e, 100);
         auto *state = e->ctl<kit::TPanelImage>("PanelStatoAutocalibrazione");
         QVERIFY(!state->Caption().isEmpty());
+    }
+
+    // EMISSIONI in the CAD edition: the scroll box at its top with the bar there too, the last
+    // input whole inside its panel and the scroll box's contents, the live lambda maximum
+    // with its caption, no empty "Delay" panel.
+    void emissioniPageInTheCadEdition()
+    {
+        endProgram();
+        qputenv(settings::EditionCodeVariable, app::storedPersCodes().value(1));
+        startProgramWithEditor(&TFormConfig::create);
+        qunsetenv(settings::EditionCodeVariable);
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        e->ButtonPageClick(e->ButtonEmissioni);
+        ticks(e, 3);
+        QCoreApplication::processEvents();
+        auto *box = e->ctl<QScrollArea>("ScrollBoxEmissioni");
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QCOMPARE(box->widget()->y(), -box->verticalScrollBar()->value());
+        QWidget *last = e->control("EditNumeroIniettateSmagr");
+        QVERIFY(last->isVisibleTo(e));
+        QWidget *panel = last->parentWidget();
+        QVERIFY(panel->rect().contains(last->geometry()));
+        const QRect inContents(last->mapTo(box->widget(), QPoint(0, 0)), last->size());
+        QVERIFY(box->widget()->rect().contains(inContents));
+        QVERIFY(e->control("LabelLambdaMax")->isVisibleTo(e));
+        QCOMPARE(label(e, "LabelLambdaMax"), data()->Translator->GetText(199));
+        QCOMPARE(label(e, "LabelUnitLambdaMax"), data()->Translator->GetText(112));
+        QCOMPARE(e->control("LabelLambdaMax")->y(), e->control("LabLambdaMax")->y());
+        QVERIFY(e->control("DrawGridDelay")->isHidden());
+        QVERIFY(e->control("PanelMappaDelay")->isHidden());
+    }
+
+    // The simulated ECU's factory injector is one the standard edition lists: "Iniettori" is
+    // its list, on that injector, from the first connect.
+    void injectorListFromTheFirstConnect()
+    {
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        auto *list = e->ctl<kit::TKeyComboBox>("ComboTipoIniettore");
+        QVERIFY(!list->isHidden());
+        QVERIFY(e->control("EditNameIniettore")->isHidden());
+        QVERIFY(list->currentIndex() >= 0);
+        QCOMPARE(list->currentText(), edition::injectorName(data()->GetInjectorType(1)));
+    }
+
+    // The edition code is an installation setting: the settings' EditionCode, or
+    // GW_EDITION_CODE in its place. Stored code 2's text runs the CAD edition, whose editor
+    // shows EMISSIONI; any other text, or none, the standard one.
+    void editionCodeOfTheInstallation_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<bool>("cad");
+        const QString cad = QString::fromLatin1(app::storedPersCodes().value(1));
+        QTest::newRow("settings key") << cad << "" << true;
+        QTest::newRow("environment") << "" << cad << true;
+        QTest::newRow("environment over the key") << "IC-OTHER" << cad << true;
+        QTest::newRow("another code") << "cad-qln2"
+                                      << "" << false;
+        QTest::newRow("none") << ""
+                              << "" << false;
+    }
+    void editionCodeOfTheInstallation()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, variable);
+        QFETCH(bool, cad);
+        endProgram();
+        const QString key = QStringLiteral("Software\\GasWorkshop");
+        if (!setting.isEmpty())
+            registry.setText(key, QString(settings::EditionCode), setting);
+        qputenv(settings::EditionCodeVariable, variable.toLatin1());
+        startProgramWithEditor(&TFormConfig::create);
+        registry.removeValue(key, QString(settings::EditionCode));
+        qunsetenv(settings::EditionCodeVariable);
+        QCOMPARE(app::PersModeText(), cad ? QStringLiteral("CAD") : QStringLiteral("IC"));
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        QCOMPARE(e->ButtonEmissioni->isVisibleTo(e), cad);
     }
 };
 

@@ -887,24 +887,42 @@ void TstConfigEditor::unboundInputWritesNothing()
     ed.close();
 }
 
+// Rounded to the step, clamped, and what the ECU keeps stays within the limits: at a limit the
+// ECU's own step is taken toward the inside (0.6 V once became raw 31, 0.6078, shown 0,61).
 void TstConfigEditor::roundedAndClamped_data()
 {
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("written");
-    QTest::newRow("rounded to the step") << "1234" << 1250.0;
-    QTest::newRow("raised to the minimum") << "350" << 400.0;
+    QTest::addColumn<int>("raw");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("rounded to the step") << "EditGiriCambio"
+                                         << "1234" << 1250 << 1250.0;
+    QTest::newRow("raised to the minimum") << "EditGiriCambio"
+                                           << "350" << 400 << 400.0;
+    QTest::newRow("lambda offset over its maximum") << "EditLambdaOffset"
+                                                    << "99999999999" << 30 << 0.59;
+    QTest::newRow("lambda offset inside") << "EditLambdaOffset"
+                                          << "0.3" << 15 << 0.29;
+    QTest::newRow("emulation level over its maximum") << "EditLivEmulAlto"
+                                                      << "99" << 249 << 4.88;
+    QTest::newRow("overlap at its maximum, an exact step") << "EditSovrapposizione"
+                                                           << "2" << 100 << 2.0;
 }
 
 void TstConfigEditor::roundedAndClamped()
 {
+    QFETCH(QString, input);
     QFETCH(QString, typed);
-    QFETCH(double, written);
+    QFETCH(int, raw);
+    QFETCH(double, shown);
     EditorFixture f;
     f.build();
-    auto *e = f.ctl<kit::TNumericEdit>("EditGiriCambio");
+    auto *e = f.ctl<kit::TNumericEdit>(input.toLatin1().constData());
+    f.ecu.journal.clear();
     typeInto(e, typed);
-    QCOMPARE(f.dm->GetValue(16), written);
-    QCOMPARE(e->GetValue(), written);
+    QCOMPARE(f.ecu.lastWriteTo(e->DataCode()).value, raw);
+    QCOMPARE(e->GetValue(), shown);
+    QVERIFY(e->GetValue() <= e->MaxValue());
 }
 
 void TstConfigEditor::holdingCurrentRestartsEcu()

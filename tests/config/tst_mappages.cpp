@@ -2,6 +2,7 @@
 // handlers against the simulated ECU: what each shows and enables by ECU type, capability and
 // edition, that loading writes nothing, and what the handlers write.
 #include "MapsFixture.h"
+#include "ShownInputs.h"
 #include "kit/Translator.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/NumericEdit.h"
@@ -242,29 +243,8 @@ private slots:
         fx = std::make_unique<MapsFixture>(nullptr, 0, QList<QByteArray>{}, profile.toLatin1().constData());
         QVERIFY(fx->connected);
         fx->editor->ApplyProfileVisibility();
-        const struct {
-            const char *page;
-            void (config::TFormConfig::*load)();
-        } pages[] = {{"TabCambio", &config::TFormConfig::TabCambioShow},
-                     {"TabLambda", &config::TFormConfig::TabLambdaShow},
-                     {"TabSensore", &config::TFormConfig::TabSensoreShow},
-                     {"TabEmissioni", &config::TFormConfig::TabEmissioniShow},
-                     {"TabAutoTar", &config::TFormConfig::TabAutoTarShow}};
-        for (const auto &p : pages) {
-            (fx->editor.get()->*p.load)();
-            QWidget *page = fx->editor->control(p.page);
-            for (auto *e : page->findChildren<kit::TNumericEdit *>()) {
-                if (!e->isVisibleTo(page))
-                    continue;
-                const double v = e->GetValue();
-                QVERIFY2(v >= e->MinValue() - 1e-9 && v <= e->MaxValue() + 1e-9,
-                         qPrintable(QStringLiteral("%1 shows %2 outside %3..%4")
-                                        .arg(e->objectName())
-                                        .arg(v)
-                                        .arg(e->MinValue())
-                                        .arg(e->MaxValue())));
-            }
-        }
+        const QStringList outside = inputsOutsideTheirLimits(*fx->editor);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
         for (const char *unloaded : {"EditCodeIniettore", "EditTempGas"})
             QVERIFY2(hidden(unloaded), unloaded);
     }

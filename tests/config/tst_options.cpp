@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 int restarts(const FakeEcu &ecu)
@@ -29,6 +30,7 @@ int restarts(const FakeEcu &ecu)
 class TstOptions : public QObject {
     Q_OBJECT
 private slots:
+    void init() { TestEdition::reset(); }
     void checkBoxes_data();
     void checkBoxes();
     void guardedWhileLoading();
@@ -48,6 +50,7 @@ private slots:
     void lowPressure_data();
     void lowPressure();
     void lambdaType();
+    void switchRestartHoldsTheTick();
 };
 
 void TstOptions::checkBoxes_data()
@@ -215,28 +218,46 @@ void TstOptions::idleShift()
     QCOMPARE(f.ctl<kit::TNumericEdit>("EditCorrCarbBassoM")->GetAsInteger(), 50);
 }
 
+// The changeover delay is split over parameter 17 (low byte) and, in the older layout, 178
+// (high byte): 300 s (an edition whose limit is 1800) writes 44 and 1.
 void TstOptions::ritMin_data()
 {
     QTest::addColumn<bool>("extended");
-    QTest::newRow("older layout") << false;
-    QTest::newRow("extended layout") << true;
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high"); // -1: not written
+    QTest::newRow("older layout") << false << 250 << 250 << 0;
+    QTest::newRow("older layout above one byte") << false << 300 << 44 << 1;
+    QTest::newRow("extended layout") << true << 250 << 250 << -1;
 }
 
 void TstOptions::ritMin()
 {
     QFETCH(bool, extended);
+    QFETCH(int, delay);
+    QFETCH(int, low);
+    QFETCH(int, high);
     EditorFixture f(extended);
-    f.build();
+    if (delay > 250) {
+        // The edition whose changeover delay goes up to 1800 s.
+        TestEdition::bits = (1u << 23) | (1u << 16);
+        TestEdition::sub = 5;
+    }
+    f.build().ApplyProfileVisibility();
     auto *e = f.ctl<kit::TNumericEdit>("EditRitMin");
-    e->SetValue(250);
+    QVERIFY(e->MaxValue() >= delay);
+    e->SetValue(delay);
     f.ecu.journal.clear();
     f.editor->EditRitMinKeyPress(kit::KeyEnter);
-    QCOMPARE(int(f.dm->GetValue(17)), 250);
-    if (extended)
+    QCOMPARE(f.ecu.lastWriteTo(17).value, low);
+    QCOMPARE(int(f.dm->GetValue(17)), low);
+    if (high < 0) {
         QCOMPARE(f.ecu.lastWriteTo(178).op, "");
-    else
-        QCOMPARE(int(f.dm->GetValue(178)), 0);
-    QCOMPARE(e->GetValue(), 250.0);
+    } else {
+        QCOMPARE(f.ecu.lastWriteTo(178).value, high);
+        QCOMPARE(int(f.dm->GetValue(178)), high);
+    }
+    QCOMPARE(e->GetValue(), double(delay));
 }
 
 void TstOptions::levelLearning_data()
@@ -356,6 +377,30 @@ void TstOptions::lambdaType()
     QCOMPARE(f.editor->LambdaDefaultsTicks, 0);
     QVERIFY(f.ecu.lastWriteTo(4).op != std::string_view(""));
     QCOMPARE(restarts(f.ecu), 1);
+}
+
+// The switch-type list restarts the ECU with TimerDati stopped: no tick polls the ECU between
+// the restart's command and its end, and the tick runs again afterwards.
+void TstOptions::switchRestartHoldsTheTick()
+{
+    EditorFixture f;
+    f.build();
+    auto *combo = f.ctl<kit::TKeyComboBox>("ComboCommutatore");
+    combo->setCurrentIndex(1);
+    f.editor->TimerDati->start();
+    f.ecu.journal.clear();
+    // The restart's wait processes pending events: the probe runs inside it.
+    int restartsSeen = -1;
+    bool tickRunning = true;
+    QTimer::singleShot(0, f.editor.get(), [&] {
+        restartsSeen = restarts(f.ecu);
+        tickRunning = f.editor->TimerDati->isActive();
+    });
+    f.editor->runClickBinding(combo);
+    QCOMPARE(restartsSeen, 1);
+    QVERIFY(!tickRunning);
+    QVERIFY(f.dm->GetConfigFlag(CONFIG_FLAG_SWITCH_BUTTON_ONLY));
+    QVERIFY(f.editor->TimerDati->isActive());
 }
 
 QTEST_MAIN(TstOptions)

@@ -23,6 +23,8 @@ private slots:
     void sequenceRefusals_data();
     void sequenceRefusals();
     void loadEditKeepsOrder();
+    void loadOrderOfStoredLoad_data();
+    void loadOrderOfStoredLoad();
 };
 
 void TstPetrol::sequenceMask_data()
@@ -168,6 +170,44 @@ void TstPetrol::loadEditKeepsOrder()
     f.editor->ApplySplitFuelEdit(0, 3, 4, 1.45, 0);
     QVERIFY(qAbs(f.dm->GetSplitFuelLoad(3) - 1.3) < 0.011); // would pass load 4: skipped
     QVERIFY(qAbs(f.dm->GetSplitFuelLoad(4) - 1.45) < 0.011);
+    for (int i = 1; i < 10; ++i)
+        QVERIFY(f.dm->GetSplitFuelLoad(i) > f.dm->GetSplitFuelLoad(i - 1));
+}
+
+// The order is checked on the load as the ECU keeps it (0.05 bar steps, at most 3 bar): with
+// loads 8 = 2.50 and 9 = 3.00, 2.52 for load 9 would be stored as 2.50, equal to load 8.
+void TstPetrol::loadOrderOfStoredLoad_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<double>("stored"); // 0: nothing written
+    QTest::newRow("2.52 cut onto load 8") << 9 << 2.52 << 0.0;
+    QTest::newRow("2.55 above load 8") << 9 << 2.55 << 2.55;
+    QTest::newRow("3.2 limited onto load 9") << 8 << 3.2 << 0.0;
+    QTest::newRow("2.97 below load 9") << 8 << 2.97 << 2.95;
+}
+
+void TstPetrol::loadOrderOfStoredLoad()
+{
+    QFETCH(int, column);
+    QFETCH(double, typed);
+    QFETCH(double, stored);
+    EditorFixture f;
+    f.build();
+    for (int i = 0; i < 8; ++i)
+        f.dm->SetSplitFuelLoad(i, 1.0 + 0.1 * i);
+    f.dm->SetSplitFuelLoad(8, 2.5);
+    f.dm->SetSplitFuelLoad(9, 3.0);
+    const double before = f.dm->GetSplitFuelLoad(column);
+    f.ecu.journal.clear();
+    f.editor->ApplySplitFuelEdit(0, column, column, typed, 0);
+    QCOMPARE(f.boxes.count(), 0);
+    if (stored == 0.0) {
+        QCOMPARE(f.ecu.lastWriteTo(196).op, "");
+        QCOMPARE(f.dm->GetSplitFuelLoad(column), before);
+    } else {
+        QVERIFY(qAbs(f.dm->GetSplitFuelLoad(column) - stored) < 0.001);
+    }
     for (int i = 1; i < 10; ++i)
         QVERIFY(f.dm->GetSplitFuelLoad(i) > f.dm->GetSplitFuelLoad(i - 1));
 }

@@ -142,6 +142,8 @@ private slots:
     void injectorNameKeepsTerminator();
     void secondBankIntoAllElements();
     void pressurePreset();
+    void tachometerSignalFollowsCylinders_data();
+    void tachometerSignalFollowsCylinders();
 };
 
 void TstReloads::reloads_data()
@@ -549,6 +551,46 @@ void TstReloads::pressurePreset()
     QVERIFY(f.dm->GetConfigFlag(CONFIG_FLAG_MAP_AVAILABLE));
     QVERIFY(!f.dm->GetConfigFlag(CONFIG_FLAG_PRESSURE_SENSOR_VYD101));
     QCOMPARE(f.restarts(), 1);
+}
+
+// "Contagiri" writes the index of the pulse count equal to the cylinder count into parameter 20
+// (8 cylinders once wrote the entry of 10 pulses, 10 cylinders nothing at all), from the
+// ignition list and again from the cylinder list.
+void TstReloads::tachometerSignalFollowsCylinders_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("pulses");
+    const int rows[][3] = {{2, 1, 2}, {3, 2, 3}, {4, 3, 4}, {20, 3, 4}, {5, 4, 5}, {6, 5, 6}, {8, 6, 8}, {10, 7, 10}};
+    for (const auto &r : rows)
+        QTest::addRow("code %d", r[0]) << r[0] << r[1] << r[2];
+}
+
+void TstReloads::tachometerSignalFollowsCylinders()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(int, pulses);
+    ReloadFixture f;
+    f.setType(53);
+    f.dm->SetParamValid("EcuCapabilities", true);
+    f.dm->Slot("EcuCapabilities")[7] = 0x10;
+    f.editor->TranslateTexts();
+    auto *cylinders = f.ctl<kit::TKeyComboBox>("ComboCilindri");
+    QList<int> codes;
+    for (int i = 0; i < cylinders->count(); ++i)
+        codes << cylinders->itemCode(i);
+    QCOMPARE(codes, (QList<int>{2, 3, 4, 20, 5, 6, 8, 10}));
+    cylinders->setCurrentIndex(int(codes.indexOf(code)));
+    auto *ignition = f.ctl<kit::TKeyComboBox>("ComboAccensione");
+    ignition->setCurrentIndex(2);
+    f.editor->ComboAccensioneKeyPress(kit::KeyEnter);
+    QCOMPARE(f.dm->GetValue(20), double(index));
+    QCOMPARE(f.ecu.lastWriteTo(20).value & 0x3F, pulses);
+    // The cylinder list rewrites it from its own code.
+    f.dm->SetValue(20, 0);
+    f.editor->ComboCilindriKeyPress(kit::KeyEnter);
+    QCOMPARE(f.dm->GetValue(20), double(index));
 }
 
 QTEST_MAIN(TstReloads)

@@ -227,6 +227,54 @@ private slots:
         QCOMPARE(w.edit->text(), QStringLiteral("0"));
     }
 
+    // Ctrl+A selects the whole text, so the next number replaces it; the clipboard keys stay
+    // dropped. "Soglia giri per il cambio" (step 50, 400-3000) holding 2100, entered with the
+    // mouse (nothing selected, caret at the end).
+    void selectAllThenType_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::newRow("Ctrl+A, 1700") << QStringList{"^A", "1700", "Enter"} << "1700" << 1700.0;
+        QTest::newRow("1700 without Ctrl+A adds on") << QStringList{"1700", "Enter"} << "3000" << 3000.0;
+        QTest::newRow("Ctrl+A, Backspace, 1234") << QStringList{"^A", "Backspace", "1234", "Enter"} << "1250" << 1250.0;
+        QTest::newRow("Ctrl+A, Ctrl+V dropped, 5") << QStringList{"^A", "^V", "5", "Enter"} << "400" << 400.0;
+        QTest::newRow("Ctrl+X after Ctrl+A dropped") << QStringList{"^A", "^X", "Enter"} << "2100" << 2100.0;
+    }
+    void selectAllThenType()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+        QApplication::clipboard()->setText(QStringLiteral("99"));
+        Window w;
+        TNumericEdit *e = w.edit;
+        e->SetPrecision(50);
+        e->SetMaxValue(3000);
+        e->SetMinValue(400);
+        e->SetValue(2100);
+        e->setFocus(Qt::MouseFocusReason);
+        QVERIFY(e->hasFocus());
+        e->deselect();
+        e->end(false);
+        for (const QString &k : keys) {
+            if (k == QLatin1String("^A"))
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            else if (k == QLatin1String("^V"))
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            else if (k == QLatin1String("^X"))
+                QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+            else if (k == QLatin1String("Backspace"))
+                QTest::keyClick(e, Qt::Key_Backspace);
+            else if (k == QLatin1String("Enter"))
+                QTest::keyClick(e, Qt::Key_Return);
+            else
+                QTest::keyClicks(e, k);
+        }
+        QCOMPARE(e->text(), shown);
+        QCOMPARE(e->LastValue(), value);
+    }
+
     void backspaceAndDeleteEdit()
     {
         Window w;

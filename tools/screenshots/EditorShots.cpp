@@ -1,6 +1,7 @@
 // The vehicle configuration editor: opened through CONFIGURA VETTURA with the engine running,
 // each of its eleven pages chosen through its page button (a button the edition or the ECU
-// hides is pressed all the same), a few live ticks, and the editor's picture.
+// hides is pressed all the same), a few live ticks, and the editor's picture. The CAD
+// edition's shot: its EMISSIONI page.
 #include "Screenshots.h"
 #include "SimHooks.h"
 #include "app/FormMain.h"
@@ -27,6 +28,27 @@ config::TFormConfig *shownEditor(app::TFormMain &main, bool asPlaced)
     return e;
 }
 
+namespace {
+// The editor opened through CONFIGURA VETTURA; null when it is not shown.
+config::TFormConfig *openEditor(Session &s)
+{
+    app::TFormMain *main = s.program.mainForm();
+    main->ButtonConfig->click();
+    QCoreApplication::processEvents();
+    return shownEditor(*main, s.asPlaced);
+}
+
+// A page chosen through its page button, then six live ticks.
+void showPage(Session &s, config::TFormConfig *e, kit::TButtonImage *button)
+{
+    e->ButtonPageClick(button);
+    for (int t = 0; t < 6; ++t) {
+        s.clock.advance(50);
+        e->TimerDatiTimer();
+    }
+}
+} // namespace
+
 bool editor(Session &s)
 {
     s.bench.setRpm(1800);
@@ -37,10 +59,7 @@ bool editor(Session &s)
         data.SetSplitFuelLoad(k, 1.0 + 0.15 * k);
         data.SetSplitFuelValue(k, 5 + k);
     }
-    app::TFormMain *main = s.program.mainForm();
-    main->ButtonConfig->click();
-    QCoreApplication::processEvents();
-    config::TFormConfig *e = shownEditor(*main, s.asPlaced);
+    config::TFormConfig *e = openEditor(s);
     if (!e)
         return false;
     static const char *const pages[11] = {"cambio",   "lambda",    "sensori",         "mappa",
@@ -48,11 +67,7 @@ bool editor(Session &s)
                                           "taratura", "variatore", "autocalibrazione"};
     bool ok = true;
     for (int i = 0; i < 11; ++i) {
-        e->ButtonPageClick(e->PageButtons[std::size_t(i)]);
-        for (int t = 0; t < 6; ++t) {
-            s.clock.advance(50);
-            e->TimerDatiTimer();
-        }
+        showPage(s, e, e->PageButtons[std::size_t(i)]);
         ok = save(e, s, QStringLiteral("editor-") + QLatin1String(pages[i])) && ok;
         // MAPPA's second view, the adaptivity corrections.
         auto *adapt = e->ctl<QRadioButton>("RadioAdatta");
@@ -62,6 +77,20 @@ bool editor(Session &s)
             e->ctl<QRadioButton>("RadioMappaCal")->click();
         }
     }
+    e->close();
+    return ok;
+}
+
+bool editorCad(Session &s)
+{
+    if (s.look != QLatin1String("plain"))
+        return true;
+    s.bench.setRpm(1800);
+    config::TFormConfig *e = openEditor(s);
+    if (!e)
+        return false;
+    showPage(s, e, e->ButtonEmissioni);
+    const bool ok = save(e, s, QStringLiteral("editor-emissioni-cad"));
     e->close();
     return ok;
 }

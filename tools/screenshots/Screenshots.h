@@ -43,6 +43,8 @@ using ShotFn = bool (*)(Session &);
 struct Shot {
     const char *name;
     ShotFn take;
+    // Started as the CAD edition (the installation's edition code is stored code 2).
+    bool cadEdition = false;
 };
 
 // Every shot of the run, one line per window (shots.cpp).
@@ -67,6 +69,8 @@ bool autoCalibration(Session &s);
 bool dialogs(Session &s);
 // The configuration editor, page by page.
 bool editor(Session &s);
+// Its EMISSIONI page in the CAD edition (plain look only).
+bool editorCad(Session &s);
 // Its AUTOCALIBRAZIONE page during an advanced calibration: counts, overlays, K map.
 bool editorAutocal(Session &s);
 // The editor that the main window has just opened, at its design size whatever the screen of

@@ -2,9 +2,11 @@
 #include "Screenshots.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
+#include "app/PersCodes.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
 #include "data/iodata.h"
+#include "kit/Settings.h"
 #include "live/Diagnosi.h"
 #include "live/GraficoScope.h"
 #include "live/visualizza.h"
@@ -40,6 +42,7 @@ const QList<Shot> &allShots()
         {"live-view", liveView},  {"auto-calibration", autoCalibration},
         {"editor", editor},       {"dialogs", dialogs},
         {"editor-autocal", editorAutocal},
+        {"editor-cad", editorCad, true},
     };
     return shots;
 }
@@ -49,6 +52,10 @@ bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &cloc
 {
     const QByteArray simLibrary =
         QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libZadovUvi.so")));
+    if (shot.cadEdition)
+        qputenv(settings::EditionCodeVariable, app::storedPersCodes().value(1));
+    else
+        qunsetenv(settings::EditionCodeVariable);
     app::Startup program;
     program.setUpperWindows(upperWindows());
     if (!program.start()) {

@@ -74,6 +74,17 @@ enum Flags : std::uint8_t {
     TransferOnly = 0x20, // no accessor of its own: moved by the transfer only
 };
 
+// The rpm-signal pulse counts that parameter 20 holds by index (rule PulseCountIndex).
+inline constexpr int PulseCounts[8] = {1, 2, 3, 4, 5, 6, 8, 10};
+// The index of a pulse count in PulseCounts; -1 when the table has no such count.
+constexpr int pulseCountIndex(int pulses)
+{
+    for (int i = 0; i < 8; ++i)
+        if (PulseCounts[i] == pulses)
+            return i;
+    return -1;
+}
+
 // Maximum K-map dimensions in the ECU: R time breakpoints and C rpm breakpoints. The K map
 // itself (84) has R + 1 rows.
 constexpr int MaxKMapRows = 12;

@@ -147,6 +147,12 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
     default: break;
     }
 
+    // Select-all (Ctrl+A) brings in no text: the next typed number replaces the old one.
+    if (e->matches(QKeySequence::SelectAll)) {
+        e->accept();
+        selectAll();
+        return;
+    }
     // Editing keys without a character of their own go to the line edit, except the clipboard
     // and undo shortcuts, which could bring in text that the filter never saw.
     const bool blockedShortcut = e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)
