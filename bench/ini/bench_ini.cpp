@@ -8,6 +8,7 @@
 // Each figure is the thread's CPU time per operation, minimum / median / maximum over the runs
 // (aim: load and save each at most 1 ms of CPU), with the wall-clock median beside it.
 // Run: build/bin/bench_ini [runs]
+#include "BenchClock.h"
 #include "XferFixture.h"
 #include "transfer/ConfigFileStore.h"
 #include "transfer/FileIo.h"
@@ -27,12 +28,7 @@ using namespace transfer;
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using benchkit::threadCpuMs;
 
 struct Key {
     QString section, key, value;
