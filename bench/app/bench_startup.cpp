@@ -48,15 +48,7 @@ double monotonicMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-long peakResidentKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using benchkit::peakResidentKb;
 
 // The real clock, adding up the waits it is asked for.
 class CountingClock : public platform::SystemClock {

@@ -6,7 +6,7 @@
 // milliseconds and as fractions of the 50 ms period (the aim: median at most 1 ms, 0.02), with
 // the paint events each tick caused (a tick that repaints the whole window shows as dozens).
 #include "BenchProgram.h"
-#include "BenchStart.h"
+#include "BenchEditor.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
@@ -54,22 +54,10 @@ int main(int argc, char **argv)
     platform::VirtualClock &clock = services.clock;
 
     app::Startup program;
-    app::UpperWindowFactories upper;
-    upper.configEditor = &config::TFormConfig::create;
-    program.setUpperWindows(upper);
-    sim::SimControl *bench = benchkit::startAndConnect(program, "bench_config_tick");
-    if (!bench)
+    sim::SimControl *bench = nullptr;
+    config::TFormConfig *e = benchkit::openEditorOnMappa(program, "bench_config_tick", &bench);
+    if (!e)
         return 1;
-    app::TFormMain *main = program.mainForm();
-    main->ButtonConfig->click();
-    QCoreApplication::processEvents();
-    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
-    if (!e || !e->isVisible()) {
-        std::fprintf(stderr, "bench_config_tick: the editor did not open\n");
-        return 1;
-    }
-    e->TimerDati->setInterval(24 * 3600 * 1000);
-    e->ButtonPageClick(e->ButtonMappa);
     bench->setEngineProfile({{0, 800, 20, 18},
                              {10000, 3000, 40, 25},
                              {20000, 4500, 60, 30},

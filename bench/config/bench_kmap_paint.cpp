@@ -5,7 +5,7 @@
 // printed in milliseconds (aim: median at most 1 ms) and as fractions of the 50 ms tick.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_kmap_paint [repaints]
 #include "BenchProgram.h"
-#include "BenchStart.h"
+#include "BenchEditor.h"
 #include "config/ConfigS.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
@@ -25,22 +25,9 @@ int main(int argc, char **argv)
     const int repaints = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
 
     app::Startup program;
-    app::UpperWindowFactories upper;
-    upper.configEditor = &config::TFormConfig::create;
-    program.setUpperWindows(upper);
-    if (!benchkit::startAndConnect(program, "bench_kmap_paint"))
+    config::TFormConfig *e = benchkit::openEditorOnMappa(program, "bench_kmap_paint");
+    if (!e)
         return 1;
-    app::TFormMain *main = program.mainForm();
-    main->ButtonConfig->click();
-    QCoreApplication::processEvents();
-    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
-    if (!e || !e->isVisible()) {
-        std::fprintf(stderr, "bench_kmap_paint: the editor did not open\n");
-        return 1;
-    }
-    e->TimerDati->stop();
-    e->ButtonPageClick(e->ButtonMappa);
-    QCoreApplication::processEvents();
     auto *grid = e->ctl<kit::TDrawGrid>("DrawGridK");
     if (!grid || !grid->isVisible()) {
         std::fprintf(stderr, "bench_kmap_paint: the K map is not shown\n");

@@ -36,15 +36,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-long peakResidentKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using benchkit::peakResidentKb;
 
 struct Bench : XferFixture {
     QTemporaryDir docs;
