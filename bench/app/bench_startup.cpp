@@ -11,11 +11,8 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 #include "BenchProgram.h"
 #include "app/FormMain.h"
+#include "app/ProgramWindows.h"
 #include "app/Startup.h"
-#include "config/ConfigS.h"
-#include "live/Diagnosi.h"
-#include "live/GraficoScope.h"
-#include "live/visualizza.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -70,18 +67,15 @@ public:
 int child(int argc, char **argv, double startMs)
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("gasworkshop"));
+    QApplication::setApplicationName(QStringLiteral("gasworkshop"));
     platform::installWidgetServices();
     QTemporaryDir documents;
     platform::paths::setDocumentsFolder(documents.path());
     CountingClock clock;
     platform::ScopedService<platform::Clock> useClock{&clock};
     app::Startup startup;
-    app::UpperWindowFactories upper;
-    upper.configEditor = &config::TFormConfig::create;
-    upper.diagnosis = live::diagnosisFactory();
-    upper.oscilloscope = live::makeOscilloscope;
-    upper.liveView = live::liveViewFactory();
-    startup.setUpperWindows(std::move(upper));
+    startup.setUpperWindows(app::programWindows());
     bool idle = false;
     startup.run([&] {
         QObject::connect(startup.mainForm(), &app::TFormMain::firstIdleDone, startup.mainForm(), [&] {
