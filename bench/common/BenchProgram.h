@@ -3,6 +3,7 @@
 // program's surroundings (settings and data in a temporary home, the simulated ECU from its
 // factory state, the standard edition, the platform's test doubles, the stand-in libraries
 // beside the benchmark). GUI thread only.
+#include "BenchClock.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
@@ -15,14 +16,6 @@
 #include <ctime>
 
 namespace benchkit {
-
-// The CPU time this thread has used, in milliseconds.
-inline double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
 
 // Call before the application object is made: settings and data go into home, the simulated ECU
 // starts from its factory state, the standard edition is in force.

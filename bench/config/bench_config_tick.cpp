@@ -6,7 +6,7 @@
 // milliseconds and as fractions of the 50 ms period (the aim: median at most 1 ms, 0.02), with
 // the paint events each tick caused (a tick that repaints the whole window shows as dozens).
 #include "BenchProgram.h"
-#include "SimHost.h"
+#include "BenchEditor.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "config/ConfigS.h"
@@ -52,39 +52,12 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     benchkit::ProgramServices services(home);
     platform::VirtualClock &clock = services.clock;
-    const QString bin = QCoreApplication::applicationDirPath();
 
     app::Startup program;
-    app::UpperWindowFactories upper;
-    upper.configEditor = &config::TFormConfig::create;
-    program.setUpperWindows(upper);
-    if (!program.start()) {
-        std::fprintf(stderr, "bench_config_tick: the program did not start\n");
+    sim::SimControl *bench = nullptr;
+    config::TFormConfig *e = benchkit::openEditorOnMappa(program, "bench_config_tick", &bench);
+    if (!e)
         return 1;
-    }
-    sim::SimControl *bench = sim::coupleToProgram(QFile::encodeName(QDir(bin).filePath("libZadovUvi.so")).constData());
-    if (!bench) {
-        std::fprintf(stderr, "bench_config_tick: the simulated ECU is not loaded\n");
-        return 1;
-    }
-    bench->reset("type55");
-    bench->setLinkSpeed(0, 0);
-    app::TFormMain *main = program.mainForm();
-    program.data()->Proto().SetNotifyWindow(platform::handleOf(main));
-    main->show();
-    for (int i = 0; i < 200 && !program.data()->Proto().IsConnected(); ++i) {
-        QThread::msleep(1);
-        QCoreApplication::processEvents();
-    }
-    main->ButtonConfig->click();
-    QCoreApplication::processEvents();
-    auto *e = dynamic_cast<config::TFormConfig *>(main->configForm());
-    if (!e || !e->isVisible()) {
-        std::fprintf(stderr, "bench_config_tick: the editor did not open\n");
-        return 1;
-    }
-    e->TimerDati->setInterval(24 * 3600 * 1000);
-    e->ButtonPageClick(e->ButtonMappa);
     bench->setEngineProfile({{0, 800, 20, 18},
                              {10000, 3000, 40, 25},
                              {20000, 4500, 60, 30},

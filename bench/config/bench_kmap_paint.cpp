@@ -1,61 +1,52 @@
-// Cost of one full repaint of the K-map grid (13 x 13 cells, tinted, working point drawn), as a
-// fraction of the editor's 50 ms tick, with the tint cache warm.
-#include "config/CellTint.h"
-#include "config/MapPainters.h"
+// One whole repaint of the K map as the editor shows it: the whole program starts against the
+// simulated ECU (free link, virtual time), the editor opens on its MAPPA page, and the real
+// DrawGridK (714 x 240 at 96 dpi) is repainted whole, synchronously, again and again (tint cache
+// warm). Each repaint's CPU time is taken on the thread clock; minimum, median and maximum are
+// printed in milliseconds (aim: median at most 1 ms) and as fractions of the 50 ms tick.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_kmap_paint [repaints]
+#include "BenchProgram.h"
+#include "BenchEditor.h"
+#include "config/ConfigS.h"
+#include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPainter>
-#include <QtTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
-class BenchKMapPaint : public QObject {
-    Q_OBJECT
-private slots:
-    void fullRepaint()
-    {
-        config::GridPictures pictures;
-        pictures.fixedCell12 = pictures.fixedCell = QImage(106, 26, QImage::Format_RGB32);
-        pictures.fixedCell.fill(QColor(40, 40, 120));
-        pictures.fixedCell12 = pictures.fixedCell;
-        pictures.cell = QImage(106, 26, QImage::Format_RGB32);
-        pictures.cell.fill(QColor::fromRgb(config::CellKeyColour));
-        pictures.cell12 = pictures.cellSel = pictures.cellSel12 = pictures.cell;
-        pictures.greenBall = pictures.redBall = QImage(16, 16, QImage::Format_ARGB32);
-        pictures.greenBall.fill(Qt::green);
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    benchkit::prepareHome(home);
+    QApplication application(argc, argv);
+    benchkit::ProgramServices services(home);
+    const int repaints = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
 
-        kit::TDrawGrid grid;
-        grid.SetRowCount(13);
-        grid.SetColCount(13);
-        grid.SetDefaultColWidth(70);
-        grid.SetDefaultRowHeight(26);
-        grid.resize(13 * 71 + 4, 13 * 27 + 4);
-
-        config::KMapPaint k;
-        k.pictures = &pictures;
-        k.min = 0;
-        k.max = 255;
-        k.interfaceColour = QColor(0xE1, 0x1F, 0x26);
-        k.point = {QPoint(300, 200), true};
-        k.cell = [](int r, int c) { return (r * 13 + c * 7) % 256; };
-        k.rpmPoint = [](int i) { return 800 + 500 * i; };
-        k.timePoint = [](int i) { return 2.0 + 1.5 * i; };
-        grid.setOnDrawCell([&k, &grid](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
-            config::drawKMapCell(p, grid, col, row, rect, s, k);
-        });
-        QImage target(grid.size(), QImage::Format_RGB32);
-        grid.render(&target); // warms the tint cache
-        QElapsedTimer t;
-        int repaints = 0;
-        t.start();
-        QBENCHMARK
-        {
-            grid.render(&target);
-            ++repaints;
-        }
-        const double ms = double(t.nsecsElapsed()) / 1e6 / repaints;
-        qInfo("one full repaint: %.3f ms = %.3f of the 50 ms tick", ms, ms / 50.0);
+    app::Startup program;
+    config::TFormConfig *e = benchkit::openEditorOnMappa(program, "bench_kmap_paint");
+    if (!e)
+        return 1;
+    auto *grid = e->ctl<kit::TDrawGrid>("DrawGridK");
+    if (!grid || !grid->isVisible()) {
+        std::fprintf(stderr, "bench_kmap_paint: the K map is not shown\n");
+        return 1;
     }
-};
-
-QTEST_MAIN(BenchKMapPaint)
-#include "bench_kmap_paint.moc"
+    grid->repaint(); // warms the tint cache
+    std::vector<double> ms;
+    ms.reserve(std::size_t(repaints));
+    for (int i = 0; i < repaints; ++i) {
+        const double t0 = benchkit::threadCpuMs();
+        grid->repaint();
+        ms.push_back(benchkit::threadCpuMs() - t0);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("K map %d x %d cells, %d x %d pixels, whole repaint CPU ms: min %.3f, median %.3f, max %.3f "
+                "(aim: median <= 1); median / 50 ms tick %.4f\n",
+                grid->ColCount(), grid->RowCount(), grid->width(), grid->height(), ms.front(), median, ms.back(),
+                median / 50.0);
+    e->close();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "databind/SerialData.h"
 #include "platform/WinMessage.h"
 
+#include "BenchClock.h"
 #include "SimHooks.h"
 
 #include <QCoreApplication>
@@ -56,17 +57,21 @@ private slots:
         const int passes = 50;
         bench->clearLinkTime();
         qint64 ns = 0;
+        double cpu = 0;
         for (int i = 0; i < passes; ++i) {
             QThread::msleep(2); // every interval runs out
             QElapsedTimer t;
             t.start();
+            const double cpu0 = benchkit::threadCpuMs();
             r.Thread()->RefreshPass();
+            cpu += benchkit::threadCpuMs() - cpu0;
             ns += t.nsecsElapsed();
         }
         const double wall = double(ns) / 1e6;
         const double link = bench->linkTimeMs();
-        qInfo("refresher pass x%d: %.1f ms wall, %.1f ms link, ratio %.3f (%d deliveries)", passes, wall, link,
-              link > 0 ? wall / link : 0.0, a.deliveries + b.deliveries + c.deliveries);
+        qInfo("refresher pass x%d: %.1f ms wall, %.1f ms link, ratio %.3f (%d deliveries); own CPU %.3f ms per pass",
+              passes, wall, link, link > 0 ? wall / link : 0.0, a.deliveries + b.deliveries + c.deliveries,
+              cpu / passes);
     }
 
     void wholeKMap()
@@ -79,12 +84,14 @@ private slots:
         bench->clearLinkTime();
         QElapsedTimer t;
         t.start();
+        const double cpu0 = benchkit::threadCpuMs();
         for (int i = 0; i < reads; ++i)
             QVERIFY(m.ForceRefresh());
+        const double cpu = benchkit::threadCpuMs() - cpu0;
         const double wall = double(t.nsecsElapsed()) / 1e6;
         const double link = bench->linkTimeMs();
-        qInfo("K map 12 x 11 read x%d: %.1f ms wall, %.1f ms link, ratio %.3f", reads, wall, link,
-              link > 0 ? wall / link : 0.0);
+        qInfo("K map 12 x 11 read x%d: %.1f ms wall, %.1f ms link, ratio %.3f; own CPU %.3f ms per read", reads, wall,
+              link, link > 0 ? wall / link : 0.0, cpu / reads);
     }
 
     void realThreadPeriod()

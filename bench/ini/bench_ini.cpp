@@ -1,153 +1,118 @@
-// Benchmarks of the configuration file store on a full-size configuration.
+// The configuration file store on a file the program itself saved: the simulated ECU's image
+// is read through the real transfer and saved as a configuration file (scrambled, sealed), and
+// that file is then
+//   - loaded (unscrambled into the working copy, parsed, seal checked, every key read), against
+//     a plain read of the same bytes;
+//   - saved (every key written into a new working copy, sealed, scrambled, replaced on disk with
+//     its flush), against a plain write of the same bytes with fsync.
+// Each figure is the thread's CPU time per operation, minimum / median / maximum over the runs
+// (aim: load and save each at most 1 ms of CPU), with the wall-clock median beside it.
+// Run: build/bin/bench_ini [runs]
+#include "BenchClock.h"
+#include "XferFixture.h"
 #include "transfer/ConfigFileStore.h"
 #include "transfer/FileIo.h"
+#include "transfer/IniFile.h"
 
-#include <QTemporaryDir>
-#include <QTest>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <unistd.h>
+#include <vector>
 
 using namespace transfer;
 
 namespace {
+
+using benchkit::threadCpuMs;
+
 struct Key {
-    QString section;
-    QString key;
+    QString section, key, value;
 };
 
-// A configuration shaped like a whole save: 29 sections, about 1,600 keys, map cells,
-// arrays, texts and the chained "Prt0" keys.
-QByteArray fullConfiguration(std::vector<Key> *keys)
+// Runs op `runs` times and prints its CPU and wall figures.
+void measure(const char *what, int runs, const std::function<bool()> &op)
 {
-    static const char *const sections[] = {"Generale",
-                                           "Temperatura",
-                                           "MappaCoefficientiK",
-                                           "RiferimentiTempiK",
-                                           "RiferimentiGiriK",
-                                           "TempiKOpenLoop",
-                                           "Lambda",
-                                           "RiferimentiGiri",
-                                           "Sez0001",
-                                           "Accensione-Cambio",
-                                           "Iniezione",
-                                           "TPS",
-                                           "Diagnosi",
-                                           "SensoreDiLivello",
-                                           "Arricchimento",
-                                           "Emulazione",
-                                           "Sez0002",
-                                           "Sez0004",
-                                           "PressioneDifferenziale",
-                                           "Sez0005",
-                                           "Sez0006",
-                                           "Sez0003",
-                                           "RiferimentiMAP",
-                                           "TInjDefault",
-                                           "AutoTaratura",
-                                           "TInjFiltro",
-                                           "Anticipo",
-                                           "AutoCalibrazioneAvanzata",
-                                           "Sez0000"};
-    QByteArray text;
-    int n = 0;
-    for (const char *s : sections) {
-        text += QByteArray("[") + s + "]\r\n";
-        const bool map = QByteArray(s) == "MappaCoefficientiK" || QByteArray(s) == "Sez0002";
-        const int count = map ? 13 * 12 : 45;
-        for (int i = 0; i < count; ++i, ++n) {
-            QByteArray key;
-            if (map)
-                key = (QByteArray(s) == "Sez0002" ? "Prt0" : "K") + QByteArray::number(i / 12) + "_"
-                    + QByteArray::number(i % 12);
-            else
-                key = "Valore " + QByteArray::number(i);
-            text += key + "=" + QByteArray::number((n * 37) % 4096 - 100) + "\r\n";
-            keys->push_back({QString::fromLatin1(s), QString::fromLatin1(key)});
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer w;
+        w.start();
+        const double t0 = threadCpuMs();
+        if (!op()) {
+            std::printf("%s: failed\n", what);
+            return;
         }
+        cpu.push_back(threadCpuMs() - t0);
+        wall.push_back(double(w.nsecsElapsed()) / 1e6);
     }
-    return text;
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    std::printf("%-44s CPU ms min %.3f, median %.3f, max %.3f; wall median %.3f ms\n", what, cpu.front(),
+                cpu[cpu.size() / 2], cpu.back(), wall[wall.size() / 2]);
 }
+
 } // namespace
 
-class BenchIni : public QObject {
-    Q_OBJECT
-private slots:
-    void initTestCase();
-    void rawReadAndWrite();
-    void load();
-    void save();
-    void lookupEveryKey();
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_plain;
-    std::vector<Key> m_keys;
-    QString m_scrambled;
-    ConfigFileStore m_store;
-};
-
-void BenchIni::initTestCase()
+int main(int argc, char **argv)
 {
-    qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
-    m_plain = fullConfiguration(&m_keys);
-    qInfo("configuration: %zu keys, %lld bytes", m_keys.size(), qlonglong(m_plain.size()));
-    QVERIFY(m_store.SetQntxPass("Bench pass"));
-    const QString plainPath = m_dir.filePath("plain.ini");
-    m_scrambled = m_dir.filePath("config.gas");
-    QVERIFY(fileio::writeFile(plainPath, m_plain));
-    QVERIFY(m_store.EncodeQntxFile(plainPath, m_scrambled));
-    m_store.SetQntxFileName(m_scrambled);
-}
-
-void BenchIni::rawReadAndWrite()
-{
-    const QString out = m_dir.filePath("raw.bin");
-    QBENCHMARK
-    {
-        QByteArray data;
-        QVERIFY(fileio::readFile(m_scrambled, &data));
-        QVERIFY(fileio::replaceFile(out, data));
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
+    XferFixture f;
+    qputenv("TMPDIR", QFile::encodeName(f.folder.path()));
+    f.dm->UseExtendedLayout = false;
+    const QString saved = f.path(QStringLiteral("saved.gas"));
+    if (!f.connect() || !f.run(XFER_FROM_ECU) || !f.run(XFER_TO_FILE, saved)) {
+        std::fprintf(stderr, "bench_ini: the configuration could not be read and saved\n");
+        return 1;
     }
-}
+    IniFile plain;
+    plain.parse(f.plain(QStringLiteral("saved.gas")));
+    std::vector<Key> keys;
+    for (const QString &s : plain.sectionNames())
+        for (const QString &k : plain.keyNames(s))
+            keys.push_back({s, k, plain.readString(s, k, QString())});
+    QByteArray scrambled;
+    if (!fileio::readFile(saved, &scrambled))
+        return 1;
+    std::printf("the program's own file: %zu keys, %lld sections, %.1f KB\n", keys.size(),
+                qlonglong(plain.sectionNames().size()), scrambled.size() / 1024.0);
 
-void BenchIni::load()
-{
-    QBENCHMARK
-    {
-        m_store.OpenQntxFile(true);
-        int v = 0, found = 0;
-        for (const Key &k : m_keys)
-            found += m_store.QntxReadInteger(&v, k.key, k.section);
-        QCOMPARE(found, int(m_keys.size()));
-        m_store.DiscardQntxFile();
-    }
-}
-
-void BenchIni::save()
-{
-    const QString target = m_dir.filePath("saved.gas");
-    m_store.SetQntxFileName(target);
-    QBENCHMARK
-    {
-        m_store.OpenQntxFile(false);
-        int n = 0;
-        for (const Key &k : m_keys)
-            m_store.QntxWriteInteger(n++, k.key, k.section);
-        m_store.CloseQntxFile(false);
-    }
-    m_store.SetQntxFileName(m_scrambled);
-}
-
-void BenchIni::lookupEveryKey()
-{
-    IniFile ini;
-    ini.parse(m_plain);
-    QBENCHMARK
-    {
+    ConfigFileStore &store = f.service->store();
+    store.SetQntxPass(QByteArrayView("secret"));
+    store.SetQntxFileName(saved);
+    measure("load (unscramble, parse, seal, every key)", runs, [&] {
+        store.OpenQntxFile(true);
+        QString v;
         int found = 0;
-        for (const Key &k : m_keys)
-            found += ini.valueExists(k.section, k.key);
-        QCOMPARE(found, int(m_keys.size()));
-    }
+        for (const Key &k : keys)
+            found += store.QntxReadString(&v, k.key, k.section, 4096);
+        store.DiscardQntxFile();
+        return found == int(keys.size());
+    });
+    measure("plain read of the same bytes", runs, [&] {
+        QByteArray data;
+        return fileio::readFile(saved, &data) && data.size() == scrambled.size();
+    });
+    const QString target = f.path(QStringLiteral("again.gas"));
+    store.SetQntxFileName(target);
+    measure("save (every key, seal, scramble, replace)", runs, [&] {
+        store.OpenQntxFile(false);
+        for (const Key &k : keys)
+            store.QntxWriteString(k.value, k.key, k.section);
+        store.CloseQntxFile(false);
+        return true;
+    });
+    const QString raw = f.path(QStringLiteral("raw.bin"));
+    measure("plain write of the same bytes with fsync", runs, [&] {
+        QFile out(raw);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(scrambled) != scrambled.size())
+            return false;
+        out.flush();
+        return ::fsync(out.handle()) == 0;
+    });
+    return 0;
 }
-
-QTEST_GUILESS_MAIN(BenchIni)
-#include "bench_ini.moc"

@@ -5,7 +5,7 @@
 // percentile (the tick and the repaints it asks for) are printed as fractions of the 50 ms period (the aim is at most
 // 0.04).
 #include "BenchProgram.h"
-#include "SimHost.h"
+#include "BenchStart.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "data/iodata.h"
@@ -37,30 +37,15 @@ int main(int argc, char **argv)
     benchkit::ProgramServices services(home);
     platform::VirtualClock &clock = services.clock;
     platform::ScriptedFileDialogs &dialogs = services.dialogs;
-    const QString bin = QCoreApplication::applicationDirPath();
 
     app::Startup program;
     app::UpperWindowFactories upper;
     upper.liveView = live::liveViewFactory();
     program.setUpperWindows(upper);
-    if (!program.start()) {
-        std::fprintf(stderr, "bench_liveview: the program did not start\n");
+    sim::SimControl *bench = benchkit::startAndConnect(program, "bench_liveview");
+    if (!bench)
         return 1;
-    }
-    sim::SimControl *bench = sim::coupleToProgram(QFile::encodeName(QDir(bin).filePath("libZadovUvi.so")).constData());
-    if (!bench) {
-        std::fprintf(stderr, "bench_liveview: the simulated ECU is not loaded\n");
-        return 1;
-    }
-    bench->reset("type55");
-    bench->setLinkSpeed(0, 0);
     app::TFormMain *main = program.mainForm();
-    program.data()->Proto().SetNotifyWindow(platform::handleOf(main));
-    main->show();
-    for (int i = 0; i < 200 && !program.data()->Proto().IsConnected(); ++i) {
-        QThread::msleep(1);
-        QCoreApplication::processEvents();
-    }
     main->ButtonVisualizza->click();
     QCoreApplication::processEvents();
     auto *w = qobject_cast<live::TFormVisualizza *>(main->LiveViewForm.data());

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -35,15 +36,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-long peakResidentKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using benchkit::peakResidentKb;
 
 struct Bench : XferFixture {
     QTemporaryDir docs;
@@ -65,13 +58,15 @@ struct Bench : XferFixture {
         shell.reset();
         platform::paths::setDocumentsFolder(QString());
     }
-    // One tick as the timer runs it, with the chart repainted at once.
+    // One tick as the timer runs it, with the chart repainted at once and the events it left
+    // processed, as the program's event loop would.
     double tick(live::TFormGraficoScope &w)
     {
         clock.advance(20);
         const double t0 = threadCpuMs();
         w.TimerTimer();
         w.ChartDrt->repaint();
+        QCoreApplication::processEvents();
         return threadCpuMs() - t0;
     }
 };
@@ -113,22 +108,21 @@ int main(int argc, char **argv)
                 peakResidentKb() / 1024.0, peakResidentKb() / 1024.0 / 150.0, w->store().size(),
                 w->store().memoryBytes() / 1048576.0);
 
-    // An hour's file of the program's own writer (variant 8, marker form).
+    // The hour just recorded (variant 8, marker form): the oscilloscope's own recording file,
+    // of the values the simulated engine gave.
     const QString file = QDir(b.docs.path()).filePath("hour.txt");
     {
-        acq::Writer writer;
-        writer.open(file, acq::Form::Marker, 8, QDateTime::currentDateTime(), true);
-        acq::Row r;
-        for (int i = 0; i < 180000; ++i) {
-            r.ms = 20 * i;
-            for (int c = 0; c < acq::kValueCount; ++c)
-                r.v[std::size_t(c)] = (c + 1) * 0.37 + ((i * (c + 3)) % 997) * 0.01;
-            r.v[acq::Giri] = 800 + (i % 3000);
-            r.v[acq::Liv] = i % 255;
-            r.marker[0] = i % 9000 == 0;
-            writer.writeRow(r);
+        QString recorded;
+        QDirIterator it(b.docs.path(), {QStringLiteral("*.tmp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (recorded.isEmpty() || QFileInfo(f).size() > QFileInfo(recorded).size())
+                recorded = f;
         }
-        writer.close();
+        if (recorded.isEmpty() || !QFile::copy(recorded, file)) {
+            std::fprintf(stderr, "bench_scope: the recording of the hour is missing\n");
+            return 1;
+        }
     }
     std::printf("file: %.1f MB\n", QFileInfo(file).size() / 1048576.0);
     QElapsedTimer t;

@@ -115,11 +115,17 @@ void TFormAttesa::showAtWorkArea()
     repaint();
 }
 
-void TFormAttesa::updateCompleted()
+bool TFormAttesa::updateCompleted()
 {
     LabelCompleted->setText(QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
                             + QStringLiteral("% ") + m_suffix);
+    // A frame at 60 Hz; the text set in between is painted by the next frame or event loop.
+    constexpr qint64 kFrameMs = 16;
+    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs)
+        return false;
+    m_lastFrame.start();
     LabelCompleted->repaint();
+    return true;
 }
 
 namespace {
@@ -146,8 +152,8 @@ void TFormAttesa::WMProgress(std::uintptr_t wParam, std::intptr_t lParam)
         setBar(ProgressBar, ProgressBar->value() + w);
     else
         setBar(ProgressBar, m_low + w * (m_high - m_low) / 100);
-    updateCompleted();
-    platform::clock().processEvents();
+    if (updateCompleted())
+        platform::clock().processEvents();
 }
 
 bool TFormAttesa::event(QEvent *e)

@@ -9,6 +9,7 @@
 //   wait.close();                                       // or leave the scope: restores the forms
 #include "app/Animate.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -52,8 +53,11 @@ protected:
 
 private:
     void WMProgress(std::uintptr_t wParam, std::intptr_t lParam);
-    void updateCompleted();
+    // The percentage shown; repainted at once, but at most once a frame (a burst of progress
+    // messages would repaint the window for each). True when it was repainted.
+    bool updateCompleted();
 
+    QElapsedTimer m_lastFrame;
     int m_low = 0;
     int m_high = 100;
     QString m_suffix;

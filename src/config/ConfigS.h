@@ -481,6 +481,9 @@ protected:
 private:
     // ---- map pages' helpers (a missing control is left alone)
     GridPictures gridPictures() const;
+    // The image controls gridPictures() reads, found once (a cell painter asks for every cell).
+    mutable std::array<const TImage *, 12> m_gridImages{};
+    mutable bool m_gridImagesFound = false;
     // The picture of the named image control (null when there is none).
     QImage pictureOf(const char *name) const;
     QColor interfaceColour() const;

@@ -83,19 +83,30 @@ QImage TFormConfig::pictureOf(const char *name) const
 
 GridPictures TFormConfig::gridPictures() const
 {
+    static constexpr const char *names[] = {"ImageFixedCell",   "ImageFixedCell12", "ImageCell",      "ImageCell12",
+                                            "ImageCellSel",     "ImageCellSel12",   "ImageSelected",  "ImageFixedTemp",
+                                            "ImageCellTemp",    "ImageSelTemp",     "ImageGreenBallEmi",
+                                            "ImageRedBallEmi"};
+    static_assert(std::size(names) == std::tuple_size_v<decltype(m_gridImages)>);
+    if (!m_gridImagesFound) {
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            m_gridImages[i] = ctl<TImage>(names[i]);
+        m_gridImagesFound = !m_controls.isEmpty(); // the controls are all made by the constructor
+    }
+    const auto image = [this](std::size_t i) { return m_gridImages[i] ? m_gridImages[i]->picture().image() : QImage(); };
     GridPictures p;
-    p.fixedCell = pictureOf("ImageFixedCell");
-    p.fixedCell12 = pictureOf("ImageFixedCell12");
-    p.cell = pictureOf("ImageCell");
-    p.cell12 = pictureOf("ImageCell12");
-    p.cellSel = pictureOf("ImageCellSel");
-    p.cellSel12 = pictureOf("ImageCellSel12");
-    p.selected = pictureOf("ImageSelected");
-    p.fixedTemp = pictureOf("ImageFixedTemp");
-    p.cellTemp = pictureOf("ImageCellTemp");
-    p.selTemp = pictureOf("ImageSelTemp");
-    p.greenBall = pictureOf("ImageGreenBallEmi");
-    p.redBall = pictureOf("ImageRedBallEmi");
+    p.fixedCell = image(0);
+    p.fixedCell12 = image(1);
+    p.cell = image(2);
+    p.cell12 = image(3);
+    p.cellSel = image(4);
+    p.cellSel12 = image(5);
+    p.selected = image(6);
+    p.fixedTemp = image(7);
+    p.cellTemp = image(8);
+    p.selTemp = image(9);
+    p.greenBall = image(10);
+    p.redBall = image(11);
     return p;
 }
 

@@ -4,20 +4,53 @@
 #include "kit/controls/NumberText.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace config {
 
 using kit::numbertext::fixedText;
 
 namespace {
-// The text with the brush colour behind it (as a cell's text is drawn), at (x, y) of its box.
-void drawText(QPainter &p, int x, int y, const QString &text, const QColor &brush, const QColor &font)
+// The metrics of a font the grids draw their cells in, with the advance of every text drawn in
+// it so far: a cell's text is then laid out once per paint, to be drawn.
+struct TextMetrics {
+    QFont font;
+    QFontMetrics metrics;
+    QHash<QString, int> advances;
+
+    int advance(const QString &text)
+    {
+        if (const auto it = advances.constFind(text); it != advances.cend())
+            return *it;
+        if (advances.size() >= 4096) // the grids show a few hundred different texts
+            advances.clear();
+        const int a = metrics.horizontalAdvance(text);
+        advances.insert(text, a);
+        return a;
+    }
+};
+
+// The metrics of the font, kept for the few fonts the grids use (GUI thread only).
+TextMetrics &metricsOf(const QFont &font)
 {
-    const QFontMetrics fm(p.font());
-    const QRect box(x, y, fm.horizontalAdvance(text), fm.height());
+    static std::vector<std::unique_ptr<TextMetrics>> fonts;
+    for (const auto &m : fonts)
+        if (m->font == font)
+            return *m;
+    if (fonts.size() >= 8)
+        fonts.erase(fonts.begin());
+    fonts.push_back(std::make_unique<TextMetrics>(TextMetrics{font, QFontMetrics(font), {}}));
+    return *fonts.back();
+}
+
+// The text in its box with the brush colour behind it (as a cell's text is drawn).
+void drawTextBox(QPainter &p, const QRect &box, const QString &text, const QColor &brush, const QColor &font)
+{
     p.fillRect(box, brush);
     p.setPen(font);
     p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -31,10 +64,10 @@ void drawCentred(QPainter &p, const QRect &r, const QString &text, const QColor 
 {
     if (text.isEmpty())
         return;
-    const QFontMetrics fm(p.font());
-    const int x = r.left() + (r.width() - fm.horizontalAdvance(text)) / 2;
-    const int y = r.top() + (r.height() - fm.height()) / 2;
-    drawText(p, x, y, text, brush, font);
+    TextMetrics &m = metricsOf(p.font());
+    const int w = m.advance(text);
+    const int h = m.metrics.height();
+    drawTextBox(p, QRect(r.left() + (r.width() - w) / 2, r.top() + (r.height() - h) / 2, w, h), text, brush, font);
 }
 
 void drawPicture(QPainter &p, const QRect &r, const QImage &picture)
@@ -50,6 +83,8 @@ bool selectedOrFocused(kit::TDrawGrid::DrawState s)
 
 void setFontSize(QPainter &p, int pointSize)
 {
+    if (p.font().pointSize() == pointSize)
+        return;
     QFont font = p.font();
     font.setPointSize(pointSize);
     p.setFont(font);
@@ -175,10 +210,11 @@ void drawTempCell(QPainter &p, const kit::TDrawGrid &, int col, int row, const Q
     const bool live = col == t.liveColumn;
     drawPicture(p, rect, live ? pic.cellTemp : pic.fixedTemp);
     const QString text = col == 8 ? t.beyondText : QString::number(t.point(index));
-    const QFontMetrics fm(p.font());
-    const int x = rect.right() + 1 - 10 - fm.horizontalAdvance(text);
-    const int y = rect.top() + (rect.height() - fm.height()) / 2;
-    drawText(p, x, y, text, live ? QColor(Qt::white) : t.interfaceColour, live ? Qt::black : Qt::white);
+    TextMetrics &m = metricsOf(p.font());
+    const int w = m.advance(text);
+    const int h = m.metrics.height();
+    drawTextBox(p, QRect(rect.right() + 1 - 10 - w, rect.top() + (rect.height() - h) / 2, w, h), text,
+                live ? QColor(Qt::white) : t.interfaceColour, live ? Qt::black : Qt::white);
 }
 
 } // namespace config

@@ -42,24 +42,31 @@ QString toUnicode(QByteArrayView bytes)
 QByteArray fromUnicode(QStringView text, bool *lossless)
 {
     QByteArray out;
-    out.reserve(text.size());
+    appendFromUnicode(out, text, lossless);
+    return out;
+}
+
+void appendFromUnicode(QByteArray &out, QStringView text, bool *lossless)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size()); // one byte at most per character
+    char *d = out.data() + start;
     bool all = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
-        const int b = encodeChar(ch);
-        if (b >= 0) {
-            out.append(char(b));
-            continue;
+        int b = ch < 0x80 ? int(ch) : encodeChar(ch);
+        if (b < 0) {
+            all = false;
+            b = '?';
+            // A character outside the basic plane is one character, not two.
+            if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
         }
-        all = false;
-        out.append('?');
-        // A character outside the basic plane is one character, not two.
-        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
+        *d++ = char(b);
     }
+    out.resize(d - out.constData());
     if (lossless)
         *lossless = all;
-    return out;
 }
 
 } // namespace cp1252

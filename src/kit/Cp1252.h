@@ -18,6 +18,8 @@ namespace cp1252 {
 QString toUnicode(QByteArrayView bytes);
 // *lossless (when given) is cleared when a character had to be replaced by '?'.
 QByteArray fromUnicode(QStringView text, bool *lossless = nullptr);
+// The same appended to out.
+void appendFromUnicode(QByteArray &out, QStringView text, bool *lossless = nullptr);
 // The character of one byte, and the byte of one character (-1 when it has none).
 char16_t decodeByte(unsigned char byte);
 int encodeChar(char16_t ch);

@@ -20,17 +20,54 @@ QString trimmed(QStringView s)
         --e;
     return s.mid(b, e - b).toString();
 }
+
+// The same for a whole string: without blanks around it, the string itself (shared, not copied).
+QString trimmed(const QString &s)
+{
+    if (s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back())))
+        return s;
+    return trimmed(QStringView(s));
+}
+
+// Appends the lines in Windows-1252, each ended by CR LF.
+template <class Lines>
+void appendLines(QByteArray &out, const Lines &lines)
+{
+    for (const auto &line : lines) {
+        cp1252::appendFromUnicode(out, line);
+        out += "\r\n";
+    }
+}
 } // namespace
 
 IniFile::IniFile(const QString &path) { load(path); }
 
-QString IniFile::fold(const QString &name) { return name.toCaseFolded(); }
+QString IniFile::fold(const QString &name)
+{
+    // Names are ASCII in practice: there the fold is the lower case, and a name without
+    // capitals is its own fold. Any other character takes the full rule.
+    bool capitals = false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        capitals |= u >= u'A' && u <= u'Z';
+    }
+    if (!capitals)
+        return name;
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    return folded;
+}
 
 void IniFile::clear()
 {
     m_preamble.clear();
     m_sections.clear();
     m_sectionIndex.clear();
+    m_lastSection = -1;
     m_modified = false;
 }
 
@@ -117,35 +154,41 @@ QByteArray IniFile::sectionsDataWithout(const QString &section, const QString &k
         if (it != skipSection->keyIndex.cend())
             skipLine = &skipSection->lines[size_t(*it)];
     }
-    QString text;
+    QByteArray out;
+    out.reserve(dataSize());
     for (const Section &s : m_sections) {
-        text += s.header;
-        text += QLatin1String("\r\n");
-        for (const Line &l : s.lines) {
-            if (&l == skipLine)
-                continue;
-            text += l.raw;
-            text += QLatin1String("\r\n");
-        }
+        appendLines(out, std::initializer_list<QStringView>{s.header});
+        for (const Line &l : s.lines)
+            if (&l != skipLine)
+                appendLines(out, std::initializer_list<QStringView>{l.raw});
     }
-    return cp1252::fromUnicode(text);
+    return out;
+}
+
+qsizetype IniFile::dataSize() const
+{
+    qsizetype n = 0;
+    for (const QString &l : m_preamble)
+        n += l.size() + 2;
+    for (const Section &s : m_sections) {
+        n += s.header.size() + 2;
+        for (const Line &l : s.lines)
+            n += l.raw.size() + 2;
+    }
+    return n;
 }
 
 QByteArray IniFile::toData() const
 {
-    QString text;
-    auto put = [&text](const QString &line) {
-        text += line;
-        text += QLatin1String("\r\n");
-    };
-    for (const QString &l : m_preamble)
-        put(l);
+    QByteArray out;
+    out.reserve(dataSize());
+    appendLines(out, m_preamble);
     for (const Section &s : m_sections) {
-        put(s.header);
+        appendLines(out, std::initializer_list<QStringView>{s.header});
         for (const Line &l : s.lines)
-            put(l.raw);
+            appendLines(out, std::initializer_list<QStringView>{l.raw});
     }
-    return cp1252::fromUnicode(text);
+    return out;
 }
 
 bool IniFile::updateFile()
@@ -158,10 +201,23 @@ bool IniFile::updateFile()
     return true;
 }
 
+int IniFile::sectionOf(const QString &section) const
+{
+    // Callers go through a section key by key: the same name again needs no fold.
+    if (m_lastSection >= 0 && section == m_lastSectionName)
+        return m_lastSection;
+    const auto it = m_sectionIndex.constFind(fold(section));
+    if (it == m_sectionIndex.cend())
+        return -1;
+    m_lastSectionName = section;
+    m_lastSection = *it;
+    return m_lastSection;
+}
+
 const IniFile::Section *IniFile::findSection(const QString &section) const
 {
-    const auto it = m_sectionIndex.constFind(fold(section));
-    return it == m_sectionIndex.cend() ? nullptr : &m_sections[size_t(*it)];
+    const int i = sectionOf(section);
+    return i < 0 ? nullptr : &m_sections[size_t(i)];
 }
 
 bool IniFile::sectionExists(const QString &section) const { return findSection(section) != nullptr; }
@@ -198,16 +254,16 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     // own (a file name may carry one), so breaks are written as spaces.
     QString value = rawValue;
     value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString sectionFold = fold(section);
-    auto sit = m_sectionIndex.constFind(sectionFold);
-    if (sit == m_sectionIndex.cend()) {
+    int at = sectionOf(section);
+    if (at < 0) {
         Section s;
         s.name = section;
         s.header = QLatin1Char('[') + section + QLatin1Char(']');
-        sit = m_sectionIndex.insert(sectionFold, int(m_sections.size()));
+        at = int(m_sections.size());
+        m_sectionIndex.insert(fold(section), at);
         m_sections.push_back(std::move(s));
     }
-    Section &s = m_sections[size_t(*sit)];
+    Section &s = m_sections[size_t(at)];
     const QString keyFold = fold(key);
     const auto kit = s.keyIndex.constFind(keyFold);
     if (kit != s.keyIndex.cend()) {
@@ -236,34 +292,26 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     m_modified = true;
 }
 
-void IniFile::rebuildIndexes()
-{
-    // Built from the end, so that the first section and the first key of a name win.
-    m_sectionIndex.clear();
-    for (size_t i = m_sections.size(); i-- > 0;) {
-        Section &s = m_sections[i];
-        m_sectionIndex.insert(fold(s.name), int(i));
-        s.keyIndex.clear();
-        for (size_t k = s.lines.size(); k-- > 0;)
-            if (s.lines[k].isKey)
-                s.keyIndex.insert(fold(s.lines[k].key), int(k));
-    }
-}
-
 void IniFile::writeLeadingString(const QString &section, const QString &key, const QString &value)
 {
     if (valueExists(section, key)) {
         writeString(section, key, value);
         return;
     }
+    // Everything after the new section or line moves by one: the indexes follow (the new name
+    // is missing, so it is the first of its name).
+    const QString sectionFold = fold(section);
     if (!sectionExists(section)) {
         Section s;
         s.name = section;
         s.header = QLatin1Char('[') + section + QLatin1Char(']');
         m_sections.insert(m_sections.begin(), std::move(s));
-        rebuildIndexes();
+        m_lastSection = -1;
+        for (int &i : m_sectionIndex)
+            ++i;
+        m_sectionIndex.insert(sectionFold, 0);
     }
-    Section &target = m_sections[size_t(m_sectionIndex.value(fold(section)))];
+    Section &target = m_sections[size_t(m_sectionIndex.value(sectionFold))];
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Line line;
@@ -271,8 +319,11 @@ void IniFile::writeLeadingString(const QString &section, const QString &key, con
     line.key = trimmed(key);
     line.value = trimmed(v);
     line.isKey = true;
+    const QString keyFold = fold(line.key);
     target.lines.insert(target.lines.begin(), std::move(line));
-    rebuildIndexes();
+    for (int &i : target.keyIndex)
+        ++i;
+    target.keyIndex.insert(keyFold, 0);
     m_modified = true;
 }
 
@@ -293,10 +344,10 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    const auto sit = m_sectionIndex.constFind(fold(section));
-    if (sit == m_sectionIndex.cend())
+    const int at = sectionOf(section);
+    if (at < 0)
         return;
-    Section &s = m_sections[size_t(*sit)];
+    Section &s = m_sections[size_t(at)];
     const auto kit = s.keyIndex.constFind(fold(key));
     if (kit == s.keyIndex.cend())
         return;

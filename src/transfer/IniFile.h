@@ -88,15 +88,21 @@ private:
     };
 
     static QString fold(const QString &name);
+    // The length of toData() in bytes.
+    qsizetype dataSize() const;
     void addLine(const QString &line);
+    // The index of the section's first occurrence, or -1.
+    int sectionOf(const QString &section) const;
     const Section *findSection(const QString &section) const;
     void clear();
-    void rebuildIndexes();
 
     QString m_path;
     std::vector<QString> m_preamble;
     std::vector<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // folded name -> first section index
+    // The last name sectionOf() found, as given, and its index (-1: none).
+    mutable QString m_lastSectionName;
+    mutable int m_lastSection = -1;
     bool m_modified = false;
 };
 

@@ -33,6 +33,7 @@ static const char kText[] = "; text before the first section is ignored\r\n"
                             "  Nome Configurazione  =  Golf 1.4  \r\n"
                             "Quoted=\"a b\"\r\n"
                             "Empty=\r\n"
+                            "Citt\xe0=Roma\r\n"
                             "Bare line\r\n"
                             "Equals=a=b\r\n"
                             "versionefile=2\r\n"
@@ -56,6 +57,7 @@ void TestIni::lookup_data()
                                   << "VersioneFile" << true << "1";
     QTest::newRow("key case, first match wins") << "Generale"
                                                 << "VERSIONEFILE" << true << "1";
+    QTest::newRow("key case beyond ASCII") << "GENERALE" << QString::fromUtf8("CITT\u00c0") << true << "Roma";
     QTest::newRow("key with spaces, trimmed") << "Generale"
                                               << "Nome Configurazione" << true << "Golf 1.4";
     QTest::newRow("quoted value reads without its quotes") << "Generale"
