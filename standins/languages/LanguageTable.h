@@ -14,7 +14,7 @@ struct Language {
 };
 
 // Text numbers per language: text k of language n is resource n x kMaxStrings + k.
-constexpr int kMaxStrings = 1000;
+constexpr int kMaxStrings = 2000;
 
 extern const Language kLanguages[];
 extern const int kLanguageCount;

@@ -6,7 +6,7 @@
 // Table format: one text a line, "<number>[+]<TAB><text>"; lines starting with '#' and empty
 // lines are skipped; \n, \t and \\ are escapes. A '+' marks a text that only the language
 // library holds. The first language file also gives the program's own table (texts without
-// '+'). A number a language lacks takes the fallback language's text. Numbers run 0-999.
+// '+'). A number a language lacks takes the fallback language's text. Numbers run 0-1999.
 // Each --ini writes the language file of one table (section MessStrings, 15 keys).
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMaxStrings = 1000;
+constexpr int kMaxStrings = 2000;
 
 struct Table {
     QString file;
