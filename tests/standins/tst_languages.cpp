@@ -51,12 +51,12 @@ private slots:
     void countsAndNames()
     {
         QCOMPARE(m_maxLanguages(), 3);
-        QCOMPARE(m_maxStrings(), 1000);
+        QCOMPARE(m_maxStrings(), 2000);
         QCOMPARE(text(0), QStringLiteral("Italiano"));
-        QCOMPARE(text(1000), QStringLiteral("English"));
-        QCOMPARE(text(2000), QStringLiteral("Deutsch"));
+        QCOMPARE(text(2000), QStringLiteral("English"));
+        QCOMPARE(text(4000), QStringLiteral("Deutsch"));
         QCOMPARE(text(1), QStringLiteral("Lingua"));  // text 1 stays a caption, no character set
-        QCOMPARE(text(1002), QStringLiteral("1252")); // the code page
+        QCOMPARE(text(2002), QStringLiteral("1252")); // the code page
     }
 
     void lookup_data()
@@ -64,9 +64,9 @@ private slots:
         QTest::addColumn<unsigned>("id");
         QTest::addColumn<QString>("expected");
         QTest::newRow("Italian 297") << 297u << QStringLiteral("GPL");
-        QTest::newRow("English 297") << 1297u << QStringLiteral("LPG");
-        QTest::newRow("German 297") << 2297u << QStringLiteral("Autogas");
-        QTest::newRow("German falls back to English") << 2052u << QStringLiteral("Completed");
+        QTest::newRow("English 297") << 2297u << QStringLiteral("LPG");
+        QTest::newRow("German 297") << 4297u << QStringLiteral("Autogas");
+        QTest::newRow("German falls back to English") << 4052u << QStringLiteral("Completed");
         QTest::newRow("accented text") << 48u
                                        << QStringLiteral("La centralina attualmente connessa non è compatibile.");
         QTest::newRow("line break")
@@ -74,7 +74,7 @@ private slots:
             << QStringLiteral(
                    "La centralina è disconnessa poichè non risponde correttamente. \nImpossibile connettersi.");
         QTest::newRow("number without text") << 11u << QString();
-        QTest::newRow("language beyond the count") << 3297u << QString();
+        QTest::newRow("language beyond the count") << 6297u << QString();
         QTest::newRow("far beyond the count") << 4000000000u << QString();
     }
     void lookup()
@@ -88,14 +88,14 @@ private slots:
     {
         char16_t buf[8];
         std::fill(std::begin(buf), std::end(buf), u'#');
-        QCOMPARE(m_load(1297, buf, 3), 2); // room 3: two characters and the zero
+        QCOMPARE(m_load(2297, buf, 3), 2); // room 3: two characters and the zero
         QCOMPARE(QString::fromUtf16(buf, 2), QStringLiteral("LP"));
         QCOMPARE(buf[2], char16_t(0));
         QCOMPARE(buf[3], u'#');
-        QCOMPARE(m_load(1297, buf, 1), 0);
+        QCOMPARE(m_load(2297, buf, 1), 0);
         QCOMPARE(buf[0], char16_t(0));
-        QCOMPARE(m_load(1297, buf, 0), 0);
-        QCOMPARE(m_load(1297, nullptr, 8), 0);
+        QCOMPARE(m_load(2297, buf, 0), 0);
+        QCOMPARE(m_load(2297, nullptr, 8), 0);
         buf[0] = u'#';
         QCOMPARE(m_load(11, buf, 8), 0); // missing: empty text
         QCOMPARE(buf[0], char16_t(0));
