@@ -31,6 +31,14 @@ int HeadlessMessageBoxes::show(QWidget *, const QString &text, const QString &ca
     return l.escapeResult != 0 ? l.escapeResult : l.buttons.last();
 }
 
+int &XdgMailer::openMailPrograms()
+{
+    static int open = 0;
+    return open;
+}
+
+int XdgMailer::openPrograms() { return openMailPrograms(); }
+
 bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const QString &body)
 {
     // xdg-email would look for a mail program itself and fail only after seconds, after the
@@ -74,7 +82,11 @@ bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const 
     else
         ended = true;
     if (!ended) {
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        ++openMailPrograms();
+        QObject::connect(process, &QProcess::finished, process, [process] {
+            --openMailPrograms();
+            process->deleteLater();
+        });
         return true;
     }
     const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;

@@ -41,8 +41,11 @@ public:
         : m_program(std::move(program)), m_startWaitMs(startWaitMs)
     {}
     bool sendFile(const QString &filePath, const QString &subject, const QString &body) override;
+    // Mail programs handed a message that are still open (each is freed once it ends).
+    static int openPrograms();
 
 private:
+    static int &openMailPrograms();
     QString m_program;
     int m_startWaitMs;
 };

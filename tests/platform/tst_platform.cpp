@@ -91,16 +91,24 @@ private slots:
         platform::ScopedService<platform::Shell> useShell(&shell);
         QTemporaryDir dir;
         if (program == QLatin1String("stays open")) {
-            // Its output goes nowhere: a left-over sleep holds no pipe of this test open.
+            // Its output goes nowhere: it holds no pipe of this test open.
             program = dir.filePath(QStringLiteral("mail"));
             QFile script(program);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\nsleep 5\n");
+            // Open until the test lets it end.
+            script.write("#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\nwhile [ ! -e \"$0.quit\" ]; do sleep 0.05; done\n");
             script.close();
             QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
         platform::XdgMailer mailer(program, 200);
         QTEST(mailer.sendFile(QStringLiteral("/tmp/a.gca"), QStringLiteral("a.gca"), QString()), "sent");
+        if (program.startsWith(dir.path())) {
+            QCOMPARE(platform::XdgMailer::openPrograms(), 1);
+            QFile quit(program + QStringLiteral(".quit"));
+            QVERIFY(quit.open(QIODevice::WriteOnly));
+            quit.close();
+            QTRY_COMPARE(platform::XdgMailer::openPrograms(), 0);
+        }
         QCOMPARE(shell.processes().size(), 1);
         QCOMPARE(shell.processes()[0].program, QStringLiteral("xdg-mime"));
         QCOMPARE(shell.processes()[0].arguments,
