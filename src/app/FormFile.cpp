@@ -620,15 +620,11 @@ void TFormFile::ButtonSendClick()
     }
     // The path and the subject go to the mail program whole, or not at all.
     if (!configfile::mailCanCarry(path) || !configfile::mailCanCarry(subject)) {
-        platform::messageBoxes().show(
-            this, QStringLiteral("The file name is too long for the mail program. No message was sent."), windowTitle(),
-            platform::mb::IconError);
+        platform::messageBoxes().show(this, text(1123), windowTitle(), platform::mb::IconError);
         return;
     }
     if (!platform::mailer().sendFile(path, subject, QString()))
-        platform::messageBoxes().show(this,
-                                      QStringLiteral("One or more unspecified errors occurred. No message was sent."),
-                                      windowTitle(), platform::mb::IconError);
+        platform::messageBoxes().show(this, text(1122), windowTitle(), platform::mb::IconError);
 }
 
 // While a transfer runs behind the wait window the dialog is disabled; the window system may

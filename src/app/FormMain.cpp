@@ -175,12 +175,22 @@ TFormMain::~TFormMain()
     if (!m_firstShowDone) // the busy cursor of the construction is still set
         QGuiApplication::restoreOverrideCursor();
     platform::forms::remove(this);
+    for (const QPointer<QWidget> &w : std::as_const(m_adoptedScopes))
+        delete w.data();
 }
 
 ConfigEditor *TFormMain::configForm() const { return m_config.get(); }
 Oscilloscope *TFormMain::scopeForm() const { return m_scope.get(); }
 void TFormMain::setConfigForm(ConfigEditor *f) { m_config = f; }
 void TFormMain::setScopeForm(Oscilloscope *f) { m_scope = f; }
+
+void TFormMain::adoptScopeForm(Oscilloscope *f)
+{
+    m_scope = f;
+    m_adoptedScopes.removeAll(nullptr);
+    if (f)
+        m_adoptedScopes.append(f->widget());
+}
 TFormSplash *TFormMain::splash() const { return m_splash; }
 
 QAction *TFormMain::newAction(const char *name, const QString &caption)
@@ -640,7 +650,12 @@ void TFormMain::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    // FormClose:
+    // FormClose: the oscilloscope, a window of its own, goes with this one (its recording
+    // stopped first: a recording window refuses to close).
+    if (m_scope && m_scope.widget()->isVisible()) {
+        m_scope->StopRecording();
+        m_scope.widget()->close();
+    }
     m_data.setNotifyWindow(nullptr);
     if (m_data.isConnected())
         ActionDisconnettiExecute();

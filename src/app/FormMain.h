@@ -42,6 +42,9 @@ public:
     // The windows created at start-up beside this one (may stay null).
     void setConfigForm(ConfigEditor *f);
     void setScopeForm(Oscilloscope *f);
+    // A later oscilloscope (a top-level window the live view made) becomes the one in force;
+    // this window frees it when it is destroyed. Closing this window closes the one in force.
+    void adoptScopeForm(Oscilloscope *f);
     ConfigEditor *configForm() const;
     Oscilloscope *scopeForm() const;
 
@@ -207,6 +210,7 @@ private:
     ShellData &m_data;
     UpperRef<ConfigEditor> m_config;
     UpperRef<Oscilloscope> m_scope;
+    QList<QPointer<QWidget>> m_adoptedScopes;
     QPointer<TFormSplash> m_splash;
     int m_zoom = 100;
     QSpacerItem *m_scrollGap = nullptr; // between the buttons and PanelScroll

@@ -227,7 +227,7 @@ double Chart::bottomValueAt(double x) const
     const double w = std::max(1, plot.width());
     // The layer's own mapping when it stands, so that what is seen is what is clicked.
     if (!m_dirty && !m_layer.isNull())
-        return m_layerX0 + (x - plot.left()) / m_layerPxPerSec;
+        return (m_layerCol + (x - plot.left())) / m_layerPxPerSec;
     return m_xMin + (x - plot.left()) * (m_xMax - m_xMin) / w;
 }
 
@@ -243,29 +243,29 @@ void Chart::setLegendVisible(bool on)
 
 void Chart::setLegendColours(const QColor &back, const QColor &text)
 {
-    m_legendBack = back;
-    m_legendText = text;
+    m_ink.legendBack = back;
+    m_ink.legendText = text;
     viewChanged();
 }
 
 void Chart::setBackground(const QColor &c)
 {
-    const bool wallFollows = m_wall == m_background;
-    m_background = c;
+    const bool wallFollows = m_ink.wall == m_ink.background;
+    m_ink.background = c;
     if (wallFollows)
-        m_wall = c;
+        m_ink.wall = c;
     viewChanged();
 }
 
 void Chart::setWall(const QColor &c)
 {
-    m_wall = c;
+    m_ink.wall = c;
     viewChanged();
 }
 
 void Chart::setAxisTextColour(const QColor &c)
 {
-    m_axisText = c;
+    m_ink.axisText = c;
     viewChanged();
 }
 
@@ -385,22 +385,80 @@ Chart::View Chart::viewFor(const QRect &plot) const
     v.y1 = leftMax();
     widen(v.y0, v.y1);
     v.plot = QRectF(plot);
+    v.pps = v.plot.width() / (v.x1 - v.x0);
+    v.col = v.x0 * v.pps;
     return v;
 }
 
-void Chart::drawTrace(QPainter &p, const View &v, int trace) const
+Chart::View Chart::layerView(const QRect &plot) const
+{
+    View v;
+    v.pps = m_layerPxPerSec;
+    v.col = m_layerCol;
+    v.x0 = m_layerCol / m_layerPxPerSec;
+    v.x1 = v.x0 + plot.width() / m_layerPxPerSec;
+    v.y0 = m_layerY0;
+    v.y1 = m_layerY1;
+    v.plot = QRectF(plot);
+    return v;
+}
+
+double Chart::View::x(double time) const { return clampCoord(plot.left() + (time * pps - col)); }
+
+double Chart::View::y(double value) const
+{
+    return clampCoord(plot.bottom() - (value - y0) * plot.height() / (y1 - y0));
+}
+
+// The samples a drawing of the view takes: those whose pixel lies in the plot or within a few
+// pixels of it, and one more on each side (a range, not a window's edge, decides where the
+// lines start and end, so the corners inside the plot are the same whatever is drawn).
+Chart::Span Chart::spanOf(const View &v, double from, double to) const
+{
+    Span s;
+    const double left = v.col + (from - v.plot.left()) - kEdge, right = v.col + (to - v.plot.left()) + kEdge;
+    const std::size_t i0 = m_store.firstInColumn(v.pps, left), i1 = m_store.firstInColumn(v.pps, right);
+    s.a = i0 > 0 ? i0 - 1 : 0;
+    s.b = std::min(i1 + 1, m_store.size());
+    return s;
+}
+
+bool Chart::denseView(const View &v) const
+{
+    if (!m_store.monotonic())
+        return false;
+    const Span s = spanOf(v, v.plot.left(), v.plot.right());
+    return s.b - s.a > std::size_t(2 * columnsOf(v));
+}
+
+int Chart::columnsOf(const View &v) { return std::max(1, int(std::ceil(v.plot.width()))); }
+
+QRegion Chart::dashStripes(const View &v, int from, int to)
+{
+    // Dashes stand at fixed times, whatever part of the line is drawn: 8 pixels drawn, 4 not.
+    QRegion r;
+    const long long first = std::llround(v.col);
+    for (int x = from; x < to;) {
+        const long long phase = ((first + (x - int(v.plot.left()))) % 12 + 12) % 12;
+        const int len = phase < 8 ? int(8 - phase) : int(12 - phase);
+        if (phase < 8)
+            r += QRect(x, int(v.plot.top()) - 1, std::min(len, to - x), int(v.plot.height()) + 2);
+        x += len;
+    }
+    return r;
+}
+
+void Chart::drawTrace(QPainter &p, const View &v, int trace, int from, int to, const Ink &ink) const
 {
     const Trace &t = m_traces[std::size_t(trace)];
     if (!t.active || m_store.pointCount(trace) == 0)
         return;
-    QPen pen(t.colour, t.width, t.dashed ? Qt::DashLine : Qt::SolidLine);
+    // On paper a white line would vanish: it is drawn black.
+    const QColor colour = ink.print && t.colour == QColor(Qt::white) ? QColor(Qt::black) : t.colour;
+    QPen pen(colour, t.width, Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     p.setPen(pen);
-    const double sx = v.plot.width() / (v.x1 - v.x0);
-    const double sy = v.plot.height() / (v.y1 - v.y0);
-    auto X = [&](double time) { return clampCoord(v.plot.left() + (time - v.x0) * sx); };
-    auto Y = [&](double val) { return clampCoord(v.plot.bottom() - (val - v.y0) * sy); };
 
     QPolygonF line;
     auto flush = [&] {
@@ -410,6 +468,7 @@ void Chart::drawTrace(QPainter &p, const View &v, int trace) const
             p.drawPoint(line.front());
         line.clear();
     };
+    // Long lines are drawn in pieces that break at fixed samples.
     auto raw = [&](std::size_t a, std::size_t b) {
         for (std::size_t i = a; i < b; ++i) {
             const double val = m_store.value(trace, i);
@@ -417,8 +476,8 @@ void Chart::drawTrace(QPainter &p, const View &v, int trace) const
                 flush();
                 continue;
             }
-            line.append(QPointF(X(m_store.time(i)), Y(val)));
-            if (line.size() >= 1024) { // long polylines in pieces, joined
+            line.append(QPointF(v.x(m_store.time(i)), v.y(val)));
+            if (i % 1024 == 1023) {
                 const QPointF last = line.back();
                 flush();
                 line.append(last);
@@ -427,101 +486,94 @@ void Chart::drawTrace(QPainter &p, const View &v, int trace) const
         flush();
     };
     if (!m_store.monotonic()) {
+        if (t.dashed) {
+            p.save();
+            p.setClipRegion(dashStripes(v, from, to), Qt::IntersectClip);
+        }
         raw(0, m_store.size());
+        if (t.dashed)
+            p.restore();
         return;
     }
-    const std::size_t i0 = m_store.lowerBound(v.x0), i1 = m_store.upperBound(v.x1);
-    const std::size_t a = i0 > 0 ? i0 - 1 : 0, b = std::min(i1 + 1, m_store.size());
-    const int columns = std::max(1, int(std::ceil(v.plot.width())));
-    if (b - a <= std::size_t(2 * columns)) {
-        raw(a, b);
+    const Span all = spanOf(v, v.plot.left(), v.plot.right());
+    const int columns = columnsOf(v);
+    if (all.b - all.a <= std::size_t(2 * columns)) {
+        const Span part = spanOf(v, from, to);
+        if (t.dashed) {
+            p.save();
+            p.setClipRegion(dashStripes(v, from, to), Qt::IntersectClip);
+        }
+        raw(std::max(all.a, part.a), std::min(all.b, part.b));
+        if (t.dashed)
+            p.restore();
         return;
     }
-    // The min/max envelope per pixel column, joined to the samples just outside the window.
-    // Columns this dense leave no gaps for a dash pattern to show: the line is drawn solid.
-    pen.setStyle(Qt::SolidLine);
-    p.setPen(pen);
-    const std::vector<SampleStore::Column> env = m_store.envelope(trace, v.x0, v.x1, columns);
+    // The min/max envelope per pixel column, from a few columns before the plot to a few after
+    // it, joined to the samples on either side. Columns this dense leave no gaps for a dash
+    // pattern to show: the line is drawn solid.
+    const double first = std::round(v.col) - kEdge;
+    const int count = columns + 2 * kEdge;
+    const std::vector<SampleStore::Column> env = m_store.envelopeByPixel(trace, v.pps, first, count);
+    const std::size_t i0 = m_store.firstInColumn(v.pps, first), i1 = m_store.firstInColumn(v.pps, first + count);
+    // Where column c is drawn: a quarter pixel into it, not its middle, so that no end of the
+    // short joins between columns falls on a pixel's centre (where the last bit of the
+    // stroker's rounding would decide, differently for a view moved by whole pixels). A sample
+    // outside the columns stands in its own pixel the same way.
+    auto middle = [&](double c) { return v.plot.left() + (c - kEdge) + (std::round(v.col) - v.col) + 0.25; };
+    auto outside = [&](std::size_t i) {
+        return QPointF(middle(std::floor(m_store.time(i) * v.pps) - first), v.y(m_store.value(trace, i)));
+    };
     // Separate segments (each column's min-max stroke and the joins between columns): one long
-    // polyline that turns back on itself at every column costs the stroker far more.
+    // polyline that turns back on itself at every column costs the stroker far more. Only the
+    // columns near the part asked for are handed to the painter.
+    const int c0 = int(std::floor(from - v.plot.left())), c1 = int(std::ceil(to - v.plot.left())) + 2 * kEdge;
     std::vector<QLineF> lines;
-    lines.reserve(std::size_t(columns) * 2 + 2);
     bool have = false;
     QPointF prev;
-    if (a < i0 && SampleStore::present(m_store.value(trace, a))) {
-        prev = QPointF(X(m_store.time(a)), Y(m_store.value(trace, a)));
+    int prevColumn = -1;
+    if (i0 > 0 && SampleStore::present(m_store.value(trace, i0 - 1))) {
+        prev = outside(i0 - 1);
         have = true;
     }
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < count; ++c) {
         const SampleStore::Column &col = env[std::size_t(c)];
         if (!col.valid)
             continue;
-        const double x = v.plot.left() + c + 0.5;
-        if (have)
-            lines.emplace_back(prev, QPointF(x, Y(col.first)));
-        if (col.max > col.min)
-            lines.emplace_back(QPointF(x, Y(col.min)), QPointF(x, Y(col.max)));
-        prev = QPointF(x, Y(col.last));
+        const double x = middle(c);
+        if (have && c >= c0 && prevColumn <= c1)
+            lines.emplace_back(prev, QPointF(x, v.y(col.first)));
+        if (col.max > col.min && c >= c0 && c <= c1)
+            lines.emplace_back(QPointF(x, v.y(col.min)), QPointF(x, v.y(col.max)));
+        prev = QPointF(x, v.y(col.last));
+        prevColumn = c;
         have = true;
     }
-    if (have && b > i1 && SampleStore::present(m_store.value(trace, b - 1)))
-        lines.emplace_back(prev, QPointF(X(m_store.time(b - 1)), Y(m_store.value(trace, b - 1))));
+    if (have && i1 < m_store.size() && SampleStore::present(m_store.value(trace, i1)))
+        lines.emplace_back(prev, outside(i1));
     if (!lines.empty())
         p.drawLines(lines.data(), int(lines.size()));
 }
 
-void Chart::drawTraces(QPainter &p, const View &v, std::size_t from, std::size_t to) const
-{
-    // New segments only: from the last sample drawn to the newest, raw.
-    const double sx = v.plot.width() / (v.x1 - v.x0);
-    const double sy = v.plot.height() / (v.y1 - v.y0);
-    const std::size_t a = from > 0 ? from - 1 : 0;
-    for (int tr = 0; tr < kTraces; ++tr) {
-        const Trace &t = m_traces[std::size_t(tr)];
-        if (!t.active || m_store.pointCount(tr) == 0)
-            continue;
-        QPen pen(t.colour, t.width, t.dashed ? Qt::DashLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        QPolygonF line;
-        for (std::size_t i = a; i < to; ++i) {
-            const double val = m_store.value(tr, i);
-            if (!SampleStore::present(val)) {
-                if (line.size() >= 2)
-                    p.drawPolyline(line);
-                line.clear();
-                continue;
-            }
-            line.append(QPointF(clampCoord(v.plot.left() + (m_store.time(i) - v.x0) * sx),
-                                clampCoord(v.plot.bottom() - (val - v.y0) * sy)));
-        }
-        if (line.size() >= 2)
-            p.drawPolyline(line);
-    }
-}
-
-void Chart::drawBars(QPainter &p, const View &v, int series, std::size_t from) const
+void Chart::drawBars(QPainter &p, const View &v, int series) const
 {
     const BarSeries &b = m_bars[std::size_t(series)];
-    const double sx = v.plot.width() / (v.x1 - v.x0);
-    const double sy = v.plot.height() / (v.y1 - v.y0);
     p.setPen(QPen(b.outline, 1));
     p.setBrush(b.colour);
-    const double zero = clampCoord(v.plot.bottom() - (0 - v.y0) * sy);
-    for (std::size_t k = from; k < b.x.size(); ++k) {
-        const double x = clampCoord(v.plot.left() + (b.x[k] - v.x0) * sx);
-        const double y = clampCoord(v.plot.bottom() - (b.y[k] - v.y0) * sy);
+    const double zero = v.y(0);
+    for (std::size_t k = 0; k < b.x.size(); ++k) {
+        const double x = v.x(b.x[k]);
+        const double y = v.y(b.y[k]);
         p.drawRect(QRectF(x - kBarWidth / 2.0, std::min(y, zero), kBarWidth, std::abs(zero - y)));
     }
     p.setBrush(Qt::NoBrush);
 }
 
-void Chart::drawLegend(QPainter &p, const QRect &r) const
+void Chart::drawLegend(QPainter &p, const QRect &r, const Ink &ink) const
 {
     if (!m_legendVisible || r.isEmpty())
         return;
-    p.fillRect(r, m_legendBack);
-    p.setPen(m_legendText);
+    p.fillRect(r, ink.legendBack);
+    p.setPen(ink.legendText);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     const QFontMetrics fm = p.fontMetrics();
     const int rowH = fm.height() + 2;
@@ -532,7 +584,7 @@ void Chart::drawLegend(QPainter &p, const QRect &r) const
         if (y + rowH > r.bottom() + 1)
             break;
         const QRect box(r.left() + 4, y + (rowH - 10) / 2, 10, 10);
-        p.setPen(m_legendText);
+        p.setPen(ink.legendText);
         p.setBrush(Qt::NoBrush);
         p.drawRect(box);
         if (t.active) {
@@ -541,17 +593,17 @@ void Chart::drawLegend(QPainter &p, const QRect &r) const
         }
         p.setPen(QPen(t.colour, 2, t.dashed ? Qt::DashLine : Qt::SolidLine));
         p.drawLine(r.left() + 18, y + rowH / 2, r.left() + 32, y + rowH / 2);
-        p.setPen(m_legendText);
+        p.setPen(ink.legendText);
         p.drawText(QRect(r.left() + 38, y, r.width() - 40, rowH), Qt::AlignLeft | Qt::AlignVCenter, t.title);
         y += rowH;
     }
 }
 
-void Chart::drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &size) const
+void Chart::drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &size, const Ink &ink) const
 {
-    p.fillRect(QRect(QPoint(0, 0), size), m_background);
+    p.fillRect(QRect(QPoint(0, 0), size), ink.background);
     const QFontMetrics fm = p.fontMetrics();
-    p.setPen(m_axisText);
+    p.setPen(ink.axisText);
     if (!m_title.isEmpty())
         p.drawText(QRect(0, kMargin / 2, size.width(), l.titleHeight), Qt::AlignCenter, m_title);
     // Left axis labels.
@@ -569,13 +621,13 @@ void Chart::drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &
     if (!m_bottomTitle.isEmpty())
         p.drawText(QRect(l.plot.left(), l.plot.bottom() + fm.height() + 8, l.plot.width(), fm.height() + 2),
                    Qt::AlignCenter, m_bottomTitle);
-    drawLegend(p, l.legend);
+    drawLegend(p, l.legend, ink);
 }
 
-void Chart::drawBottomLabels(QPainter &p, const Layout &l, const View &v) const
+void Chart::drawBottomLabels(QPainter &p, const Layout &l, const View &v, const Ink &ink) const
 {
     const QFontMetrics fm = p.fontMetrics();
-    p.setPen(m_axisText);
+    p.setPen(ink.axisText);
     const int labelW = fm.horizontalAdvance(bottomLabel(std::max(std::abs(v.x0), std::abs(v.x1)), m_thousands)) + 16;
     const double step = niceStep((v.x1 - v.x0) / std::max(2, l.plot.width() / labelW));
     const double sx = l.plot.width() / (v.x1 - v.x0);
@@ -589,6 +641,20 @@ void Chart::drawBottomLabels(QPainter &p, const Layout &l, const View &v) const
     }
 }
 
+void Chart::drawLayerPart(const QRect &plot, int from, int to)
+{
+    const View v = layerView(QRect(QPoint(0, 0), plot.size()));
+    QPainter p(&m_layer);
+    const QRect part(from, 0, to - from, plot.height());
+    p.fillRect(part, m_ink.wall);
+    p.setClipRect(part);
+    for (int tr = 0; tr < kTraces; ++tr)
+        drawTrace(p, v, tr, from, to, m_ink);
+    for (int s = 0; s < BarCount; ++s)
+        if (s != CursorePos && s != CursoreNeg)
+            drawBars(p, v, s);
+}
+
 void Chart::redrawLayer()
 {
     const Layout l = layoutFor(size(), fontMetrics());
@@ -597,17 +663,17 @@ void Chart::redrawLayer()
     if (m_layer.size() != device)
         m_layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
     m_layer.setDevicePixelRatio(dpr);
-    m_layer.fill(m_wall);
-    View v = viewFor(QRect(QPoint(0, 0), l.plot.size()));
-    {
-        QPainter p(&m_layer);
-        p.setClipRect(QRectF(0, 0, l.plot.width(), l.plot.height()));
-        for (int tr = 0; tr < kTraces; ++tr)
-            drawTrace(p, v, tr);
-        for (int s = 0; s < BarCount; ++s)
-            if (s != CursorePos && s != CursoreNeg)
-                drawBars(p, v, s, 0);
-    }
+    // The layer's left edge stands on a whole pixel counted from time 0, so that a later move
+    // by whole pixels keeps every sample on the pixel a whole drawing gives it. The scale is
+    // kept while the span is the same.
+    const View v = viewFor(QRect(QPoint(0, 0), l.plot.size()));
+    if (!(std::abs(v.pps - m_layerPxPerSec) <= 1e-9 * m_layerPxPerSec))
+        m_layerPxPerSec = v.pps;
+    m_layerCol = std::round(v.x0 * m_layerPxPerSec);
+    m_layerY0 = v.y0;
+    m_layerY1 = v.y1;
+    m_layerDense = denseView(layerView(QRect(QPoint(0, 0), l.plot.size())));
+    drawLayerPart(l.plot, 0, l.plot.width());
     const QSize frameSize = (QSizeF(size()) * dpr).toSize();
     if (m_frame.size() != frameSize)
         m_frame = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
@@ -615,12 +681,8 @@ void Chart::redrawLayer()
     {
         QPainter p(&m_frame);
         p.setFont(font());
-        drawFrame(p, l, viewFor(l.plot), size());
+        drawFrame(p, l, viewFor(l.plot), size(), m_ink);
     }
-    m_layerX0 = v.x0;
-    m_layerY0 = v.y0;
-    m_layerY1 = v.y1;
-    m_layerPxPerSec = l.plot.width() / (v.x1 - v.x0);
     m_drawnSamples = m_store.size();
     for (int s = 0; s < BarCount; ++s)
         m_drawnBars[std::size_t(s)] = m_bars[std::size_t(s)].x.size();
@@ -632,59 +694,81 @@ void Chart::updateLayer()
 {
     const Layout l = layoutFor(size(), fontMetrics());
     const qreal dpr = devicePixelRatioF();
+    const int w = l.plot.width();
     bool full = m_dirty || m_layer.isNull() || m_layer.size() != (QSizeF(l.plot.size()) * dpr).toSize()
         || !m_store.monotonic() || m_store.size() < m_drawnSamples;
     const View now = viewFor(l.plot);
     if (!full && (now.y0 != m_layerY0 || now.y1 != m_layerY1))
         full = true; // the left axis moved (automatic range)
-    const double pxPerSec = l.plot.width() / (now.x1 - now.x0);
-    if (!full && std::abs(pxPerSec - m_layerPxPerSec) > 1e-9 * m_layerPxPerSec)
+    if (!full && std::abs(now.pps - m_layerPxPerSec) > 1e-9 * m_layerPxPerSec)
         full = true;
     for (int s = 0; !full && s < BarCount; ++s)
         if (m_bars[std::size_t(s)].x.size() < m_drawnBars[std::size_t(s)])
             full = true;
-    const double shift = (m_xMin - m_layerX0) * m_layerPxPerSec;
-    if (!full && (shift < -0.5 || shift >= l.plot.width()))
+    const double col = std::round(now.x0 * m_layerPxPerSec);
+    const double moved = col - m_layerCol;
+    if (!full && std::abs(moved) >= w)
         full = true;
+    if (!full) {
+        // A move by whole pixels (the recording's scroll, a step to a marker, a pan).
+        const double before = m_layerCol;
+        m_layerCol = col;
+        if (denseView(layerView(QRect(QPoint(0, 0), l.plot.size()))) != m_layerDense)
+            full = true; // the drawing changes its kind: all of it again
+        m_layerCol = before;
+    }
     if (full) {
         redrawLayer();
         return;
     }
-    // Scroll by whole pixels; the layer's time origin follows exactly.
-    const int px = int(std::floor(shift));
-    if (px >= 1) {
-        const int dpx = int(std::lround(px * dpr));
-        const int w = m_layer.width();
-        const QRgb wall = m_wall.rgba();
+    const int dx = int(moved);
+    int from = w, to = 0; // the part to draw again
+    if (dx != 0) {
+        const int dpx = int(std::lround(std::abs(dx) * dpr));
+        const int iw = m_layer.width();
+        const QRgb wall = qPremultiply(m_ink.wall.rgba());
         for (int y = 0; y < m_layer.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(m_layer.scanLine(y));
-            std::memmove(line, line + dpx, std::size_t(w - dpx) * sizeof(QRgb));
-            std::fill(line + (w - dpx), line + w, qPremultiply(wall));
+            if (dx > 0) {
+                std::memmove(line, line + dpx, std::size_t(iw - dpx) * sizeof(QRgb));
+                std::fill(line + (iw - dpx), line + iw, wall);
+            } else {
+                std::memmove(line + dpx, line, std::size_t(iw - dpx) * sizeof(QRgb));
+                std::fill(line, line + dpx, wall);
+            }
         }
-        m_layerX0 += px / m_layerPxPerSec;
+        m_layerCol = col;
+        from = dx > 0 ? w - dx : 0;
+        to = dx > 0 ? w : -dx;
     }
-    const bool newSamples = m_store.size() > m_drawnSamples;
-    bool newBars = false;
-    for (int s = 0; s < BarCount; ++s)
-        newBars = newBars
-            || (s != CursorePos && s != CursoreNeg && m_bars[std::size_t(s)].x.size() > m_drawnBars[std::size_t(s)]);
-    if (newSamples || newBars || px >= 1) {
-        View v = now;
-        v.plot = QRectF(0, 0, l.plot.width(), l.plot.height());
-        v.x0 = m_layerX0;
-        v.x1 = m_layerX0 + l.plot.width() / m_layerPxPerSec;
-        QPainter p(&m_layer);
-        p.setClipRect(v.plot);
-        if (newSamples)
-            drawTraces(p, v, m_drawnSamples, m_store.size());
-        for (int s = 0; s < BarCount; ++s)
-            if (s != CursorePos && s != CursoreNeg)
-                drawBars(p, v, s, m_drawnBars[std::size_t(s)]);
-        m_drawnSamples = m_store.size();
-        for (int s = 0; s < BarCount; ++s)
-            m_drawnBars[std::size_t(s)] = m_bars[std::size_t(s)].x.size();
+    const View v = layerView(QRect(QPoint(0, 0), l.plot.size()));
+    auto take = [&](double x, int margin) {
+        if (!std::isfinite(x))
+            return;
+        from = std::min(from, int(std::floor(std::clamp(x, -1.0, w + 1.0))) - margin);
+        to = std::max(to, int(std::ceil(std::clamp(x, -1.0, w + 1.0))) + margin);
+    };
+    // New samples: from the last one drawn (its corner changes) to the newest.
+    if (m_store.size() > m_drawnSamples) {
+        take(v.x(m_store.time(m_drawnSamples > 0 ? m_drawnSamples - 1 : 0)), kEdge);
+        take(v.x(m_store.time(m_store.size() - 1)), kEdge);
+    }
+    for (int s = 0; s < BarCount; ++s) {
+        if (s == CursorePos || s == CursoreNeg)
+            continue;
+        const BarSeries &b = m_bars[std::size_t(s)];
+        for (std::size_t k = m_drawnBars[std::size_t(s)]; k < b.x.size(); ++k)
+            take(v.x(b.x[k]), kBarWidth + 1);
+    }
+    from = std::max(from, 0);
+    to = std::min(to, w);
+    if (from < to) {
+        drawLayerPart(l.plot, from, to);
         ++m_incremental;
     }
+    m_drawnSamples = m_store.size();
+    for (int s = 0; s < BarCount; ++s)
+        m_drawnBars[std::size_t(s)] = m_bars[std::size_t(s)].x.size();
 }
 
 void Chart::paintEvent(QPaintEvent *)
@@ -693,40 +777,44 @@ void Chart::paintEvent(QPaintEvent *)
     QPainter p(this);
     const Layout l = layoutFor(size(), fontMetrics());
     p.drawImage(QPoint(0, 0), m_frame);
-    View v = viewFor(l.plot);
-    v.x0 = m_layerX0;
-    v.x1 = m_layerX0 + l.plot.width() / m_layerPxPerSec;
-    drawBottomLabels(p, l, v);
+    const View v = layerView(l.plot);
+    drawBottomLabels(p, l, v, m_ink);
     p.drawImage(l.plot.topLeft(), m_layer);
     p.setClipRect(l.plot);
-    drawBars(p, v, CursorePos, 0);
-    drawBars(p, v, CursoreNeg, 0);
+    drawBars(p, v, CursorePos);
+    drawBars(p, v, CursoreNeg);
     if (m_drag == Drag::Zoom) {
-        p.setPen(QPen(m_axisText, 1, Qt::DashLine));
+        p.setPen(QPen(m_ink.axisText, 1, Qt::DashLine));
         p.drawRect(QRect(m_dragStart, m_dragNow).normalized());
     }
     p.setClipping(false);
-    p.setPen(m_axisText);
+    p.setPen(m_ink.axisText);
     p.drawRect(l.plot.adjusted(-1, -1, 0, 0));
 }
 
-QImage Chart::renderImage(const QSize &size) const
+QImage Chart::renderImage(const QSize &size, bool forPrint) const
 {
+    // Paper: a white page, black text and axes, whatever the screen shows.
+    Ink print;
+    print.background = print.wall = print.legendBack = Qt::white;
+    print.axisText = print.legendText = Qt::black;
+    print.print = true;
+    const Ink &ink = forPrint ? print : m_ink;
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setFont(font());
     const Layout l = layoutFor(size, p.fontMetrics());
     const View v = viewFor(l.plot);
-    drawFrame(p, l, v, size);
-    drawBottomLabels(p, l, v);
-    p.fillRect(l.plot, m_wall);
+    drawFrame(p, l, v, size, ink);
+    drawBottomLabels(p, l, v, ink);
+    p.fillRect(l.plot, ink.wall);
     p.setClipRect(l.plot);
     for (int tr = 0; tr < kTraces; ++tr)
-        drawTrace(p, v, tr);
+        drawTrace(p, v, tr, l.plot.left(), l.plot.right() + 1, ink);
     for (int s = 0; s < BarCount; ++s)
-        drawBars(p, v, s, 0);
+        drawBars(p, v, s);
     p.setClipping(false);
-    p.setPen(m_axisText);
+    p.setPen(ink.axisText);
     p.drawRect(l.plot.adjusted(-1, -1, 0, 0));
     return img;
 }

@@ -5,10 +5,13 @@
 // trace, rubber-band zoom, zoom to a percentage, undo zoom, panning along X and a click on the
 // time axis. Painted with QPainter on the raster engine.
 //
-// Speed: the traces and the marker lines live in a cached layer. While a recording grows,
-// samplesAppended() scrolls the layer by whole pixels and draws only the new segments; the
-// whole layer is drawn again only when the view changes (ranges, resize, legend, titles,
-// colours, activity), after a load (invalidate()) or when bars are removed. A full drawing
+// Speed: the traces and the marker lines live in a cached layer that always holds what a whole
+// drawing of the view would. When the time axis moves by whole pixels with its span kept (the
+// recording's scroll, a step to a marker, a pan) the layer is moved and only the columns it
+// uncovers are drawn; new samples and new bars draw only the columns they touch, with the
+// samples around them so that lines join as in a whole drawing. The whole layer is drawn again
+// when the view changes otherwise (span, left axis, resize, legend, titles, colours,
+// activity), after a load (invalidate()) or when bars are removed. A full drawing
 // costs O(pixels + blocks) per trace: where a pixel column holds more than one sample, the
 // trace is reduced to that column's first, last, min and max (SampleStore::envelope), so a
 // one-sample spike stays visible at any zoom. The cursor is drawn over the layer.
@@ -18,6 +21,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -99,10 +103,10 @@ public:
     void setLegendVisible(bool on);
     bool legendVisible() const { return m_legendVisible; }
     void setLegendColours(const QColor &back, const QColor &text);
-    QColor legendBackground() const { return m_legendBack; }
-    QColor legendText() const { return m_legendText; }
+    QColor legendBackground() const { return m_ink.legendBack; }
+    QColor legendText() const { return m_ink.legendText; }
     void setBackground(const QColor &c);
-    QColor background() const { return m_background; }
+    QColor background() const { return m_ink.background; }
     // The plot's wall (default: the background).
     void setWall(const QColor &c);
     void setAxisTextColour(const QColor &c);
@@ -122,8 +126,9 @@ public:
     void samplesAppended();
     // Everything changed (a load, a cleared store): the next paint draws the whole layer.
     void invalidate();
-    // The whole chart drawn into an image of that size (export, printing).
-    QImage renderImage(const QSize &size) const;
+    // The whole chart drawn into an image of that size (export); forPrint: on a white page
+    // with black text and axes (printing), the screen's colours untouched.
+    QImage renderImage(const QSize &size, bool forPrint = false) const;
     // Counters for tests: whole-layer drawings and incremental updates so far.
     int fullRedraws() const { return m_fullRedraws; }
     int incrementalUpdates() const { return m_incremental; }
@@ -147,23 +152,49 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    // A view of the time axis: time t stands at plot.left() + t x pps - col. The layer's col is
+    // a whole number, so that a move by whole pixels moves every point by exactly that much.
     struct View {
         double x0, x1, y0, y1;
         QRectF plot;
+        double pps = 1, col = 0;
+        double x(double time) const;
+        double y(double value) const;
     };
     struct Layout {
         QRect plot, legend;
         int titleHeight = 0;
     };
+    // The colours of everything but the traces and bars.
+    struct Ink {
+        QColor background = Qt::black, wall = Qt::black, axisText = Qt::white, legendBack = Qt::black,
+               legendText = Qt::white;
+        bool print = false;
+    };
+    // Samples [a, b) that a drawing takes.
+    struct Span {
+        std::size_t a = 0, b = 0;
+    };
+    // Pixels beyond the part drawn whose samples and corners are taken into the drawing.
+    static constexpr int kEdge = 3;
     Layout layoutFor(const QSize &size, const QFontMetrics &fm) const;
     View viewFor(const QRect &plot) const;
+    View layerView(const QRect &plot) const;
     void computeAutoRange(double &lo, double &hi) const;
-    void drawTraces(QPainter &p, const View &v, std::size_t from, std::size_t to) const;
-    void drawTrace(QPainter &p, const View &v, int trace) const;
-    void drawBars(QPainter &p, const View &v, int series, std::size_t from) const;
-    void drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &size) const;
-    void drawBottomLabels(QPainter &p, const Layout &l, const View &v) const;
-    void drawLegend(QPainter &p, const QRect &r) const;
+    Span spanOf(const View &v, double from, double to) const;
+    // Whether the view holds more than two samples a pixel (drawn as a per-column envelope).
+    bool denseView(const View &v) const;
+    static int columnsOf(const View &v);
+    static QRegion dashStripes(const View &v, int from, int to);
+    // One trace as a whole drawing of the view gives it in the pixel columns [from, to) (the
+    // painter's clip holds them).
+    void drawTrace(QPainter &p, const View &v, int trace, int from, int to, const Ink &ink) const;
+    void drawBars(QPainter &p, const View &v, int series) const;
+    void drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &size, const Ink &ink) const;
+    void drawBottomLabels(QPainter &p, const Layout &l, const View &v, const Ink &ink) const;
+    void drawLegend(QPainter &p, const QRect &r, const Ink &ink) const;
+    // The layer's columns [from, to) drawn again from the wall up.
+    void drawLayerPart(const QRect &plot, int from, int to);
     void redrawLayer();
     void updateLayer();
     void saveZoomOrigin();
@@ -177,8 +208,7 @@ private:
     double m_yMin = 0, m_yMax = 15;
     double m_xMin = 0, m_xMax = 30;
     bool m_legendVisible = true;
-    QColor m_legendBack = Qt::black, m_legendText = Qt::white;
-    QColor m_background = Qt::black, m_wall = Qt::black, m_axisText = Qt::white;
+    Ink m_ink;
     QString m_title, m_bottomTitle;
     bool m_thousands = true;
 
@@ -191,9 +221,10 @@ private:
     QImage m_layer;
     QImage m_frame; // background, left axis, titles and legend
     bool m_dirty = true;
-    double m_layerX0 = 0; // time at the layer's left edge
+    double m_layerCol = 0; // the layer's left edge, in whole pixels from time 0
     double m_layerY0 = 0, m_layerY1 = 1;
     double m_layerPxPerSec = 1;
+    bool m_layerDense = false;
     std::size_t m_drawnSamples = 0;
     std::array<std::size_t, BarCount> m_drawnBars{};
     int m_fullRedraws = 0;

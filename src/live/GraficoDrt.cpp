@@ -209,7 +209,7 @@ void TFormGraficoDrt::changeEvent(QEvent *e)
             main->setWindowState(main->windowState() | Qt::WindowMinimized);
 }
 
-TFormGestioneTracce *TFormGraficoDrt::buildTrackDialog()
+TFormGestioneTracce *TFormGraficoDrt::buildTrackDialog(const QRect &workArea)
 {
     auto *dialog = new TFormGestioneTracce(this);
     dialog->setWindowTitle(m_dialogCaption);
@@ -236,6 +236,18 @@ TFormGestioneTracce *TFormGraficoDrt::buildTrackDialog()
         QWidget::setTabOrder(previous, dialog->ButtonOk);
         QWidget::setTabOrder(dialog->ButtonOk, dialog->ButtonAnnulla);
     }
+    // Placed at its final size: centred on the main window, on its screen.
+    const auto *main = qobject_cast<QWidget *>(platform::forms::mainForm());
+    const QPoint centre = (main ? main : static_cast<QWidget *>(this))->frameGeometry().center();
+    QRect area = workArea;
+    if (area.isEmpty()) {
+        const QScreen *screen = QGuiApplication::screenAt(centre);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            area = screen->availableGeometry();
+    }
+    dialog->placeWithin(area, centre);
     return dialog;
 }
 

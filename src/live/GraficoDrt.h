@@ -43,8 +43,9 @@ public:
     void MenuAnnullaZoomClick();
     void MenuStampaClick();
     void MenuEsciClick();
-    // The trace dialog filled as the viewer fills it, and its result applied by name.
-    TFormGestioneTracce *buildTrackDialog();
+    // The trace dialog filled as the viewer fills it, and its result applied by name. It is
+    // placed within workArea (empty: the available area of the main window's screen).
+    TFormGestioneTracce *buildTrackDialog(const QRect &workArea = QRect());
     void applyTrackDialog(TFormGestioneTracce &dialog);
 
     const SampleStore &store() const { return m_store; }

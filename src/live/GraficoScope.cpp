@@ -108,6 +108,10 @@ TFormGraficoScope::TFormGraficoScope(app::TFormMain &main, TStreamDati &data, co
     // 3. Read-out factors and units.
     for (int i = 0; i < kTraces; ++i)
         m_factors[std::size_t(i)] = i == 0 ? 1000 : (i == 6 || i == 7) ? 10 : 1;
+    // What one recorded step is in a read-out: rpm and the level are whole numbers in the
+    // file (the level is read out in tenths of them), the others have six decimals.
+    for (int i = 0; i < kTraces; ++i)
+        m_steps[std::size_t(i)] = i == 0 ? 1 : i == 8 ? 10 : 1e6;
     const char *const units[kTraces] = {"rpm", "",  "ms", "ms", "bar", "bar", "\u00B0C", "\u00B0C", "",
                                         "%",   "%", "V",  "",   "ms",  "ms",  "%",       "%",       "V"};
     for (int i = 0; i < kTraces; ++i)
@@ -520,27 +524,24 @@ void TFormGraficoScope::deleteTemporary()
 
 bool TFormGraficoScope::liveTarget() const { return m_data.PollTarget == LiveFramePacket; }
 
-void TFormGraficoScope::refreshRunButton() { ButtonRunStop->setEnabled(m_recording || liveTarget()); }
-
-void TFormGraficoScope::showEvent(QShowEvent *e)
+QString TFormGraficoScope::readOut(double value, double factor, double steps)
 {
-    QMainWindow::showEvent(e);
-    refreshRunButton();
-}
-
-void TFormGraficoScope::changeEvent(QEvent *e)
-{
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange)
-        refreshRunButton();
-}
-
-QString TFormGraficoScope::readOut(double value, double factor)
-{
-    const double v = std::floor(value * factor * 100) * 0.01;
+    // The value as recorded first (it is kept scaled, and scaling back leaves 4007 rpm as
+    // 4006.9999...), then cut to hundredths; whole numbers, so no binary fraction cuts a digit.
+    const double recorded = value * factor * steps;
+    double hundredths;
+    if (std::abs(recorded) < 1e15) {
+        const long long n = std::llround(recorded);
+        const long long s = std::llround(steps);
+        // floor(n x 100 / s), exactly, for either sign.
+        const long long q = (n * 100) / s, r = (n * 100) % s;
+        hundredths = double(r < 0 ? q - 1 : q);
+    } else {
+        hundredths = std::floor(value * factor * 100);
+    }
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(v, 'g', 12);
+    return locale.toString(hundredths / 100, 'g', 12);
 }
 
 // ------------------------------------------------------------------------------ recording
@@ -555,9 +556,13 @@ void TFormGraficoScope::ButtonRunStopClick()
 
 void TFormGraficoScope::StartAcquisition()
 {
-    // Only on a live poll: without it every tick would record a frozen frame.
-    if (!liveTarget() || m_recording)
+    if (m_recording)
         return;
+    // Only on a live poll: without it every tick would record a frozen frame.
+    if (!liveTarget()) {
+        platform::messageBoxes().show(this, text(1120), windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
+        return;
+    }
     // 1. Markers, cursor, series.
     FreeMarkers();
     ResetMarkers();
@@ -594,7 +599,6 @@ void TFormGraficoScope::StartAcquisition()
     // 7. Buttons and timer.
     for (kit::TButtonImage *b : {ButtonSaveFile, ButtonLoadFile, ButtonEsporta, ButtonPrint, ButtonEsci})
         b->setEnabled(false);
-    refreshRunButton();
     Timer->start();
 }
 
@@ -613,7 +617,6 @@ void TFormGraficoScope::StopAcquisition()
     }
     for (kit::TButtonImage *b : {ButtonSaveFile, ButtonLoadFile, ButtonEsporta, ButtonPrint, ButtonEsci})
         b->setEnabled(true);
-    refreshRunButton();
 }
 
 bool TFormGraficoScope::StopRecording()
@@ -629,9 +632,11 @@ void TFormGraficoScope::TimerTimer()
     Timer->stop();
     if (!m_recording)
         return;
-    // The poll was given back (its window closed): stop rather than record a frozen frame.
+    // The poll was given back (its window closed): stop rather than record a frozen frame,
+    // and say so; what was recorded stays, to be saved.
     if (!liveTarget()) {
         StopAcquisition();
+        platform::messageBoxes().show(this, text(1121), windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
         return;
     }
     // 1. Poll and time.
@@ -720,12 +725,12 @@ void TFormGraficoScope::ImageSaveFile0Click()
     if (m_tempFile.isEmpty() && m_loadedFile.isEmpty())
         return;
     for (;;) {
-        QString path = platform::fileDialogs().saveFile(this, text(215), acquisitionFolder(),
-                                                        QStringLiteral("Acquisizioni in tempo reale (*.txt)"));
+        const QString path =
+            platform::askSaveFileName(this, text(215), acquisitionFolder(),
+                                      QStringLiteral("Acquisizioni in tempo reale (*.txt)"), QStringLiteral("txt"),
+                                      text(990), windowTitle());
         if (path.isEmpty())
             return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".txt");
         // The target is replaced only by a move (or a complete copy) that succeeded.
         bool diskFull = false;
         const bool ok = !m_tempFile.isEmpty() ? acq::moveReplacing(m_tempFile, path, &diskFull)
@@ -755,6 +760,8 @@ void TFormGraficoScope::ButtonLoadFileClick()
 
 void TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
 {
+    // The cursor read the samples going now.
+    ActionRimuoviCursoreExecute();
     m_store.clear();
     for (int s = 0; s < Chart::BarCount; ++s)
         ChartDrt->clearBars(s);
@@ -850,12 +857,9 @@ void TFormGraficoScope::ButtonEsportaClick()
 
 void TFormGraficoScope::ButtonPrintClick()
 {
-    // A page-sized picture, wider than tall: the printer service prints it in landscape.
-    const QImage page = ChartDrt->renderImage(QSize(1754, 1240));
-    if (!platform::printer().printImage(this, page, windowTitle()))
-        return;
-    ChartDrt->setBackground(Qt::black);
-    ChartDrt->setLegendColours(Qt::black, Qt::white);
+    // A page-sized picture, wider than tall (the printer service prints it in landscape), on
+    // white: the screen's black stays on the screen.
+    platform::printer().printImage(this, ChartDrt->renderImage(QSize(1754, 1240), true), windowTitle());
 }
 
 // ------------------------------------------------------------------------------ settings
@@ -1109,7 +1113,8 @@ void TFormGraficoScope::ChartDrtClickAxis(double x)
         if (!t.active || !t.inLegend || !SampleStore::present(value))
             continue;
         ChartDrt->setTraceTitle(tr,
-                                m_titles.value(tr) + QStringLiteral(" (") + readOut(value, m_factors[std::size_t(tr)])
+                                m_titles.value(tr) + QStringLiteral(" (")
+                                    + readOut(value, m_factors[std::size_t(tr)], m_steps[std::size_t(tr)])
                                     + QLatin1Char(' ') + m_units[std::size_t(tr)] + QLatin1Char(')'));
     }
     EnableCursorRemoval(true);
@@ -1120,8 +1125,11 @@ void TFormGraficoScope::ActionRimuoviCursoreExecute()
     ChartDrt->clearBars(Chart::CursorePos);
     ChartDrt->clearBars(Chart::CursoreNeg);
     m_cursorShown = false;
+    m_cursorX = -1;
+    m_cursorSample = -1;
+    // Every title, also of a trace switched off since: none keeps a read-out of another sample.
     for (int tr = 0; tr < kTraces; ++tr)
-        if (ChartDrt->trace(tr).active && ChartDrt->trace(tr).inLegend)
+        if (ChartDrt->trace(tr).inLegend)
             ChartDrt->setTraceTitle(tr, m_titles.value(tr));
     EnableCursorRemoval(false);
 }

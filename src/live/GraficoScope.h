@@ -6,12 +6,15 @@
 //
 // It does not take the data module's poll over: a recording runs only while the poll target
 // is the live packet (the live view, or the editor, holds it), and its timer runs the data
-// module's poll itself. Start is refused otherwise, and a tick that finds the poll target
-// given back stops the recording, so no stale frame is ever recorded as live data.
+// module's poll itself. Start is refused otherwise, with a box that says why, and a tick that
+// finds the poll target given back stops the recording (saying so, and keeping what was
+// recorded), so no stale frame is ever recorded as live data.
 //
-// Start-up makes one instance; the live view makes a new one at each opening (with a file
-// name to load, or none) and makes it the global oscilloscope (TFormMain::setScopeForm).
-// Closing frees the samples; a closed instance is never shown again.
+// A top-level window of its own: no other window's disabling reaches it, so it records while
+// the editor is open. Start-up makes one instance; the live view brings the one in force
+// forward, or makes a new one when none is shown (with a file name to load, or none), owned by
+// the main window (TFormMain::adoptScopeForm). Closing frees the samples; a closed instance is
+// never shown again.
 //
 // Thread: GUI thread only.
 #include "app/UpperWindows.h"
@@ -144,12 +147,11 @@ public:
     // The translated trace titles (restored when the cursor goes away).
     const QStringList &titles() const { return m_titles; }
 
-    // The read-out of a value: floor(value x factor x 100) x 0.01 as text.
-    static QString readOut(double value, double factor);
+    // The read-out of a value: value x factor, rounded to the recorded resolution (`steps` to
+    // the read-out's unit), then floor(x 100) x 0.01, as text.
+    static QString readOut(double value, double factor, double steps);
 
 protected:
-    void changeEvent(QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -173,8 +175,6 @@ private:
     void addMarkerBars(int kind, double t);
     void FormClose();
     bool liveTarget() const;
-    // Start is offered only on the live poll (or to stop a running recording).
-    void refreshRunButton();
     int ecuType() const;
 
     app::TFormMain &m_main;
@@ -186,6 +186,7 @@ private:
     QString m_runCaption, m_stopCaption, m_formatError, m_formError, m_refusal;
     QStringList m_titles;
     std::array<double, SampleStore::kTraces> m_factors{};
+    std::array<double, SampleStore::kTraces> m_steps{};
     std::array<QString, SampleStore::kTraces> m_units;
 
     double m_resolution = 30;

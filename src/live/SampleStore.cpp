@@ -69,17 +69,23 @@ bool SampleStore::extremes(double &lo, double &hi) const
     return any;
 }
 
-std::size_t SampleStore::lowerBound(double t) const
+template <class Position>
+std::size_t SampleStore::firstAt(std::size_t from, Position position, double p) const
 {
-    std::size_t lo = 0, hi = m_size;
+    std::size_t lo = from, hi = m_size;
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (time(mid) < t)
+        if (position(mid) < p)
             lo = mid + 1;
         else
             hi = mid;
     }
     return lo;
+}
+
+std::size_t SampleStore::lowerBound(double t) const
+{
+    return firstAt(0, [this](std::size_t i) { return time(i); }, t);
 }
 
 std::size_t SampleStore::upperBound(double t) const
@@ -125,39 +131,67 @@ bool SampleStore::rangeMinMax(int trace, std::size_t a, std::size_t b, double &l
     return true;
 }
 
-std::vector<SampleStore::Column> SampleStore::envelope(int trace, double t0, double t1, int columns) const
+SampleStore::Column SampleStore::columnOf(int trace, std::size_t a, std::size_t b) const
 {
-    std::vector<Column> out(std::size_t(std::max(columns, 0)));
-    if (columns <= 0 || !(t1 > t0) || m_size == 0)
-        return out;
-    const double perColumn = (t1 - t0) / columns;
-    std::size_t a = lowerBound(t0);
+    Column col;
+    std::size_t f = a;
+    while (f < b && !present(value(trace, f)))
+        ++f;
+    if (f >= b)
+        return col;
+    std::size_t l = b - 1;
+    while (!present(value(trace, l)))
+        --l;
+    col.valid = true;
+    col.first = value(trace, f);
+    col.last = value(trace, l);
+    rangeMinMax(trace, f, l + 1, col.min, col.max);
+    return col;
+}
+
+template <class Position, class End>
+std::vector<SampleStore::Column> SampleStore::envelopeWith(int trace, int columns, std::size_t start,
+                                                           Position position, End end) const
+{
+    std::vector<Column> out(static_cast<std::size_t>(columns));
+    std::size_t a = start;
     for (int c = 0; c < columns && a < m_size; ++c) {
-        const double end = c + 1 == columns ? t1 : t0 + perColumn * (c + 1);
+        const double e = end(c);
         std::size_t b = a;
         // Walk short columns, search long ones.
-        while (b < m_size && b - a < 16 && time(b) < end)
+        while (b < m_size && b - a < 16 && position(b) < e)
             ++b;
-        if (b < m_size && time(b) < end)
-            b = lowerBound(end);
-        if (b > a) {
-            Column &col = out[std::size_t(c)];
-            std::size_t f = a;
-            while (f < b && !present(value(trace, f)))
-                ++f;
-            if (f < b) {
-                std::size_t l = b - 1;
-                while (!present(value(trace, l)))
-                    --l;
-                col.valid = true;
-                col.first = value(trace, f);
-                col.last = value(trace, l);
-                rangeMinMax(trace, f, l + 1, col.min, col.max);
-            }
-        }
+        if (b < m_size && position(b) < e)
+            b = firstAt(b, position, e);
+        out[std::size_t(c)] = columnOf(trace, a, b);
         a = b;
     }
     return out;
+}
+
+std::vector<SampleStore::Column> SampleStore::envelope(int trace, double t0, double t1, int columns) const
+{
+    if (columns <= 0 || !(t1 > t0) || m_size == 0)
+        return std::vector<Column>(std::size_t(std::max(columns, 0)));
+    const double perColumn = (t1 - t0) / columns;
+    return envelopeWith(
+        trace, columns, lowerBound(t0), [this](std::size_t i) { return time(i); },
+        [&](int c) { return c + 1 == columns ? t1 : t0 + perColumn * (c + 1); });
+}
+
+std::size_t SampleStore::firstInColumn(double pxPerSec, double column) const
+{
+    return firstAt(0, [&](std::size_t i) { return time(i) * pxPerSec; }, column);
+}
+
+std::vector<SampleStore::Column> SampleStore::envelopeByPixel(int trace, double pxPerSec, double first,
+                                                              int columns) const
+{
+    if (columns <= 0 || !(pxPerSec > 0) || m_size == 0)
+        return std::vector<Column>(std::size_t(std::max(columns, 0)));
+    return envelopeWith(
+        trace, columns, firstInColumn(pxPerSec, first), [&](std::size_t i) { return time(i) * pxPerSec; },
+        [&](int c) { return first + c + 1; });
 }
 
 std::size_t SampleStore::memoryBytes() const

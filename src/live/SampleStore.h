@@ -69,6 +69,13 @@ public:
         double first = 0, last = 0, min = 0, max = 0;
     };
     std::vector<Column> envelope(int trace, double t0, double t1, int columns) const;
+    // The same over pixel columns counted from time 0 at pxPerSec pixels a second: a sample
+    // lies in column floor(time x pxPerSec), and the result holds columns first to
+    // first + columns - 1 (first a whole number). The same sample lands in the same column
+    // whatever window is asked for, so a window moved by whole columns gives the same columns.
+    std::vector<Column> envelopeByPixel(int trace, double pxPerSec, double first, int columns) const;
+    // First index whose time x pxPerSec is >= column (size() when none); needs monotonic().
+    std::size_t firstInColumn(double pxPerSec, double column) const;
 
     // Approximate bytes held.
     std::size_t memoryBytes() const;
@@ -78,6 +85,15 @@ private:
         double t[kChunk];
         double v[kTraces][kChunk];
     };
+    // The column of the samples [a, b) of a trace (invalid when none carries a value).
+    Column columnOf(int trace, std::size_t a, std::size_t b) const;
+    // The columns from sample `start` on: sample i lies before the end of column c while
+    // position(i) < end(c); positions never go down.
+    template <class Position, class End>
+    std::vector<Column> envelopeWith(int trace, int columns, std::size_t start, Position position, End end) const;
+    // First index at or after `from` whose position is >= p.
+    template <class Position>
+    std::size_t firstAt(std::size_t from, Position position, double p) const;
     struct MinMax {
         double lo = std::numeric_limits<double>::infinity();
         double hi = -std::numeric_limits<double>::infinity();

@@ -2,9 +2,9 @@
 
 #include "app/FormFileControls.h"
 #include "kit/controls/ButtonImage.h"
-#include "platform/Forms.h"
-
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace live {
 
@@ -22,8 +22,15 @@ TFormGestioneTracce::TFormGestioneTracce(QWidget *owner) : QDialog(owner, Qt::To
         app::centreCaption(b);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    if (auto *main = qobject_cast<QWidget *>(platform::forms::mainForm()))
-        move(main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TFormGestioneTracce::placeWithin(const QRect &workArea, const QPoint &centre)
+{
+    QRect r(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
+    r.moveCenter(centre);
+    r.moveLeft(std::max(workArea.left(), std::min(r.left(), workArea.right() + 1 - r.width())));
+    r.moveTop(std::max(workArea.top(), std::min(r.top(), workArea.bottom() + 1 - r.height())));
+    move(r.topLeft());
 }
 
 void TFormGestioneTracce::keyPressEvent(QKeyEvent *e)

@@ -135,9 +135,10 @@ std::function<QWidget *(const app::UpperContext &, int mode)> liveViewFactory(Li
         LiveViewHooks h = hooks;
         if (!h.newScope) {
             TStreamDati *data = &c.data;
-            // Owned by the main window, as the one made at start-up.
+            // A window of its own, as the one made at start-up: the main window's disabling
+            // (while the editor is open) does not reach it.
             h.newScope = [data](app::TFormMain &main, const QString &file) -> app::Oscilloscope * {
-                return new TFormGraficoScope(main, *data, file, &main);
+                return new TFormGraficoScope(main, *data, file);
             };
         }
         if (!h.showViewer) {
@@ -1096,16 +1097,25 @@ void TFormVisualizza::switchFuel()
 
 void TFormVisualizza::ButtonOscilloscopioClick()
 {
-    if (app::Oscilloscope *scope = m_main.scopeForm(); scope && scope->widget()->isVisible())
+    // The one shown is brought forward; a new one only when none is.
+    if (app::Oscilloscope *scope = m_main.scopeForm(); scope && scope->widget()->isVisible()) {
+        QWidget *w = scope->widget();
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+        w->activateWindow();
         return;
+    }
+    openNewScope(QString());
+}
+
+void TFormVisualizza::openNewScope(const QString &file)
+{
     if (!m_hooks.newScope)
         return;
-    app::Oscilloscope *scope = m_hooks.newScope(m_main, QString());
+    app::Oscilloscope *scope = m_hooks.newScope(m_main, file);
     if (!scope)
         return;
-    m_main.setScopeForm(scope);
-    // Its owner is disabled while this window is open: it is a window of its own.
-    scope->widget()->setEnabled(true);
+    m_main.adoptScopeForm(scope);
     scope->widget()->show();
 }
 

@@ -38,7 +38,8 @@ namespace live {
 
 // The windows the live view opens that live beside it in this library.
 struct LiveViewHooks {
-    // A new oscilloscope owned by the main window, loading `file` when it is not empty.
+    // A new oscilloscope, a top-level window of its own, loading `file` when it is not empty;
+    // the main window takes it over (TFormMain::adoptScopeForm).
     std::function<app::Oscilloscope *(app::TFormMain &main, const QString &file)> newScope;
     // The recorded-data viewer for `file`, owned by `owner`: it reads the file, shows itself
     // modally when the file is sound, and is freed before this returns.
@@ -241,6 +242,8 @@ private:
     // Step 2 of viewing and sending: the last saved recording is offered first.
     void preselectLastRecording();
     QString askOpenRecording();
+    // A new oscilloscope, loading `file` when not empty, made the one in force and shown.
+    void openNewScope(const QString &file);
 
     app::TFormMain &m_main;
     TStreamDati &m_data;

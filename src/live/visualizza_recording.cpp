@@ -23,11 +23,6 @@
 
 namespace live {
 
-namespace {
-const QString kMailFailed = QStringLiteral("One or more unspecified errors occurred. No message was sent.");
-const QString kMailTooLong = QStringLiteral("The file name is too long for the mail program. No message was sent.");
-} // namespace
-
 QString TFormVisualizza::acquisitionFolder() const
 {
     QString base = m_main.DataFolder;
@@ -184,15 +179,16 @@ void TFormVisualizza::MenuTerminaDrtClick()
     }
     for (;;) {
         // 2.
-        QString chosen =
-            platform::fileDialogs().saveFile(this, SaveDialogDrt.title, SaveDialogDrt.folder, SaveDialogDrt.filter);
+        // An existing file is replaced only after the question, asked of the name with its
+        // extension.
+        const QString chosen =
+            platform::askSaveFileName(this, SaveDialogDrt.title, SaveDialogDrt.folder, SaveDialogDrt.filter,
+                                      SaveDialogDrt.defaultExt, text(990), windowTitle());
         if (chosen.isEmpty()) {
             QFile::remove(m_tempFileName);
             m_tempFileName.clear();
             return;
         }
-        if (QFileInfo(chosen).suffix().isEmpty())
-            chosen += QLatin1Char('.') + SaveDialogDrt.defaultExt;
         // 3-4. The chosen file is replaced only by a move that succeeded.
         bool diskFull = false;
         if (acq::moveReplacing(m_tempFileName, chosen, &diskFull)) {
@@ -234,14 +230,7 @@ void TFormVisualizza::MenuGraficoClick()
         // 4.
         if (app::Oscilloscope *scope = m_main.scopeForm(); scope && scope->widget()->isVisible())
             return;
-        if (!m_hooks.newScope)
-            return;
-        app::Oscilloscope *scope = m_hooks.newScope(m_main, file);
-        if (!scope)
-            return;
-        m_main.setScopeForm(scope);
-        scope->widget()->setEnabled(true);
-        scope->widget()->show();
+        openNewScope(file);
     } else if (m_hooks.showViewer) {
         // 5.
         m_hooks.showViewer(this, file);
@@ -257,12 +246,12 @@ void TFormVisualizza::MenuSendClick()
     // 2. The path and the subject go to the mail program whole, or not at all.
     const QString subject = QFileInfo(file).fileName();
     if (!app::configfile::mailCanCarry(file) || !app::configfile::mailCanCarry(subject)) {
-        box(kMailTooLong, windowTitle(), platform::mb::IconError);
+        box(text(1123), windowTitle(), platform::mb::IconError);
         return;
     }
     // 3-4.
     if (!platform::mailer().sendFile(file, subject, QString()))
-        box(kMailFailed, windowTitle(), platform::mb::IconError);
+        box(text(1122), windowTitle(), platform::mb::IconError);
 }
 
 } // namespace live

@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 
+#include "platform/Services.h"
 #include "transfer/FileIo.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,26 @@ int HeadlessMessageBoxes::show(QWidget *, const QString &text, const QString &ca
     return l.escapeResult != 0 ? l.escapeResult : l.buttons.last();
 }
 
+int &XdgMailer::openMailPrograms()
+{
+    static int open = 0;
+    return open;
+}
+
+int XdgMailer::openPrograms() { return openMailPrograms(); }
+
 bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const QString &body)
 {
+    // xdg-email would look for a mail program itself and fail only after seconds, after the
+    // wait below has taken it as handed over.
+    QByteArray handler;
+    if (!shell().run(QStringLiteral("xdg-mime"),
+                     {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")},
+                     handler)
+        || handler.trimmed().isEmpty()) {
+        qWarning().noquote() << "no mail program opens mailto links";
+        return false;
+    }
     QStringList args;
     if (!subject.isEmpty())
         args << QStringLiteral("--subject") << subject;
@@ -63,7 +82,11 @@ bool XdgMailer::sendFile(const QString &filePath, const QString &subject, const 
     else
         ended = true;
     if (!ended) {
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        ++openMailPrograms();
+        QObject::connect(process, &QProcess::finished, process, [process] {
+            --openMailPrograms();
+            process->deleteLater();
+        });
         return true;
     }
     const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
@@ -81,6 +104,31 @@ bool DesktopShell::openDocument(const QString &path)
 bool DesktopShell::startProcess(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+bool DesktopShell::run(const QString &program, const QStringList &arguments, QByteArray &output, int timeoutMs)
+{
+    output.clear();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    process.start();
+    if (!process.waitForStarted())
+        return false;
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QString ProgramVersionInfo::programVersion() { return QStringLiteral(GW_VERSION_TEXT); }

@@ -29,18 +29,23 @@ public:
     bool printImage(QWidget *, const QImage &, const QString &) override { return false; }
 };
 
-// xdg-email with an argument list. The message counts as handed over when the mail program
-// is still open after startWaitMs, or when xdg-email ends by then with status 0; a program
-// that cannot start or ends with another status (no mail program for "mailto", say) is a
-// failure. While it waits, windows keep painting but take no input.
+// xdg-email with an argument list. First the desktop is asked, through the shell service,
+// which program opens "mailto" links (xdg-mime query default x-scheme-handler/mailto): none is
+// a failure at once, with nothing started. Then the message counts as handed over when the
+// mail program is still open after startWaitMs, or when xdg-email ends by then with status 0;
+// a program that cannot start or ends with another status is a failure. While it waits,
+// windows keep painting but take no input.
 class XdgMailer : public Mailer {
 public:
     explicit XdgMailer(QString program = QStringLiteral("xdg-email"), int startWaitMs = 3000)
         : m_program(std::move(program)), m_startWaitMs(startWaitMs)
     {}
     bool sendFile(const QString &filePath, const QString &subject, const QString &body) override;
+    // Mail programs handed a message that are still open (each is freed once it ends).
+    static int openPrograms();
 
 private:
+    static int &openMailPrograms();
     QString m_program;
     int m_startWaitMs;
 };
@@ -50,6 +55,7 @@ class DesktopShell : public Shell {
 public:
     bool openDocument(const QString &path) override;
     bool startProcess(const QString &program, const QStringList &arguments) override;
+    bool run(const QString &program, const QStringList &arguments, QByteArray &output, int timeoutMs) override;
 };
 
 // The program's version from the build; the Windows version text (empty on this platform).

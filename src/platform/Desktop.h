@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,8 @@ class QWidget;
 namespace platform {
 
 // Sends a file through the user's mail program. Production: xdg-email started with an
-// argument list (no shell). Test double records the calls.
+// argument list (no shell), once the desktop names a program for "mailto" links. Test double
+// records the calls.
 class Mailer {
 public:
     virtual ~Mailer() = default;
@@ -23,6 +25,11 @@ public:
     virtual ~Shell() = default;
     virtual bool openDocument(const QString &path) = 0;
     virtual bool startProcess(const QString &program, const QStringList &arguments) = 0;
+    // Runs a program to its end and gives what it wrote on its standard output: false when it
+    // cannot start, has not ended after timeoutMs or ends with a status other than 0. Windows
+    // keep painting while it runs, but take no input.
+    virtual bool run(const QString &program, const QStringList &arguments, QByteArray &output,
+                     int timeoutMs = 5000) = 0;
 };
 
 // File dialogs. filter uses Qt's "Text (*.ext);;All (*)" form. An empty result is Cancel.
@@ -50,5 +57,16 @@ public:
     // true when printed; false when the user cancelled or printing failed.
     virtual bool printImage(QWidget *owner, const QImage &image, const QString &title) = 0;
 };
+
+} // namespace platform
+
+namespace platform {
+
+// A save dialog for files of type `suffix` (no dot) that never replaces a file unasked: a
+// name typed without a suffix gets it, and when a file of the final name exists, `question`
+// is asked (Yes/No, No the default, under `caption`); No shows the dialog again. The dialog's
+// own question is not used, as it would see the name before the suffix. Empty: cancelled.
+QString askSaveFileName(QWidget *owner, const QString &title, const QString &folder, const QString &filter,
+                        const QString &suffix, const QString &question, const QString &caption);
 
 } // namespace platform

@@ -53,6 +53,8 @@ QString startFolder(const QString &folder)
     if (folder.isEmpty())
         return {};
     QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(path).isFile())
+        return path;
     while (!QFileInfo(path).isDir() && path != QLatin1String("/"))
         path = QFileInfo(path).path();
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');

@@ -159,6 +159,19 @@ public:
         m_processes.append({program, arguments});
         return m_result;
     }
+    // Recorded with the started processes; answers what setRunAnswer() gave (default: status
+    // 0, no output).
+    bool run(const QString &program, const QStringList &arguments, QByteArray &output, int = 5000) override
+    {
+        m_processes.append({program, arguments});
+        output = m_runOutput;
+        return m_runResult;
+    }
+    void setRunAnswer(bool ok, const QByteArray &output)
+    {
+        m_runResult = ok;
+        m_runOutput = output;
+    }
     void setResult(bool ok) { m_result = ok; }
     const QStringList &documents() const { return m_documents; }
     const QList<Process> &processes() const { return m_processes; }
@@ -167,6 +180,8 @@ private:
     QStringList m_documents;
     QList<Process> m_processes;
     bool m_result = true;
+    bool m_runResult = true;
+    QByteArray m_runOutput;
 };
 
 // File dialogs answered from a script (first in, first out). An unscripted dialog is Cancel

@@ -786,9 +786,9 @@ private slots:
         QTest::newRow("missing file") << QStringLiteral("None") << false << false << 0 << true
                                       << QStringLiteral("problemi nell'apertura");
         QTest::newRow("path over 255 characters")
-            << QStringLiteral("Car") << false << true << 1 << true << QStringLiteral("too long");
+            << QStringLiteral("Car") << false << true << 1 << true << QStringLiteral("troppo lungo");
         QTest::newRow("mail program fails")
-            << QStringLiteral("Car") << false << true << 0 << false << QStringLiteral("No message was sent");
+            << QStringLiteral("Car") << false << true << 0 << false << QStringLiteral("Nessun messaggio");
     }
     void send()
     {

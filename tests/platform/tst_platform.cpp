@@ -4,6 +4,8 @@
 #include "platform/Leftovers.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/TestDoubles.h"
 #include "platform/WinMessage.h"
 #include "transfer/FileIo.h"
 
@@ -63,24 +65,82 @@ private slots:
         QVERIFY(platform::FileRegistry().filePath().startsWith(home));
     }
 
-    // A mail program that cannot start or whose command fails is a failure, not a message sent.
+    // A mail program that cannot start or whose command fails is a failure, not a message sent;
+    // with no program for "mailto" links the mail program is not even started (xdg-email would
+    // fail only after the wait had taken it as handed over); one that stays open has it.
     void mailerReportsTheMailProgramsOutcome_data()
     {
-        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("program"); // "stays open": a mail program still running
+        QTest::addColumn<bool>("handlerQueryOk");
+        QTest::addColumn<QByteArray>("handler");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("ends with status 0") << "true" << true;
-        QTest::newRow("ends with another status (no mailto handler)") << "false" << false;
-        QTest::newRow("cannot start") << "/nonexistent/xdg-email" << false;
+        const QByteArray handler = "thunderbird.desktop\n";
+        QTest::newRow("ends with status 0") << "true" << true << handler << true;
+        QTest::newRow("ends with another status") << "false" << true << handler << false;
+        QTest::newRow("cannot start") << "/nonexistent/xdg-email" << true << handler << false;
+        QTest::newRow("stays open") << "stays open" << true << handler << true;
+        QTest::newRow("no mailto handler: not started") << "true" << true << QByteArray("\n") << false;
+        QTest::newRow("handler query fails: not started") << "true" << false << QByteArray() << false;
     }
     void mailerReportsTheMailProgramsOutcome()
     {
         QFETCH(QString, program);
-        platform::XdgMailer mailer(program);
+        QFETCH(bool, handlerQueryOk);
+        QFETCH(QByteArray, handler);
+        platform::RecordingShell shell;
+        shell.setRunAnswer(handlerQueryOk, handler);
+        platform::ScopedService<platform::Shell> useShell(&shell);
+        QTemporaryDir dir;
+        if (program == QLatin1String("stays open")) {
+            // Its output goes nowhere: it holds no pipe of this test open.
+            program = dir.filePath(QStringLiteral("mail"));
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            // Open until the test lets it end.
+            script.write("#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\nwhile [ ! -e \"$0.quit\" ]; do sleep 0.05; done\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        platform::XdgMailer mailer(program, 200);
         QTEST(mailer.sendFile(QStringLiteral("/tmp/a.gca"), QStringLiteral("a.gca"), QString()), "sent");
+        if (program.startsWith(dir.path())) {
+            QCOMPARE(platform::XdgMailer::openPrograms(), 1);
+            QFile quit(program + QStringLiteral(".quit"));
+            QVERIFY(quit.open(QIODevice::WriteOnly));
+            quit.close();
+            QTRY_COMPARE(platform::XdgMailer::openPrograms(), 0);
+        }
+        QCOMPARE(shell.processes().size(), 1);
+        QCOMPARE(shell.processes()[0].program, QStringLiteral("xdg-mime"));
+        QCOMPARE(shell.processes()[0].arguments,
+                 (QStringList{QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")}));
+    }
+
+    // The desktop shell runs a program to its end and gives its output; a failing status, one
+    // that cannot start or one that does not end in time is a failure.
+    void shellRunsAProgramToItsEnd_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("output") << "echo" << QStringList{"mailer.desktop"} << true << QByteArray("mailer.desktop\n");
+        QTest::newRow("failing status") << "false" << QStringList{} << false << QByteArray();
+        QTest::newRow("cannot start") << "/nonexistent/xdg-mime" << QStringList{} << false << QByteArray();
+        QTest::newRow("does not end in time") << "sleep" << QStringList{"5"} << false << QByteArray();
+    }
+    void shellRunsAProgramToItsEnd()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        platform::DesktopShell shell;
+        QByteArray output;
+        QTEST(shell.run(program, arguments, output, 300), "ok");
+        QTEST(output, "output");
     }
 
     // A file dialog opens in the nearest folder that exists, and nothing of the path goes into
-    // its file name.
+    // its file name; a file that exists is kept whole, to be chosen in its folder.
     void startFolderOfFileDialogs_data()
     {
         QTest::addColumn<QString>("folder"); // below a temporary folder T
@@ -95,6 +155,10 @@ private slots:
                                             << "Data/";
         QTest::newRow("a file, not a folder") << "Data/file.txt/Sub"
                                               << "Data/";
+        QTest::newRow("an existing file: whole") << "Data/file.txt"
+                                                 << "Data/file.txt";
+        QTest::newRow("a missing file") << "Data/gone.txt"
+                                        << "Data/";
     }
     void startFolderOfFileDialogs()
     {

@@ -1,8 +1,11 @@
+#include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "platform/TestDoubles.h"
 #include "platform/widgets/WidgetServices.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -102,6 +105,80 @@ private slots:
         QCOMPARE(shownFolder, data.path());
         QCOMPARE(shownName, QString());
     }
+
+    // The open dialog given the last recording opens in its folder with that file in its name
+    // box.
+    void openDialogPreselectsAnExistingFile()
+    {
+        QTemporaryDir data;
+        QFile last(data.filePath(QStringLiteral("last.txt")));
+        QVERIFY(last.open(QIODevice::WriteOnly));
+        last.close();
+        QString shownFolder, shownName = QStringLiteral("(no dialog)");
+        onDialog([&](QFileDialog *dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            shownName = name ? name->text() : QStringLiteral("(no name box)");
+            dialog->reject();
+        });
+        fileDialogs().openFile(nullptr, QStringLiteral("t"), last.fileName(), QStringLiteral("Recordings (*.txt)"));
+        QCOMPARE(shownFolder, data.path());
+        QCOMPARE(shownName, QStringLiteral("last.txt"));
+    }
+
+    // "old" typed in the save dialog where "old.txt" exists: the question is asked of
+    // "old.txt", No shows the dialog again and the file stays as it was.
+    void saveDialogAsksBeforeReplacingTheNameWithItsExtension()
+    {
+        ScriptedMessageBoxes boxes;
+        ScopedService<MessageBoxes> useBoxes(&boxes);
+        QTemporaryDir data;
+        QFile old(data.filePath(QStringLiteral("old.txt")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("recording");
+        old.close();
+        boxes.answer(IdNo, QStringLiteral("replace?"));
+        int shown = 0;
+        std::function<void(QFileDialog *)> step = [&](QFileDialog *dialog) {
+            if (++shown == 1) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                name->setText(QStringLiteral("old"));
+                QTest::keyClick(name, Qt::Key_Return);
+                onDialog(step);
+            } else {
+                dialog->reject();
+            }
+        };
+        onDialog(step);
+        const QString chosen = askSaveFileName(nullptr, QStringLiteral("t"), data.path(), QStringLiteral("Rec (*.txt)"),
+                                               QStringLiteral("txt"), QStringLiteral("replace?"), QStringLiteral("c"));
+        QCOMPARE(chosen, QString());
+        QCOMPARE(shown, 2);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("recording"));
+    }
+
+private:
+    // Runs `act` on the next file dialog once it is shown.
+    void onDialog(std::function<void(QFileDialog *)> act)
+    {
+        m_act = std::move(act);
+        QTimer::singleShot(0, this, &TestWidgetServices::pollDialog);
+    }
+    void pollDialog()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            QTimer::singleShot(10, this, &TestWidgetServices::pollDialog);
+            return;
+        }
+        const auto act = std::move(m_act);
+        m_act = nullptr;
+        act(dialog);
+    }
+    std::function<void(QFileDialog *)> m_act;
 };
 
 QTEST_MAIN(TestWidgetServices)

@@ -1008,6 +1008,35 @@ private slots:
         QVERIFY(w->temporaryFileName().isEmpty());
     }
 
+    // "old" typed where "old.txt" holds a recording: the question is asked of "old.txt"; No
+    // shows the dialog again (the recording is not lost) and leaves the file as it was.
+    void savingAsksBeforeReplacingARecording()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 2);
+        const QString temp = w->temporaryFileName();
+        const QString old = f.path(QStringLiteral("old.txt"));
+        {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old recording");
+        }
+        f.dialogs.answer(f.path(QStringLiteral("old")));
+        f.boxes.answer(platform::IdNo, f.text(990));
+        const QString other = f.path(QStringLiteral("new.txt"));
+        f.dialogs.answer(other);
+        w->MenuTerminaDrt->trigger();
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old recording"));
+        QCOMPARE(f.dialogs.dialogs().size(), 2);
+        QVERIFY(QFile::exists(other));
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY2(f.boxes.unexpected().isEmpty() && f.boxes.count() == 1, qPrintable(f.boxes.report()));
+    }
+
     void closingWhileRecordingAsksWhereToSaveFirst()
     {
         LiveViewFixture f;
@@ -1130,6 +1159,9 @@ private slots:
         f.boxes.answer(platform::IdOk);
         w->MenuCominciaDrt->trigger();
         QCOMPARE(f.boxes.count(), 1);
+        // In the language in force: Italian.
+        QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("Impossibile creare il file:\n")));
+        QVERIFY(f.boxes.last().text.endsWith(QStringLiteral("\nI valori sono mostrati ma non registrati.")));
         QVERIFY(w->recording());
         f.ticks(w, 2);
         w->MenuTerminaDrt->trigger();
@@ -1157,13 +1189,14 @@ private slots:
         // The mail program refuses.
         f.mailer.setResult(false);
         f.dialogs.answer(saved);
-        f.boxes.answer(platform::IdOk, QStringLiteral("One or more unspecified errors occurred. No message was sent."));
+        // In the language in force (Italian here), as every box of the window.
+        f.boxes.answer(platform::IdOk, QStringLiteral("Nessun messaggio è stato inviato"));
         w->MenuSend->trigger();
         QCOMPARE(f.boxes.last().caption, w->windowTitle());
         // A path the mail program cannot carry whole is refused, never cut.
         const QString longPath = f.path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
         f.dialogs.answer(longPath);
-        f.boxes.answer(platform::IdOk, QStringLiteral("too long"));
+        f.boxes.answer(platform::IdOk, QStringLiteral("troppo lungo"));
         w->MenuSend->trigger();
         QCOMPARE(f.mailer.mails().size(), 2);
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));

@@ -304,9 +304,13 @@ private slots:
         QVERIFY(scope->recording());
         w->close();
         clock.advance(20);
+        const std::size_t recorded = scope->store().size();
+        boxes.answer(platform::IdOk, text(1121));
         scope->TimerTimer();
         QVERIFY(!scope->recording());
-        // Start does nothing without a live window.
+        QCOMPARE(scope->store().size(), recorded);
+        // Start does nothing without a live window, and says why.
+        boxes.answer(platform::IdOk, text(1120));
         scope->ButtonRunStopClick();
         QVERIFY(!scope->recording());
         scope->close();

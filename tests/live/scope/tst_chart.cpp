@@ -241,6 +241,89 @@ private slots:
         QVERIFY(countColour(grown, plot, QColor(255, 0, 0)) > 100);
     }
 
+    // The layer a recording grew tick by tick, or a view moved by a marker step, an arrow or a
+    // pan, holds the very pixels a whole drawing of the same view gives: lines join across the
+    // scroll (no dashes, no gaps), and what a step uncovers is drawn.
+    void layerEqualsWholeDrawing_data()
+    {
+        QTest::addColumn<int>("chartWidth");
+        QTest::addColumn<bool>("recording"); // false: 60 s loaded at once, then the view moves
+        QTest::addColumn<QList<double>>("moves"); // the views' left ends in turn (span 30 s)
+        QTest::newRow("recording 60 s, scrolling past 30 s") << 900 << true << QList<double>{};
+        QTest::newRow("recording 60 s, envelope columns") << 420 << true << QList<double>{};
+        QTest::newRow("next marker, three times") << 900 << false << QList<double>{11.5 - 15, 26.5 - 15, 33.0 - 15};
+        QTest::newRow("previous marker, arrows") << 900 << false << QList<double>{18.0, 11.5, 11.5 - 0.37};
+        QTest::newRow("pan by a few pixels, envelope columns") << 420 << false << QList<double>{5.0, 5.2, 4.9};
+    }
+    void layerEqualsWholeDrawing()
+    {
+        QFETCH(int, chartWidth);
+        QFETCH(bool, recording);
+        QFETCH(QList<double>, moves);
+        SampleStore s;
+        Chart chart(s);
+        for (int i = 0; i < Chart::kTraces; ++i)
+            chart.setTraceStyle(i, QColor::fromHsv(i * 20, 255, 255), 2, (i >= 9 && i <= 11) || i >= 15);
+        chart.setLeftRange(-2, 8);
+        chart.setBottomRange(0, 30);
+        chart.resize(chartWidth, 400);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        auto sample = [](int i) {
+            const double t = i * 0.02;
+            SampleStore::Values v;
+            for (int k = 0; k < Chart::kTraces; ++k)
+                v[std::size_t(k)] = k % 4 == 3 ? 0.0 : 3 + 2.5 * std::sin(t * (0.3 + k * 0.17) + k);
+            return v;
+        };
+        const int ticks = 3000; // 60 s at 20 ms
+        if (recording) {
+            chart.repaint();
+            const int full0 = chart.fullRedraws();
+            for (int i = 0; i < ticks; ++i) {
+                const double t = i * 0.02;
+                s.append(t, sample(i));
+                if (i % 700 == 350)
+                    chart.addBar(Chart::MarkersPos, t, 7);
+                chart.samplesAppended();
+                if (t > 30)
+                    chart.setBottomRange(t - 30, t);
+                chart.repaint();
+            }
+            // Drawn as it grew: a whole drawing only where the drawing changes its kind (from
+            // lines to per-column envelopes as the samples fill the view).
+            QVERIFY(chart.fullRedraws() - full0 <= 1);
+        } else {
+            for (int i = 0; i < ticks; ++i)
+                s.append(i * 0.02, sample(i));
+            for (double t : {11.5, 26.5, 33.0})
+                chart.addBar(Chart::AutoMarkersPos, t, 7);
+            chart.invalidate();
+            chart.repaint();
+            for (double left : moves) {
+                chart.setBottomRange(left, left + 30);
+                chart.repaint();
+            }
+        }
+        const QImage kept = chart.grab().toImage();
+        chart.invalidate();
+        chart.repaint();
+        const QImage whole = chart.grab().toImage();
+        QCOMPARE(kept.size(), whole.size());
+        // Pixel for pixel, but for a few lone ones where the stroker rounds a line moved by whole
+        // pixels a last bit differently (a gap or a missing strip is hundreds).
+        int differ = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x)
+                differ += kept.pixel(x, y) != whole.pixel(x, y);
+        QVERIFY2(differ <= 4, qPrintable(QString("%1 pixels differ").arg(differ)));
+        // And the view holds the data across the plot.
+        const QRect plot = chart.plotRect();
+        for (const QRect part : {QRect(plot.left(), plot.top(), plot.width() / 4, plot.height()),
+                                 QRect(plot.right() - plot.width() / 4, plot.top(), plot.width() / 4, plot.height())})
+            QVERIFY(plot.width() / 4 * plot.height() - countColour(whole, part, Qt::black) > 1000);
+    }
+
     // Values a loaded file may hold (huge, or large and equal) draw in bounded time.
     void extremeValues_data()
     {

@@ -146,27 +146,37 @@ private slots:
         QVERIFY(std::abs(w->store().value(0, 1549) - 3.0) < 0.01);
     }
 
-    // Start is refused off the live poll; a tick that finds the poll given back stops.
+    // Start is refused off the live poll, with a box that says why; a tick that finds the poll
+    // given back stops, says so, and keeps what was recorded, to be saved.
     void needsTheLivePoll()
     {
         auto w = fx->scope();
-        QVERIFY(!w->ButtonRunStop->isEnabled());
+        QVERIFY(w->ButtonRunStop->isEnabled());
+        fx->boxes.answer(platform::IdOk, t(1120));
         w->ButtonRunStopClick();
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->boxes.last().caption, w->windowTitle());
         QVERIFY(!w->recording());
+        QVERIFY(!w->Timer->isActive());
         QVERIFY(w->temporaryFile().isEmpty());
         fx->livePoll();
-        w->hide();
-        w->show();
-        QVERIFY(w->ButtonRunStop->isEnabled());
         w->ButtonRunStopClick();
         QVERIFY(w->recording());
         fx->ticks(*w, 10);
         fx->dm->SetPollTarget(IdentityDescriptor); // the live view closed
+        fx->boxes.answer(platform::IdOk, t(1121));
         fx->ticks(*w, 1);
         QVERIFY(!w->recording());
+        QCOMPARE(fx->boxes.count(), 2);
         QCOMPARE(w->ButtonRunStop->Caption(), t(905));
-        QVERIFY(!w->ButtonRunStop->isEnabled());
         QCOMPARE(fx->rows(w->temporaryFile()).size(), 10); // file closed, nothing stale added
+        QCOMPARE(w->store().size(), std::size_t(10));
+        QVERIFY(w->ButtonSaveFile->isEnabled());
+        const QString saved = QDir(fx->docs.path()).filePath("kept.txt");
+        fx->dialogs.answer(saved);
+        w->ImageSaveFile0Click();
+        QCOMPARE(fx->rows(saved).size(), 10);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
     }
 
     // A 25-byte frame: lambda 2 recorded, GAS2 and BENZ2 as 0. Packet 8 read with 50 bytes of
@@ -312,6 +322,73 @@ private slots:
         QCOMPARE(w->ChartDrt->trace(0).title, t(281));
         QVERIFY(w->ChartDrt->barsNamed("SeriesCursorePos")->x.empty());
         QVERIFY(!w->ButtonRimuoviCursore->isEnabled());
+    }
+
+    // The read-out shows the recorded value: every rpm of 0-10000 and every temperature of
+    // 0.0-120.0 in tenths as recorded, not a hundredth below (4007 was "4006.99", 2.3 "2.29").
+    void cursorReadOutShowsTheRecordedValue_data()
+    {
+        QTest::addColumn<int>("trace");
+        QTest::addColumn<int>("count");  // recorded values count/scale ... (count-1)/scale
+        QTest::addColumn<double>("scale"); // recorded steps a unit
+        QTest::newRow("rpm") << 0 << 10001 << 1.0;
+        QTest::newRow("reducer temperature") << 6 << 1201 << 10.0;
+        QTest::newRow("gas temperature") << 7 << 1201 << 10.0;
+        QTest::newRow("level (tenths of the recorded value)") << 8 << 256 << 1.0;
+    }
+    void cursorReadOutShowsTheRecordedValue()
+    {
+        QFETCH(int, trace);
+        QFETCH(int, count);
+        QFETCH(double, scale);
+        auto w = fx->scope();
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        QStringList wrong;
+        for (int k = 0; k < count; ++k) {
+            const double recorded = k / scale;
+            // Kept as the recorder and the loader keep it: rpm / 1000, temperatures and level / 10.
+            const double kept = trace == 0 ? recorded * 0.001 : recorded * 0.1;
+            const double shown = trace == 8 ? recorded * 0.1 : recorded;
+            const double factor = trace == 0 ? 1000 : trace == 8 ? 1 : 10;
+            const double steps = trace == 0 ? 1 : trace == 8 ? 10 : 1e6;
+            const QString got = TFormGraficoScope::readOut(kept, factor, steps);
+            if (got != locale.toString(shown, 'g', 12))
+                wrong << got;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + " wrong: " + wrong.mid(0, 5).join(", ")));
+        // The rule of the read-out stays: cut, not rounded, to hundredths.
+        QCOMPARE(TFormGraficoScope::readOut(1.2345, 1, 1e6), locale.toString(1.23));
+        QCOMPARE(TFormGraficoScope::readOut(-0.78125, 1, 1e6), locale.toString(-0.79));
+        Q_UNUSED(w);
+    }
+
+    // Carica resets the cursor: no read-out of file A stays in the legend after file B, the
+    // cursor lines go and "Rimuovi cursore" is off.
+    void loadingResetsTheCursor()
+    {
+        QTemporaryDir dir;
+        auto recording = [&](const char *name, int rpm) {
+            QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
+            for (int s = 0; s <= 4; ++s)
+                text += "\r\n" + QByteArray::number(s * 1000) + "\t" + QByteArray::number(rpm)
+                    + "\t0.5\t2\t3\t1.234\t0.4\t60\t30\t0\t0\t0";
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            return scopetest::writeFile(path, text) ? path : QString();
+        };
+        const QString a = recording("a.txt", 2000), b = recording("b.txt", 3000);
+        auto w = fx->scope(a);
+        w->ChartDrtClickAxis(2.0);
+        QCOMPARE(w->ChartDrt->trace(0).title, t(281) + " (2000 rpm)");
+        QVERIFY(w->MenuRimuoviCursore->isEnabled());
+        fx->dialogs.answer(b);
+        w->ButtonLoadFileClick();
+        for (int i = 0; i < Chart::kTraces; ++i)
+            QCOMPARE(w->ChartDrt->trace(i).title, w->titles().value(i));
+        QVERIFY(!w->MenuRimuoviCursore->isEnabled());
+        QVERIFY(!w->ButtonRimuoviCursore->isEnabled());
+        QVERIFY(w->ChartDrt->barsNamed("SeriesCursorePos")->x.empty());
+        QCOMPARE(w->cursorPosition(), -1.0);
     }
 
     // When the traces outgrow the marker lines, every line is redrawn once at the new heights.
@@ -535,6 +612,33 @@ private slots:
         QCOMPARE(w->markerTimes()[0], rows[100].time());
     }
 
+    // "old" typed where "old.txt" holds a recording: the question is asked of "old.txt"; No
+    // shows the dialog again and leaves the file as it was; Yes replaces it.
+    void savingAsksBeforeReplacing()
+    {
+        auto w = fx->scope();
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 3);
+        w->StopAcquisition();
+        const QString old = QDir(fx->docs.path()).filePath("old.txt");
+        QVERIFY(scopetest::writeFile(old, "old recording"));
+        fx->dialogs.answer(QDir(fx->docs.path()).filePath("old"));
+        fx->boxes.answer(platform::IdNo, t(990));
+        fx->dialogs.answer(QString());
+        w->ImageSaveFile0Click();
+        QCOMPARE(scopetest::readFile(old), QByteArray("old recording"));
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->boxes.last().flags & platform::mb::DefMask, platform::mb::DefButton2);
+        QVERIFY(!fx->dialogs.dialogs().last().overwritePrompt);
+        QVERIFY(QFile::exists(w->temporaryFile()));
+        fx->dialogs.answer(QDir(fx->docs.path()).filePath("old"));
+        fx->boxes.answer(platform::IdYes, t(990));
+        w->ImageSaveFile0Click();
+        QCOMPARE(fx->rows(old).size(), 3);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+    }
+
     // Bad files: their message, and the rows before the failure kept.
     void loadingBadFiles_data()
     {
@@ -567,7 +671,7 @@ private slots:
     }
 
     // Export: the dialog without its own overwrite prompt, our question (No keeps the file),
-    // a BMP. Print: an image wider than tall; the chart black afterwards.
+    // a BMP. Print: an image wider than tall, on white; the chart on the screen stays black.
     void exportAndPrint()
     {
         auto w = fx->scope();
@@ -589,10 +693,23 @@ private slots:
         QCOMPARE(scopetest::readFile(bmp), QByteArray("keep"));
         QCOMPARE(fx->boxes.boxes().last().flags & platform::mb::DefMask, platform::mb::DefButton2);
 
-        w->ChartDrt->setBackground(Qt::white);
         w->ButtonPrintClick();
         QCOMPARE(fx->printer.jobs().size(), 1);
-        QVERIFY(fx->printer.jobs()[0].image.width() > fx->printer.jobs()[0].image.height());
+        const QImage page = fx->printer.jobs()[0].image;
+        QVERIFY(page.width() > page.height());
+        // On a white page, the wall of the plot too; the traces drawn on it; the screen stays black.
+        const QRect plotOnPage(0, page.height() / 10, page.width() * 8 / 10, page.height() * 7 / 10);
+        int white = 0, ink = 0;
+        for (int y = plotOnPage.top(); y < plotOnPage.bottom(); ++y)
+            for (int x = plotOnPage.left(); x < plotOnPage.right(); x += 3) {
+                const QColor c = page.pixelColor(x, y);
+                white += c == Qt::white;
+                ink += c != Qt::white && c != Qt::black;
+            }
+        QVERIFY2(white > (plotOnPage.width() / 3) * plotOnPage.height() * 9 / 10, qPrintable(QString::number(white)));
+        QVERIFY(ink > 0);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(page.width() - 1, page.height() - 1)})
+            QCOMPARE(page.pixelColor(corner), QColor(Qt::white));
         QCOMPARE(w->ChartDrt->background(), QColor(Qt::black));
         QCOMPARE(w->ChartDrt->legendText(), QColor(Qt::white));
     }

@@ -2,24 +2,31 @@
 // simulated ECU, in virtual time: start-up builds it hidden with the tray icon shown, F12 in
 // the main window reaches it only while shown, a language change re-texts it; a recording of
 // 40 s with an engine profile and F12 markers is saved, loaded back, exported, printed and
-// opened in the viewer.
+// opened in the viewer. The oscilloscope is a window of its own: it stays usable while the
+// editor is open, records the editor's automatic markers, and the live view brings it forward.
 #include "ProgramFixture.h"
 #include "ScopeFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
+#include "config/ConfigS.h"
+#include "config/KMapEditing.h"
+#include "config/ModMappaScript.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
 #include "live/Chart.h"
 #include "live/GraficoDrt.h"
 #include "live/GraficoScope.h"
+#include "live/visualizza.h"
 #include "platform/Desktop.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
 #include "platform/TestDoubles.h"
 #include "platform/WinMessage.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -99,6 +106,98 @@ private slots:
         for (const auto &b : boxes.boxes())
             texts << b.text;
         QVERIFY2(texts.contains(data()->Translator->GetText(962)), qPrintable(texts.join(" | ")));
+    }
+
+    // The live view's oscilloscope records beside the editor: VISUALIZZA, Oscilloscopio, Avvia;
+    // the live view closed stops the recording with a box and keeps its samples; CONFIGURA
+    // VETTURA disables the main window but not the oscilloscope, which records the editor's
+    // live poll and gets an AUTOMARKER row from a K-map edit; the live view opened again brings
+    // the same oscilloscope forward.
+    void oscilloscopeBesideTheEditor()
+    {
+        config::ScriptedMapDialogs mapDialogs;
+        config::ScopedMapDialogRunner useMapDialogs{&mapDialogs};
+        program.reset();
+        app::UpperWindowFactories upper = app::fakeUpperWindows();
+        upper.oscilloscope = live::makeOscilloscope;
+        upper.liveView = live::liveViewFactory();
+        upper.configEditor = &config::TFormConfig::create;
+        startProgram(std::move(upper));
+        const TFormGraficoScope *startupScope = scope();
+
+        auto openLiveView = [&] {
+            main()->ButtonVisualizza->click();
+            QCoreApplication::processEvents();
+            auto *v = qobject_cast<live::TFormVisualizza *>(main()->LiveViewForm.data());
+            if (v)
+                v->Timer->setInterval(24 * 3600 * 1000);
+            return v;
+        };
+        live::TFormVisualizza *view = openLiveView();
+        QVERIFY(view);
+        view->ButtonOscilloscopio->click();
+        TFormGraficoScope *w = scope();
+        QVERIFY(w && w != startupScope);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isWindow() && !w->parentWidget());
+        w->ButtonRunStopClick();
+        QVERIFY(w->recording());
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(50);
+            view->TimerTimer();
+            w->TimerTimer();
+        }
+        const std::size_t recorded = w->store().size();
+        QVERIFY(recorded > 0);
+
+        // The live view goes: the recording stops, says why, and keeps what it has.
+        view->close();
+        QCoreApplication::processEvents();
+        boxes.answer(platform::IdOk, data()->Translator->GetText(1121));
+        ticks(1);
+        QVERIFY(!w->recording());
+        QCOMPARE(w->store().size(), recorded);
+        QVERIFY(w->ButtonSaveFile->isEnabled());
+
+        // The editor open: the main window is disabled, the oscilloscope is not.
+        auto *editor = openEditor<config::TFormConfig>();
+        QVERIFY(editor);
+        QVERIFY(!main()->isEnabled());
+        QVERIFY(w->isEnabled());
+        QVERIFY(w->ButtonRunStop->isEnabled());
+        if (!w->CheckAutoMarker->isChecked())
+            w->CheckAutoMarker->click();
+        w->ButtonRunStopClick();
+        QVERIFY(w->recording());
+        ticks(5);
+        editor->ButtonPageClick(editor->ButtonMappa);
+        editor->ctl<kit::TDrawGrid>("DrawGridK")->SetSelection(QRect(QPoint(2, 2), QPoint(2, 2)));
+        mapDialogs.answer(config::cellAnswer(QStringLiteral("77"), config::ModeAbsolute));
+        editor->EditKMapSelection();
+        QCOMPARE(int(bench->peek(84, 1 * 12 + 1)), 77);
+        ticks(5);
+        w->ButtonRunStopClick();
+        QCOMPARE(w->markerKinds(), std::vector<int>{acq::AutoMarker});
+        QList<QByteArray> lines = scopetest::readFile(w->temporaryFile()).split('\n').mid(2);
+        int automarkers = 0;
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.trimmed().split('\t');
+            automarkers += f.size() == 16 && f[14] == "100";
+        }
+        QCOMPARE(automarkers, 1);
+        editor->close();
+        QVERIFY(main()->isEnabled());
+
+        // The live view again: Oscilloscopio brings the same oscilloscope forward.
+        view = openLiveView();
+        QVERIFY(view);
+        view->ButtonOscilloscopio->click();
+        QCOMPARE(scope(), w);
+        QVERIFY(w->isVisible());
+        view->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(mapDialogs.pending(), 0);
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
     }
 
     void recordSaveLoadExportPrintAndView()

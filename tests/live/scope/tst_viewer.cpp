@@ -177,6 +177,30 @@ private slots:
         }
     }
 
+    // The trace dialog lies on the screen at its final size: OK and Annulla inside the work
+    // area, whatever the main window's centre (it was centred while 60 px tall, then grown).
+    void traceDialogOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("workArea");
+        QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 984);
+        QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 728);
+    }
+    void traceDialogOnTheScreen()
+    {
+        QFETCH(QRect, workArea);
+        TFormGraficoDrt v(nullptr, *fx->dm, file("v.txt", plainFile(8, 3)));
+        for (const QPoint centre : {workArea.center(), workArea.bottomRight(), QPoint(-500, 4000)}) {
+            v.move(centre - QPoint(v.width() / 2, v.height() / 2));
+            std::unique_ptr<live::TFormGestioneTracce> d(v.buildTrackDialog(workArea));
+            QVERIFY(d->height() > 500);
+            for (const QWidget *b : {static_cast<QWidget *>(d->ButtonOk), static_cast<QWidget *>(d->ButtonAnnulla)}) {
+                const QRect onScreen = b->geometry().translated(d->geometry().topLeft());
+                QVERIFY2(workArea.contains(onScreen),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(b->objectName()).arg(onScreen.x()).arg(onScreen.y())));
+            }
+        }
+    }
+
     // The edition code hides traces 4-11 and 15-17.
     void persCode19()
     {
