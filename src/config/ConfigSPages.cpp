@@ -377,8 +377,14 @@ void TFormConfig::UpdateLambdaLayout()
         placeAt("LabApMot", leftOf("ImageTInjGas") + 2);
         placeAt("LabApMotBenz", leftOf("ImageTInjBenz") + 2);
     } else {
-        placeAt("LabApMot", leftOf("LabApMot2"));
-        placeAt("LabApMotBenz", leftOf("LabApMot2Benz"));
+        // In the bank-2 place, ending where that read-out ends: clear of the unit beside it.
+        const auto endingAt = [this](const char *name, const char *other) {
+            QWidget *w = control(name);
+            QWidget *o = control(other);
+            return w && o ? o->geometry().right() + 1 - w->width() : 0;
+        };
+        placeAt("LabApMot", endingAt("LabApMot", "LabApMot2"));
+        placeAt("LabApMotBenz", endingAt("LabApMotBenz", "LabApMot2Benz"));
     }
     const bool twoProbes = m_data.GetLambdaProbeCount() == 2;
     showCtl("LabelCorrBancata2", twoProbes);

@@ -18,7 +18,6 @@
 #include "platform/TestDoubles.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,40 +90,6 @@ bool mapDialogs(shots::Session &s)
 
 const shots::Shot kOwnShots[] = {{"main-window", mainWindow}, {"map-dialogs", mapDialogs}};
 
-// Faults that other work mends: each is a check of its own in the rows it names, expected to
-// fail until the fault is mended (then it passes unexpectedly and its line here goes).
-struct Known {
-    const char *shot;
-    const char *look;    // "plain", "skinned" or null for both
-    const char *screen;  // "1366x768" etc., or null for every screen
-    const char *pattern; // a regular expression over the fault lines
-    const char *fault;
-};
-const Known kKnown[] = {
-    // The editor's status bar with one bank: the bank-1 injection times moved onto the bank-2
-    // read-outs, which stay shown over them (the editor's read-out work).
-    {"editor", nullptr, nullptr, "LabApMot(Benz)?: covered by", "single-bank injection read-outs covered (i26a)"},
-    {"editor-autocal", nullptr, nullptr, "LabApMot(Benz)?: covered by",
-     "single-bank injection read-outs covered (i26a)"},
-    // MAPPA's trims with one bank: the bank-1 values moved under the bank-2 pictures.
-    {"editor", nullptr, nullptr, "(LabCorrSlow0|LabCorrFast0|LabOxigen0): covered by",
-     "single-bank trim read-outs covered (i26a)"},
-    // The oscilloscope's, the marker legend's and the trace dialog's buttons draw their captions
-    // at the top edge (the oscilloscope's look work).
-    {"oscilloscope", nullptr, nullptr, "caption .* not in the middle", "scope buttons' captions at the top (i29b)"},
-    // The live view in both its modes does not fit a 768-pixel-high screen (the live view's
-    // fitting work).
-    {"live-view", nullptr, "1366x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
-    {"live-view", nullptr, "1024x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
-    {"auto-calibration", nullptr, "1366x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
-    {"auto-calibration", nullptr, "1024x768", "ContentScroller: scrolls", "live view taller than the screen (i27b)"},
-    // EMISSIONI in the skinned look is taller than its scroll box, which must not scroll (the
-    // EMISSIONI page's work).
-    {"editor", "skinned", nullptr, "ScrollBoxEmissioni: scrolls", "EMISSIONI taller than its box (i26b)"},
-    // The trace dialog opens partly below the screen (the recording work).
-    {"oscilloscope", nullptr, nullptr, "FormGestioneTracce: outside the screen", "trace dialog off the screen (i27a)"},
-};
-
 QString screenName()
 {
     const QSize s = QGuiApplication::primaryScreen()->availableGeometry().size();
@@ -188,18 +153,7 @@ private slots:
         QStringList written;
         QVERIFY(shots::runShot(*it, look, m_clock, QDir(m_home.path()), written, true));
 
-        // The faults that other work mends are expected failures; everything else fails here.
-        QStringList own = g_found;
-        for (const Known &k : kKnown) {
-            if (shot != QLatin1String(k.shot) || (k.look && look != QLatin1String(k.look))
-                || (k.screen && screenName() != QLatin1String(k.screen)))
-                continue;
-            const QRegularExpression re(QString::fromLatin1(k.pattern));
-            const QStringList hits = g_found.filter(re);
-            own.removeIf([&](const QString &f) { return re.match(f).hasMatch(); });
-            QEXPECT_FAIL("", k.fault, Continue);
-            QVERIFY2(hits.isEmpty(), qPrintable(hits.join(QLatin1Char('\n'))));
-        }
+        const QStringList own = g_found;
         for (const QString &f : std::as_const(own))
             qInfo("%s", qPrintable(f));
         QVERIFY2(own.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(own.size())));
