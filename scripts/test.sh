@@ -20,6 +20,5 @@ cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
 cmake --build "$BUILD" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
 # Tests that need OpenGL run under a virtual X display of their own (see tests/).
-# A test program that fails is run once more: a failure that comes back fails the run, and a
-# first failure stays in the output above for whoever reads it.
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2
+# Each test program runs once: a failure fails the run.
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
