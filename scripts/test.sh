@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test.
 #   scripts/test.sh              normal build in build/
-#   GW_SANITIZE=1 scripts/test.sh   AddressSanitizer + UBSan build in build-asan/
+#   GW_SANITIZE=1 scripts/test.sh   AddressSanitizer + UBSan build in build-asan/, then the fuzz
+#                                   targets as libFuzzer binaries (clang) in build-fuzz/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,3 +23,11 @@ export QT_QPA_PLATFORM=offscreen
 # Tests that need OpenGL run under a virtual X display of their own (see tests/).
 # Each test program runs once: a failure fails the run.
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
+
+if [ "${GW_SANITIZE:-0}" = 1 ]; then
+  # The fuzz targets built with clang as libFuzzer binaries (with the sanitizers), each run for a
+  # few seconds over its corpus: a source that moved or a crash on the corpus fails the run.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGW_FUZZ=ON -DGW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake --build build-fuzz -j "$JOBS" --target fuzz_targets
+  ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$JOBS" --timeout 600
+fi
