@@ -119,3 +119,13 @@ function(gw_add_fuzz_target name)
   set_tests_properties(tst_${name}_fuzz PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}" LABELS fuzz)
 endfunction()
 
+# gw_targets_below(<folder> <out-var>): the targets made in folder and every folder below it.
+function(gw_targets_below dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${_subdirs})
+    gw_targets_below(${sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()

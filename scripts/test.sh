@@ -10,15 +10,18 @@ bash scripts/setup.sh
 if [ "${GW_SANITIZE:-0}" = 1 ]; then
   BUILD=build-asan
   EXTRA=(-DGW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # Only what the tests run: the program, benchmarks and tools are built by the normal run.
+  TARGET=gw_tests
 else
   BUILD=build
   EXTRA=()
+  TARGET=all
 fi
 JOBS=$(nproc)
 # Let ccache share compilations between clones in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
-cmake --build "$BUILD" -j "$JOBS"
+cmake --build "$BUILD" -j "$JOBS" --target "$TARGET"
 export QT_QPA_PLATFORM=offscreen
 # Tests that need OpenGL run under a virtual X display of their own (see tests/).
 # Each test program runs once: a failure fails the run.
