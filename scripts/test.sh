@@ -9,7 +9,9 @@ bash scripts/setup.sh
 
 if [ "${GW_SANITIZE:-0}" = 1 ]; then
   BUILD=build-asan
-  EXTRA=(-DGW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # Line tables only (-g1): the sanitizers' reports keep file and line, and the compile takes
+  # about a fifth less CPU time than with full debug information.
+  EXTRA=(-DGW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
   # Only what the tests run: the program, benchmarks and tools are built by the normal run.
   TARGET=gw_tests
 else
@@ -30,7 +32,7 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
 if [ "${GW_SANITIZE:-0}" = 1 ]; then
   # The fuzz targets built with clang as libFuzzer binaries (with the sanitizers), each run for a
   # few seconds over its corpus: a source that moved or a crash on the corpus fails the run.
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGW_FUZZ=ON -DGW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DGW_FUZZ=ON "${EXTRA[@]}"
   cmake --build build-fuzz -j "$JOBS" --target fuzz_targets
   ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$JOBS" --timeout 600
 fi
