@@ -15,12 +15,13 @@ function(gw_test_command out name)
       PARENT_SCOPE)
 endfunction()
 
-# gw_add_test(<name> SOURCES <files...> LIBS <targets...> [NEEDS_GL])
+# gw_add_test(<name> SOURCES <files...> LIBS <targets...> [NEEDS_GL] [NO_LEAK_CHECK])
 # One Qt Test executable registered with ctest, run on the offscreen platform (NEEDS_GL: on a
 # virtual X display of its own, through xvfb-run, with Mesa's software OpenGL), in the test
-# environment above.
+# environment above. NO_LEAK_CHECK: the sanitizer's leak check is off, for a test whose
+# third-party leaks cannot be suppressed by name (say why where it is used).
 function(gw_add_test name)
-  cmake_parse_arguments(T "NEEDS_GL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_GL;NO_LEAK_CHECK" "" "SOURCES;LIBS" ${ARGN})
   # A test whose source is not there yet does not stop the configuration of the whole tree:
   # it is built from a stub that fails, naming the missing file.
   foreach(src ${T_SOURCES})
@@ -47,14 +48,13 @@ function(gw_add_test name)
     gw_test_command(_cmd ${name} ${GW_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1")
-    # Mesa's software driver is unloaded before the leak check, so the blocks it leaves in the
-    # sanitizer's runtime have no module name to suppress them by: these tests alone run
-    # without the leak check.
-    list(APPEND _env "ASAN_OPTIONS=detect_leaks=0")
   else()
     gw_test_command(_cmd ${name} $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(T_NO_LEAK_CHECK)
+    list(APPEND _env "ASAN_OPTIONS=detect_leaks=0")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
   if(T_NEEDS_GL AND GW_XVFB_RUN)
@@ -83,4 +83,49 @@ function(gw_library name folder)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
+endfunction()
+
+# gw_add_fuzz_target(<name> SOURCE <file> LIBS <targets...> CORPUS <folder> RUNS <n>)
+# A fuzz target (LLVMFuzzerTestOneInput in SOURCE) and its ctest run tst_<name>_fuzz over the
+# corpus. In a normal build the target is linked with the replay driver of
+# tests/transfer/fuzz/fuzz_driver.cpp (the corpus, then RUNS seeded mutations of it); with GW_FUZZ
+# it is a libFuzzer binary, run for GW_FUZZ_SECONDS over the corpus. Every fuzz target is a
+# dependency of the target fuzz_targets.
+function(gw_add_fuzz_target name)
+  cmake_parse_arguments(F "" "SOURCE;CORPUS;RUNS" "LIBS" ${ARGN})
+  if(GW_FUZZ)
+    add_executable(fuzz_${name} ${F_SOURCE})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(fuzz_${name} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/transfer/fuzz/fuzz_driver.cpp)
+  endif()
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets fuzz_${name})
+  if(GW_FUZZ)
+    # A few seconds of libFuzzer over the corpus; what it finds new goes to a scratch folder of
+    # the build, never into the corpus in the source tree.
+    set(_scratch ${CMAKE_BINARY_DIR}/fuzz-scratch/${name})
+    file(MAKE_DIRECTORY ${_scratch})
+    gw_test_command(_cmd tst_${name}_fuzz $<TARGET_FILE:fuzz_${name}> -max_total_time=${GW_FUZZ_SECONDS}
+                    ${_scratch} ${F_CORPUS})
+  else()
+    gw_test_command(_cmd tst_${name}_fuzz $<TARGET_FILE:fuzz_${name}> -runs=${F_RUNS} ${F_CORPUS})
+  endif()
+  add_test(NAME tst_${name}_fuzz COMMAND ${_cmd})
+  gw_test_environment(_env)
+  set_tests_properties(tst_${name}_fuzz PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}" LABELS fuzz)
+endfunction()
+
+# gw_targets_below(<folder> <out-var>): the targets made in folder and every folder below it.
+function(gw_targets_below dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${_subdirs})
+    gw_targets_below(${sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
 endfunction()

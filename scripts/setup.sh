@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev libglu1-mesa-dev libgcrypt20-dev
   xvfb xauth x11-apps imagemagick libgl1-mesa-dri mesa-utils
   xdg-utils
+  clang libclang-rt-14-dev
   qt6-translations-l10n locales
 )
 

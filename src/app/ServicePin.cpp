@@ -54,7 +54,7 @@ bool ServicePinCheck::refill(bool allowFallback)
     if (r.size() != kBlock) {
         if (!allowFallback)
             return false;
-        QRandomGenerator gen(quint32(QDateTime::currentMSecsSinceEpoch()));
+        QRandomGenerator gen(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
         r.resize(kBlock);
         for (char &b : r)
             b = char(gen.generate() & 0xFF);

@@ -271,6 +271,38 @@ protected:
     // WM_SERIAL_DATA_CHANGED naming this object.
     void changed();
 
+    // The element logic the vector and the matrix share, over their m_dim2 rows of m_dim1
+    // elements counted row by row. Elements gives it one object's storage, file keys and
+    // conversions; the values passed to set and writeMerged are counted the same way.
+    struct Elements {
+        std::function<int &(int)> raw;
+        std::function<QString(int)> key;
+        std::function<double(int raw, int element)> toUser;
+        std::function<int(double user, int element, int *previous)> toEcu;
+        std::function<void(const std::vector<int> &)> set;
+        // The write of WriteMasked without its read-only test.
+        std::function<bool(const std::vector<int> &)> writeMerged;
+    };
+    int elementCount() const { return m_dim1 * m_dim2; }
+    // The frame of a write of every element: no conversion failure among the values, then
+    // DoBeforeSetData (the object keeping its shape), the writes in one exchange, the values
+    // kept and DoSetData. Offline the values are only kept (and the error event fires).
+    bool writeElementValues(const Elements &e, const std::vector<int> &values,
+                            const std::function<bool(ProtocolObject *)> &writes);
+    // The bits outside the mask from current, the ones inside it from incoming.
+    int mergedElement(int current, int incoming) const;
+    // values with the bits outside the mask taken from a quiet reread (as they are with a full
+    // mask); nothing when the reread fails or changes the object's shape.
+    std::optional<std::vector<int>> mergedWithReread(const Elements &e, std::vector<int> values);
+    bool loadDefaultElements(const Elements &e, const std::vector<double> &defaults, bool write);
+    bool saveElements(transfer::IniFile &ini, const Elements &e);
+    bool loadElements(transfer::IniFile &ini, const Elements &e);
+    // The end of a legacy line's load: the line goes once its values are in; a refused one
+    // stays, and the listeners hear that the values are what they were.
+    bool legacyLoaded(transfer::IniFile &ini, bool ok);
+    // The legacy line: tag, counts, then the values in the order given.
+    bool saveLegacyElements(transfer::IniFile &ini, int tag, int cols, int rows, const std::vector<int> &values);
+
     int m_dim1 = 1;
     int m_dim2 = 1;
     int m_colIndex = -1;
@@ -434,6 +466,7 @@ public:
 
 private:
     QString key(int i) const;
+    Elements elements();
     // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
     bool writeMerged(const std::vector<int> &values);
 
@@ -443,7 +476,6 @@ private:
     bool m_byAddress = false;
     int m_address = 0;
     bool m_single = false;
-    int m_converting = -1;
 };
 
 // A map parameter (rows x columns), or one row or column of one treated as a 1-D map.
@@ -502,6 +534,9 @@ public:
 
 private:
     QString key(int r, int c) const;
+    Elements elements();
+    // The values of elements() (counted row by row) as rows of this matrix's shape.
+    Rows rowsOf(const std::vector<int> &values) const;
     // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
     bool writeMerged(const Rows &values);
     void resized();
@@ -513,8 +548,6 @@ private:
     bool m_byAddress = false;
     int m_address = 0;
     bool m_single = false;
-    int m_convRow = -1;
-    int m_convCol = -1;
 };
 
 // One value taken from a live packet at a byte offset, refreshed by a TDataRefresher.

@@ -181,17 +181,12 @@ bool TVydMatrix::GetCell(double *value, int row, int col)
     if (!cellInside(row, col))
         return false;
     const int keep = m_raw[size_t(row)][size_t(col)];
-    m_convRow = row;
-    m_convCol = col;
     const bool ok = Refresh();
-    if (!cellInside(row, col)) { // a handler resized the matrix
-        m_convRow = m_convCol = -1;
+    if (!cellInside(row, col)) // a handler resized the matrix
         return false;
-    }
     if (!ok)
         m_raw[size_t(row)][size_t(col)] = keep;
     const double v = ConvertToUser(m_raw[size_t(row)][size_t(col)]);
-    m_convRow = m_convCol = -1;
     if (value)
         *value = v;
     return ok;
@@ -205,10 +200,7 @@ bool TVydMatrix::SetCell(double value, int row, int col)
     GetCell(&prev, row, col);
     if (!DoBeforeSetData(&value, prev, row, col) || !cellInside(row, col))
         return false;
-    m_convRow = row;
-    m_convCol = col;
     const std::optional<int> converted = ConvertForWrite(value, &m_raw[size_t(row)][size_t(col)]);
-    m_convRow = m_convCol = -1;
     if (!converted) // the bits outside the mask could not be read again
         return false;
     const int raw = *converted;
@@ -250,6 +242,15 @@ bool TVydMatrix::SetCell(double value, int row, int col)
 }
 
 namespace {
+// Rows one after the other.
+template <class T> std::vector<T> flatOf(const std::vector<std::vector<T>> &rows)
+{
+    std::vector<T> flat;
+    for (const auto &row : rows)
+        flat.insert(flat.end(), row.begin(), row.end());
+    return flat;
+}
+
 bool sameShape(const TVydMatrix::Rows &a, const TVydMatrix::Rows &b)
 {
     if (a.size() != b.size())
@@ -265,29 +266,8 @@ bool TVydMatrix::WriteValues(const Rows &v)
 {
     if (!sameShape(v, m_raw))
         return false;
-    for (const auto &row : v)
-        for (int x : row)
-            if (isConversionSentinel(x)) {
-                DoError(true);
-                return false;
-            }
-    if (!Connection()) {
-        m_valid = false;
-        m_raw = v;
-        DoError(true);
-        return true;
-    }
-    ProtocolObject *p = protocol();
-    if (!p) {
-        m_valid = false;
-        DoError(true);
-        return false;
-    }
-    double none = 0.0;
-    if (!DoBeforeSetData(&none, 0.0, -1, -1) || !sameShape(v, m_raw))
-        return false;
-    const int cols = m_dim1, rows = m_dim2, width = DataLength();
-    const Exchange ex = writeExchange(p, [&](ProtocolObject *o) {
+    return writeElementValues(elements(), flatOf(v), [&](ProtocolObject *o) {
+        const int cols = m_dim1, rows = m_dim2, width = DataLength();
         bool ok = true;
         if (m_byAddress) {
             for (int r = 0; r < rows; ++r)
@@ -314,14 +294,6 @@ bool TVydMatrix::WriteValues(const Rows &v)
         }
         return ok;
     });
-    m_valid = ex.ok;
-    if (ex.ok) {
-        m_raw = v;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return ex.ok;
 }
 
 bool TVydMatrix::WriteMasked(const Rows &v)
@@ -335,38 +307,13 @@ bool TVydMatrix::writeMerged(const Rows &v)
 {
     if (!sameShape(v, m_raw))
         return false;
-    if (fullMask())
-        return WriteValues(v);
-    const bool was = NotificationsOn();
-    SetNotificationsOn(false);
-    const bool ok = ForceRefresh();
-    SetNotificationsOn(was);
-    if (!ok || !sameShape(v, m_raw))
-        return false;
-    Rows t = v;
-    for (size_t r = 0; r < t.size(); ++r)
-        for (size_t c = 0; c < t[r].size(); ++c)
-            t[r][c] = (m_raw[r][c] & ~DataMask()) | (v[r][c] & DataMask());
-    return WriteValues(t);
+    const std::optional<std::vector<int>> t = mergedWithReread(elements(), flatOf(v));
+    return t && WriteValues(rowsOf(*t));
 }
 
 bool TVydMatrix::LoadDefault(bool write)
 {
-    Rows r = m_raw;
-    for (size_t i = 0; i < r.size(); ++i)
-        for (size_t c = 0; c < r[i].size(); ++c) {
-            m_convRow = int(i);
-            m_convCol = int(c);
-            r[i][c] = ConvertToEcu(m_defaults[i][c], nullptr);
-            m_convRow = m_convCol = -1;
-            if (isConversionSentinel(r[i][c]))
-                return false;
-        }
-    if (write)
-        return writeMerged(r);
-    m_raw = r;
-    changed();
-    return true;
+    return loadDefaultElements(elements(), flatOf(m_defaults), write);
 }
 
 QString TVydMatrix::key(int r, int c) const
@@ -380,73 +327,34 @@ QString TVydMatrix::key(int r, int c) const
     return k + QString::number(r) + QLatin1Char('_') + QString::number(c);
 }
 
+TVydMatrix::Rows TVydMatrix::rowsOf(const std::vector<int> &values) const
+{
+    if (int(values.size()) != elementCount())
+        return {};
+    Rows out(static_cast<size_t>(m_dim2));
+    for (int r = 0; r < m_dim2; ++r)
+        out[size_t(r)].assign(values.begin() + qsizetype(r) * m_dim1, values.begin() + qsizetype(r + 1) * m_dim1);
+    return out;
+}
+
+TVydSerialData::Elements TVydMatrix::elements()
+{
+    return {[this](int i) -> int & { return m_raw[size_t(i / m_dim1)][size_t(i % m_dim1)]; },
+            [this](int i) { return key(i / m_dim1, i % m_dim1); },
+            [this](int raw, int) { return ConvertToUser(raw); },
+            [this](double user, int, int *previous) { return ConvertToEcu(user, previous); },
+            [this](const std::vector<int> &v) { m_raw = rowsOf(v); },
+            [this](const std::vector<int> &v) { return writeMerged(rowsOf(v)); }};
+}
+
 bool TVydMatrix::SaveToIni(transfer::IniFile &ini)
 {
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    bool all = true;
-    for (int r = 0; r < m_dim2; ++r)
-        for (int c = 0; c < m_dim1; ++c) {
-            const int raw = m_raw[size_t(r)][size_t(c)];
-            if (StoreUserValue()) {
-                const double u = ConvertToUser(raw);
-                if (isConversionSentinel(u)) {
-                    all = false;
-                    continue;
-                }
-                ini.writeString(FileSection(), key(r, c), formatUser(u));
-            } else {
-                ini.writeInteger(FileSection(), key(r, c), raw);
-            }
-        }
-    return all;
+    return saveElements(ini, elements());
 }
 
 bool TVydMatrix::LoadFromIni(transfer::IniFile &ini)
 {
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    Rows copy = m_raw;
-    bool refreshed = false;
-    bool ok = true;
-    for (int r = 0; r < m_dim2 && ok; ++r)
-        for (int c = 0; c < m_dim1 && ok; ++c) {
-            m_convRow = r;
-            m_convCol = c;
-            if (StoreUserValue()) {
-                if (const std::optional<double> x = readUserKey(ini, key(r, c))) {
-                    const int v = ConvertToEcu(*x, &m_raw[size_t(r)][size_t(c)]);
-                    if (isConversionSentinel(v))
-                        ok = false;
-                    else
-                        copy[size_t(r)][size_t(c)] = v;
-                }
-            } else if (const std::optional<int> v = readRawKey(ini, key(r, c))) {
-                if (fullMask()) {
-                    copy[size_t(r)][size_t(c)] = *v;
-                } else {
-                    if (!refreshed) {
-                        refreshed = true;
-                        ok = Refresh();
-                    }
-                    copy[size_t(r)][size_t(c)] = (m_raw[size_t(r)][size_t(c)] & ~DataMask()) | (*v & DataMask());
-                }
-            }
-            m_convRow = m_convCol = -1;
-            if (!sameShape(copy, m_raw))
-                ok = false;
-        }
-    if (ok && OldReadFileMode()) {
-        m_raw = copy;
-        changed();
-        return true;
-    }
-    ok = ok && WriteMasked(copy);
-    if (!ok)
-        changed();
-    return ok;
+    return loadElements(ini, elements());
 }
 
 bool TVydMatrix::LoadLegacyLine(transfer::IniFile &ini)
@@ -465,22 +373,15 @@ bool TVydMatrix::LoadLegacyLine(transfer::IniFile &ini)
                 v[size_t(r)][size_t(c)] = (*f)[size_t(2 + c * rows + r)];
         ok = WriteMasked(v);
     }
-    if (ok)
-        ini.deleteKey(FileSection(), FileKeyName());
-    else
-        changed();
-    return ok;
+    return legacyLoaded(ini, ok);
 }
 
 bool TVydMatrix::SaveLegacyLine(transfer::IniFile &ini)
 {
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    QString line = legacyHead(6 + int(Type()), m_dim1, m_dim2);
+    // The legacy line holds the values column by column.
+    std::vector<int> values;
     for (int c = 0; c < m_dim1; ++c)
         for (int r = 0; r < m_dim2; ++r)
-            line += QLatin1Char(' ') + hex(m_raw[size_t(r)][size_t(c)]);
-    ini.writeString(FileSection(), FileKeyName(), line);
-    return true;
+            values.push_back(m_raw[size_t(r)][size_t(c)]);
+    return saveLegacyElements(ini, 6 + int(Type()), m_dim1, m_dim2, values);
 }

@@ -155,10 +155,8 @@ bool TVydVector::GetElementValue(int index, double *value)
         return false;
     }
     const int keep = m_raw[size_t(index)];
-    m_converting = index;
     const bool ok = Refresh();
     if (index >= int(m_raw.size())) { // a handler resized the vector
-        m_converting = -1;
         if (value)
             *value = 0.0;
         return false;
@@ -166,7 +164,6 @@ bool TVydVector::GetElementValue(int index, double *value)
     if (!ok)
         m_raw[size_t(index)] = keep;
     const double v = ConvertToUserIndex(m_raw[size_t(index)], index);
-    m_converting = -1;
     if (value)
         *value = v;
     return ok;
@@ -176,30 +173,10 @@ bool TVydVector::WriteValues(const std::vector<int> &v)
 {
     if (v.size() != m_raw.size())
         return false;
-    for (int x : v)
-        if (isConversionSentinel(x)) {
-            DoError(true);
-            return false;
-        }
-    if (!Connection()) {
-        m_valid = false;
-        m_raw = v;
-        DoError(true);
-        return true;
-    }
-    ProtocolObject *p = protocol();
-    if (!p) {
-        m_valid = false;
-        DoError(true);
-        return false;
-    }
-    double none = 0.0;
-    if (!DoBeforeSetData(&none, 0.0, -1, -1))
-        return false;
-    const int n = int(v.size());
-    const int width = DataLength();
-    const TVectorType type = Type();
-    const Exchange ex = writeExchange(p, [&](ProtocolObject *o) {
+    return writeElementValues(elements(), v, [&](ProtocolObject *o) {
+        const int n = int(v.size());
+        const int width = DataLength();
+        const TVectorType type = Type();
         bool ok = true;
         if (m_byAddress) {
             for (int i = 0; i < n; ++i)
@@ -222,14 +199,6 @@ bool TVydVector::WriteValues(const std::vector<int> &v)
         }
         return ok;
     });
-    m_valid = ex.ok;
-    if (ex.ok) {
-        m_raw = v;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return ex.ok;
 }
 
 bool TVydVector::WriteMasked(const std::vector<int> &v)
@@ -243,35 +212,13 @@ bool TVydVector::writeMerged(const std::vector<int> &v)
 {
     if (v.size() != m_raw.size())
         return false;
-    if (fullMask())
-        return WriteValues(v);
-    const bool was = NotificationsOn();
-    SetNotificationsOn(false);
-    const bool ok = ForceRefresh();
-    SetNotificationsOn(was);
-    if (!ok)
-        return false;
-    std::vector<int> t(v.size());
-    for (size_t i = 0; i < v.size(); ++i)
-        t[i] = (m_raw[i] & ~DataMask()) | (v[i] & DataMask());
-    return WriteValues(t);
+    const std::optional<std::vector<int>> t = mergedWithReread(elements(), v);
+    return t && WriteValues(*t);
 }
 
 bool TVydVector::LoadDefault(bool write)
 {
-    std::vector<int> r(m_raw.size());
-    for (size_t i = 0; i < r.size(); ++i) {
-        m_converting = int(i);
-        r[i] = ConvertToEcuIndex(m_defaults[i], int(i), nullptr);
-        m_converting = -1;
-        if (isConversionSentinel(r[i]))
-            return false;
-    }
-    if (write)
-        return writeMerged(r);
-    m_raw = r;
-    changed();
-    return true;
+    return loadDefaultElements(elements(), m_defaults, write);
 }
 
 QString TVydVector::key(int i) const
@@ -285,68 +232,24 @@ QString TVydVector::key(int i) const
     return k + QString::number(i) + QLatin1Char('_') + QString::number(m_colIndex);
 }
 
+TVydSerialData::Elements TVydVector::elements()
+{
+    return {[this](int i) -> int & { return m_raw[size_t(i)]; },
+            [this](int i) { return key(i); },
+            [this](int raw, int i) { return ConvertToUserIndex(raw, i); },
+            [this](double user, int i, int *previous) { return ConvertToEcuIndex(user, i, previous); },
+            [this](const std::vector<int> &v) { m_raw = v; },
+            [this](const std::vector<int> &v) { return writeMerged(v); }};
+}
+
 bool TVydVector::SaveToIni(transfer::IniFile &ini)
 {
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    bool all = true;
-    for (int i = 0; i < int(m_raw.size()); ++i) {
-        if (StoreUserValue()) {
-            const double u = ConvertToUserIndex(m_raw[size_t(i)], i);
-            if (isConversionSentinel(u)) {
-                all = false;
-                continue;
-            }
-            ini.writeString(FileSection(), key(i), formatUser(u));
-        } else {
-            ini.writeInteger(FileSection(), key(i), m_raw[size_t(i)]);
-        }
-    }
-    return all;
+    return saveElements(ini, elements());
 }
 
 bool TVydVector::LoadFromIni(transfer::IniFile &ini)
 {
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    std::vector<int> copy = m_raw;
-    bool refreshed = false;
-    bool ok = true;
-    for (int i = 0; i < int(copy.size()) && ok; ++i) {
-        m_converting = i;
-        if (StoreUserValue()) {
-            if (const std::optional<double> x = readUserKey(ini, key(i))) {
-                const int r = ConvertToEcuIndex(*x, i, &m_raw[size_t(i)]);
-                if (isConversionSentinel(r))
-                    ok = false;
-                else
-                    copy[size_t(i)] = r;
-            }
-        } else if (const std::optional<int> v = readRawKey(ini, key(i))) {
-            if (fullMask()) {
-                copy[size_t(i)] = *v;
-            } else {
-                if (!refreshed) {
-                    refreshed = true;
-                    if (!Refresh())
-                        ok = false;
-                }
-                copy[size_t(i)] = (m_raw[size_t(i)] & ~DataMask()) | (*v & DataMask());
-            }
-        }
-        m_converting = -1;
-    }
-    if (ok && OldReadFileMode()) {
-        m_raw = copy;
-        changed();
-        return true;
-    }
-    ok = ok && WriteMasked(copy);
-    if (!ok)
-        changed();
-    return ok;
+    return loadElements(ini, elements());
 }
 
 bool TVydVector::LoadLegacyLine(transfer::IniFile &ini)
@@ -360,22 +263,11 @@ bool TVydVector::LoadLegacyLine(transfer::IniFile &ini)
     bool ok = f && f->size() >= 2 + n;
     if (ok)
         ok = WriteMasked(std::vector<int>(f->begin() + 2, f->begin() + 2 + qsizetype(n)));
-    if (ok)
-        ini.deleteKey(FileSection(), FileKeyName());
-    else
-        changed();
-    return ok;
+    return legacyLoaded(ini, ok);
 }
 
 bool TVydVector::SaveLegacyLine(transfer::IniFile &ini)
 {
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    const int tag = 3 + int(Type());
-    QString line = legacyHead(tag, m_colIndex < 2 ? 1 : m_colIndex, m_rowIndex < 2 ? 1 : m_rowIndex);
-    for (int v : m_raw)
-        line += QLatin1Char(' ') + hex(v);
-    ini.writeString(FileSection(), FileKeyName(), line);
-    return true;
+    return saveLegacyElements(ini, 3 + int(Type()), m_colIndex < 2 ? 1 : m_colIndex, m_rowIndex < 2 ? 1 : m_rowIndex,
+                              m_raw);
 }
