@@ -21,14 +21,6 @@ QString trimmed(QStringView s)
     return s.mid(b, e - b).toString();
 }
 
-// The same for a whole string: without blanks around it, the string itself (shared, not copied).
-QString trimmed(const QString &s)
-{
-    if (s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back())))
-        return s;
-    return trimmed(QStringView(s));
-}
-
 // Appends the lines in Windows-1252, each ended by CR LF.
 template <class Lines>
 void appendLines(QByteArray &out, const Lines &lines)
@@ -60,6 +52,36 @@ QString IniFile::fold(const QString &name)
         if (c.unicode() >= u'A' && c.unicode() <= u'Z')
             c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
     return folded;
+}
+
+void IniFile::Line::setSpans(qsizetype keyFrom, qsizetype keyTo, qsizetype valueFrom)
+{
+    const auto span = [this](qsizetype b, qsizetype e, qsizetype &at, qsizetype &length) {
+        while (b < e && isBlank(raw[b]))
+            ++b;
+        while (e > b && isBlank(raw[e - 1]))
+            --e;
+        at = b;
+        length = e - b;
+    };
+    span(keyFrom, keyTo, keyAt, keyLength);
+    span(valueFrom, raw.size(), valueAt, valueLength);
+}
+
+int IniFile::find(const QHash<QString, int> &index, QStringView name)
+{
+    constexpr qsizetype kShort = 64;
+    char16_t folded[kShort];
+    const qsizetype n = name.size();
+    bool plain = n <= kShort;
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t u = name[i].unicode();
+        plain = u < 0x80;
+        folded[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    const QString key = plain ? QString::fromRawData(reinterpret_cast<const QChar *>(folded), n) : fold(name.toString());
+    const auto it = index.constFind(key);
+    return it == index.cend() ? -1 : *it;
 }
 
 void IniFile::clear()
@@ -134,13 +156,13 @@ void IniFile::addLine(const QString &raw)
     const qsizetype eq = raw.indexOf(u'=');
     const bool comment = b < raw.size() && raw[b] == u';';
     if (eq >= 0 && !comment)
-        line.key = trimmed(QStringView(raw).left(eq));
-    if (!line.key.isEmpty()) {
+        line.setSpans(0, eq, eq + 1);
+    if (line.keyLength > 0) {
         line.isKey = true;
-        line.value = trimmed(QStringView(raw).mid(eq + 1));
-        const QString folded = fold(line.key);
-        if (!s.keyIndex.contains(folded))
-            s.keyIndex.insert(folded, int(s.lines.size()));
+        if (find(s.keyIndex, line.key()) < 0)
+            s.keyIndex.insert(fold(line.key().toString()), int(s.lines.size()));
+    } else {
+        line.valueAt = line.valueLength = 0;
     }
     s.lines.push_back(std::move(line));
 }
@@ -150,9 +172,9 @@ QByteArray IniFile::sectionsDataWithout(const QString &section, const QString &k
     const Section *skipSection = findSection(section);
     const Line *skipLine = nullptr;
     if (skipSection) {
-        const auto it = skipSection->keyIndex.constFind(fold(key));
-        if (it != skipSection->keyIndex.cend())
-            skipLine = &skipSection->lines[size_t(*it)];
+        const int at = find(skipSection->keyIndex, key);
+        if (at >= 0)
+            skipLine = &skipSection->lines[size_t(at)];
     }
     QByteArray out;
     out.reserve(dataSize());
@@ -206,11 +228,11 @@ int IniFile::sectionOf(const QString &section) const
     // Callers go through a section key by key: the same name again needs no fold.
     if (m_lastSection >= 0 && section == m_lastSectionName)
         return m_lastSection;
-    const auto it = m_sectionIndex.constFind(fold(section));
-    if (it == m_sectionIndex.cend())
+    const int at = find(m_sectionIndex, section);
+    if (at < 0)
         return -1;
     m_lastSectionName = section;
-    m_lastSection = *it;
+    m_lastSection = at;
     return m_lastSection;
 }
 
@@ -225,7 +247,7 @@ bool IniFile::sectionExists(const QString &section) const { return findSection(s
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);
-    return s && s->keyIndex.contains(fold(key));
+    return s && find(s->keyIndex, key) >= 0;
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
@@ -233,14 +255,14 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const Section *s = findSection(section);
     if (!s)
         return std::nullopt;
-    const auto it = s->keyIndex.constFind(fold(key));
-    if (it == s->keyIndex.cend())
+    const int at = find(s->keyIndex, key);
+    if (at < 0)
         return std::nullopt;
     // As the profile functions read it: one pair of enclosing double quotes goes.
-    const QString &v = s->lines[size_t(*it)].value;
+    const QStringView v = s->lines[size_t(at)].value();
     if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
-        return v.mid(1, v.size() - 2);
-    return v;
+        return v.mid(1, v.size() - 2).toString();
+    return v.toString();
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -264,16 +286,20 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         m_sections.push_back(std::move(s));
     }
     Section &s = m_sections[size_t(at)];
-    const QString keyFold = fold(key);
-    const auto kit = s.keyIndex.constFind(keyFold);
-    if (kit != s.keyIndex.cend()) {
-        Line &l = s.lines[size_t(*kit)];
+    const int found = find(s.keyIndex, key);
+    if (found >= 0) {
+        Line &l = s.lines[size_t(found)];
         // Keep the key as it is spelled in the file, replace what follows the "=".
-        QString newRaw = l.key + QLatin1Char('=') + value;
-        if (newRaw == l.raw)
+        const QStringView name = l.key();
+        const qsizetype length = name.size() + 1 + value.size();
+        if (l.raw.size() == length && l.raw.startsWith(name) && l.raw[name.size()] == u'=' &&
+            QStringView(l.raw).sliced(name.size() + 1) == value)
             return;
+        QString newRaw;
+        newRaw.reserve(length);
+        newRaw.append(name).append(QLatin1Char('=')).append(value);
         l.raw = std::move(newRaw);
-        l.value = trimmed(value);
+        l.setSpans(0, name.size(), name.size() + 1);
         m_modified = true;
         return;
     }
@@ -283,12 +309,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         --pos;
     Line line;
     line.raw = key + QLatin1Char('=') + value;
-    line.key = trimmed(key);
-    line.value = trimmed(value);
+    line.setSpans(0, key.size(), key.size() + 1);
     line.isKey = true;
     s.lines.insert(s.lines.begin() + pos, std::move(line));
     // Every key line lies before pos, so no index moves.
-    s.keyIndex.insert(keyFold, int(pos));
+    s.keyIndex.insert(fold(key), int(pos));
     m_modified = true;
 }
 
@@ -316,10 +341,9 @@ void IniFile::writeLeadingString(const QString &section, const QString &key, con
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Line line;
     line.raw = key + QLatin1Char('=') + v;
-    line.key = trimmed(key);
-    line.value = trimmed(v);
+    line.setSpans(0, key.size(), key.size() + 1);
     line.isKey = true;
-    const QString keyFold = fold(line.key);
+    const QString keyFold = fold(line.key().toString());
     target.lines.insert(target.lines.begin(), std::move(line));
     for (int &i : target.keyIndex)
         ++i;
@@ -348,16 +372,16 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     if (at < 0)
         return;
     Section &s = m_sections[size_t(at)];
-    const auto kit = s.keyIndex.constFind(fold(key));
-    if (kit == s.keyIndex.cend())
+    const int found = find(s.keyIndex, key);
+    if (found < 0)
         return;
-    s.lines.erase(s.lines.begin() + *kit);
+    s.lines.erase(s.lines.begin() + found);
     // Line positions after the removed one move: index the section again (first name wins).
     s.keyIndex.clear();
     for (int i = 0; i < int(s.lines.size()); ++i) {
         const Line &l = s.lines[size_t(i)];
-        if (l.isKey && !s.keyIndex.contains(fold(l.key)))
-            s.keyIndex.insert(fold(l.key), i);
+        if (l.isKey && find(s.keyIndex, l.key()) < 0)
+            s.keyIndex.insert(fold(l.key().toString()), i);
     }
     m_modified = true;
 }
@@ -367,7 +391,7 @@ QStringList IniFile::sectionNames() const
     QStringList out;
     for (qsizetype i = 0; i < qsizetype(m_sections.size()); ++i) {
         const Section &s = m_sections[size_t(i)];
-        if (m_sectionIndex.value(fold(s.name)) == i)
+        if (find(m_sectionIndex, s.name) == i)
             out << s.name;
     }
     return out;
@@ -381,8 +405,8 @@ QStringList IniFile::keyNames(const QString &section) const
         return out;
     for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i) {
         const Line &l = s->lines[size_t(i)];
-        if (l.isKey && s->keyIndex.value(fold(l.key)) == i)
-            out << l.key;
+        if (l.isKey && find(s->keyIndex, l.key()) == i)
+            out << l.key().toString();
     }
     return out;
 }

@@ -75,10 +75,16 @@ public:
 
 private:
     struct Line {
-        QString raw;   // the line as read (without its line end), or as last written
-        QString key;   // trimmed key name; empty for lines that are not keys
-        QString value; // trimmed value
+        QString raw; // the line as read (without its line end), or as last written
+        // Where the trimmed key name and the trimmed value lie in raw (no key: empty).
+        qsizetype keyAt = 0, keyLength = 0, valueAt = 0, valueLength = 0;
         bool isKey = false;
+
+        QStringView key() const { return QStringView(raw).mid(keyAt, keyLength); }
+        QStringView value() const { return QStringView(raw).mid(valueAt, valueLength); }
+        // Sets the spans: the key from the blanks-trimmed raw[keyFrom, keyTo), the value from
+        // the blanks-trimmed rest from valueFrom.
+        void setSpans(qsizetype keyFrom, qsizetype keyTo, qsizetype valueFrom);
     };
     struct Section {
         QString header; // raw header line
@@ -88,6 +94,8 @@ private:
     };
 
     static QString fold(const QString &name);
+    // The index's entry for the fold of name, or -1; a short ASCII name is folded on the stack.
+    static int find(const QHash<QString, int> &index, QStringView name);
     // The length of toData() in bytes.
     qsizetype dataSize() const;
     void addLine(const QString &line);

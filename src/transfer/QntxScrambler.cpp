@@ -14,12 +14,14 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 QntxCipherState::QntxCipherState(QByteArray pass) : m_pass(std::move(pass)), m_counter(edition::kQntxCounterStart)
 {
     Q_ASSERT(!m_pass.isEmpty());
-}
-
-quint8 QntxCipherState::key(quint64 position) const
-{
-    const quint8 p = quint8(m_pass[qsizetype(position % quint64(m_pass.size()))]);
-    return quint8((unsigned(p) << unsigned(position % 5)) & 0xFFu);
+    // The key at a position depends on it only through position % length and position % 5:
+    // it repeats every length * 5 bytes.
+    const qsizetype period = m_pass.size() * 5;
+    m_keys.resize(period);
+    for (qsizetype i = 0; i < period; ++i) {
+        const quint8 p = quint8(m_pass[i % m_pass.size()]);
+        m_keys[i] = char(quint8((unsigned(p) << unsigned(i % 5)) & 0xFFu));
+    }
 }
 
 void QntxScrambler::scramble(QByteArrayView plain, QByteArray &out)
@@ -29,18 +31,18 @@ void QntxScrambler::scramble(QByteArrayView plain, QByteArray &out)
     for (char ch : plain) {
         const int p = quint8(ch);
         if (m_chained) {
-            out.append(char(p ^ m_h1 ^ m_counter ^ key(m_pos)));
+            out.append(char(p ^ m_h1 ^ m_counter ^ key()));
             --m_counter;
         } else {
-            out.append(char(p ^ key(m_pos)));
+            out.append(char(p ^ key()));
         }
-        ++m_pos;
+        advance(1);
         if (startsChain(p)) {
             m_chained = true;
         } else if (m_chained && m_h1 == CR && p == LF) {
-            out.append(char(CR ^ key(m_pos)));
-            out.append(char(LF ^ key(m_pos + 1)));
-            m_pos += 2;
+            out.append(char(CR ^ key()));
+            out.append(char(LF ^ key(1)));
+            advance(2);
             m_chained = false;
         }
         m_h3 = m_h2;
@@ -56,8 +58,8 @@ void QntxUnscrambler::unscramble(QByteArrayView body, QByteArray &out)
     for (char ch : body) {
         const int s = quint8(ch);
         if (m_skip > 0) {
-            const int p = s ^ key(m_pos);
-            ++m_pos;
+            const int p = s ^ key();
+            advance(1);
             if (--m_skip == 1) {
                 m_first = p;
             } else {
@@ -69,12 +71,12 @@ void QntxUnscrambler::unscramble(QByteArrayView body, QByteArray &out)
         }
         int p;
         if (m_chained) {
-            p = (s ^ m_h1 ^ m_counter ^ key(m_pos)) & 0xFF;
+            p = (s ^ m_h1 ^ m_counter ^ key()) & 0xFF;
             --m_counter;
         } else {
-            p = s ^ key(m_pos);
+            p = s ^ key();
         }
-        ++m_pos;
+        advance(1);
         out.append(char(p));
         if (startsChain(p)) {
             m_chained = true;
