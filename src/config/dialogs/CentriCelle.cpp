@@ -1,6 +1,6 @@
-#include "config/CentriCelle.h"
+#include "config/dialogs/CentriCelle.h"
 
-#include "config/AxisRules.h"
+#include "config/rules/AxisRules.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"

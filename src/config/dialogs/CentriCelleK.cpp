@@ -1,6 +1,6 @@
-#include "config/CentriCelleK.h"
+#include "config/dialogs/CentriCelleK.h"
 
-#include "config/AxisRules.h"
+#include "config/rules/AxisRules.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"

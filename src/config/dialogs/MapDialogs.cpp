@@ -1,4 +1,4 @@
-#include "config/MapDialogs.h"
+#include "config/dialogs/MapDialogs.h"
 
 namespace config {
 

@@ -1,4 +1,4 @@
-#include "config/ModMappa.h"
+#include "config/dialogs/ModMappa.h"
 
 #include <QApplication>
 #include <QButtonGroup>

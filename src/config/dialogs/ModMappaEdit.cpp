@@ -1,8 +1,8 @@
 // The cell-change dialog's behaviour: filling it, the key rules of its input and reading it
 // back on closing.
-#include "config/MapDialogs.h"
-#include "config/ModMappa.h"
-#include "config/ModMappaRules.h"
+#include "config/dialogs/MapDialogs.h"
+#include "config/dialogs/ModMappa.h"
+#include "config/rules/ModMappaRules.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // Script steps that answer the cell-change dialog in tests (with ScriptedMapDialogs).
-#include "config/MapDialogs.h"
-#include "config/ModMappa.h"
+#include "config/dialogs/MapDialogs.h"
+#include "config/dialogs/ModMappa.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "config/ConfigBindings.h"
-#include "config/ConfigSOptions.h"
+#include "config/editor/ConfigBindings.h"
+#include "config/editor/ConfigSOptions.h"
 
 #include "data/iodata.h"
 

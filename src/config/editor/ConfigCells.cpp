@@ -1,4 +1,4 @@
-#include "config/ConfigCells.h"
+#include "config/editor/ConfigCells.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "config/ConfigControls.h"
+#include "config/editor/ConfigControls.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -39,10 +39,10 @@
 //
 // Thread: GUI thread only.
 #include "app/UpperWindows.h"
-#include "config/ConfigCells.h"
-#include "config/ConfigControls.h"
-#include "config/KMapEditing.h"
-#include "config/MapPainters.h"
+#include "config/editor/ConfigCells.h"
+#include "config/editor/ConfigControls.h"
+#include "config/maps/KMapEditing.h"
+#include "config/maps/MapPainters.h"
 
 #include <QHash>
 #include <QList>

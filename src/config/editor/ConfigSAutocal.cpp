@@ -1,7 +1,7 @@
 // The AUTOCALIBRAZIONE page's sub-commands of the advanced auto-calibration.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
-#include "config/ConfigCells.h"
+#include "config/editor/ConfigCells.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/controls/DrawGrid.h"

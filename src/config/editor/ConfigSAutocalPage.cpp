@@ -1,8 +1,8 @@
 // The AUTOCALIBRAZIONE page: its loader and layouts, the area thresholds and their arrows, the
 // area overlays, the painters of its four grids and the rpm-threshold input.
-#include "config/AutocalPainters.h"
-#include "config/AutocalRules.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
+#include "config/maps/AutocalPainters.h"
+#include "config/rules/AutocalRules.h"
 
 #include "data/AppServices.h"
 #include "data/iodata.h"

@@ -1,13 +1,13 @@
 // Construction of the editor: the frame (page bar, page stack, status bar), the pages from
 // their tables, menus and actions, skin, zoom, placement, grid sizes and the initial state.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "app/Edition.h"
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
 #include "app/Skin.h"
-#include "config/ConfigSTables.h"
-#include "config/ModMappa.h"
+#include "config/dialogs/ModMappa.h"
+#include "config/editor/ConfigSTables.h"
 #include "data/iodata.h"
 #include "kit/ItalianTexts.h"
 #include "kit/Settings.h"

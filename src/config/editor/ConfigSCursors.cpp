@@ -1,5 +1,5 @@
 // The map grids' cell bounds and the live cursors placed on them.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "data/iodata.h"
 #include "kit/controls/DrawGrid.h"

@@ -1,8 +1,8 @@
 // The members that the map pages and the changes with default reloads fill. Each stays empty
 // here until its work defines it in a file of its own; delete its body from this file then.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
-#include "config/ConfigSTables.h"
+#include "config/editor/ConfigSTables.h"
 
 namespace config {
 

@@ -1,9 +1,9 @@
 // The editor's input paths: the generic Enter of a numeric input, the range hint, Enter on a
 // check box as one click, the click path of the bound boxes and lists, and the carburation
 // corrections.
-#include "config/ConfigBindings.h"
-#include "config/ConfigS.h"
-#include "config/PageRules.h"
+#include "config/editor/ConfigBindings.h"
+#include "config/editor/ConfigS.h"
+#include "config/rules/PageRules.h"
 
 #include "data/iodata.h"
 #include "kit/controls/KeyComboBox.h"

@@ -2,13 +2,13 @@
 // cell-change dialog, undo, clipboard, selection commands, breakpoints), the adaptivity view,
 // the lambda-target grid, the two temperature-correction grids and the arrow keys that leave a
 // map grid.
-#include "config/CentriCelle.h"
-#include "config/CentriCelleK.h"
-#include "config/ConfigS.h"
-#include "config/KMapEditing.h"
-#include "config/MapDialogs.h"
-#include "config/MapPainters.h"
-#include "config/ModMappa.h"
+#include "config/dialogs/CentriCelle.h"
+#include "config/dialogs/CentriCelleK.h"
+#include "config/dialogs/MapDialogs.h"
+#include "config/dialogs/ModMappa.h"
+#include "config/editor/ConfigS.h"
+#include "config/maps/KMapEditing.h"
+#include "config/maps/MapPainters.h"
 
 #include "data/AppServices.h"
 #include "data/UnitRules.h"

@@ -1,10 +1,10 @@
 // The option pages' grids: the EMISSIONI page's two one-row grids (enrichment per rpm column and
 // the level's maximum difference) with their cell editors, and the BENZINA page's injection
 // sequence and split-fuel grids (painters, the sequence cell choice and the split-fuel editor).
-#include "config/ConfigS.h"
-#include "config/ModMappa.h"
-#include "config/OptionGridPainters.h"
-#include "config/OptionGridRules.h"
+#include "config/dialogs/ModMappa.h"
+#include "config/editor/ConfigS.h"
+#include "config/maps/OptionGridPainters.h"
+#include "config/rules/OptionGridRules.h"
 
 #include "data/AppServices.h"
 #include "data/iodata.h"

@@ -1,9 +1,9 @@
 // The option handlers of the CAMBIO, SENSORI, LAMBDA and MODIFICA CALIBR pages: the side
 // effects of their binding rows, and the handlers that compute something (level-sensor
 // learning, the low-pressure table, the idle-correction shift, the lambda type).
-#include "config/ConfigSOptions.h"
-#include "config/ConfigS.h"
-#include "config/ReloadRules.h"
+#include "config/editor/ConfigSOptions.h"
+#include "config/editor/ConfigS.h"
+#include "config/rules/ReloadRules.h"
 
 #include "data/AppServices.h"
 #include "data/iodata.h"

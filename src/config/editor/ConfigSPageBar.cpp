@@ -1,6 +1,6 @@
 // The page bar, the AUTOCALIBRAZIONE button, enabling a container's controls, the gas/petrol
 // switch on the status bar's fuel icons and the oscilloscope markers.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "app/FormMain.h"
 #include "data/iodata.h"

@@ -3,8 +3,8 @@
 // petrol-return controls. A loader sets every control from the image and decides from the ECU
 // type, its capabilities and the edition what is shown and enabled; it runs with Loading
 // raised, so no handler it sets off writes into the ECU.
-#include "config/ConfigS.h"
-#include "config/PageRules.h"
+#include "config/editor/ConfigS.h"
+#include "config/rules/PageRules.h"
 
 #include "data/AppServices.h"
 #include "data/Edition.h"

@@ -1,7 +1,7 @@
 // The BENZINA page: idle and high-rpm petrol strategies, the changeover boxes, the injection
 // sequence advance and restore, and split fuel.
-#include "config/ConfigS.h"
-#include "config/ReloadRules.h"
+#include "config/editor/ConfigS.h"
+#include "config/rules/ReloadRules.h"
 
 #include "data/AppServices.h"
 #include "data/Edition.h"

@@ -1,6 +1,6 @@
 // The editor's pictures: its own, drawn by the program (the plain look, and every picture the
 // skin does not supply), then the skinned look's pictures and colours from the edition.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "app/Skin.h"
 #include "data/Edition.h"

@@ -1,6 +1,6 @@
 // The edition and ECU-model rules applied at every showing: which page buttons and inputs are
 // shown, enabled and how far the inputs reach.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "data/AppServices.h"
 #include "data/Edition.h"

@@ -1,9 +1,9 @@
 // The choices that reload a part of the edition's default configuration (fuel, injection
 // mode, gas injector, MultiAir, "Azzera mappa"), the reducer pressure and type, "Azzera
 // centralina", and the other handlers of the CAMBIO and SENSORI pages.
-#include "config/ConfigS.h"
-#include "config/PageRules.h"
-#include "config/ReloadRules.h"
+#include "config/editor/ConfigS.h"
+#include "config/rules/PageRules.h"
+#include "config/rules/ReloadRules.h"
 
 #include "app/Animate.h"
 #include "app/FormAttesa.h"

@@ -1,9 +1,9 @@
 // Showing, closing and resizing the editor; its keys and window events.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
-#include "config/ModMappa.h"
+#include "config/dialogs/ModMappa.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"

@@ -1,7 +1,7 @@
 // The editor's pages and status bar, control by control. Captions are the form's Italian
 // defaults (a text number stands for the program's own Italian text of that number); the
 // editor's texts routine replaces them in the language in force.
-#include "config/ConfigSTables.h"
+#include "config/editor/ConfigSTables.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 // The editor's texts in the language in force and the lists that follow the ECU and the
 // edition. The main window calls TranslateTexts whenever it applies a language; the editor
 // never calls it itself.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
-#include "config/ModMappa.h"
+#include "config/dialogs/ModMappa.h"
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/iodata.h"

@@ -1,7 +1,7 @@
 // The 50 ms tick of the live status bar: the poll, the read-outs, the LEDs and fuel icons, the
 // visible page's cursor, the trims and OBD pictures, the error scan and the auto-calibration
 // phase. The tick shows no message.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 
 #include "app/Edition.h"
 

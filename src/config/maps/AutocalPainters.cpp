@@ -1,6 +1,6 @@
-#include "config/AutocalPainters.h"
+#include "config/maps/AutocalPainters.h"
 
-#include "config/CellTint.h"
+#include "config/maps/CellTint.h"
 
 #include <QPainter>
 

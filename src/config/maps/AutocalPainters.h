@@ -3,7 +3,7 @@
 // map being built, the K differences), apart from the editor: the header cells as the K map
 // draws them, each data cell as a picture tinted with its colour and an optional text, then the
 // working point. GUI thread only.
-#include "config/MapPainters.h"
+#include "config/maps/MapPainters.h"
 
 #include <functional>
 #include <optional>

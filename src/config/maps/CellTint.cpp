@@ -1,4 +1,4 @@
-#include "config/CellTint.h"
+#include "config/maps/CellTint.h"
 
 #include <algorithm>
 

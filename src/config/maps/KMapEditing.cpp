@@ -1,4 +1,4 @@
-#include "config/KMapEditing.h"
+#include "config/maps/KMapEditing.h"
 
 #include "data/UnitRules.h"
 #include "data/iodata.h"

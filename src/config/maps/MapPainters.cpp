@@ -1,6 +1,6 @@
-#include "config/MapPainters.h"
+#include "config/maps/MapPainters.h"
 
-#include "config/CellTint.h"
+#include "config/maps/CellTint.h"
 #include "kit/controls/NumberText.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "config/OptionGridPainters.h"
+#include "config/maps/OptionGridPainters.h"
 
-#include "config/CellTint.h"
+#include "config/maps/CellTint.h"
 #include "kit/controls/NumberText.h"
 
 #include <QPainter>

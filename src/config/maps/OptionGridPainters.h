@@ -3,7 +3,7 @@
 // (enrichment per rpm column and the level's maximum difference), the injection-sequence grid
 // and the split-fuel grid of the BENZINA page. Like MapPainters.h, each takes the grid, the
 // cell and what it shows as plain values, so a painter can be tested on its own. GUI thread only.
-#include "config/MapPainters.h"
+#include "config/maps/MapPainters.h"
 
 #include <functional>
 

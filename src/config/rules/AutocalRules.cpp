@@ -1,4 +1,4 @@
-#include "config/AutocalRules.h"
+#include "config/rules/AutocalRules.h"
 
 #include <algorithm>
 

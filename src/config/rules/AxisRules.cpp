@@ -1,4 +1,4 @@
-#include "config/AxisRules.h"
+#include "config/rules/AxisRules.h"
 
 #include "kit/controls/NumericEdit.h"
 

@@ -1,4 +1,4 @@
-#include "config/ModMappaRules.h"
+#include "config/rules/ModMappaRules.h"
 
 namespace config::modmappa {
 

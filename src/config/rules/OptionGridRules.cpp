@@ -1,4 +1,4 @@
-#include "config/OptionGridRules.h"
+#include "config/rules/OptionGridRules.h"
 
 #include <algorithm>
 #include <cmath>

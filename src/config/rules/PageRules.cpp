@@ -1,4 +1,4 @@
-#include "config/PageRules.h"
+#include "config/rules/PageRules.h"
 
 #include "data/UnitRules.h"
 #include "data/dict/ParamDictionary.h"

@@ -1,4 +1,4 @@
-#include "config/ReloadRules.h"
+#include "config/rules/ReloadRules.h"
 
 #include "data/UnitRules.h"
 #include "transfer/TransferTypes.h"
