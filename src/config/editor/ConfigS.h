@@ -2,13 +2,25 @@
 // TFormConfig: the vehicle configuration editor, one window for the whole run (made by the
 // program's entry through the upper-window factory, shown by the main window on demand).
 //
-// Map of the unit (add files rather than growing these):
+// Map of the unit (add files rather than growing these). The editor's code sits in four
+// folders under config/, each its own library, every one using only those below it:
+//   editor/   this window's own files (library gw_config), listed below
+//   dialogs/  the map dialogs: the cell-change dialog TFormModificaMappa (ModMappa.*,
+//             ModMappaEdit.cpp), the two breakpoint dialogs (CentriCelle.*, CentriCelleK.*)
+//             and the runner that shows them (MapDialogs.*, ModMappaScript.h for tests)
+//   maps/     the K-map model (KMapEditing.*: edit modes, undo, clipboard, selection) and the
+//             grid painters (MapPainters.*, AutocalPainters.*, OptionGridPainters.*, CellTint.*)
+//   rules/    the pure rules, no widgets of their own (AxisRules, ModMappaRules, PageRules,
+//             ReloadRules, OptionGridRules, AutocalRules)
+//
+// The files of editor/:
 //   ConfigS.h            the class (this file)
 //   ConfigSTables.*      the pages as tables: one row per named control (name, kind,
 //                        container, caption, limits, Tag, binding). A control of a page is
 //                        added there; the builder makes it and lays it out.
 //   ConfigSBuild.cpp     construction: the builder of the tables, page bar, status bar,
 //                        skin, zoom and placement, grid sizes, control look-up (ctl<T>(name))
+//   ConfigControls.*     the editor's own small controls (TPanel, TShape, TImage, TBalloonHint)
 //   ConfigSPictures.cpp  the editor's own pictures (plain look)
 //   ConfigSProfile.cpp   ApplyProfileVisibility (edition and ECU-model rules)
 //   ConfigCells.*        cell bounds and cursor arithmetic as pure functions
@@ -18,20 +30,25 @@
 //   ConfigSTick.cpp      the 50 ms tick (TimerDatiTimer)
 //   ConfigBindings.*     the one binding of inputs, check boxes, radio buttons, track bars and
 //                        lists to the data module (see below)
+//   ConfigSOptions.*     the option handlers of the CAMBIO, SENSORI, LAMBDA and MODIFICA CALIBR
+//                        pages: the side effects and accessors of the binding table's rows
 //   ConfigSInputs.cpp    the Enter, click and range-hint paths that run the bindings, the
 //                        carburation corrections
 //   ConfigSTexts.cpp     TranslateTexts and the list builders
 //   ConfigSPageBar.cpp   ButtonPageClick, the AUTOCALIBRAZIONE button, EnableChildren, the
 //                        fuel switch, the oscilloscope markers
-//   ConfigSHooks.cpp     the members that the map-page and reload work fills (page loaders,
-//                        UpdateLambdaLayout, ComputeKMapRange, ComputePetrolMapBounds,
-//                        UpdatePetrolMapCursor, grid painters): each is empty there until its
-//                        work moves it into a file of its own (delete it from ConfigSHooks.cpp
-//                        when you define it elsewhere)
-//   ModMappa.*           the cell-change dialog TFormModificaMappa (class and controls)
+//   ConfigSPages.cpp     the loaders of the CAMBIO, LAMBDA, SENSORI, EMISSIONI, MODIFICA CALIBR
+//                        and CORREZIONI pages and the handlers of their controls
+//   ConfigSMaps.cpp      the MAPPA page and the map grids (K map, adaptivity, lambda target,
+//                        temperature corrections)
+//   ConfigSPetrol.cpp    the BENZINA page
+//   ConfigSReloads.cpp   the choices that reload a part of the edition's default configuration
+//   ConfigSOptionGrids.cpp  the option pages' grids (EMISSIONI, BENZINA)
+//   ConfigSAutocalPage.cpp  the AUTOCALIBRAZIONE page: loader, layouts, thresholds, painters
+//   ConfigSAutocal.cpp   the AUTOCALIBRAZIONE page's sub-commands
 //
-// Adding a page loader: define TFormConfig::TabXxxShow in your file and remove its empty body
-// from ConfigSHooks.cpp; the page bar and FormShow already call it (runPageLoader).
+// Adding a page loader: define TFormConfig::TabXxxShow in a file of editor/; the page bar and
+// FormShow already call it (runPageLoader).
 // Adding a binding: append a row to the table of ConfigBindings.cpp (the control's object
 // name, what it reads and writes, the Loading guard, a restart, a side-effect hook); the Enter
 // and click paths of ConfigSInputs.cpp then serve it. Controls with steps beyond write and
@@ -185,7 +202,7 @@ public:
     // Makes page the active one and runs its loader.
     void showPage(QWidget *page);
 
-    // ---- filled by the map-page and reload work (ConfigSHooks.cpp until then) ----
+    // ---- page loaders and the map and reload work (ConfigSPages.cpp, ConfigSMaps.cpp, ...) ----
     void TabCambioShow();
     void TabLambdaShow();
     void TabSensoreShow();
