@@ -1,7 +1,7 @@
 #pragma once
 // The configuration editor opened for a benchmark. GUI thread only.
 #include "BenchStart.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "kit/controls/ButtonImage.h"
 
 #include <QTimer>

@@ -6,7 +6,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_kmap_paint [repaints]
 #include "BenchProgram.h"
 #include "BenchEditor.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 

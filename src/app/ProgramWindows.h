@@ -3,7 +3,7 @@
 // the oscilloscope and the live view. For the program's entry (and what starts the program the
 // same way); the caller links the editor's and the live windows' libraries.
 #include "app/UpperWindows.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "live/Diagnosi.h"
 #include "live/GraficoScope.h"
 #include "live/visualizza.h"

@@ -1,3 +1,7 @@
+// The program's entry and its composition root: the one place that sees every window. It
+// installs the widget services and the four upper windows' factories (app/ProgramWindows.h: the
+// configuration editor, the diagnosis, the oscilloscope and the live view) into the start-up,
+// so that the shell in app/ never includes the editor or the live windows itself.
 #include "app/ProgramWindows.h"
 #include "app/Screenshot.h"
 #include "app/Startup.h"

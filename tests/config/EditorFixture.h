@@ -4,7 +4,7 @@
 //
 // The test edition is the one of tests/common/TestEdition.h, installed by build() as it stands.
 #include "DataFixture.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "platform/TestDoubles.h"
 
 #include <QBuffer>

@@ -3,10 +3,10 @@
 // on the simulated ECU, the transfer service), the test edition with the feature bits a test gives,
 // the map dialogs answered from a script, and one editor built on it without a main window.
 #include "DialogFixture.h"
-#include "config/ConfigS.h"
-#include "config/MapDialogs.h"
-#include "config/ModMappa.h"
-#include "config/ModMappaScript.h"
+#include "config/dialogs/MapDialogs.h"
+#include "config/dialogs/ModMappa.h"
+#include "config/dialogs/ModMappaScript.h"
+#include "config/editor/ConfigS.h"
 #include "data/AppServices.h"
 #include "kit/controls/DrawGrid.h"
 

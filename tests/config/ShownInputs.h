@@ -2,7 +2,7 @@
 // The check that what the parameter pages show lies within each shown input's limits: the
 // loaders of CAMBIO, LAMBDA, SENSORI, EMISSIONI and MODIFICA CARB. run, then every numeric input
 // that its page shows is read. Used after the ECU's factory state and after each default reload.
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "kit/controls/NumericEdit.h"
 
 #include <QStringList>

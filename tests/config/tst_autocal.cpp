@@ -2,7 +2,7 @@
 // acceptance and the boxes), the petrol-map cursor's edges, and the page's geometry and colours
 // as rules: thresholds, areas, overlays and sample colours.
 #include "EditorFixture.h"
-#include "config/AutocalRules.h"
+#include "config/rules/AutocalRules.h"
 
 #include "kit/controls/DrawGrid.h"
 

@@ -5,7 +5,7 @@
 #include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/PanelImage.h"

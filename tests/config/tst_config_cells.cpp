@@ -1,5 +1,5 @@
 // Cell bounds and cursor arithmetic of the editor's map grids.
-#include "config/ConfigCells.h"
+#include "config/editor/ConfigCells.h"
 
 #include <QTest>
 

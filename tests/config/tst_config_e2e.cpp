@@ -8,7 +8,7 @@
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
 #include "app/Startup.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"

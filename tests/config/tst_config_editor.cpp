@@ -2,8 +2,8 @@
 // page bar, the fuel switch, the markers, the inputs and the texts.
 #include "EditorFixture.h"
 
-#include "config/ConfigBindings.h"
-#include "config/ModMappa.h"
+#include "config/dialogs/ModMappa.h"
+#include "config/editor/ConfigBindings.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"

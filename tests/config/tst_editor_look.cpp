@@ -4,7 +4,7 @@
 // texts in the language in force.
 #include "EditorFixture.h"
 #include "LayoutCheck.h"
-#include "config/ModMappa.h"
+#include "config/dialogs/ModMappa.h"
 #include "kit/ItalianTexts.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"

@@ -2,8 +2,8 @@
 // when strictly increasing, the focus on the first input of the pair out of order, the axes
 // written before a refusal kept, Cancel writing nothing, and the small K map's six columns.
 #include "DialogFixture.h"
-#include "config/CentriCelle.h"
-#include "config/CentriCelleK.h"
+#include "config/dialogs/CentriCelle.h"
+#include "config/dialogs/CentriCelleK.h"
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"
 

@@ -3,7 +3,7 @@
 // calibration, copy and paste, the selection commands, the arrow keys, the breakpoint button,
 // the adaptivity view, the lambda-target grid and the temperature-correction grids.
 #include "MapsFixture.h"
-#include "config/CentriCelleK.h"
+#include "config/dialogs/CentriCelleK.h"
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"
 

@@ -1,11 +1,11 @@
 // The map editing rules apart from the editor: edit modes, undo, clipboard text, selection
 // commands, tint, the cell-change dialog's key rules and the breakpoint order rule.
-#include "config/AxisRules.h"
-#include "config/CellTint.h"
-#include "config/KMapEditing.h"
-#include "config/MapPainters.h"
-#include "config/ModMappaRules.h"
-#include "config/PageRules.h"
+#include "config/maps/CellTint.h"
+#include "config/maps/KMapEditing.h"
+#include "config/maps/MapPainters.h"
+#include "config/rules/AxisRules.h"
+#include "config/rules/ModMappaRules.h"
+#include "config/rules/PageRules.h"
 #include "kit/controls/NumberText.h"
 
 #include <QPainter>

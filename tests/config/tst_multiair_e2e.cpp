@@ -3,7 +3,7 @@
 // of default configuration #769 into the simulated ECU; No leaves the box and the ECU alone.
 #include "ProgramFixture.h"
 #include "app/FormMain.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
 

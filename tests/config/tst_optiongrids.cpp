@@ -3,9 +3,9 @@
 // the sequence cell choice, the split-fuel editor) and the firing order the simulated ECU
 // reports for its cylinder code.
 #include "MapsFixture.h"
-#include "config/CellTint.h"
-#include "config/OptionGridPainters.h"
-#include "config/OptionGridRules.h"
+#include "config/maps/CellTint.h"
+#include "config/maps/OptionGridPainters.h"
+#include "config/rules/OptionGridRules.h"
 #include "data/iodata.h"
 #include "kit/controls/KeyComboBox.h"
 

@@ -2,7 +2,7 @@
 // and the handlers that compute something, against the fake ECU.
 #include "EditorFixture.h"
 
-#include "config/ConfigBindings.h"
+#include "config/editor/ConfigBindings.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/Keys.h"
 #include "kit/controls/NumericEdit.h"

@@ -1,6 +1,6 @@
 // The reload and reducer rules as tables: resource-number overrides, the reducer pressure's
 // tables, the edition hints and the split-fuel loads.
-#include "config/ReloadRules.h"
+#include "config/rules/ReloadRules.h"
 
 #include <QTest>
 

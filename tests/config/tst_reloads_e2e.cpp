@@ -6,7 +6,7 @@
 #include "ProgramFixture.h"
 #include "ShownInputs.h"
 #include "app/FormMain.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/dict/ParamDictionary.h"
 #include "data/iodata.h"
 #include "kit/controls/KeyComboBox.h"

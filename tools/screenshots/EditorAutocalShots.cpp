@@ -5,7 +5,7 @@
 #include "SimHooks.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "platform/Clock.h"
 

@@ -6,7 +6,7 @@
 #include "SimHooks.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
 #include "platform/Clock.h"

@@ -4,7 +4,7 @@
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
 #include "app/Startup.h"
-#include "config/ConfigS.h"
+#include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
 #include "live/Diagnosi.h"

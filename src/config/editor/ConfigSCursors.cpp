@@ -1,0 +1,254 @@
+// The map grids' cell bounds and the live cursors placed on them.
+#include "config/editor/ConfigS.h"
+
+#include "data/iodata.h"
+#include "kit/controls/DrawGrid.h"
+#include "kit/controls/InputCompanions.h"
+#include "kit/controls/NumericEdit.h"
+
+#include <cmath>
+
+namespace config {
+
+void TFormConfig::ComputeKMapCellBounds()
+{
+    std::vector<int> rpm;
+    for (int i = 0; i < m_data.GetKMapCols(); ++i)
+        rpm.push_back(m_data.GetKMapRpmPoint(i));
+    std::vector<double> time;
+    for (int i = 0; i < m_data.GetKMapRows(); ++i)
+        time.push_back(m_data.GetKMapTimePoint(i));
+    Cells.kMapRpm = cells::kMapRpmBounds(rpm);
+    Cells.kMapTime = cells::kMapTimeBounds(time);
+}
+
+void TFormConfig::ComputeEmissionMapCellBounds()
+{
+    std::vector<int> rpm;
+    for (int i = 0; i < 12; ++i)
+        rpm.push_back(m_data.GetEmissionRpmPoint(i));
+    std::vector<double> map, time;
+    for (int i = 0; i < 4; ++i) {
+        map.push_back(m_data.GetEmissionMapPoint(i));
+        time.push_back(m_data.GetEmissionTimePoint(i));
+    }
+    Cells.emissionRpm = cells::emissionRpmBounds(rpm);
+    Cells.emissionMap = cells::emissionMapBounds(map);
+    Cells.emissionTime = cells::emissionTimeBounds(time);
+}
+
+void TFormConfig::ComputeSplitFuelAxis()
+{
+    std::vector<double> loads;
+    for (int i = 0; i < 10; ++i)
+        loads.push_back(m_data.GetSplitFuelLoad(i));
+    Cells.splitFuelMidpoints = cells::splitFuelMidpoints(loads);
+}
+
+void TFormConfig::repaintCursorBox(kit::TDrawGrid *g, int x, int y)
+{
+    if (!g)
+        return;
+    const QRect box(x - 8, y - 8, 17, 17);
+    if (box.left() <= g->colWidth(0) && box.top() <= g->rowHeight(0))
+        return;
+    g->update(box);
+}
+
+void TFormConfig::UpdateKMapCursor()
+{
+    if (Cells.kMapRpm.size() < 2 || Cells.kMapTime.size() < 2)
+        return;
+    // 1. Change test: an unchanged operating point is drawn again every 51st call.
+    if (LiveRpm == LastCursorRpm && LivePetrolTime == LastKMapCursorTime) {
+        if (CursorUnchangedTicks++ < 50)
+            return;
+    }
+    LastCursorRpm = LiveRpm;
+    LastKMapCursorTime = LivePetrolTime;
+    CursorUnchangedTicks = 0;
+
+    auto *gridK = ctl<kit::TDrawGrid>("DrawGridK");
+    auto *gridAuto = ctl<kit::TDrawGrid>("DrawGridKAutocal");
+    auto *gridAdatta = ctl<kit::TDrawGrid>("DrawGridAdatta");
+    // 2. The old cursor.
+    for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
+        repaintCursorBox(g, CursorX, CursorY);
+
+    // 3. Cell.
+    const int c = int(Cells.kMapRpm.size()) - 1;
+    const int r = int(Cells.kMapTime.size()) - 1;
+    CursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
+    CursorRow = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.kMapTime));
+
+    // 4-5. Pixel position in the cell (header row and column first).
+    const QRect cell = gridK->cellRect(CursorColumn + 1, CursorRow + 1);
+    const int half = (cell.right() + 1 - cell.left()) / 2;
+    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
+    if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
+        CursorX = cell.right() + 1;
+    else
+        CursorX =
+            cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)], m_data.GetKMapRpmPoint(CursorColumn),
+                                Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
+    if (LivePetrolTime > Cells.kMapTime[std::size_t(r)])
+        CursorY = cell.bottom() + 1;
+    else
+        CursorY = cells::cursorInCell(LivePetrolTime, Cells.kMapTime[std::size_t(CursorRow)],
+                                      m_data.GetKMapTimePoint(CursorRow), Cells.kMapTime[std::size_t(CursorRow) + 1],
+                                      cell.top(), halfH);
+    // 6. The new cursor.
+    for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
+        repaintCursorBox(g, CursorX, CursorY);
+}
+
+namespace {
+constexpr const char *kZoneInputs[4][2] = {{"EditCorrCarbMinimoM", "EditCorrCarbMinimoFM"},
+                                           {"EditCorrCarbBassoM", "EditCorrCarbBassoFM"},
+                                           {"EditCorrCarbMedioM", "EditCorrCarbMedioFM"},
+                                           {"EditCorrCarbMassimoM", "EditCorrCarbMassimoFM"}};
+} // namespace
+
+void TFormConfig::UpdateCorrectionZoneMarker()
+{
+    if (Cells.kMapRpm.size() < 2 || Cells.kMapTime.size() < 2)
+        return;
+    if (LiveRpm == LastCursorRpm && LivePetrolTime == LastZoneCursorTime) {
+        if (CursorUnchangedTicks++ < 50)
+            return;
+    }
+    LastCursorRpm = LiveRpm;
+    LastZoneCursorTime = LivePetrolTime;
+    CursorUnchangedTicks = 0;
+
+    auto mark = [this](int zone, int offIdle, bool on) {
+        auto *e = ctl<kit::TNumericEdit>(kZoneInputs[qBound(0, zone, 3)][offIdle ? 1 : 0]);
+        if (!e)
+            return;
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, on ? QColor(0xE1, 0x1F, 0x26) : palette().color(QPalette::Base));
+        e->setPalette(p);
+        if (auto *source = ctl<TImage>(on ? "ImageMappaSel" : "ImageMappa"); source && e->BackImage())
+            e->BackImage()->setPicture(source->picture());
+        e->setProperty("zoneMarked", on);
+    };
+    mark(CorrectionZone, CorrectionZoneOffIdle, false);
+
+    const int r = int(Cells.kMapTime.size()) - 1;
+    const int column = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
+    const int row = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.kMapTime));
+    int a = 0, b = 0;
+    m_data.GetKMapCellZone(row, column, &a, &b);
+    CorrectionZone = a;
+    CorrectionZoneOffIdle = b;
+    mark(CorrectionZone, CorrectionZoneOffIdle, true);
+
+    QWidget *pallino = control("ImagePallino");
+    if (LivePetrolTime <= Cells.kMapTime[std::size_t(r)])
+        ZoneMarkerY =
+            cells::zoneMarkerOffset(LivePetrolTime, Cells.kMapTime[std::size_t(row)], m_data.GetKMapTimePoint(row),
+                                    Cells.kMapTime[std::size_t(row) + 1], row, ZoneMarkerStep);
+    else
+        ZoneMarkerY = pallino->height();
+    QWidget *green = control("ImageGreenBall");
+    QWidget *red = control("ImageRedBall");
+    green->move(green->x(), pallino->y() + ZoneMarkerY - 15);
+    red->move(red->x(), pallino->y() + ZoneMarkerY - 15);
+    const bool gas = (LiveStatusWord & 0x10) != 0;
+    green->setVisible(gas);
+    red->setVisible(!gas);
+}
+
+void TFormConfig::UpdateEmissionMapCursor()
+{
+    if (Cells.emissionRpm.size() < 13 || Cells.emissionMap.size() < 5 || Cells.emissionTime.size() < 5)
+        return;
+    if (LiveRpm == LastCursorRpm && LiveManifoldPressure == LastCursorMap && LivePetrolTime == LastEmissionCursorTime)
+        return;
+    auto *grid = ctl<kit::TDrawGrid>("DrawGridEmissioni");
+    auto *advance = ctl<kit::TDrawGrid>("DrawGridAnticipo");
+    repaintCursorBox(grid, CursorX, CursorY);
+    if (advance)
+        advance->invalidateCell(EmissionCursorColumn + 1, 0);
+    LastCursorRpm = LiveRpm;
+    LastCursorMap = LiveManifoldPressure;
+    LastEmissionCursorTime = LivePetrolTime;
+
+    const double m = LiveManifoldPressure * 0.01;
+    EmissionCursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.emissionRpm));
+    EmissionCursorRow = cells::cellOf(m, std::span<const double>(Cells.emissionMap));
+    EmissionCursorTimeRow = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.emissionTime));
+
+    const QRect cell = grid->cellRect(EmissionCursorColumn + 1, EmissionCursorRow + 1);
+    const int half = (cell.right() + 1 - cell.left()) / 2;
+    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
+    if (LiveRpm > Cells.emissionRpm[12])
+        CursorX = cell.right() + 1;
+    else
+        CursorX = cells::cursorInCell(LiveRpm, Cells.emissionRpm[std::size_t(EmissionCursorColumn)],
+                                      m_data.GetEmissionRpmPoint(EmissionCursorColumn),
+                                      Cells.emissionRpm[std::size_t(EmissionCursorColumn) + 1], cell.left(), half);
+    if (m > Cells.emissionMap[4])
+        CursorY = cell.bottom() + 1;
+    else
+        CursorY = cells::cursorInCell(m, Cells.emissionMap[std::size_t(EmissionCursorRow)],
+                                      m_data.GetEmissionMapPoint(EmissionCursorRow),
+                                      Cells.emissionMap[std::size_t(EmissionCursorRow) + 1], cell.top(), halfH);
+    repaintCursorBox(grid, CursorX, CursorY);
+    if (advance)
+        advance->invalidateCell(EmissionCursorColumn + 1, 0);
+}
+
+void TFormConfig::UpdateGasTempCursor()
+{
+    if (LiveGasTempRaw == LastGasTempRaw)
+        return;
+    LastGasTempRaw = LiveGasTempRaw;
+    const int old = GasTempColumn;
+    const int t = int(std::trunc(m_data.GasTempFromRaw(LiveGasTempRaw)));
+    std::vector<int> bp;
+    for (int i = 0; i < 9; ++i)
+        bp.push_back(m_data.GetGasTempCorrPoint(i));
+    GasTempColumn = cells::tempCorrectionColumn(t, bp);
+    if (GasTempColumn != old)
+        if (auto *g = ctl<kit::TDrawGrid>("DrawGridTempGas")) {
+            g->invalidateCell(old, 0);
+            g->invalidateCell(GasTempColumn, 0);
+        }
+}
+
+void TFormConfig::UpdateReducerTempCursor()
+{
+    if (LiveReducerTempRaw == LastReducerTempRaw)
+        return;
+    LastReducerTempRaw = LiveReducerTempRaw;
+    const int old = ReducerTempColumn;
+    const int t = int(std::trunc(m_data.ReducerTempFromRaw(LiveReducerTempRaw)));
+    std::vector<int> bp;
+    for (int i = 0; i < 9; ++i)
+        bp.push_back(m_data.GetReducerTempCorrPoint(i));
+    ReducerTempColumn = cells::tempCorrectionColumn(t, bp);
+    if (ReducerTempColumn != old)
+        if (auto *g = ctl<kit::TDrawGrid>("DrawGridTempRid")) {
+            g->invalidateCell(old, 0);
+            g->invalidateCell(ReducerTempColumn, 0);
+        }
+}
+
+void TFormConfig::UpdateSplitFuelCursor()
+{
+    if (LiveDiffPressure == LastSplitDiffPressure && LiveManifoldPressure == LastCursorMap)
+        return;
+    LastSplitDiffPressure = LiveDiffPressure;
+    LastCursorMap = LiveManifoldPressure;
+    const double p = (LiveDiffPressure + LiveManifoldPressure) * 0.01;
+    const int old = SplitFuelColumn;
+    SplitFuelColumn = cells::splitFuelColumn(p, Cells.splitFuelMidpoints);
+    if (SplitFuelColumn != old)
+        if (auto *g = ctl<kit::TDrawGrid>("DrawGridSplitFuel")) {
+            g->invalidateCell(old, 0);
+            g->invalidateCell(SplitFuelColumn, 0);
+        }
+}
+
+} // namespace config
