@@ -1,4 +1,4 @@
-#include "transfer/FileIo.h"
+#include "platform/FileIo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace transfer::fileio {
+namespace platform::fileio {
 
 namespace {
 WriteCall g_write = nullptr;
@@ -141,4 +141,4 @@ void setWriteCallForTests(WriteCall call) { g_write = call; }
 
 void setRenameCallForTests(RenameCall call) { g_rename = call; }
 
-} // namespace transfer::fileio
+} // namespace platform::fileio

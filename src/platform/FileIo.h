@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and checked writes for the configuration store and the container readers.
+// Whole-file reads and checked writes: the settings file, the INI files, the configuration store,
+// the container readers and the recordings write through them.
 //
 // The writers check every byte that reaches the file and the final close, so that a full
 // disk or a file size limit is reported instead of leaving a silently cut file (the buffered
@@ -11,7 +12,7 @@
 #include <functional>
 #include <sys/types.h>
 
-namespace transfer::fileio {
+namespace platform::fileio {
 
 // The whole file. False when it cannot be opened or read (a folder is no file).
 bool readFile(const QString &path, QByteArray *data);
@@ -46,4 +47,4 @@ void setWriteCallForTests(WriteCall call);
 using RenameCall = int (*)(const char *source, const char *target);
 void setRenameCallForTests(RenameCall call);
 
-} // namespace transfer::fileio
+} // namespace platform::fileio

@@ -10,7 +10,7 @@
 #include "app/Startup.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
-#include "live/visualizza.h"
+#include "live/liveview/visualizza.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
 // Acquisition files: layouts and the streaming reader. Standard library only, so that the
 // fuzz target can build it alone.
-#include "live/AcqFile.h"
+#include "live/acquisition/AcqFile.h"
 
 #include <charconv>
 #include <cmath>

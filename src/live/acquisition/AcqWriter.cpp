@@ -1,8 +1,8 @@
 // Acquisition files: header, rows, the temporary name and the final move.
-#include "live/AcqFile.h"
+#include "live/acquisition/AcqFile.h"
 
+#include "platform/FileIo.h"
 #include "transfer/Cp1252.h"
-#include "transfer/FileIo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -127,7 +127,7 @@ bool Writer::open(const QString &path, Form form, int variant, const QDateTime &
         return false;
     }
     const std::string head = headerText(form, variant, start) + columnNames(form, variant);
-    if (!transfer::fileio::writeAll(fd, QByteArrayView(head.data(), qsizetype(head.size())))) {
+    if (!platform::fileio::writeAll(fd, QByteArrayView(head.data(), qsizetype(head.size())))) {
         ::close(fd);
         ::unlink(name.constData());
         m_status = Status::WriteFailed;
@@ -155,7 +155,7 @@ bool Writer::writeRow(const Row &row)
     if (m_fd < 0)
         return true;
     const std::string text = rowText(m_form, m_variant, row, m_closingTab);
-    if (!transfer::fileio::writeAll(m_fd, QByteArrayView(text.data(), qsizetype(text.size())))) {
+    if (!platform::fileio::writeAll(m_fd, QByteArrayView(text.data(), qsizetype(text.size())))) {
         failWrite();
         return false;
     }
@@ -212,7 +212,7 @@ bool moveReplacing(const QString &source, const QString &target, bool *diskFull)
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return true;
     // rename(2) replaces the target in one step, or leaves both files as they were.
-    if (transfer::fileio::renameReplacing(source, target))
+    if (platform::fileio::renameReplacing(source, target))
         return true;
     if (errno != EXDEV)
         return false;
@@ -231,7 +231,7 @@ bool copyReplacing(const QString &source, const QString &target, bool *diskFull)
     if (QFileInfo(source).isDir() || !in.open(QIODevice::ReadOnly))
         return false;
     int error = 0;
-    const bool ok = transfer::fileio::replaceFileWith(
+    const bool ok = platform::fileio::replaceFileWith(
         target,
         [&in](int fd) {
             char buf[1 << 16];
@@ -243,13 +243,13 @@ bool copyReplacing(const QString &source, const QString &target, bool *diskFull)
                 }
                 if (n == 0)
                     return true;
-                if (!transfer::fileio::writeAll(fd, QByteArrayView(buf, n)))
+                if (!platform::fileio::writeAll(fd, QByteArrayView(buf, n)))
                     return false;
             }
         },
         &error);
     if (!ok && diskFull)
-        *diskFull = transfer::fileio::isNoSpaceError(error);
+        *diskFull = platform::fileio::isNoSpaceError(error);
     return ok;
 }
 

@@ -1,4 +1,4 @@
-#include "live/SampleStore.h"
+#include "live/acquisition/SampleStore.h"
 
 #include <algorithm>
 

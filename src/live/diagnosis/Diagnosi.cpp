@@ -1,4 +1,4 @@
-#include "live/Diagnosi.h"
+#include "live/diagnosis/Diagnosi.h"
 
 #include "app/Edition.h"
 #include "app/FormFileControls.h"
@@ -14,7 +14,7 @@
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
-#include "live/DiagnosiRules.h"
+#include "live/diagnosis/DiagnosiRules.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Services.h"

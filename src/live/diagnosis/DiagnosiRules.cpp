@@ -1,4 +1,4 @@
-#include "live/DiagnosiRules.h"
+#include "live/diagnosis/DiagnosiRules.h"
 
 #include "kit/controls/NumberText.h"
 

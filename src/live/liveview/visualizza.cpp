@@ -1,6 +1,6 @@
 // TFormVisualizza: construction, showing, the 50 ms tick with the gauges, the fuel switch, the
 // oscilloscope button and closing.
-#include "live/visualizza.h"
+#include "live/liveview/visualizza.h"
 
 #include "app/Edition.h"
 #include "app/FormFileControls.h"
@@ -16,10 +16,10 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumberText.h"
 #include "kit/controls/PanelImage.h"
-#include "live/GraficoDrt.h"
-#include "live/GraficoScope.h"
-#include "live/visualizza_pictures.h"
-#include "live/visualizza_rules.h"
+#include "live/liveview/visualizza_pictures.h"
+#include "live/liveview/visualizza_rules.h"
+#include "live/scope/GraficoScope.h"
+#include "live/viewer/GraficoDrt.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/MessageBoxes.h"

@@ -11,7 +11,7 @@
 // The window belongs to the main window (its Qt parent), which frees it at the next opening;
 // it never deletes itself. Thread: GUI thread only.
 #include "app/UpperWindows.h"
-#include "live/AcqFile.h"
+#include "live/acquisition/AcqFile.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 // TFormVisualizza: the standard auto-calibration (start, the step of every tick, completion
 // and stops) and the start and end of the advanced one.
-#include "live/visualizza.h"
+#include "live/liveview/visualizza.h"
 
 #include "app/Edition.h"
 #include "app/FormMain.h"
@@ -9,7 +9,7 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/NumberText.h"
 #include "kit/controls/PanelImage.h"
-#include "live/visualizza_rules.h"
+#include "live/liveview/visualizza_rules.h"
 #include "platform/MessageBoxes.h"
 #include "transfer/TransferTypes.h"
 

@@ -1,6 +1,6 @@
-#include "live/visualizza_pictures.h"
+#include "live/liveview/visualizza_pictures.h"
 
-#include "live/visualizza_rules.h"
+#include "live/liveview/visualizza_rules.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // TFormVisualizza: the "Acquisizioni" menu: recording what the window shows into an
 // acquisition file, keeping it under a name of the installer's, viewing it and sending it.
-#include "live/visualizza.h"
+#include "live/liveview/visualizza.h"
 
 #include "app/FormFile.h"
 #include "app/FormMain.h"

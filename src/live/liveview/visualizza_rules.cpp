@@ -1,4 +1,4 @@
-#include "live/visualizza_rules.h"
+#include "live/liveview/visualizza_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "live/Chart.h"
+#include "live/scope/Chart.h"
 
 #include <QLocale>
 #include <QMouseEvent>

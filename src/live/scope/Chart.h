@@ -17,7 +17,7 @@
 // one-sample spike stays visible at any zoom. The cursor is drawn over the layer.
 //
 // Thread: GUI thread only.
-#include "live/SampleStore.h"
+#include "live/acquisition/SampleStore.h"
 
 #include <QColor>
 #include <QImage>

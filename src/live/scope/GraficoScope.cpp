@@ -1,4 +1,4 @@
-#include "live/GraficoScope.h"
+#include "live/scope/GraficoScope.h"
 
 #include "app/Edition.h"
 #include "app/FormFileControls.h"
@@ -16,9 +16,9 @@
 #include "kit/controls/Keys.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
-#include "live/Chart.h"
-#include "live/HelpScope.h"
-#include "live/ScopePictures.h"
+#include "live/scope/Chart.h"
+#include "live/scope/HelpScope.h"
+#include "live/scope/ScopePictures.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Forms.h"

@@ -18,8 +18,8 @@
 //
 // Thread: GUI thread only.
 #include "app/UpperWindows.h"
-#include "live/AcqFile.h"
-#include "live/SampleStore.h"
+#include "live/acquisition/AcqFile.h"
+#include "live/acquisition/SampleStore.h"
 
 #include <QMainWindow>
 #include <QPointer>

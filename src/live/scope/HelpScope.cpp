@@ -1,11 +1,11 @@
-#include "live/HelpScope.h"
+#include "live/scope/HelpScope.h"
 
 #include "app/FormFileControls.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
-#include "live/ScopePictures.h"
+#include "live/scope/ScopePictures.h"
 #include "platform/Forms.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "live/ScopePictures.h"
+#include "live/scope/ScopePictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

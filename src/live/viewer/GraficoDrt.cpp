@@ -1,4 +1,4 @@
-#include "live/GraficoDrt.h"
+#include "live/viewer/GraficoDrt.h"
 
 #include "app/MainLogic.h"
 #include "data/AppServices.h"
@@ -8,9 +8,9 @@
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
-#include "live/AcqFile.h"
-#include "live/Chart.h"
-#include "live/Tracce.h"
+#include "live/acquisition/AcqFile.h"
+#include "live/scope/Chart.h"
+#include "live/viewer/Tracce.h"
 #include "platform/Desktop.h"
 #include "platform/Forms.h"
 #include "platform/MessageBoxes.h"

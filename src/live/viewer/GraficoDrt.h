@@ -5,7 +5,7 @@
 // nothing; a bad one shows the format error once and no window.
 //
 // Thread: GUI thread only.
-#include "live/SampleStore.h"
+#include "live/acquisition/SampleStore.h"
 
 #include <QMainWindow>
 

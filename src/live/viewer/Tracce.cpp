@@ -1,4 +1,4 @@
-#include "live/Tracce.h"
+#include "live/viewer/Tracce.h"
 
 #include "app/FormFileControls.h"
 #include "kit/controls/ButtonImage.h"

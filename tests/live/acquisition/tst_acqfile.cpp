@@ -2,7 +2,7 @@
 // (separators, line ends, trailing text) and its refusals, locale independence, the temporary
 // name and the final move.
 #include "ScopeFixture.h"
-#include "live/AcqFile.h"
+#include "live/acquisition/AcqFile.h"
 
 #include <QDateTime>
 #include <QDir>

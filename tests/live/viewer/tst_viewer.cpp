@@ -5,10 +5,10 @@
 #include "XferFixture.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
-#include "live/AcqFile.h"
-#include "live/Chart.h"
-#include "live/GraficoDrt.h"
-#include "live/Tracce.h"
+#include "live/acquisition/AcqFile.h"
+#include "live/scope/Chart.h"
+#include "live/viewer/GraficoDrt.h"
+#include "live/viewer/Tracce.h"
 
 #include <QCheckBox>
 #include <QDateTime>

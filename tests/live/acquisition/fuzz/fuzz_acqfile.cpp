@@ -1,6 +1,6 @@
 // Fuzz target: an acquisition file as it arrives by e-mail, read by both readers, whole and
 // in pieces. No input may crash or hang them, or give a row with a value that is not finite.
-#include "live/AcqFile.h"
+#include "live/acquisition/AcqFile.h"
 
 #include <algorithm>
 #include <cmath>
