@@ -10,8 +10,8 @@
 // Run: build/bin/bench_ini [runs]
 #include "BenchClock.h"
 #include "XferFixture.h"
+#include "platform/FileIo.h"
 #include "transfer/ConfigFileStore.h"
-#include "transfer/FileIo.h"
 #include "transfer/IniFile.h"
 
 #include <QElapsedTimer>
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         for (const QString &k : plain.keyNames(s))
             keys.push_back({s, k, plain.readString(s, k, QString())});
     QByteArray scrambled;
-    if (!fileio::readFile(saved, &scrambled))
+    if (!platform::fileio::readFile(saved, &scrambled))
         return 1;
     std::printf("the program's own file: %zu keys, %lld sections, %.1f KB\n", keys.size(),
                 qlonglong(plain.sectionNames().size()), scrambled.size() / 1024.0);
@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     });
     measure("plain read of the same bytes", runs, [&] {
         QByteArray data;
-        return fileio::readFile(saved, &data) && data.size() == scrambled.size();
+        return platform::fileio::readFile(saved, &data) && data.size() == scrambled.size();
     });
     const QString target = f.path(QStringLiteral("again.gas"));
     store.SetQntxFileName(target);

@@ -4,9 +4,9 @@
 // same way); the caller links the editor's and the live windows' libraries.
 #include "app/UpperWindows.h"
 #include "config/editor/ConfigS.h"
-#include "live/Diagnosi.h"
-#include "live/GraficoScope.h"
-#include "live/visualizza.h"
+#include "live/diagnosis/Diagnosi.h"
+#include "live/liveview/visualizza.h"
+#include "live/scope/GraficoScope.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "platform/Defaults.h"
 
+#include "platform/FileIo.h"
 #include "platform/Services.h"
-#include "transfer/FileIo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -212,7 +212,7 @@ bool FileRegistry::saveFile()
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written whole to a temporary file, every byte checked and flushed, then renamed over the
     // store: a full disk or a crash never leaves a cut store behind.
-    if (transfer::fileio::replaceFile(m_path, QJsonDocument(root).toJson()))
+    if (platform::fileio::replaceFile(m_path, QJsonDocument(root).toJson()))
         return true;
     qWarning().noquote() << "settings not saved:" << m_path;
     return false;

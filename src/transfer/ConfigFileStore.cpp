@@ -1,11 +1,11 @@
 #include "transfer/ConfigFileStore.h"
 
 #include "platform/Crypto.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "transfer/Cp1252.h"
 #include "transfer/EncryptedContainer.h"
-#include "transfer/FileIo.h"
 #include "transfer/QntxScrambler.h"
 
 #include <QFile>
@@ -173,14 +173,14 @@ bool ConfigFileStore::EncodeQntxFile(const QString &plainPath, const QString &sc
     if (m_pass.isEmpty())
         return false;
     QByteArray plain;
-    if (!fileio::readFile(plainPath, &plain))
+    if (!platform::fileio::readFile(plainPath, &plain))
         return false;
     const QByteArrayView text = QByteArrayView(plain).sliced(qntxPlainStart(plain));
     QByteArray out = kQntxEncryptedMarker.toByteArray() + "\r\n";
     out.append(scrambleBody(m_pass, text));
 
     // The previous file stays whole until the new one is completely on disk.
-    return fileio::replaceFile(scrambledPath, out);
+    return platform::fileio::replaceFile(scrambledPath, out);
 }
 
 bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString &plainPath) const
@@ -188,13 +188,13 @@ bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString
     if (m_pass.isEmpty())
         return false;
     QByteArray data;
-    if (!fileio::readFile(scrambledPath, &data))
+    if (!platform::fileio::readFile(scrambledPath, &data))
         return false;
     const QByteArrayView body = QByteArrayView(data).sliced(qntxBodyStart(data));
     QByteArray out = kQntxDecryptedMarker.toByteArray() + "\r\n";
     out.append(unscrambleBody(m_pass, body));
     // In place: our own copy keeps its owner-only mode.
-    return fileio::writeFile(plainPath, out);
+    return platform::fileio::writeFile(plainPath, out);
 }
 
 bool ConfigFileStore::DecodeQntxBuffer(const char *data, qint64 length, const QString &plainPath) const
@@ -202,7 +202,7 @@ bool ConfigFileStore::DecodeQntxBuffer(const char *data, qint64 length, const QS
     if (!data || length < 0 || plainPath.isEmpty() || m_pass.isEmpty())
         return false;
     const QByteArrayView all(data, qsizetype(length));
-    return fileio::writeFile(plainPath, unscrambleBody(m_pass, all.sliced(qntxBodyStart(all))));
+    return platform::fileio::writeFile(plainPath, unscrambleBody(m_pass, all.sliced(qntxBodyStart(all))));
 }
 
 int ConfigFileStore::parseInteger(QStringView text)

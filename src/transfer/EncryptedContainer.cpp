@@ -1,8 +1,8 @@
 #include "transfer/EncryptedContainer.h"
 
 #include "platform/Crypto.h"
+#include "platform/FileIo.h"
 #include "platform/Services.h"
-#include "transfer/FileIo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,12 +82,12 @@ bool DecryptBufferToFile(const char *data, qint64 length, const QString &fileNam
     if (!data || !validLength(length))
         return false;
     // The output is created or emptied first, as a failed decryption leaves it.
-    if (!fileio::writeFile(fileName, {}))
+    if (!platform::fileio::writeFile(fileName, {}))
         return false;
     QByteArray plain;
     if (!decrypt(QByteArrayView(data, qsizetype(length)), &plain))
         return false;
-    return fileio::writeFile(fileName, plain);
+    return platform::fileio::writeFile(fileName, plain);
 }
 
 bool DecryptFileToBuffer(const QString &fileName, QByteArray *out)

@@ -1,7 +1,7 @@
 #include "transfer/IniFile.h"
 
+#include "platform/FileIo.h"
 #include "transfer/Cp1252.h"
-#include "transfer/FileIo.h"
 
 #include <QFile>
 
@@ -217,7 +217,7 @@ bool IniFile::updateFile()
 {
     if (!m_modified)
         return true;
-    if (!fileio::writeFile(m_path, toData()))
+    if (!platform::fileio::writeFile(m_path, toData()))
         return false;
     m_modified = false;
     return true;

@@ -4,7 +4,7 @@
 // disk with a little room left does), and every later one fails with ENOSPC. A file writer
 // that writes one row per call thus fills after that many rows. With moves between file
 // systems on, every rename fails with EXDEV, so a move has to copy onto the full disk.
-#include "transfer/FileIo.h"
+#include "platform/FileIo.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -15,17 +15,17 @@ public:
     {
         s_left = wholeWrites;
         s_halfDone = false;
-        transfer::fileio::setWriteCallForTests(&write);
+        platform::fileio::setWriteCallForTests(&write);
         if (otherFileSystem)
-            transfer::fileio::setRenameCallForTests([](const char *, const char *) {
+            platform::fileio::setRenameCallForTests([](const char *, const char *) {
                 errno = EXDEV;
                 return -1;
             });
     }
     ~FullDisk()
     {
-        transfer::fileio::setWriteCallForTests(nullptr);
-        transfer::fileio::setRenameCallForTests(nullptr);
+        platform::fileio::setWriteCallForTests(nullptr);
+        platform::fileio::setRenameCallForTests(nullptr);
     }
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;

@@ -1,5 +1,6 @@
 #include "platform/CryptoGcrypt.h"
 #include "platform/Defaults.h"
+#include "platform/FileIo.h"
 #include "platform/Forms.h"
 #include "platform/Leftovers.h"
 #include "platform/Library.h"
@@ -7,7 +8,6 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
 #include "platform/WinMessage.h"
-#include "transfer/FileIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,7 +281,7 @@ private slots:
 
         static qint64 room;
         room = 4096; // the disk takes 4 KB more
-        transfer::fileio::setWriteCallForTests([](int fd, const void *data, size_t size) -> ssize_t {
+        platform::fileio::setWriteCallForTests([](int fd, const void *data, size_t size) -> ssize_t {
             if (room <= 0) {
                 errno = ENOSPC;
                 return -1;
@@ -292,7 +292,7 @@ private slots:
         });
         FileRegistry reg(path);
         const bool saved = reg.writeText(key, QStringLiteral("MainPath"), QString(6 * 1024, QLatin1Char('x')));
-        transfer::fileio::setWriteCallForTests(nullptr);
+        platform::fileio::setWriteCallForTests(nullptr);
         QVERIFY(!saved);
         QCOMPARE(reg.read(key, QStringLiteral("MainPath"))->text, QStringLiteral("kept"));
         QFile after(path);

@@ -1,7 +1,7 @@
 // gw-container: packs a plain file into an "ENCRYPTED_FILE_V_01.01" container, or unpacks one.
 #include "ContainerWriter.h"
+#include "platform/FileIo.h"
 #include "transfer/EncryptedContainer.h"
-#include "transfer/FileIo.h"
 
 #include <QFile>
 
@@ -37,7 +37,7 @@ bool readFile(const char *path, QByteArray *data)
 
 bool writeFile(const char *path, const QByteArray &data)
 {
-    return transfer::fileio::replaceFile(QFile::decodeName(path), data);
+    return platform::fileio::replaceFile(QFile::decodeName(path), data);
 }
 } // namespace
 

@@ -8,7 +8,7 @@
 #include "SimHooks.h"
 #include "kit/ProtocolObject.h"
 #include "kit/ResourcesAbi.h"
-#include "transfer/FileIo.h"
+#include "platform/FileIo.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         if (text.isEmpty() || file.isEmpty())
             return fail("cannot pack the programming file of " + profile);
         const QString name = dir + u'/' + QString::fromStdString(profile) + u'.' + QString::fromLatin1(ext);
-        if (!transfer::fileio::replaceFile(name, file))
+        if (!platform::fileio::replaceFile(name, file))
             return fail("cannot write " + name.toStdString());
         ++written;
     }

@@ -5,7 +5,7 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "kit/controls/ButtonImage.h"
-#include "live/Diagnosi.h"
+#include "live/diagnosis/Diagnosi.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "kit/controls/ButtonImage.h"
-#include "live/visualizza.h"
+#include "live/liveview/visualizza.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>

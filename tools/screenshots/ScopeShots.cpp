@@ -7,12 +7,12 @@
 #include "app/Startup.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
-#include "live/Chart.h"
-#include "live/GraficoDrt.h"
-#include "live/GraficoScope.h"
-#include "live/HelpScope.h"
-#include "live/ScopePictures.h"
-#include "live/Tracce.h"
+#include "live/scope/Chart.h"
+#include "live/scope/GraficoScope.h"
+#include "live/scope/HelpScope.h"
+#include "live/scope/ScopePictures.h"
+#include "live/viewer/GraficoDrt.h"
+#include "live/viewer/Tracce.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>

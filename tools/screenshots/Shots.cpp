@@ -7,9 +7,9 @@
 #include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
-#include "live/Diagnosi.h"
-#include "live/GraficoScope.h"
-#include "live/visualizza.h"
+#include "live/diagnosis/Diagnosi.h"
+#include "live/liveview/visualizza.h"
+#include "live/scope/GraficoScope.h"
 #include "platform/Clock.h"
 #include "platform/WinMessage.h"
 

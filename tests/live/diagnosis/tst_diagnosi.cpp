@@ -10,8 +10,8 @@
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
-#include "live/Diagnosi.h"
-#include "live/DiagnosiRules.h"
+#include "live/diagnosis/Diagnosi.h"
+#include "live/diagnosis/DiagnosiRules.h"
 #include "transfer/TransferTypes.h"
 
 #include <QBuffer>

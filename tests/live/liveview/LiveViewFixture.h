@@ -9,7 +9,7 @@
 #include "app/StreamDatiShell.h"
 #include "data/AppServices.h"
 #include "kit/Translator.h"
-#include "live/visualizza.h"
+#include "live/liveview/visualizza.h"
 #include "platform/Library.h"
 #include "transfer/TransferTypes.h"
 

@@ -5,10 +5,10 @@
 #include "LiveViewFixture.h"
 #include "data/LiveFrame.h"
 #include "kit/VydRegistryData.h"
-#include "live/AcqFile.h"
+#include "live/acquisition/AcqFile.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
-#include "live/visualizza_rules.h"
+#include "live/liveview/visualizza_rules.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The live view's rules as tables: fixed-notation read-outs, bar geometry, the needle, the
 // nozzle marker and the auto-calibration's texts and progress.
 #include "kit/controls/NumberText.h"
-#include "live/visualizza_rules.h"
+#include "live/liveview/visualizza_rules.h"
 
 #include <QTest>
 

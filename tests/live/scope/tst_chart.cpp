@@ -1,8 +1,8 @@
 // The sample store and the chart: the per-column envelope against a plain scan, spikes seen at
 // every zoom, running extremes, recordings whose times go backwards, the incremental layer
 // against a whole drawing, labels and zoom.
-#include "live/Chart.h"
-#include "live/SampleStore.h"
+#include "live/acquisition/SampleStore.h"
+#include "live/scope/Chart.h"
 
 #include <QTest>
 
