@@ -11,12 +11,12 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 #include "BenchProgram.h"
 #include "app/FormMain.h"
-#include "app/ProgramWindows.h"
 #include "app/Startup.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/widgets/WidgetServices.h"
+#include "program/ProgramWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,7 +75,7 @@ int child(int argc, char **argv, double startMs)
     CountingClock clock;
     platform::ScopedService<platform::Clock> useClock{&clock};
     app::Startup startup;
-    startup.setUpperWindows(app::programWindows());
+    startup.setUpperWindows(program::programWindows());
     bool idle = false;
     startup.run([&] {
         QObject::connect(startup.mainForm(), &app::TFormMain::firstIdleDone, startup.mainForm(), [&] {

@@ -1,11 +1,11 @@
 // The program's entry and its composition root: the one place that sees every window. It
-// installs the widget services and the four upper windows' factories (app/ProgramWindows.h: the
-// configuration editor, the diagnosis, the oscilloscope and the live view) into the start-up,
-// so that the shell in app/ never includes the editor or the live windows itself.
-#include "app/ProgramWindows.h"
+// installs the widget services and the four upper windows' factories (program/ProgramWindows.h:
+// the configuration editor, the diagnosis, the oscilloscope and the live view) into the
+// start-up, so that the shell in app/ never includes the editor or the live windows itself.
 #include "app/Screenshot.h"
 #include "app/Startup.h"
 #include "platform/widgets/WidgetServices.h"
+#include "program/ProgramWindows.h"
 
 #include <QApplication>
 
@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("gasworkshop"));
     platform::installWidgetServices();
     app::Startup startup;
-    startup.setUpperWindows(app::programWindows());
+    startup.setUpperWindows(program::programWindows());
     const QString shot = app::screenshot::fileFromArguments(QCoreApplication::arguments());
     if (shot.isEmpty())
         return startup.run();

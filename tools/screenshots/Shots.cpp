@@ -4,14 +4,11 @@
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
 #include "app/Startup.h"
-#include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
-#include "live/diagnosis/Diagnosi.h"
-#include "live/liveview/visualizza.h"
-#include "live/scope/GraficoScope.h"
 #include "platform/Clock.h"
 #include "platform/WinMessage.h"
+#include "program/ProgramWindows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,21 +16,6 @@
 #include <cstdio>
 
 namespace shots {
-
-namespace {
-
-// The windows above the shell, as the program's entry routine installs them.
-app::UpperWindowFactories upperWindows()
-{
-    app::UpperWindowFactories f;
-    f.configEditor = &config::TFormConfig::create;
-    f.diagnosis = live::diagnosisFactory();
-    f.oscilloscope = live::makeOscilloscope;
-    f.liveView = live::liveViewFactory();
-    return f;
-}
-
-} // namespace
 
 const QList<Shot> &allShots()
 {
@@ -57,7 +39,7 @@ bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &cloc
     else
         qunsetenv(settings::EditionCodeVariable);
     app::Startup program;
-    program.setUpperWindows(upperWindows());
+    program.setUpperWindows(program::programWindows());
     if (!program.start()) {
         std::fprintf(stderr, "gw-screenshots: the program did not start\n");
         return false;
