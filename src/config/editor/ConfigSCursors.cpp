@@ -76,27 +76,17 @@ void TFormConfig::UpdateKMapCursor()
         repaintCursorBox(g, CursorX, CursorY);
 
     // 3. Cell.
-    const int c = int(Cells.kMapRpm.size()) - 1;
-    const int r = int(Cells.kMapTime.size()) - 1;
-    CursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
-    CursorRow = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.kMapTime));
+    const std::span<const int> rpmBounds(Cells.kMapRpm);
+    const std::span<const double> timeBounds(Cells.kMapTime);
+    CursorColumn = cells::cellOf(LiveRpm, rpmBounds);
+    CursorRow = cells::cellOf(LivePetrolTime, timeBounds);
 
     // 4-5. Pixel position in the cell (header row and column first).
     const QRect cell = gridK->cellRect(CursorColumn + 1, CursorRow + 1);
-    const int half = (cell.right() + 1 - cell.left()) / 2;
-    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
-    if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
-        CursorX = cell.right() + 1;
-    else
-        CursorX =
-            cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)], m_data.GetKMapRpmPoint(CursorColumn),
-                                Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
-    if (LivePetrolTime > Cells.kMapTime[std::size_t(r)])
-        CursorY = cell.bottom() + 1;
-    else
-        CursorY = cells::cursorInCell(LivePetrolTime, Cells.kMapTime[std::size_t(CursorRow)],
-                                      m_data.GetKMapTimePoint(CursorRow), Cells.kMapTime[std::size_t(CursorRow) + 1],
-                                      cell.top(), halfH);
+    CursorX = cells::cursorOnAxis(LiveRpm, rpmBounds, CursorColumn, m_data.GetKMapRpmPoint(CursorColumn), cell.left(),
+                                  cell.right() + 1);
+    CursorY = cells::cursorOnAxis(LivePetrolTime, timeBounds, CursorRow, m_data.GetKMapTimePoint(CursorRow), cell.top(),
+                                  cell.bottom() + 1);
     // 6. The new cursor.
     for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
         repaintCursorBox(g, CursorX, CursorY);
