@@ -6,45 +6,23 @@
 // written; when all are strictly increasing they are written into the ECU and the dialog
 // closes. Esc or "Annulla" writes nothing.
 // Lives for one use. GUI thread only.
-#include <QDialog>
-
-#include <array>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class TStreamDati;
-
-namespace kit {
-class TNumericEdit;
-}
+#include "config/dialogs/BreakpointDialog.h"
 
 namespace config {
 
-class TFormCentriCelle : public QDialog {
+class TFormCentriCelle : public TBreakpointDialog {
     Q_OBJECT
 public:
     TFormCentriCelle(QWidget *owner, TStreamDati &data);
 
-    QGroupBox *GroupRifGiri = nullptr;
     QGroupBox *GroupRifMap = nullptr;
     QGroupBox *GroupRifTime = nullptr;
-    std::array<kit::TNumericEdit *, 12> EditRifGiri{};
     std::array<kit::TNumericEdit *, 4> NumEditRifMap{};
     std::array<kit::TNumericEdit *, 4> NumEditRifTime{};
-    QPushButton *ButtonOk = nullptr;
-    QPushButton *ButtonAnnulla = nullptr;
-    QString MessRifGiri; // text 78
     QString MessRifMap;  // text 557
     QString MessRifTime; // text 83
 
-    void ButtonOkClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    TStreamDati &m_data;
+    void ButtonOkClick() override;
 };
 
 } // namespace config

@@ -5,44 +5,25 @@
 // the dialog stays open and nothing is written; when both are strictly increasing they are
 // written into the ECU and the dialog closes. Esc or "Annulla" writes nothing. With fewer than 7 map columns
 // the six rpm inputs are spread over the group. Lives for one use. GUI thread only.
-#include <QDialog>
-
-#include <array>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class TStreamDati;
-
-namespace kit {
-class TNumericEdit;
-}
+#include "config/dialogs/BreakpointDialog.h"
 
 namespace config {
 
-class TFormCentriCelleK : public QDialog {
+class TFormCentriCelleK : public TBreakpointDialog {
     Q_OBJECT
 public:
     TFormCentriCelleK(QWidget *owner, TStreamDati &data);
 
-    QGroupBox *GroupRifGiri = nullptr;
     QGroupBox *GroupRifTempi = nullptr;
-    std::array<kit::TNumericEdit *, 12> EditRifGiri{};
     std::array<QLabel *, 12> LabelGiri{}; // LabelGiri1 .. LabelGiri12
     std::array<kit::TNumericEdit *, 12> NumEditRifMap{};
-    QPushButton *ButtonOk = nullptr;
-    QPushButton *ButtonAnnulla = nullptr;
-    QString MessRifGiri;  // text 78
     QString MessRifTempi; // text 83
 
-    void ButtonOkClick();
+    void ButtonOkClick() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    TStreamDati &m_data;
 };
 
 } // namespace config

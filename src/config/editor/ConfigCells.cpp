@@ -107,6 +107,25 @@ int cursorInCell(double value, double lo, double p, double hi, int start, int ha
     return int(std::trunc(pos));
 }
 
+template <class T>
+static int cursorAlong(T value, std::span<const T> bounds, int index, double p, int start, int end)
+{
+    if (value > bounds.back())
+        return end;
+    const auto i = std::size_t(index);
+    return cursorInCell(value, bounds[i], p, bounds[i + 1], start, (end - start) / 2);
+}
+
+int cursorOnAxis(double value, std::span<const double> bounds, int index, double p, int start, int end)
+{
+    return cursorAlong(value, bounds, index, p, start, end);
+}
+
+int cursorOnAxis(int value, std::span<const int> bounds, int index, double p, int start, int end)
+{
+    return cursorAlong(value, bounds, index, p, start, end);
+}
+
 int zoneMarkerOffset(double time, double lo, double p, double hi, int j, int s)
 {
     const int h = s / 2;

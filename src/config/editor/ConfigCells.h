@@ -44,6 +44,11 @@ int tempCorrectionColumn(int t, std::span<const int> breakpoints);
 // The cursor position inside a cell that starts at `start` with half width `half`: lo and hi
 // are the cell's bounds and p its breakpoint. Truncated toward zero.
 int cursorInCell(double value, double lo, double p, double hi, int start, int half);
+// The cursor along one axis of a grid: value in cell `index` of bounds (size n + 1, n cells),
+// p that cell's breakpoint, the cell's pixels from start to end (exclusive); a value beyond the
+// last bound puts the cursor at end.
+int cursorOnAxis(double value, std::span<const double> bounds, int index, double p, int start, int end);
+int cursorOnAxis(int value, std::span<const int> bounds, int index, double p, int start, int end);
 // The zone marker's offset for time in row j (s = the step between the zone inputs).
 int zoneMarkerOffset(double time, double lo, double p, double hi, int j, int s);
 

@@ -62,48 +62,25 @@ void TShape::paintEvent(QPaintEvent *)
     p.drawRect(r);
 }
 
-TImage::TImage(QWidget *parent) : QWidget(parent) { kit::Picture::registerConversions(); }
-
-void TImage::setPicture(const kit::Picture &p)
-{
-    m_picture = p;
-    update();
-}
-
-void TImage::setStretch(bool on)
-{
-    m_stretch = on;
-    update();
-}
-
-void TImage::paintEvent(QPaintEvent *)
-{
-    if (m_picture.isEmpty())
-        return;
-    QPainter p(this);
-    if (m_stretch)
-        p.drawImage(rect(), m_picture.image());
-    else
-        p.drawImage(0, 0, m_picture.image());
-}
+TImage::TImage(QWidget *parent) : kit::TPictureBox(parent, true) {}
 
 void TImage::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton)
         emit clicked();
-    QWidget::mousePressEvent(e);
+    kit::TPictureBox::mousePressEvent(e);
 }
 
 void TImage::enterEvent(QEnterEvent *e)
 {
     emit mouseEntered();
-    QWidget::enterEvent(e);
+    kit::TPictureBox::enterEvent(e);
 }
 
 void TImage::leaveEvent(QEvent *e)
 {
     emit mouseLeft();
-    QWidget::leaveEvent(e);
+    kit::TPictureBox::leaveEvent(e);
 }
 
 TBalloonHint::TBalloonHint(QWidget *parent)

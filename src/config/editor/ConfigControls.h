@@ -2,7 +2,7 @@
 // The editor's own small controls: the plain panel TPanel (told apart from group boxes, scroll
 // boxes and picture panels by its exact type), the shape TShape, the picture TImage and the
 // range hint TBalloonHint. GUI thread only.
-#include "kit/controls/Picture.h"
+#include "kit/controls/PictureBox.h"
 
 #include <QColor>
 #include <QFrame>
@@ -51,16 +51,10 @@ private:
 };
 
 // A picture, drawn stretched to the control (or at its own size when Stretch is off).
-class TImage : public QWidget {
+class TImage : public kit::TPictureBox {
     Q_OBJECT
-    Q_PROPERTY(kit::Picture Picture READ picture WRITE setPicture)
-    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
 public:
     explicit TImage(QWidget *parent = nullptr);
-    const kit::Picture &picture() const { return m_picture; }
-    void setPicture(const kit::Picture &p);
-    bool stretch() const { return m_stretch; }
-    void setStretch(bool on);
 
 signals:
     void clicked();
@@ -68,14 +62,9 @@ signals:
     void mouseLeft();
 
 protected:
-    void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
-
-private:
-    kit::Picture m_picture;
-    bool m_stretch = true;
 };
 
 // The range hint: a small window without focus that shows its title over an input while the

@@ -498,6 +498,14 @@ protected:
 private:
     // ---- map pages' helpers (a missing control is left alone)
     GridPictures gridPictures() const;
+    // The common part of a grid's paint: pictures (kept by the caller), interface colour, active.
+    void initGridPaint(GridPaint &paint, const GridPictures &pictures, const QWidget *grid) const;
+    // The working point as the map grids draw it.
+    WorkingPoint workingPoint() const;
+    // A cell of a temperature-correction grid, `liveColumn` marked.
+    void drawTempGrid(QPainter &p, const char *grid, int liveColumn, std::function<int(int)> point,
+                      std::function<int(int)> correction, int col, int row, const QRect &rect,
+                      kit::TDrawGrid::DrawState state);
     // The image controls gridPictures() reads, found once (a cell painter asks for every cell).
     mutable std::array<const TImage *, 12> m_gridImages{};
     mutable bool m_gridImagesFound = false;

@@ -58,24 +58,16 @@ void TFormConfig::UpdatePetrolMapCursor()
     repaintCursorBox(g, CursorX, CursorY);
 
     // A value on the top boundary belongs to the last cell.
-    const int c = int(Cells.kMapRpm.size()) - 1;
-    CursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
-    CursorRow = cells::cellOf(p, std::span<const double>(PetrolLoadBounds));
+    const std::span<const int> rpmBounds(Cells.kMapRpm);
+    const std::span<const double> loadBounds(PetrolLoadBounds);
+    CursorColumn = cells::cellOf(LiveRpm, rpmBounds);
+    CursorRow = cells::cellOf(p, loadBounds);
     const QRect cell = g->cellRect(CursorColumn + 1, CursorRow + 1);
-    const int half = (cell.right() + 1 - cell.left()) / 2;
-    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
-    if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
-        CursorX = cell.right() + 1;
-    else
-        CursorX =
-            cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)], m_data.GetKMapRpmPoint(CursorColumn),
-                                Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
+    CursorX = cells::cursorOnAxis(LiveRpm, rpmBounds, CursorColumn, m_data.GetKMapRpmPoint(CursorColumn), cell.left(),
+                                  cell.right() + 1);
     // An empty cell (equal bounds) puts the cursor at its starting edge.
-    if (p > PetrolLoadBounds[18])
-        CursorY = cell.bottom() + 1;
-    else
-        CursorY = cells::cursorInCell(p, PetrolLoadBounds[std::size_t(CursorRow)], m_data.GetPetrolMapLoad(CursorRow),
-                                      PetrolLoadBounds[std::size_t(CursorRow) + 1], cell.top(), halfH);
+    CursorY = cells::cursorOnAxis(p, loadBounds, CursorRow, m_data.GetPetrolMapLoad(CursorRow), cell.top(),
+                                  cell.bottom() + 1);
     repaintCursorBox(g, CursorX, CursorY);
 }
 

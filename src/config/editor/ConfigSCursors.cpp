@@ -10,6 +10,29 @@
 
 namespace config {
 
+namespace {
+// The nine breakpoints of a temperature-correction grid.
+std::vector<int> tempBreakpoints(const TStreamDati &data, int (TStreamDati::*point)(int) const)
+{
+    std::vector<int> bp;
+    for (int i = 0; i < 9; ++i)
+        bp.push_back((data.*point)(i));
+    return bp;
+}
+
+// Moves a grid's live column to `now`, repainting the header cells it leaves and enters.
+void moveLiveColumn(const TFormConfig &e, const char *grid, int &column, int now)
+{
+    const int old = column;
+    column = now;
+    if (column != old)
+        if (auto *g = e.ctl<kit::TDrawGrid>(grid)) {
+            g->invalidateCell(old, 0);
+            g->invalidateCell(column, 0);
+        }
+}
+} // namespace
+
 void TFormConfig::ComputeKMapCellBounds()
 {
     std::vector<int> rpm;
@@ -76,27 +99,17 @@ void TFormConfig::UpdateKMapCursor()
         repaintCursorBox(g, CursorX, CursorY);
 
     // 3. Cell.
-    const int c = int(Cells.kMapRpm.size()) - 1;
-    const int r = int(Cells.kMapTime.size()) - 1;
-    CursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
-    CursorRow = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.kMapTime));
+    const std::span<const int> rpmBounds(Cells.kMapRpm);
+    const std::span<const double> timeBounds(Cells.kMapTime);
+    CursorColumn = cells::cellOf(LiveRpm, rpmBounds);
+    CursorRow = cells::cellOf(LivePetrolTime, timeBounds);
 
     // 4-5. Pixel position in the cell (header row and column first).
     const QRect cell = gridK->cellRect(CursorColumn + 1, CursorRow + 1);
-    const int half = (cell.right() + 1 - cell.left()) / 2;
-    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
-    if (LiveRpm > Cells.kMapRpm[std::size_t(c)])
-        CursorX = cell.right() + 1;
-    else
-        CursorX =
-            cells::cursorInCell(LiveRpm, Cells.kMapRpm[std::size_t(CursorColumn)], m_data.GetKMapRpmPoint(CursorColumn),
-                                Cells.kMapRpm[std::size_t(CursorColumn) + 1], cell.left(), half);
-    if (LivePetrolTime > Cells.kMapTime[std::size_t(r)])
-        CursorY = cell.bottom() + 1;
-    else
-        CursorY = cells::cursorInCell(LivePetrolTime, Cells.kMapTime[std::size_t(CursorRow)],
-                                      m_data.GetKMapTimePoint(CursorRow), Cells.kMapTime[std::size_t(CursorRow) + 1],
-                                      cell.top(), halfH);
+    CursorX = cells::cursorOnAxis(LiveRpm, rpmBounds, CursorColumn, m_data.GetKMapRpmPoint(CursorColumn), cell.left(),
+                                  cell.right() + 1);
+    CursorY = cells::cursorOnAxis(LivePetrolTime, timeBounds, CursorRow, m_data.GetKMapTimePoint(CursorRow), cell.top(),
+                                  cell.bottom() + 1);
     // 6. The new cursor.
     for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
         repaintCursorBox(g, CursorX, CursorY);
@@ -180,20 +193,10 @@ void TFormConfig::UpdateEmissionMapCursor()
     EmissionCursorTimeRow = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.emissionTime));
 
     const QRect cell = grid->cellRect(EmissionCursorColumn + 1, EmissionCursorRow + 1);
-    const int half = (cell.right() + 1 - cell.left()) / 2;
-    const int halfH = (cell.bottom() + 1 - cell.top()) / 2;
-    if (LiveRpm > Cells.emissionRpm[12])
-        CursorX = cell.right() + 1;
-    else
-        CursorX = cells::cursorInCell(LiveRpm, Cells.emissionRpm[std::size_t(EmissionCursorColumn)],
-                                      m_data.GetEmissionRpmPoint(EmissionCursorColumn),
-                                      Cells.emissionRpm[std::size_t(EmissionCursorColumn) + 1], cell.left(), half);
-    if (m > Cells.emissionMap[4])
-        CursorY = cell.bottom() + 1;
-    else
-        CursorY = cells::cursorInCell(m, Cells.emissionMap[std::size_t(EmissionCursorRow)],
-                                      m_data.GetEmissionMapPoint(EmissionCursorRow),
-                                      Cells.emissionMap[std::size_t(EmissionCursorRow) + 1], cell.top(), halfH);
+    CursorX = cells::cursorOnAxis(LiveRpm, std::span<const int>(Cells.emissionRpm).first(13), EmissionCursorColumn,
+                                  m_data.GetEmissionRpmPoint(EmissionCursorColumn), cell.left(), cell.right() + 1);
+    CursorY = cells::cursorOnAxis(m, std::span<const double>(Cells.emissionMap).first(5), EmissionCursorRow,
+                                  m_data.GetEmissionMapPoint(EmissionCursorRow), cell.top(), cell.bottom() + 1);
     repaintCursorBox(grid, CursorX, CursorY);
     if (advance)
         advance->invalidateCell(EmissionCursorColumn + 1, 0);
@@ -204,17 +207,9 @@ void TFormConfig::UpdateGasTempCursor()
     if (LiveGasTempRaw == LastGasTempRaw)
         return;
     LastGasTempRaw = LiveGasTempRaw;
-    const int old = GasTempColumn;
     const int t = int(std::trunc(m_data.GasTempFromRaw(LiveGasTempRaw)));
-    std::vector<int> bp;
-    for (int i = 0; i < 9; ++i)
-        bp.push_back(m_data.GetGasTempCorrPoint(i));
-    GasTempColumn = cells::tempCorrectionColumn(t, bp);
-    if (GasTempColumn != old)
-        if (auto *g = ctl<kit::TDrawGrid>("DrawGridTempGas")) {
-            g->invalidateCell(old, 0);
-            g->invalidateCell(GasTempColumn, 0);
-        }
+    moveLiveColumn(*this, "DrawGridTempGas", GasTempColumn,
+                   cells::tempCorrectionColumn(t, tempBreakpoints(m_data, &TStreamDati::GetGasTempCorrPoint)));
 }
 
 void TFormConfig::UpdateReducerTempCursor()
@@ -222,17 +217,9 @@ void TFormConfig::UpdateReducerTempCursor()
     if (LiveReducerTempRaw == LastReducerTempRaw)
         return;
     LastReducerTempRaw = LiveReducerTempRaw;
-    const int old = ReducerTempColumn;
     const int t = int(std::trunc(m_data.ReducerTempFromRaw(LiveReducerTempRaw)));
-    std::vector<int> bp;
-    for (int i = 0; i < 9; ++i)
-        bp.push_back(m_data.GetReducerTempCorrPoint(i));
-    ReducerTempColumn = cells::tempCorrectionColumn(t, bp);
-    if (ReducerTempColumn != old)
-        if (auto *g = ctl<kit::TDrawGrid>("DrawGridTempRid")) {
-            g->invalidateCell(old, 0);
-            g->invalidateCell(ReducerTempColumn, 0);
-        }
+    moveLiveColumn(*this, "DrawGridTempRid", ReducerTempColumn,
+                   cells::tempCorrectionColumn(t, tempBreakpoints(m_data, &TStreamDati::GetReducerTempCorrPoint)));
 }
 
 void TFormConfig::UpdateSplitFuelCursor()
@@ -242,13 +229,7 @@ void TFormConfig::UpdateSplitFuelCursor()
     LastSplitDiffPressure = LiveDiffPressure;
     LastCursorMap = LiveManifoldPressure;
     const double p = (LiveDiffPressure + LiveManifoldPressure) * 0.01;
-    const int old = SplitFuelColumn;
-    SplitFuelColumn = cells::splitFuelColumn(p, Cells.splitFuelMidpoints);
-    if (SplitFuelColumn != old)
-        if (auto *g = ctl<kit::TDrawGrid>("DrawGridSplitFuel")) {
-            g->invalidateCell(old, 0);
-            g->invalidateCell(SplitFuelColumn, 0);
-        }
+    moveLiveColumn(*this, "DrawGridSplitFuel", SplitFuelColumn, cells::splitFuelColumn(p, Cells.splitFuelMidpoints));
 }
 
 } // namespace config

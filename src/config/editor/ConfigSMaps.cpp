@@ -117,6 +117,15 @@ QColor TFormConfig::interfaceColour() const
 
 bool TFormConfig::isActiveControl(const QWidget *w) const { return w && focusWidget() == w; }
 
+void TFormConfig::initGridPaint(GridPaint &paint, const GridPictures &pictures, const QWidget *grid) const
+{
+    paint.pictures = &pictures;
+    paint.interfaceColour = interfaceColour();
+    paint.active = isActiveControl(grid);
+}
+
+WorkingPoint TFormConfig::workingPoint() const { return {QPoint(CursorX, CursorY), (LiveStatusWord & 16) != 0}; }
+
 // ---------------------------------------------------------------- K map
 
 void TFormConfig::ComputeKMapRange()
@@ -146,14 +155,12 @@ void TFormConfig::DrawGridKDrawCell(QPainter &p, int col, int row, const QRect &
     auto *grid = ctl<kit::TDrawGrid>("DrawGridK");
     const GridPictures pictures = gridPictures();
     KMapPaint k;
-    k.pictures = &pictures;
+    initGridPaint(k, pictures, grid);
     k.min = KMapMin;
     k.max = KMapMax;
-    k.interfaceColour = interfaceColour();
     auto *check = ctl<QCheckBox>("CheckColor");
     k.coloured = !check || check->isChecked();
-    k.active = isActiveControl(grid);
-    k.point = {QPoint(CursorX, CursorY), (LiveStatusWord & 16) != 0};
+    k.point = workingPoint();
     k.cell = [this](int r, int c) { return m_data.GetKMapCell(r, c); };
     k.rpmPoint = [this](int i) { return m_data.GetKMapRpmPoint(i); };
     k.timePoint = [this](int i) { return m_data.GetKMapTimePoint(i); };
@@ -395,10 +402,8 @@ void TFormConfig::DrawGridAdattaDrawCell(QPainter &p, int col, int row, const QR
     auto *grid = ctl<kit::TDrawGrid>("DrawGridAdatta");
     const GridPictures pictures = gridPictures();
     AdaptPaint a;
-    a.pictures = &pictures;
-    a.interfaceColour = interfaceColour();
-    a.active = isActiveControl(grid);
-    a.point = {QPoint(CursorX, CursorY), (LiveStatusWord & 16) != 0};
+    initGridPaint(a, pictures, grid);
+    a.point = workingPoint();
     if (QWidget *k = control("DrawGridK"))
         a.font = k->font();
     a.cell = [this](int r, int c) { return m_data.GetAdaptCell(r, c); };
@@ -438,11 +443,9 @@ void TFormConfig::DrawGridEmissioniDrawCell(QPainter &p, int col, int row, const
     auto *grid = ctl<kit::TDrawGrid>("DrawGridEmissioni");
     const GridPictures pictures = gridPictures();
     EmissionPaint e;
-    e.pictures = &pictures;
-    e.interfaceColour = interfaceColour();
-    e.active = isActiveControl(grid);
+    initGridPaint(e, pictures, grid);
     e.signedType = m_data.IsLambdaTypeSigned();
-    e.point = {QPoint(CursorX, CursorY), (LiveStatusWord & 16) != 0};
+    e.point = workingPoint();
     e.value = [this](int r, int c) { return lambdaTargetOf(r, c); };
     e.rpmPoint = [this](int i) { return m_data.GetEmissionRpmPoint(i); };
     e.mapPoint = [this](int i) { return m_data.GetEmissionMapPoint(i); };
@@ -573,36 +576,35 @@ void TFormConfig::EditReducerTempCorrections()
                          [this](int i, unsigned v) { m_data.SetReducerTempCorrection(i, v); }});
 }
 
+void TFormConfig::drawTempGrid(QPainter &p, const char *name, int liveColumn, std::function<int(int)> point,
+                               std::function<int(int)> correction, int col, int row, const QRect &rect,
+                               kit::TDrawGrid::DrawState state)
+{
+    auto *grid = ctl<kit::TDrawGrid>(name);
+    const GridPictures pictures = gridPictures();
+    TempPaint t;
+    initGridPaint(t, pictures, grid);
+    t.liveColumn = liveColumn;
+    t.beyondText = text(314);
+    t.point = std::move(point);
+    t.correction = std::move(correction);
+    drawTempCell(p, *grid, col, row, rect, state, t);
+}
+
 void TFormConfig::DrawGridTempGasDrawCell(QPainter &p, int col, int row, const QRect &rect,
                                           kit::TDrawGrid::DrawState state)
 {
-    auto *grid = ctl<kit::TDrawGrid>("DrawGridTempGas");
-    const GridPictures pictures = gridPictures();
-    TempPaint t;
-    t.pictures = &pictures;
-    t.interfaceColour = interfaceColour();
-    t.active = isActiveControl(grid);
-    t.liveColumn = GasTempColumn;
-    t.beyondText = text(314);
-    t.point = [this](int i) { return m_data.GetGasTempCorrPoint(i); };
-    t.correction = [this](int i) { return m_data.GetGasTempCorrection(i); };
-    drawTempCell(p, *grid, col, row, rect, state, t);
+    drawTempGrid(
+        p, "DrawGridTempGas", GasTempColumn, [this](int i) { return m_data.GetGasTempCorrPoint(i); },
+        [this](int i) { return m_data.GetGasTempCorrection(i); }, col, row, rect, state);
 }
 
 void TFormConfig::DrawGridTempRidDrawCell(QPainter &p, int col, int row, const QRect &rect,
                                           kit::TDrawGrid::DrawState state)
 {
-    auto *grid = ctl<kit::TDrawGrid>("DrawGridTempRid");
-    const GridPictures pictures = gridPictures();
-    TempPaint t;
-    t.pictures = &pictures;
-    t.interfaceColour = interfaceColour();
-    t.active = isActiveControl(grid);
-    t.liveColumn = ReducerTempColumn;
-    t.beyondText = text(314);
-    t.point = [this](int i) { return m_data.GetReducerTempCorrPoint(i); };
-    t.correction = [this](int i) { return m_data.GetReducerTempCorrection(i); };
-    drawTempCell(p, *grid, col, row, rect, state, t);
+    drawTempGrid(
+        p, "DrawGridTempRid", ReducerTempColumn, [this](int i) { return m_data.GetReducerTempCorrPoint(i); },
+        [this](int i) { return m_data.GetReducerTempCorrection(i); }, col, row, rect, state);
 }
 
 // ---------------------------------------------------------------- wiring

@@ -70,9 +70,7 @@ void TFormConfig::drawOneRowGrid(QPainter &p, const char *name, const QString &h
     auto *grid = ctl<kit::TDrawGrid>(name);
     const GridPictures pictures = gridPictures();
     OneRowPaint o;
-    o.pictures = &pictures;
-    o.interfaceColour = interfaceColour();
-    o.active = isActiveControl(grid);
+    initGridPaint(o, pictures, grid);
     o.header = header;
     o.text = std::move(text);
     drawOneRowCell(p, *grid, col, row, rect, state, o);
@@ -197,9 +195,7 @@ void TFormConfig::DrawGridSplitFuelDrawCell(QPainter &p, int col, int row, const
     auto *grid = ctl<kit::TDrawGrid>("DrawGridSplitFuel");
     const GridPictures pictures = gridPictures();
     SplitFuelPaint s;
-    s.pictures = &pictures;
-    s.interfaceColour = interfaceColour();
-    s.active = isActiveControl(grid);
+    initGridPaint(s, pictures, grid);
     s.liveColumn = SplitFuelColumn;
     s.load = [this](int i) { return m_data.GetSplitFuelLoad(i); };
     s.value = [this](int i) { return m_data.GetSplitFuelValue(i); };

@@ -60,6 +60,18 @@ void tickNamed(TFormConfig &e, const char *name)
         r->setChecked(true);
 }
 
+// Shows the sequence combo's item of this injector mask, its signals blocked; a mask without an
+// item leaves the choice as it is.
+void showSequenceMask(kit::TKeyComboBox &combo, int mask)
+{
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemCode(i) == mask) {
+            const QSignalBlocker block(&combo);
+            combo.setCurrentIndex(i);
+            return;
+        }
+}
+
 } // namespace
 
 QString TFormConfig::FormatSequenceMask(int mask)
@@ -345,15 +357,8 @@ void TFormConfig::CheckModificaSequenzaClick()
             FillSequenceCombo();
             auto *combo = ctl<kit::TKeyComboBox>("ComboSequenza");
             const int a = m_data.GetInjectionSequence(0, 0);
-            if (combo && a != kNoInjector) {
-                const int mask = m_data.GetInjectionSequence(1, a);
-                for (int i = 0; i < combo->count(); ++i)
-                    if (combo->itemCode(i) == mask) {
-                        const QSignalBlocker block(combo);
-                        combo->setCurrentIndex(i);
-                        break;
-                    }
-            }
+            if (combo && a != kNoInjector)
+                showSequenceMask(*combo, m_data.GetInjectionSequence(1, a));
             placeSequenceCombo(1, 2);
             if (auto *grid = ctl<kit::TDrawGrid>("GridSequenza")) {
                 grid->setCurrent(1, 2);
@@ -445,15 +450,8 @@ void TFormConfig::GridSequenzaSelectCell(int column, int row, bool &canSelect)
     if (!combo || !grid)
         return;
     const int a = m_data.GetInjectionSequence(0, column - 1);
-    if (a != kNoInjector && a >= 0 && a <= 7) {
-        const int mask = m_data.GetInjectionSequence(1, a);
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemCode(i) == mask) {
-                const QSignalBlocker block(combo);
-                combo->setCurrentIndex(i);
-                break;
-            }
-    }
+    if (a != kNoInjector && a >= 0 && a <= 7)
+        showSequenceMask(*combo, m_data.GetInjectionSequence(1, a));
     placeSequenceCombo(column, row);
     combo->setFocus();
 }

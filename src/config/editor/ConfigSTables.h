@@ -47,72 +47,66 @@ struct Ctl {
     bool sameRow = false;   // joins the row before it, whatever its kind
     int x = 0, y = 0, w = 0, h = 0;
 
-    constexpr Ctl Range(double lo, double hi, double st) const
+    // A copy of the row with change(row) applied: the setters below, chained in the tables.
+    template <class Change>
+    constexpr Ctl with(Change change) const
     {
         Ctl c = *this;
-        c.min = lo;
-        c.max = hi;
-        c.step = st;
+        change(c);
         return c;
+    }
+    constexpr Ctl Range(double lo, double hi, double st) const
+    {
+        return with([&](Ctl &c) {
+            c.min = lo;
+            c.max = hi;
+            c.step = st;
+        });
     }
     constexpr Ctl Step(double st) const
     {
-        Ctl c = *this;
-        c.step = st;
-        return c;
+        return with([&](Ctl &c) { c.step = st; });
     }
     constexpr Ctl Tag(int t) const
     {
-        Ctl c = *this;
-        c.tag = t;
-        return c;
+        return with([&](Ctl &c) { c.tag = t; });
     }
     constexpr Ctl Data(int dataCode, int dataIndex = -1) const
     {
-        Ctl c = *this;
-        c.code = dataCode;
-        c.index = dataIndex;
-        return c;
+        return with([&](Ctl &c) {
+            c.code = dataCode;
+            c.index = dataIndex;
+        });
     }
     constexpr Ctl Index(int dataIndex) const
     {
-        Ctl c = *this;
-        c.index = dataIndex;
-        return c;
+        return with([&](Ctl &c) { c.index = dataIndex; });
     }
     constexpr Ctl Group(int g) const
     {
-        Ctl c = *this;
-        c.group = g;
-        return c;
+        return with([&](Ctl &c) { c.group = g; });
     }
     constexpr Ctl Hidden() const
     {
-        Ctl c = *this;
-        c.hidden = true;
-        return c;
+        return with([](Ctl &c) { c.hidden = true; });
     }
     constexpr Ctl SameRow() const
     {
-        Ctl c = *this;
-        c.sameRow = true;
-        return c;
+        return with([](Ctl &c) { c.sameRow = true; });
     }
     constexpr Ctl NewColumn() const
     {
-        Ctl c = *this;
-        c.newColumn = true;
-        return c;
+        return with([](Ctl &c) { c.newColumn = true; });
     }
     constexpr Ctl At(int left, int top, int width, int height) const
     {
-        Ctl c = *this;
-        c.placed = true;
-        c.x = left;
-        c.y = top;
-        c.w = width;
-        c.h = height;
-        return c;
+        return with([&](Ctl &c) {
+            c.placed = true;
+            c.x = left;
+            c.y = top;
+            c.w = width;
+            c.h = height;
+        });
     }
 };
 

@@ -42,13 +42,18 @@ struct WorkingPoint {
 // (x - 8 within column 0 and y - 8 within row 0).
 void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures);
 
-// The K map.
-struct KMapPaint {
+// What every grid painter of the editor takes: the pictures, the interface colour and whether
+// the grid is the form's active control.
+struct GridPaint {
     const GridPictures *pictures = nullptr;
-    unsigned min = 255, max = 0; // colour range
     QColor interfaceColour;
-    bool coloured = true; // "Celle colorate"
-    bool active = false;  // the grid is the form's active control
+    bool active = false;
+};
+
+// The K map.
+struct KMapPaint : GridPaint {
+    unsigned min = 255, max = 0; // colour range
+    bool coloured = true;        // "Celle colorate"
     WorkingPoint point;
     std::function<int(int row, int col)> cell;
     std::function<int(int i)> rpmPoint;
@@ -63,10 +68,7 @@ void drawKMapHeaderCell(QPainter &p, const kit::TDrawGrid &grid, int col, int ro
                         const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis);
 
 // The adaptivity grid: column c (from 1) covers the K-map rpm breakpoints 2c - 2 and 2c - 1.
-struct AdaptPaint {
-    const GridPictures *pictures = nullptr;
-    QColor interfaceColour;
-    bool active = false;
+struct AdaptPaint : GridPaint {
     WorkingPoint point;
     QFont font; // the K map's font
     std::function<int(int row, int col)> cell;
@@ -77,10 +79,7 @@ void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, co
                    kit::TDrawGrid::DrawState state, const AdaptPaint &a);
 
 // The lambda-target grid: row 1 the one-row table, rows 2-4 rows 0-2 of the table by pressure.
-struct EmissionPaint {
-    const GridPictures *pictures = nullptr;
-    QColor interfaceColour;
-    bool active = false;
+struct EmissionPaint : GridPaint {
     bool signedType = false;
     WorkingPoint point;
     std::function<double(int row, int col)> value; // grid row and column, both from 1
@@ -92,10 +91,7 @@ void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row,
 
 // A temperature-correction grid: column c shows index 8 - c; row 0 the breakpoints ("Oltre" in
 // column 8), row 1 the corrections as raw - 100.
-struct TempPaint {
-    const GridPictures *pictures = nullptr;
-    QColor interfaceColour;
-    bool active = false;
+struct TempPaint : GridPaint {
     int liveColumn = -1;
     QString beyondText; // text 314
     std::function<int(int i)> point;

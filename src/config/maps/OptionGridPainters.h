@@ -10,11 +10,8 @@
 namespace config {
 
 // A one-row grid: column 0 is the header with its text, column c >= 1 shows element c - 1.
-struct OneRowPaint {
-    const GridPictures *pictures = nullptr; // fixedCell12, cell12, selected
-    QColor interfaceColour;
-    bool active = false; // the grid is the form's active control
-    QString header;      // column 0
+struct OneRowPaint : GridPaint { // pictures: fixedCell12, cell12, selected
+    QString header;              // column 0
     std::function<QString(int i)> text;
 };
 void drawOneRowCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
@@ -39,11 +36,8 @@ void drawSequenceCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row,
 
 // The split-fuel grid (10 x 2, no headers): row 0 the loads (bar, 2 decimals) on the header
 // look except the live column, row 1 the values (percent).
-struct SplitFuelPaint {
-    const GridPictures *pictures = nullptr; // fixedTemp, cellTemp, selTemp
-    QColor interfaceColour;
-    bool active = false;
-    int liveColumn = -1; // the column of the live gas pressure
+struct SplitFuelPaint : GridPaint { // pictures: fixedTemp, cellTemp, selTemp
+    int liveColumn = -1;            // the column of the live gas pressure
     std::function<double(int i)> load;
     std::function<int(int i)> value;
 };

@@ -48,34 +48,7 @@ void TBackShape::paintEvent(QPaintEvent *)
 }
 
 // ---------------------------------------------------------------------------------------------
-TBackImage::TBackImage(QWidget *parent) : QWidget(parent)
-{
-    Picture::registerConversions();
-    setObjectName(QStringLiteral("BackImage"));
-}
-
-void TBackImage::setPicture(const kit::Picture &p)
-{
-    m_picture = p;
-    update();
-}
-
-void TBackImage::setStretch(bool s)
-{
-    m_stretch = s;
-    update();
-}
-
-void TBackImage::paintEvent(QPaintEvent *)
-{
-    if (m_picture.isEmpty())
-        return;
-    QPainter p(this);
-    if (m_stretch)
-        p.drawImage(rect(), m_picture.image());
-    else
-        p.drawImage(QPoint(0, 0), m_picture.image());
-}
+TBackImage::TBackImage(QWidget *parent) : TPictureBox(parent) { setObjectName(QStringLiteral("BackImage")); }
 
 // ---------------------------------------------------------------------------------------------
 TUnitLabel::TUnitLabel(QWidget *parent) : QLabel(parent)

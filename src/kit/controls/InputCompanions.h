@@ -9,8 +9,10 @@
 // All of this runs on the GUI thread.
 
 #include "kit/controls/Picture.h"
+#include "kit/controls/PictureBox.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -58,24 +60,10 @@ private:
 
 // The picture backdrop (objectName "BackImage"): the picture at its own size from the top-left
 // corner, or stretched over the whole control.
-class TBackImage : public QWidget {
+class TBackImage : public TPictureBox {
     Q_OBJECT
-    Q_PROPERTY(kit::Picture Picture READ picture WRITE setPicture)
-    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
 public:
     explicit TBackImage(QWidget *parent = nullptr);
-
-    const kit::Picture &picture() const { return m_picture; }
-    void setPicture(const kit::Picture &p);
-    bool stretch() const { return m_stretch; }
-    void setStretch(bool s);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    kit::Picture m_picture;
-    bool m_stretch = false;
 };
 
 // The unit label (objectName "UnitLabel"): white text centred vertically. Set its text with
@@ -171,8 +159,9 @@ private:
     QRect m_known; // the input's geometry when the backdrop's width was last set
 };
 
-// The companion properties as the two input classes publish them (their Q_PROPERTY lines
-// name these accessors). The input passes itself to the constructor.
+// The companion properties as the two input classes publish them (the Q_PROPERTY lines of
+// KIT_COMPANION_INPUT_PROPERTIES name these accessors). The input passes itself to the
+// constructor.
 class CompanionProperties {
 public:
     QWidget *PrevControl() const { return m_companions.prevControl(); }
@@ -207,5 +196,65 @@ protected:
 
     InputCompanions m_companions;
 };
+
+// An input with its companions: the control (QLineEdit, QComboBox) with the binding to an ECU
+// parameter and element (DataCode, DataIndex; -1 = none; for the window's use, the input itself
+// never reads them) and the hooks that keep the companions beside it. The input class derives
+// from it and publishes its properties with KIT_COMPANION_INPUT_PROPERTIES.
+template <class Control>
+class CompanionInput : public Control, public CompanionProperties {
+public:
+    int DataCode() const { return m_dataCode; }
+    void SetDataCode(int code) { m_dataCode = code; }
+    int DataIndex() const { return m_dataIndex; }
+    void SetDataIndex(int index) { m_dataIndex = index; }
+
+    void SetVisible(bool on) { setVisible(on); }
+    void setVisible(bool visible) override
+    {
+        Control::setVisible(visible);
+        m_companions.visibilityChanged();
+    }
+
+protected:
+    explicit CompanionInput(QWidget *parent) : Control(parent), CompanionProperties(this) {}
+
+    void moveEvent(QMoveEvent *e) override
+    {
+        Control::moveEvent(e);
+        m_companions.geometryChanged();
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        Control::resizeEvent(e);
+        m_companions.geometryChanged();
+    }
+    void changeEvent(QEvent *e) override
+    {
+        Control::changeEvent(e);
+        if (e->type() == QEvent::ParentChange)
+            m_companions.parentChanged();
+    }
+
+private:
+    int m_dataCode = -1;
+    int m_dataIndex = -1;
+};
+
+// The properties of a CompanionInput, in the input class's declaration (moc expands it).
+#define KIT_COMPANION_INPUT_PROPERTIES                                                                                 \
+    Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)                                                           \
+    Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)                                                        \
+    Q_PROPERTY(QWidget *PrevControl READ PrevControl WRITE SetPrevControl)                                             \
+    Q_PROPERTY(QWidget *NextControl READ NextControl WRITE SetNextControl)                                             \
+    Q_PROPERTY(kit::skin::TSkinStyle SkinStyle READ SkinStyle WRITE SetSkinStyle)                                      \
+    Q_PROPERTY(kit::TBackShape *BackShape READ BackShape)                                                              \
+    Q_PROPERTY(kit::TBackImage *BackImage READ BackImage)                                                              \
+    Q_PROPERTY(bool FixedShape READ FixedShape WRITE SetFixedShape)                                                    \
+    Q_PROPERTY(int ShapeLeftSpacing READ ShapeLeftSpacing WRITE SetShapeLeftSpacing)                                   \
+    Q_PROPERTY(int ShapePenWidth READ ShapePenWidth WRITE SetShapePenWidth)                                            \
+    Q_PROPERTY(bool UseUnitLabel READ UseUnitLabel WRITE SetUseUnitLabel)                                              \
+    Q_PROPERTY(kit::TUnitLabel *UnitLabel READ UnitLabel)                                                              \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 
 } // namespace kit

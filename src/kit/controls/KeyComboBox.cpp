@@ -11,7 +11,7 @@
 
 namespace kit {
 
-TKeyComboBox::TKeyComboBox(QWidget *parent) : QComboBox(parent), CompanionProperties(this)
+TKeyComboBox::TKeyComboBox(QWidget *parent) : CompanionInput(parent)
 {
     setEditable(false);
     // The wheel changes the choice of the focused input only; it does not take the focus.
@@ -25,12 +25,6 @@ TKeyComboBox::~TKeyComboBox()
         m_watchedView->removeEventFilter(this);
     if (m_watchedPopup)
         m_watchedPopup->removeEventFilter(this);
-}
-
-void TKeyComboBox::setVisible(bool visible)
-{
-    QComboBox::setVisible(visible);
-    m_companions.visibilityChanged();
 }
 
 void TKeyComboBox::watchList()
@@ -303,25 +297,6 @@ void TKeyComboBox::focusOutEvent(QFocusEvent *e)
         return;
     }
     QComboBox::focusOutEvent(e);
-}
-
-void TKeyComboBox::moveEvent(QMoveEvent *e)
-{
-    QComboBox::moveEvent(e);
-    m_companions.geometryChanged();
-}
-
-void TKeyComboBox::resizeEvent(QResizeEvent *e)
-{
-    QComboBox::resizeEvent(e);
-    m_companions.geometryChanged();
-}
-
-void TKeyComboBox::changeEvent(QEvent *e)
-{
-    QComboBox::changeEvent(e);
-    if (e->type() == QEvent::ParentChange)
-        m_companions.parentChanged();
 }
 
 } // namespace kit

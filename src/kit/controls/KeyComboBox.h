@@ -26,23 +26,11 @@
 
 namespace kit {
 
-class TKeyComboBox : public QComboBox, public CompanionProperties {
+class TKeyComboBox : public CompanionInput<QComboBox> {
     Q_OBJECT
-    Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)
-    Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)
     Q_PROPERTY(bool MoveFocus READ MoveFocus WRITE SetMoveFocus)
     Q_PROPERTY(bool DroppedDown READ DroppedDown)
-    Q_PROPERTY(QWidget *PrevControl READ PrevControl WRITE SetPrevControl)
-    Q_PROPERTY(QWidget *NextControl READ NextControl WRITE SetNextControl)
-    Q_PROPERTY(kit::skin::TSkinStyle SkinStyle READ SkinStyle WRITE SetSkinStyle)
-    Q_PROPERTY(kit::TBackShape *BackShape READ BackShape)
-    Q_PROPERTY(kit::TBackImage *BackImage READ BackImage)
-    Q_PROPERTY(bool FixedShape READ FixedShape WRITE SetFixedShape)
-    Q_PROPERTY(int ShapeLeftSpacing READ ShapeLeftSpacing WRITE SetShapeLeftSpacing)
-    Q_PROPERTY(int ShapePenWidth READ ShapePenWidth WRITE SetShapePenWidth)
-    Q_PROPERTY(bool UseUnitLabel READ UseUnitLabel WRITE SetUseUnitLabel)
-    Q_PROPERTY(kit::TUnitLabel *UnitLabel READ UnitLabel)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    KIT_COMPANION_INPUT_PROPERTIES
 public:
     explicit TKeyComboBox(QWidget *parent = nullptr);
     ~TKeyComboBox() override;
@@ -54,15 +42,8 @@ public:
     // The code attached to an item (its item data as an integer; 0 when it has none).
     int itemCode(int index) const { return itemData(index).toInt(); }
 
-    int DataCode() const { return m_dataCode; }
-    void SetDataCode(int code) { m_dataCode = code; }
-    int DataIndex() const { return m_dataIndex; }
-    void SetDataIndex(int index) { m_dataIndex = index; }
     bool MoveFocus() const { return m_moveFocus; }
     void SetMoveFocus(bool on) { m_moveFocus = on; }
-
-    void SetVisible(bool on) { setVisible(on); }
-    void setVisible(bool visible) override;
 
     void showPopup() override;
     void hidePopup() override;
@@ -82,9 +63,6 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    void moveEvent(QMoveEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -95,8 +73,6 @@ private:
     void choose(int index);
     void watchList();
 
-    int m_dataCode = -1;
-    int m_dataIndex = -1;
     bool m_moveFocus = true;
     int m_savedIndex = 0;
     bool m_listOpen = false;   // the input's own record of the list

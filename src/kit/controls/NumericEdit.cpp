@@ -10,10 +10,7 @@ namespace kit {
 
 namespace nt = numbertext;
 
-TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent), CompanionProperties(this)
-{
-    setText(QStringLiteral("0"));
-}
+TNumericEdit::TNumericEdit(QWidget *parent) : CompanionInput(parent) { setText(QStringLiteral("0")); }
 
 TNumericEdit::~TNumericEdit() = default;
 
@@ -63,12 +60,6 @@ bool TNumericEdit::stepAllowsDecimals() const
         return true;
     const QString step = nt::formatNumber(m_precision, locale());
     return step.contains(nt::decimalSeparator(locale())) || step.contains(QLatin1String("E-"));
-}
-
-void TNumericEdit::setVisible(bool visible)
-{
-    QLineEdit::setVisible(visible);
-    m_companions.visibilityChanged();
 }
 
 void TNumericEdit::confirm()
@@ -218,25 +209,6 @@ void TNumericEdit::focusOutEvent(QFocusEvent *e)
         display(GetValue());
     QLineEdit::focusOutEvent(e);
     emit exited();
-}
-
-void TNumericEdit::moveEvent(QMoveEvent *e)
-{
-    QLineEdit::moveEvent(e);
-    m_companions.geometryChanged();
-}
-
-void TNumericEdit::resizeEvent(QResizeEvent *e)
-{
-    QLineEdit::resizeEvent(e);
-    m_companions.geometryChanged();
-}
-
-void TNumericEdit::changeEvent(QEvent *e)
-{
-    QLineEdit::changeEvent(e);
-    if (e->type() == QEvent::ParentChange)
-        m_companions.parentChanged();
 }
 
 } // namespace kit

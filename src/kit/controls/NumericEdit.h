@@ -26,26 +26,14 @@
 
 namespace kit {
 
-class TNumericEdit : public QLineEdit, public CompanionProperties {
+class TNumericEdit : public CompanionInput<QLineEdit> {
     Q_OBJECT
     Q_PROPERTY(double Precision READ Precision WRITE SetPrecision)
     Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
     Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
     Q_PROPERTY(bool DisableLimit READ DisableLimit WRITE SetDisableLimit)
     Q_PROPERTY(bool Validation READ Validation WRITE SetValidation)
-    Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)
-    Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)
-    Q_PROPERTY(QWidget *PrevControl READ PrevControl WRITE SetPrevControl)
-    Q_PROPERTY(QWidget *NextControl READ NextControl WRITE SetNextControl)
-    Q_PROPERTY(kit::skin::TSkinStyle SkinStyle READ SkinStyle WRITE SetSkinStyle)
-    Q_PROPERTY(kit::TBackShape *BackShape READ BackShape)
-    Q_PROPERTY(kit::TBackImage *BackImage READ BackImage)
-    Q_PROPERTY(bool FixedShape READ FixedShape WRITE SetFixedShape)
-    Q_PROPERTY(int ShapeLeftSpacing READ ShapeLeftSpacing WRITE SetShapeLeftSpacing)
-    Q_PROPERTY(int ShapePenWidth READ ShapePenWidth WRITE SetShapePenWidth)
-    Q_PROPERTY(bool UseUnitLabel READ UseUnitLabel WRITE SetUseUnitLabel)
-    Q_PROPERTY(kit::TUnitLabel *UnitLabel READ UnitLabel)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    KIT_COMPANION_INPUT_PROPERTIES
 public:
     explicit TNumericEdit(QWidget *parent = nullptr);
     ~TNumericEdit() override;
@@ -76,13 +64,6 @@ public:
     void SetDisableLimit(bool on) { m_disableLimit = on; }
     bool Validation() const { return m_validation; }
     void SetValidation(bool on) { m_validation = on; }
-    int DataCode() const { return m_dataCode; }
-    void SetDataCode(int code) { m_dataCode = code; }
-    int DataIndex() const { return m_dataIndex; }
-    void SetDataIndex(int index) { m_dataIndex = index; }
-
-    void SetVisible(bool on) { setVisible(on); }
-    void setVisible(bool visible) override;
 
 signals:
     // A key that got through the filter, after the input handled it (Enter: after validation).
@@ -95,9 +76,6 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    void moveEvent(QMoveEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-    void changeEvent(QEvent *e) override;
 
 private:
     bool limitsCount() const;
@@ -111,8 +89,6 @@ private:
     double m_min = 0.0;
     bool m_disableLimit = false;
     bool m_validation = true;
-    int m_dataCode = -1;
-    int m_dataIndex = -1;
     double m_lastValue = 0.0;
     bool m_entered = false; // the input holds the focus of its window
 };

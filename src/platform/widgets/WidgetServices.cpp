@@ -51,6 +51,18 @@ QString initialFilter(const QString &filters, const int *selected)
 {
     return selected ? filters.split(QStringLiteral(";;")).value(*selected) : QString();
 }
+
+// Asks through ask(&chosen), one of the file dialog's own calls, with the filter chosen at first
+// from selectedFilter, and reports the filter chosen in the end back through it.
+template <class Ask>
+QString askWithFilter(const QString &filter, int *selectedFilter, Ask ask)
+{
+    QString chosen = initialFilter(filter, selectedFilter);
+    const QString path = ask(&chosen);
+    if (selectedFilter)
+        *selectedFilter = filterIndex(filter, chosen);
+    return path;
+}
 } // namespace
 
 int WidgetMessageBoxes::show(QWidget *owner, const QString &text, const QString &caption, unsigned flags)
@@ -76,32 +88,25 @@ int WidgetMessageBoxes::show(QWidget *owner, const QString &text, const QString 
 QString WidgetFileDialogs::openFile(QWidget *owner, const QString &caption, const QString &folder,
                                     const QString &filter, int *selectedFilter)
 {
-    QString chosen = initialFilter(filter, selectedFilter);
-    const QString path = QFileDialog::getOpenFileName(owner, caption, paths::startFolder(folder), filter, &chosen);
-    if (selectedFilter)
-        *selectedFilter = filterIndex(filter, chosen);
-    return path;
+    return askWithFilter(filter, selectedFilter, [&](QString *chosen) {
+        return QFileDialog::getOpenFileName(owner, caption, paths::startFolder(folder), filter, chosen);
+    });
 }
 
 QString WidgetFileDialogs::saveFile(QWidget *owner, const QString &caption, const QString &folder,
                                     const QString &filter, int *selectedFilter)
 {
-    QString chosen = initialFilter(filter, selectedFilter);
-    const QString path = QFileDialog::getSaveFileName(owner, caption, paths::startFolder(folder), filter, &chosen);
-    if (selectedFilter)
-        *selectedFilter = filterIndex(filter, chosen);
-    return path;
+    return askWithFilter(filter, selectedFilter, [&](QString *chosen) {
+        return QFileDialog::getSaveFileName(owner, caption, paths::startFolder(folder), filter, chosen);
+    });
 }
 
 QString WidgetFileDialogs::saveFileWithoutOverwritePrompt(QWidget *owner, const QString &caption, const QString &folder,
                                                           const QString &filter, int *selectedFilter)
 {
-    QString chosen = initialFilter(filter, selectedFilter);
-    const QString path =
-        QFileDialog::getSaveFileName(owner, caption, folder, filter, &chosen, QFileDialog::DontConfirmOverwrite);
-    if (selectedFilter)
-        *selectedFilter = filterIndex(filter, chosen);
-    return path;
+    return askWithFilter(filter, selectedFilter, [&](QString *chosen) {
+        return QFileDialog::getSaveFileName(owner, caption, folder, filter, chosen, QFileDialog::DontConfirmOverwrite);
+    });
 }
 
 bool WidgetPrinter::printImage(QWidget *owner, const QImage &image, const QString &title)

@@ -1,0 +1,90 @@
+#include "config/dialogs/BreakpointDialog.h"
+
+#include "data/iodata.h"
+#include "kit/Translator.h"
+#include "kit/controls/NumericEdit.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace config {
+
+TBreakpointDialog::TBreakpointDialog(QWidget *owner, TStreamDati &data, const QString &name)
+    : QDialog(owner), m_data(data)
+{
+    setObjectName(name);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(310, 420);
+}
+
+QGroupBox *TBreakpointDialog::makeGroup(const QString &name, const QRect &place)
+{
+    auto *group = new QGroupBox(this);
+    group->setObjectName(name);
+    group->setGeometry(place);
+    return group;
+}
+
+kit::TNumericEdit *TBreakpointDialog::makeInput(QGroupBox *group, const QString &name, int row, double step, double min,
+                                                double max, QLabel **label)
+{
+    auto *number = new QLabel(QString::number(row + 1), group);
+    number->setGeometry(10, InputTop + row * RowStep + 3, 24, 18);
+    if (label)
+        *label = number;
+    auto *edit = new kit::TNumericEdit(group);
+    edit->setObjectName(name);
+    edit->setGeometry(38, InputTop + row * RowStep, 90, 22);
+    edit->SetPrecision(step);
+    edit->SetMaxValue(max);
+    edit->SetMinValue(min);
+    edit->setText(QStringLiteral("0"));
+    edit->SetValidation(false);
+    return edit;
+}
+
+void TBreakpointDialog::makeButtons(const QRect &ok, const QRect &cancel)
+{
+    ButtonOk = new QPushButton(this);
+    ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    ButtonOk->setGeometry(ok);
+    ButtonOk->setDefault(true);
+    ButtonAnnulla = new QPushButton(this);
+    ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
+    ButtonAnnulla->setGeometry(cancel);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    ButtonAnnulla->installEventFilter(this);
+}
+
+QString TBreakpointDialog::text(int n) const { return m_data.Translator ? m_data.Translator->GetText(n) : QString(); }
+
+void TBreakpointDialog::setCommonTexts(int title)
+{
+    ButtonOk->setText(text(80));
+    ButtonAnnulla->setText(text(81));
+    GroupRifGiri->setTitle(text(79));
+    setWindowTitle(text(title));
+    MessRifGiri = text(78);
+}
+
+void TBreakpointDialog::refuse(const QString &message, QWidget *first)
+{
+    platform::messageBoxes().show(this, message, QGuiApplication::applicationDisplayName(), platform::mb::IconError);
+    first->setFocus(Qt::OtherFocusReason);
+}
+
+bool TBreakpointDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ButtonAnnulla && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason)
+        EditRifGiri[0]->setFocus(Qt::TabFocusReason);
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace config
