@@ -8,7 +8,7 @@
 #include <QObject>
 #include <cstdint>
 
-// Collects every numbered message that reaches it.
+// A main form or notification window that collects every numbered message reaching it.
 class RecordingForm : public QObject {
 public:
     struct Msg {

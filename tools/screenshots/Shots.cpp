@@ -1,14 +1,17 @@
 // The list of shots and the run of one shot on a freshly started program.
 #include "Screenshots.h"
 #include "SimProgram.h"
+#include "app/FormMain.h"
 #include "app/PersCodes.h"
 #include "app/Startup.h"
 #include "config/editor/ConfigS.h"
+#include "data/iodata.h"
 #include "kit/Settings.h"
 #include "live/diagnosis/Diagnosi.h"
 #include "live/liveview/visualizza.h"
 #include "live/scope/GraficoScope.h"
 #include "platform/Clock.h"
+#include "platform/WinMessage.h"
 
 #include <QCoreApplication>
 #include <cstdio>
