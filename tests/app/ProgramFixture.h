@@ -8,7 +8,7 @@
 // the program with startProgramWithEditor(), open the editor from the main window with
 // openEditor(), tick it with ticks() and end with endProgram() in cleanup().
 #include "FakeUpperWindows.h"
-#include "SimHost.h"
+#include "SimProgram.h"
 #include "app/FormFile.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -52,7 +52,7 @@ protected:
         const QString bin = qEnvironmentVariable("GW_TEST_BIN");
         QVERIFY2(!bin.isEmpty(), "GW_TEST_BIN is not set");
         platform::Library::setLibraryFolder(bin);
-        simLibrary = QDir(bin).filePath(QStringLiteral("libZadovUvi.so"));
+        simLibrary = sim::libraryIn(bin);
         platform::paths::setDocumentsFolder(docs.path());
         qputenv("GW_EDITION", "standard");
     }
@@ -62,17 +62,14 @@ protected:
         boxes.clear();
         program = std::make_unique<app::Startup>();
         program->setUpperWindows(std::move(windows));
-        QVERIFY(program->start());
         // The simulated ECU follows the test's virtual clock and starts from its factory state.
-        bench = sim::coupleToProgram(QFile::encodeName(simLibrary).constData());
-        QVERIFY(bench);
-        bench->reset("type55");
         // A descriptor whose width, sign or count disagrees with the parameter table fails the
         // exchange, so the roads and the windows are held to the table too.
-        bench->setStrict(true);
-        // The reset forgets the notification window that the main window's construction gave.
-        data()->Proto().SetNotifyWindow(platform::handleOf(main()));
-        main()->show();
+        const sim::ProgramStart started =
+            sim::startProgram(*program, simLibrary, [](sim::SimControl &b) { b.setStrict(true); });
+        bench = started.bench;
+        QVERIFY2(bench, started.failure);
+        // One round of events: the first idle connect opens the link at once, without a box.
         QTest::qWait(1);
         QCoreApplication::processEvents();
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));

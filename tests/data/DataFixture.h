@@ -2,6 +2,7 @@
 // Shared set-up of the data module's tests: test doubles of every platform service, a test
 // personalisation library, a recording main form, and a data module wired to a FakeEcu.
 #include "FakeEcu.h"
+#include "RecordingForm.h"
 #include "TestEdition.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -19,45 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-
-// Collects every numbered message that reaches it.
-class RecordingForm : public QObject {
-public:
-    struct Msg {
-        unsigned msg;
-        std::uintptr_t w;
-        std::intptr_t l;
-    };
-    QList<Msg> messages;
-    bool event(QEvent *e) override
-    {
-        if (e->type() == platform::winMessageEventType()) {
-            auto *m = static_cast<platform::WinMessageEvent *>(e);
-            messages.append({m->message, m->wParam, m->lParam});
-            return true;
-        }
-        return QObject::event(e);
-    }
-    // WM_DATI_EVENT kinds, in order (pending posted events are delivered first).
-    QList<int> kinds()
-    {
-        QCoreApplication::sendPostedEvents(this);
-        QList<int> k;
-        for (const Msg &m : messages)
-            if (m.msg == platform::WM_DATI_EVENT)
-                k.append(int(m.l));
-        return k;
-    }
-    QList<std::uintptr_t> wParamsOf(int kind)
-    {
-        kinds();
-        QList<std::uintptr_t> w;
-        for (const Msg &m : messages)
-            if (m.msg == platform::WM_DATI_EVENT && m.l == kind)
-                w.append(m.w);
-        return w;
-    }
-};
 
 // The data tests' edition: the one test edition with the names and numbers the data module
 // shows (code 26: language files, 14: offline type 50, 5: the high-load limit).

@@ -511,7 +511,7 @@ private slots:
         fx->boxes.answer(answer, QStringLiteral("Salvare i dati"));
         f.ButtonOkClick();
         QCOMPARE(fx->boxes.boxes().first().flags, 0x33u);
-        QTEST(fx->mainForm.eventKinds().contains(DATI_EVENT_SAVE), "saveAsked");
+        QTEST(fx->mainForm.kinds().contains(DATI_EVENT_SAVE), "saveAsked");
         QCOMPARE(closed.count() == 1, loaded);
         QCOMPARE(fileReads, loaded ? 1 : 0);
         QCOMPARE(fx->dm->GetConfigName(), loaded ? QByteArray("Car") : QByteArray("Changed"));

@@ -1,6 +1,7 @@
 // The simulated ECU of the stand-in protocol library: memory model against the shared parameter
 // table, link state machine, commands, packets, records, calibrations, programming, faults and
 // scenarios. The test links the library and reaches it through its exports.
+#include "RecordingForm.h"
 #include "SimHooks.h"
 #include "SimHost.h"
 
@@ -30,35 +31,6 @@ namespace {
 
 using sim::Op;
 namespace st = sim::status;
-
-// Collects the numbered messages the library posts or sends to its notification window.
-class Receiver : public QObject {
-public:
-    struct Msg {
-        unsigned msg;
-        std::uintptr_t w;
-        std::intptr_t l;
-    };
-    std::vector<Msg> got;
-    bool event(QEvent *e) override
-    {
-        if (e->type() == platform::winMessageEventType()) {
-            auto *m = static_cast<platform::WinMessageEvent *>(e);
-            got.push_back({m->message, m->wParam, m->lParam});
-            return true;
-        }
-        return QObject::event(e);
-    }
-    std::vector<std::intptr_t> linkEvents()
-    {
-        QCoreApplication::sendPostedEvents(this);
-        std::vector<std::intptr_t> v;
-        for (const Msg &m : got)
-            if (m.msg == platform::WM_DATI_EVENT)
-                v.push_back(m.l);
-        return v;
-    }
-};
 
 constexpr std::int32_t kSentinel = 0x5A5A5A5A;
 
@@ -309,7 +281,7 @@ private slots:
     // Closed-link and not-supported conventions, the boot loader and the lost link.
     void linkStates()
     {
-        Receiver win;
+        RecordingForm win;
         p->SetNotifyWindow(platform::handleOf(&win));
         std::int32_t v = kSentinel;
         // Closed: reads fail with the link status, writes succeed and send nothing.
@@ -334,7 +306,7 @@ private slots:
         QCOMPARE(c->linkState(), sim::LinkState::Open);
         p->Disconnect();
         QVERIFY(!p->IsConnected());
-        QCOMPARE(win.linkEvents(), (std::vector<std::intptr_t>{1, 0}));
+        QCOMPARE(win.kinds(), (QList<int>{1, 0}));
 
         // Lost link: IsConnected stays true, every exchange times out and costs the timeout.
         QVERIFY(p->Connect());
@@ -352,15 +324,15 @@ private slots:
 
         // Back on the third Connect; inside the bracket only the net change is posted, once.
         c->loseLink(0, 2);
-        QCOMPARE(win.linkEvents(), (std::vector<std::intptr_t>{1, 0, 1, 0}));
-        win.got.clear();
+        QCOMPARE(win.kinds(), (QList<int>{1, 0, 1, 0}));
+        win.messages.clear();
         p->BeginReconnect();
         QVERIFY(!p->Connect());
         QVERIFY(!p->Connect());
         QVERIFY(p->Connect());
-        QVERIFY(win.linkEvents().empty());
+        QVERIFY(win.kinds().isEmpty());
         p->EndReconnect();
-        QCOMPARE(win.linkEvents(), (std::vector<std::intptr_t>{1}));
+        QCOMPARE(win.kinds(), QList<int>{1});
 
         // Boot loader only: identified and connected, but no application.
         c->reset("boot");
@@ -869,7 +841,7 @@ private slots:
         QFETCH(int, scripted);
         QFETCH(int, expected);
         open(profile.toUtf8().constData());
-        Receiver wait;
+        RecordingForm wait;
         p->SetNotifyWindow(platform::handleOf(&wait));
         c->poke(59, 0, 9);
         c->poke(64, 0, 17);
@@ -882,7 +854,7 @@ private slots:
             return;
         // Progress was sent synchronously and adds up to 100.
         int sum = 0;
-        for (const Receiver::Msg &m : wait.got)
+        for (const RecordingForm::Msg &m : wait.messages)
             if (m.msg == platform::WM_DATI_PROGRESS && m.l != 0)
                 sum += int(m.w);
         QCOMPARE(sum, 100);
@@ -1028,15 +1000,15 @@ private slots:
 
     void deviceAndLinkCost()
     {
-        Receiver win;
+        RecordingForm win;
         p->SetNotifyWindow(platform::handleOf(&win));
         QVERIFY(p->IsDevicePresent());
         c->setDevicePresent(false);
         QVERIFY(!p->IsDevicePresent());
         QCoreApplication::sendPostedEvents(&win);
-        QCOMPARE(win.got.size(), std::size_t(1));
-        QCOMPARE(win.got[0].msg, 0x0219u);
-        QCOMPARE(win.got[0].w, std::uintptr_t(7));
+        QCOMPARE(win.messages.size(), 1);
+        QCOMPARE(win.messages[0].msg, 0x0219u);
+        QCOMPARE(win.messages[0].w, std::uintptr_t(7));
         // At 57600 baud a whole read of the 216 petrol-map words costs about 75 ms.
         open("type55");
         c->setLinkSpeed(57600, 3);

@@ -1,6 +1,7 @@
 // Whole-configuration transfers in both layouts against the simulated ECU and the
 // configuration file store.
 #include "ContainerWriter.h"
+#include "DecimalCommaLocale.h"
 #include "XferFixture.h"
 #include "transfer/TransferBehaviours.h"
 
@@ -61,52 +62,6 @@ QStringList withoutProvenance(QStringList e)
 }
 
 const char *profileOf(bool extended) { return extended ? "type72" : "type55"; }
-
-// Switches Qt's default locale and the C library's numeric conventions to a decimal comma
-// for the object's life, as a system locale such as de_DE or fi_FI does in the program. When
-// the system has no such C locale, one that defines the numbers alone is built in a
-// temporary folder.
-class DecimalCommaLocale {
-public:
-    DecimalCommaLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        for (const char *name : {"de_DE.UTF-8", "fi_FI.UTF-8", "de_DE.utf8", "fi_FI.utf8"})
-            if (std::setlocale(LC_NUMERIC, name) && commaInForce())
-                return;
-        QFile src(m_dir.filePath(QStringLiteral("comma.src")));
-        if (!src.open(QIODevice::WriteOnly))
-            return;
-        src.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
-                  "END LC_NUMERIC\n");
-        src.close();
-        QProcess localedef; // warns of every category the source leaves out
-        localedef.setStandardOutputFile(QProcess::nullDevice());
-        localedef.setStandardErrorFile(QProcess::nullDevice());
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-c"), QStringLiteral("-i"), src.fileName(), QStringLiteral("-f"),
-                         QStringLiteral("UTF-8"), m_dir.filePath(QStringLiteral("xx_XX.UTF-8"))});
-        localedef.waitForFinished();
-        const QByteArray oldPath = qgetenv("LOCPATH");
-        qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
-        std::setlocale(LC_NUMERIC, "xx_XX.UTF-8");
-        if (oldPath.isNull())
-            qunsetenv("LOCPATH");
-        else
-            qputenv("LOCPATH", oldPath);
-    }
-    ~DecimalCommaLocale()
-    {
-        std::setlocale(LC_NUMERIC, m_previous.constData());
-        QLocale::setDefault(m_previousQt);
-    }
-    static bool commaInForce() { return std::strtod("0,5", nullptr) == 0.5; }
-
-private:
-    QByteArray m_previous;
-    QLocale m_previousQt;
-    QTemporaryDir m_dir;
-};
 
 } // namespace
 
@@ -419,8 +374,8 @@ private slots:
         QVERIFY(f.connect());
         QVERIFY(f.run(XFER_FROM_FILE));
         f.dm->SetModified();
-        f.tap->before = [&](const char *op, int number, int) {
-            if (QByteArray(op) == "Write" && number == 31) // item 50, the diagnosis actions
+        f.tap->before = [&](const ProtocolCall &c) {
+            if (c.kind == ProtocolCall::Write && c.number == 31) // item 50, the diagnosis actions
                 f.bench->pullCable();
         };
         f.boxes.answer(platform::IdNo, QStringLiteral("Transfer failed Retry?"));
@@ -450,8 +405,8 @@ private slots:
         QVERIFY(f.run(XFER_FROM_FILE));
         f.dm->SetModified();
         bool fired = false;
-        f.tap->before = [&](const char *op, int number, int) {
-            if (!fired && QByteArray(op) == "Write" && number == 31) { // item 50
+        f.tap->before = [&](const ProtocolCall &c) {
+            if (!fired && c.kind == ProtocolCall::Write && c.number == 31) { // item 50
                 fired = true;
                 f.bench->setAttached(false);
                 f.bench->pullCable();
@@ -497,8 +452,8 @@ private slots:
         QVERIFY(f.run(XFER_FROM_FILE));
         bool fired = false;
         if (pull) {
-            f.tap->before = [&](const char *, int n, int i) {
-                if (!fired && n == number && (index < 0 || i == index)) {
+            f.tap->before = [&](const ProtocolCall &c) {
+                if (!fired && c.kind != ProtocolCall::Other && c.number == number && (index < 0 || c.index == index)) {
                     fired = true;
                     f.bench->pullCable();
                 }
@@ -712,8 +667,8 @@ private slots:
         // line and the repeated line ends, is cut part way.
         rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        f.tap->before = [&](const char *op, int number, int) {
-            if (QByteArray(op) == "Command" && number == CMD_RESTART) {
+        f.tap->before = [&](const ProtocolCall &c) {
+            if (c.kind == ProtocolCall::Command && c.number == CMD_RESTART) {
                 rlimit lim = old;
                 lim.rlim_cur = rlim_t(before.size() - 1);
                 ::setrlimit(RLIMIT_FSIZE, &lim);
@@ -749,8 +704,8 @@ private slots:
         QVERIFY(f.run(XFER_FROM_FILE));
         QString copy;
         uint mode = 0;
-        f.tap->before = [&](const char *op, int number, int) {
-            if (copy.isEmpty() && QByteArray(op) == "Command" && number == CMD_INIT_LOAD_SAVE) {
+        f.tap->before = [&](const ProtocolCall &c) {
+            if (copy.isEmpty() && c.kind == ProtocolCall::Command && c.number == CMD_INIT_LOAD_SAVE) {
                 copy = f.service->store().tempCopyPath();
                 struct stat st {};
                 if (::stat(QFile::encodeName(copy).constData(), &st) == 0)
@@ -933,7 +888,7 @@ private slots:
         QCOMPARE(f.boxes.last().flags, platform::mb::YesNo | platform::mb::IconError | platform::mb::DefButton2);
         if (answer == platform::IdNo) {
             QVERIFY(!ok);
-            QCOMPARE(f.mainForm.eventKinds(), QList<int>{DATI_EVENT_RECONNECT});
+            QCOMPARE(f.mainForm.kinds(), QList<int>{DATI_EVENT_RECONNECT});
             QVERIFY(!f.tap->IsConnected());
         } else {
             QVERIFY(ok);
@@ -1309,7 +1264,7 @@ private slots:
         f.mainForm.messages.clear();
         QVERIFY(!f.run(XFER_TO_ECU | XFER_CHECK_INJECTOR));
         QCOMPARE(f.boxes.count(), 0);
-        QCOMPARE(f.mainForm.eventKinds(), QList<int>{DATI_EVENT_RECONNECT});
+        QCOMPARE(f.mainForm.kinds(), QList<int>{DATI_EVENT_RECONNECT});
         QVERIFY(!f.dm->TransferBusy);
     }
 

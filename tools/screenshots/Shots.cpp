@@ -1,6 +1,6 @@
 // The list of shots and the run of one shot on a freshly started program.
 #include "Screenshots.h"
-#include "SimHost.h"
+#include "SimProgram.h"
 #include "app/FormMain.h"
 #include "app/PersCodes.h"
 #include "app/Startup.h"
@@ -11,8 +11,6 @@
 #include "program/ProgramWindows.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QThread>
 #include <cstdio>
 
 namespace shots {
@@ -32,34 +30,21 @@ const QList<Shot> &allShots()
 bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &clock, const QDir &out,
              QStringList &written, bool asPlaced)
 {
-    const QByteArray simLibrary =
-        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libZadovUvi.so")));
     if (shot.cadEdition)
         qputenv(settings::EditionCodeVariable, app::storedPersCodes().value(1));
     else
         qunsetenv(settings::EditionCodeVariable);
     app::Startup program;
     program.setUpperWindows(program::programWindows());
-    if (!program.start()) {
-        std::fprintf(stderr, "gw-screenshots: the program did not start\n");
+    const sim::ProgramStart started =
+        sim::startProgram(program, sim::libraryIn(QCoreApplication::applicationDirPath()));
+    if (!started.bench) {
+        std::fprintf(stderr, "gw-screenshots: %s\n", started.failure);
         return false;
     }
-    sim::SimControl *bench = sim::coupleToProgram(simLibrary.constData());
-    if (!bench) {
-        std::fprintf(stderr, "gw-screenshots: the simulated ECU is not loaded\n");
-        return false;
-    }
-    bench->reset("type55");
-    app::TFormMain *main = program.mainForm();
-    program.data()->Proto().SetNotifyWindow(platform::handleOf(main));
-    main->show();
+    Session session{program, *started.bench, clock, look, out, {}, asPlaced};
     // The main window connects at its first idle moment.
-    for (int i = 0; i < 200 && !program.data()->Proto().IsConnected(); ++i) {
-        QThread::msleep(1);
-        QCoreApplication::processEvents();
-    }
-    Session session{program, *bench, clock, look, out, {}, asPlaced};
-    const bool ok = program.data()->Proto().IsConnected() && shot.take(session);
+    const bool ok = sim::waitForConnect(program) && shot.take(session);
     if (!ok)
         std::fprintf(stderr, "gw-screenshots: shot %s (%s) failed\n", shot.name, qPrintable(look));
     written << session.written;

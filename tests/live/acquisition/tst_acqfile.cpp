@@ -1,6 +1,7 @@
 // Acquisition files: every form and variant written and read back, the reader's tolerance
 // (separators, line ends, trailing text) and its refusals, locale independence, the temporary
 // name and the final move.
+#include "DecimalCommaLocale.h"
 #include "ScopeFixture.h"
 #include "live/acquisition/AcqFile.h"
 
@@ -276,7 +277,7 @@ private slots:
     // Numbers are written with a point and read back under a decimal-comma locale.
     void decimalCommaLocale()
     {
-        scopetest::DecimalCommaLocale comma;
+        DecimalCommaLocale comma;
         const QByteArray bytes = fileOf(Form::Marker, 7, 3);
         QVERIFY(!bytes.mid(bytes.indexOf("\r\n", 30)).contains(','));
         const Collected c = readBytes(bytes, Form::Marker, true);

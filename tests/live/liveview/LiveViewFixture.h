@@ -1,8 +1,9 @@
 #pragma once
 // The live view's set-up: the whole-configuration fixture (platform doubles in virtual time,
 // data module on the simulated ECU, transfer service) with the language library's texts, a
-// test edition whose feature codes a test turns on, a main window over the data module, and a
-// protocol layer that can replace the live frame and packet 8 with scripted bytes.
+// test edition whose feature codes a test turns on, a main window over the data module, and the
+// calls to the simulated ECU recorded (a test may answer the live frame, packet 1, and packet 8
+// with scripted bytes through tap->packets).
 #include "FakeUpperWindows.h"
 #include "XferFixture.h"
 #include "app/FormMain.h"
@@ -16,7 +17,7 @@
 #include <QSet>
 #include <QTimer>
 #include <cstring>
-#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace liveviewpers {
@@ -27,83 +28,11 @@ constexpr int kPersCode17 = 17; // injection-time note
 constexpr int kPersCode20 = 20; // no recording menu
 } // namespace liveviewpers
 
-// Forwards every call to the simulated ECU; packets 1 and 8 can be scripted.
-class ScriptProtocol final : public ProtocolObject {
-public:
-    explicit ScriptProtocol(ProtocolObject *inner) : in(inner) {}
-    ProtocolObject *in;
-    std::optional<std::vector<std::uint8_t>> frame;   // packet 1, its length the count delivered
-    std::optional<std::vector<std::uint8_t>> packet8; // packet 8
-    QList<int> packet8Rooms;                          // the room offered to each packet-8 read
-
-    int GetComPort() override { return in->GetComPort(); }
-    void SetComPort(int p) override { in->SetComPort(p); }
-    void SetLinkOption1(int v) override { in->SetLinkOption1(v); }
-    void SetLinkOption2(int v) override { in->SetLinkOption2(v); }
-    void SetLinkOption3(int v) override { in->SetLinkOption3(v); }
-    void Shutdown() override { in->Shutdown(); }
-    void SetCaption(const char16_t *t) override { in->SetCaption(t); }
-    void SetMessageText(const char16_t *t, int id) override { in->SetMessageText(t, id); }
-    void SetNotifyWindow(void *w) override { in->SetNotifyWindow(w); }
-    void BeginReconnect() override { in->BeginReconnect(); }
-    void EndReconnect() override { in->EndReconnect(); }
-    void InitLink() override { in->InitLink(); }
-    void SetTimeout(int ms) override { in->SetTimeout(ms); }
-    bool ReadEcuInfo(EcuInfoRecord *i) override { return in->ReadEcuInfo(i); }
-    bool Connect() override { return in->Connect(); }
-    void Disconnect() override { in->Disconnect(); }
-    bool Command(int code, std::uint8_t *data, int *count, int length) override
-    {
-        return in->Command(code, data, count, length);
-    }
-    bool ReadParameter(ParameterDescriptor p, std::int32_t *v) override { return in->ReadParameter(p, v); }
-    bool ReadParameterRow(ParameterDescriptor p, std::int32_t *v, int i) override
-    {
-        return in->ReadParameterRow(p, v, i);
-    }
-    bool ReadParameterCell(ParameterDescriptor p, std::int32_t *v, int r, int c) override
-    {
-        return in->ReadParameterCell(p, v, r, c);
-    }
-    bool ReadPacket(int n, std::uint8_t *d, int *l) override
-    {
-        if (n == 8)
-            packet8Rooms.append(l ? *l : -1);
-        const std::optional<std::vector<std::uint8_t>> &script = n == 1 ? frame : n == 8 ? packet8 : std::nullopt;
-        if (!script || !in->IsConnected())
-            return in->ReadPacket(n, d, l);
-        const int size = std::min<int>(int(script->size()), *l);
-        std::memcpy(d, script->data(), size_t(size));
-        *l = size;
-        return true;
-    }
-    bool ReadAtAddress(ParameterDescriptor p, int a, std::int32_t *v) override { return in->ReadAtAddress(p, a, v); }
-    bool WriteParameter(ParameterDescriptor p, const std::int32_t *v) override { return in->WriteParameter(p, v); }
-    bool WriteValue(ParameterDescriptor p, std::int32_t v) override { return in->WriteValue(p, v); }
-    bool WriteElement(ParameterDescriptor p, int i, std::int32_t v) override { return in->WriteElement(p, i, v); }
-    bool WriteCell(ParameterDescriptor p, int r, int c, std::int32_t v) override { return in->WriteCell(p, r, c, v); }
-    bool WriteRow(ParameterDescriptor p, const std::int32_t *v, int r) override { return in->WriteRow(p, v, r); }
-    bool WriteAtAddress(ParameterDescriptor p, int a, std::int32_t v) override { return in->WriteAtAddress(p, a, v); }
-    std::int8_t GetElementSize(ParameterDescriptor p, int i) override { return in->GetElementSize(p, i); }
-    bool OpenAndIdentify(EcuIdRecord *id) override { return in->OpenAndIdentify(id); }
-    bool CheckApplication() override { return in->CheckApplication(); }
-    bool IsConnected() override { return in->IsConnected(); }
-    int GetLastStatus() override { return in->GetLastStatus(); }
-    bool IsDevicePresent() override { return in->IsDevicePresent(); }
-    void DeviceAction() override { in->DeviceAction(); }
-    int ProgramFromFile(const char *n, int p, int a, int b) override { return in->ProgramFromFile(n, p, a, b); }
-    int ProgramFromMemory(const std::uint8_t *b, int p, int a3, int a4) override
-    {
-        return in->ProgramFromMemory(b, p, a3, a4);
-    }
-};
-
 struct LiveViewFixture : XferFixture {
     platform::ScriptedFileDialogs dialogs;
     platform::RecordingMailer mailer;
     platform::ScopedService<platform::FileDialogs> useDialogs{&dialogs};
     platform::ScopedService<platform::Mailer> useMailer{&mailer};
-    std::unique_ptr<ScriptProtocol> script;
     std::unique_ptr<app::StreamDatiShell> shell;
     std::unique_ptr<app::TFormMain> main;
 
@@ -117,8 +46,7 @@ struct LiveViewFixture : XferFixture {
         dm->Translator->SetLanguage(0);
         platform::Library::setLibraryFolder(folder.path());
         dm->TransferHandler = [this](const transfer::TransferRequest &r) { return service->TransferConfiguration(r); };
-        script = std::make_unique<ScriptProtocol>(tap.get());
-        dm->VydConnection->Protocol = script.get();
+        tap->record = true;
         shell = std::make_unique<app::StreamDatiShell>(*dm);
         main = std::make_unique<app::TFormMain>(*shell);
         main->DataFolder = folder.path() + QLatin1Char('/');
@@ -130,8 +58,6 @@ struct LiveViewFixture : XferFixture {
         shell.reset();
         if (dm)
             dm->TransferHandler = nullptr;
-        if (dm)
-            dm->VydConnection->Protocol = tap.get();
     }
     // Link open, the whole image read; the live view built (not shown, its timer driven by hand).
     live::TFormVisualizza *open(int mode = 0, live::LiveViewHooks hooks = {})
@@ -170,6 +96,15 @@ struct LiveViewFixture : XferFixture {
             if (at < size)
                 f[size_t(at)] = std::uint8_t(v);
         return f;
+    }
+    // The room offered to each read of packet n, in order.
+    QList<int> packetRooms(int n) const
+    {
+        QList<int> rooms;
+        for (const ProtocolCall &c : tap->journal)
+            if (c.op == std::string_view("ReadPacket") && c.number == n)
+                rooms.append(c.index);
+        return rooms;
     }
     int commands(int code) const
     {

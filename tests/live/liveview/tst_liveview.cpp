@@ -5,9 +5,9 @@
 #include "LiveViewFixture.h"
 #include "data/LiveFrame.h"
 #include "kit/VydRegistryData.h"
-#include "live/acquisition/AcqFile.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
+#include "live/acquisition/AcqFile.h"
 #include "live/liveview/visualizza_rules.h"
 
 #include <QAction>
@@ -89,8 +89,8 @@ private slots:
         QVERIFY(w->LabLambda->text().endsWith(f.text(112)) || w->LabLambda->text() == f.text(118));
         QVERIFY(w->LabTRid->text().endsWith(f.text(113)));
         // The engine block is read each tick with the whole room offered.
-        QCOMPARE(f.script->packet8Rooms.size(), 40);
-        for (int room : f.script->packet8Rooms)
+        QCOMPARE(f.packetRooms(8).size(), 40);
+        for (int room : f.packetRooms(8))
             QCOMPARE(room, 50);
         QVERIFY(w->LabCorrSlow0->text() != f.text(118));
         QVERIFY(f.boxes.unexpected().isEmpty());
@@ -101,7 +101,7 @@ private slots:
         LiveViewFixture f;
         TFormVisualizza *w = f.open(0);
         // 7355 rpm: the label in tens, the needle at the 7000 position.
-        f.script->frame = LiveViewFixture::frameOf({{0, 7355 & 0xFF}, {1, 7355 >> 8}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{0, 7355 & 0xFF}, {1, 7355 >> 8}});
         f.ticks(w, 1);
         QCOMPARE(w->LabelGiri->text(), QStringLiteral("7350"));
         const double theta = live::visualizza::needleAngle(7000);
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta)), w->skinColour());
         QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta + 0.3)), QColor(Qt::white));
         // The next rpm erases it.
-        f.script->frame = LiveViewFixture::frameOf({{0, 1000 & 0xFF}, {1, 1000 >> 8}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{0, 1000 & 0xFF}, {1, 1000 >> 8}});
         f.ticks(w, 1);
         QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, theta)), QColor(Qt::white));
         QCOMPARE(dialAt(w, c + TFormVisualizza::NeedlePoint(85, live::visualizza::needleAngle(1000))), w->skinColour());
@@ -120,7 +120,7 @@ private slots:
         LiveViewFixture f;
         TFormVisualizza *w = f.open(0);
         // 1234 / 10 = 123 hundredths of a bar.
-        f.script->frame = LiveViewFixture::frameOf({{14, 1234 & 0xFF}, {15, 1234 >> 8}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{14, 1234 & 0xFF}, {15, 1234 >> 8}});
         f.ticks(w, 9);
         QCOMPARE(w->pressureAverage(), 123 * 9 / 10);
         f.ticks(w, 1);
@@ -136,7 +136,7 @@ private slots:
         LiveViewFixture f;
         TFormVisualizza *w = f.open(0);
         // A gas temperature far above 110 degrees: full bar, label cut at 110.
-        f.script->frame = LiveViewFixture::frameOf({{16, f.dm->GasTempToRaw(120)}, {11, 0x80}, {13, 200}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{16, f.dm->GasTempToRaw(120)}, {11, 0x80}, {13, 200}});
         f.ticks(w, 1);
         QVERIFY(w->values().gasC <= 110);
         QCOMPARE(w->LabTGas->text(), QStringLiteral("110") + f.text(113));
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(w->ImagePetrolFuel->isVisibleTo(w));
         QVERIFY(!w->ImageGasFuel->isVisibleTo(w));
         // On gas with the level shown: the quarters follow the thresholds, the reserve the first.
-        f.script->frame = LiveViewFixture::frameOf({{11, 0x90}, {13, 255}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{11, 0x90}, {13, 255}});
         f.ticks(w, 1);
         QVERIFY(w->ImageGasFuel->isVisibleTo(w));
         QCOMPARE(w->ImageRiserva->isVisibleTo(w), !w->ImageUnQuarto->isVisibleTo(w));
@@ -159,7 +159,7 @@ private slots:
         const int thresholds[4] = {17, 44, 77, 100};
         for (int k = 0; k < 4; ++k)
             f.dm->SetLevelThreshold(k, thresholds[k]);
-        f.script->frame = LiveViewFixture::frameOf({{11, 0x90}, {13, 44}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{11, 0x90}, {13, 44}});
         f.ticks(w, 1);
         QString shown;
         for (QLabel *l :
@@ -203,19 +203,19 @@ private slots:
     {
         LiveViewFixture f;
         TFormVisualizza *w = f.open(0);
-        f.script->frame = LiveViewFixture::frameOf({{21, 51}, {24, 100}, {28, 200}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{21, 51}, {24, 100}, {28, 200}});
         f.ticks(w, 1);
         const double gas2 = w->values().gasMs2, petrol2 = w->values().petrolMs2;
         QVERIFY(gas2 > 0 && petrol2 > 0);
         QCOMPARE(w->values().lambda2, 1.0);
         // A 25-byte frame carries lambda 2 but not the bank-2 times.
-        f.script->frame = LiveViewFixture::frameOf({{21, 102}, {24, 7}, {28, 9}}, 25);
+        f.tap->packets[1] = LiveViewFixture::frameOf({{21, 102}, {24, 7}, {28, 9}}, 25);
         f.ticks(w, 1);
         QCOMPARE(w->values().lambda2, 2.0);
         QCOMPARE(w->values().gasMs2, gas2);
         QCOMPARE(w->values().petrolMs2, petrol2);
         // A 20-byte frame keeps lambda 2 too.
-        f.script->frame = LiveViewFixture::frameOf({{21, 10}}, 20);
+        f.tap->packets[1] = LiveViewFixture::frameOf({{21, 10}}, 20);
         f.ticks(w, 1);
         QCOMPARE(w->values().lambda2, 2.0);
     }
@@ -228,7 +228,7 @@ private slots:
         f.dm->Image.slot("TipoDiLambda")[0] = 4; // the code of type index 3
         QCOMPARE(int(f.dm->GetValue(4)), 3);
         TFormVisualizza *w = f.build(0);
-        f.script->frame = LiveViewFixture::frameOf({{2, 26}, {11, 0x20}});
+        f.tap->packets[1] = LiveViewFixture::frameOf({{2, 26}, {11, 0x20}});
         f.ticks(w, 1);
         QCOMPARE(w->ShapeLambda->width(), 0);
         QCOMPARE(w->LabelLambdaMin->text(), QStringLiteral("0.8"));
@@ -279,7 +279,7 @@ private slots:
         p8[1] = 0x00; // no bank 2
         p8[4] = 128 + 4;
         p8[5] = 128 - 5;
-        f.script->packet8 = p8;
+        f.tap->packets[8] = p8;
         f.ticks(w, 1);
         QCOMPARE(w->LabCorrFast0->text(), QStringLiteral("3.1"));
         QCOMPARE(w->LabCorrSlow0->text(), QStringLiteral("-3.9"));
@@ -290,14 +290,14 @@ private slots:
         QCOMPARE(w->LabCorrSlow0->x(), w->LabCorrSlow1->x());
         p8[1] = 0x08;
         p8[9] = 90;
-        f.script->packet8 = p8;
+        f.tap->packets[8] = p8;
         f.ticks(w, 1);
         QVERIFY(!w->LabCorrSlow1->isHidden());
         QCOMPARE(w->LabCorrSlow0->x(), w->ImageCorrSlow0->x() + 2);
         QCOMPARE(w->LabOxigen1->text(), QStringLiteral("0.45"));
         // Open loop shown, drawn disabled by bits 0, 3, 4.
         p8[2] = 0x04 | 0x08;
-        f.script->packet8 = p8;
+        f.tap->packets[8] = p8;
         f.ticks(w, 1);
         QVERIFY(w->LabelOpenLoop->isVisibleTo(w));
         QVERIFY(!w->LabelOpenLoop->isEnabled());
@@ -329,7 +329,7 @@ private slots:
         TFormVisualizza *w = f.build(0);
         std::vector<std::uint8_t> p8(11, 0);
         p8[10] = std::uint8_t(obd);
-        f.script->packet8 = p8;
+        f.tap->packets[8] = p8;
         f.ticks(w, 1);
         QVERIFY2(w->findChild<QLabel *>(shown)->isVisibleTo(w), qPrintable(shown));
         if (shown == QStringLiteral("ImageObdOk") || shown == QStringLiteral("ImageObdError"))
@@ -342,7 +342,7 @@ private slots:
         TFormVisualizza *w = f.open(0);
         std::vector<std::uint8_t> p8(11, 0);
         p8[10] = 0x01; // link to the car, no data yet
-        f.script->packet8 = p8;
+        f.tap->packets[8] = p8;
         QList<bool> seen;
         for (int i = 1; i <= 12; ++i) {
             f.ticks(w, 1);
@@ -787,12 +787,13 @@ private slots:
                 const int need =
                     l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text()).height();
                 if (!inner.contains(l->geometry()) || need > l->height())
-                    return l->objectName() + QStringLiteral(" at %1,%2 %3x%4 needs %5")
-                                                 .arg(l->x())
-                                                 .arg(l->y())
-                                                 .arg(l->width())
-                                                 .arg(l->height())
-                                                 .arg(need);
+                    return l->objectName()
+                        + QStringLiteral(" at %1,%2 %3x%4 needs %5")
+                              .arg(l->x())
+                              .arg(l->y())
+                              .arg(l->width())
+                              .arg(l->height())
+                              .arg(need);
             }
             return {};
         };
@@ -819,21 +820,22 @@ private slots:
         f.bench->setRpm(2000);
         f.ticks(w, 12);
         int checked = 0;
-        for (QLabel *lab : {w->LabTIniez, w->LabTIniez2, w->LabTIniezBenz, w->LabTIniezBenz2, w->LabPressione,
-                            w->LabMap, w->LabCorrSlow0, w->LabCorrSlow1, w->LabCorrFast0, w->LabCorrFast1,
-                            w->LabOxigen0, w->LabOxigen1}) {
+        for (QLabel *lab :
+             {w->LabTIniez, w->LabTIniez2, w->LabTIniezBenz, w->LabTIniezBenz2, w->LabPressione, w->LabMap,
+              w->LabCorrSlow0, w->LabCorrSlow1, w->LabCorrFast0, w->LabCorrFast1, w->LabOxigen0, w->LabOxigen1}) {
             if (lab->isHidden())
                 continue;
             const QLabel *picture = nullptr;
             for (QLabel *s : lab->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-                if (s != lab && !s->isHidden() && !s->pixmap().isNull() && s->geometry().contains(lab->geometry().center()))
+                if (s != lab && !s->isHidden() && !s->pixmap().isNull()
+                    && s->geometry().contains(lab->geometry().center()))
                     picture = s;
             QVERIFY2(picture, qPrintable(lab->objectName()));
             const QFontMetrics fm = lab->fontMetrics();
-            const QRect text = QStyle::alignedRect(Qt::LeftToRight, lab->alignment(),
-                                                   QSize(fm.horizontalAdvance(lab->text()), fm.height()),
-                                                   lab->contentsRect())
-                                   .translated(lab->pos());
+            const QRect text =
+                QStyle::alignedRect(Qt::LeftToRight, lab->alignment(),
+                                    QSize(fm.horizontalAdvance(lab->text()), fm.height()), lab->contentsRect())
+                    .translated(lab->pos());
             const QPoint off = text.center() - picture->geometry().center();
             QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
                      qPrintable(lab->objectName() + QStringLiteral(" is %1, %2 off").arg(off.x()).arg(off.y())));
@@ -914,8 +916,8 @@ private slots:
         p8[1] = 0x0E;
         p8[4] = 130;
         p8[8] = 90;
-        f.script->packet8 = p8;
-        f.script->frame = LiveViewFixture::frameOf({{0, 0xE8}, {1, 0x03}, {2, 23}, {16, f.dm->GasTempToRaw(120)}});
+        f.tap->packets[8] = p8;
+        f.tap->packets[1] = LiveViewFixture::frameOf({{0, 0xE8}, {1, 0x03}, {2, 23}, {16, f.dm->GasTempToRaw(120)}});
         f.ticks(w, 3);
         const QString target = f.path(QStringLiteral("kept"));
         f.dialogs.answer(target);
