@@ -177,6 +177,12 @@ int main(int argc, char **argv)
     }
     qputenv("GW_SIM_SCENARIO", QFile::encodeName(scenario));
     qputenv("HOME", QFile::encodeName(home.path()));
+    // A temporary folder of its own: the start-up's sweep of leftovers then reads what the
+    // program left there, not whatever the machine's shared one holds at the time.
+    const QString temp = home.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(temp))
+        return 1;
+    qputenv("TMPDIR", QFile::encodeName(temp));
     std::vector<double> own, cpu, peak;
     for (int i = 0; i < runs; ++i) {
         Run r;
