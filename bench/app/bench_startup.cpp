@@ -3,8 +3,10 @@
 // program's main() does (same windows, real clock, real message boxes), and the child stops at
 // the main window's first idle moment after its automatic connect. Per run it reports
 //   - the wall time from the start of the child process to that moment, less the waits the
-//     program is asked to make (the splash's fade and hold, the transfer's 650 ms: every sleep
-//     requested through the platform clock, counted by the child);
+//     program is asked to make: the splash's fade and hold as they are meant to last (127 steps
+//     of 10 ms and 2 s; the fade shortens a pause after a late step, so its requested pauses
+//     add up to less), and every other sleep requested through the platform clock (the
+//     transfer's 650 ms), counted by the child;
 //   - the main thread's CPU time up to that moment (dynamic loading and relocation included);
 //   - the peak resident memory.
 // Printed as minimum / median / maximum over the runs (aim: own time at most 300 ms).
@@ -47,20 +49,36 @@ double monotonicMs()
 
 using benchkit::peakResidentKb;
 
-// The real clock, adding up the waits it is asked for.
+// The real clock, adding up the waits it is asked for; the splash's are taken at the length
+// the fade and the hold are meant to have.
 class CountingClock : public platform::SystemClock {
 public:
-    double askedMs = 0;
+    explicit CountingClock(const app::Startup &startup) : m_startup(startup) {}
+    double askedMs() const { return m_otherMs + (m_splashWaited ? kSplashMs : 0.0); }
     void sleep(int ms) override
     {
-        askedMs += std::max(0, ms);
+        count(ms);
         SystemClock::sleep(ms);
     }
     void sleepHoldingInput(int ms) override
     {
-        askedMs += std::max(0, ms);
+        count(ms);
         SystemClock::sleepHoldingInput(ms);
     }
+
+private:
+    static constexpr double kSplashMs = 127 * 10 + 2000;
+    void count(int ms)
+    {
+        const app::TFormMain *main = m_startup.mainForm();
+        if (main && main->splash())
+            m_splashWaited = true;
+        else
+            m_otherMs += std::max(0, ms);
+    }
+    const app::Startup &m_startup;
+    double m_otherMs = 0;
+    bool m_splashWaited = false;
 };
 
 // The child: main() of the program, ended at the first idle moment after the connect.
@@ -72,15 +90,15 @@ int child(int argc, char **argv, double startMs)
     platform::installWidgetServices();
     QTemporaryDir documents;
     platform::paths::setDocumentsFolder(documents.path());
-    CountingClock clock;
-    platform::ScopedService<platform::Clock> useClock{&clock};
     app::Startup startup;
+    CountingClock clock(startup);
+    platform::ScopedService<platform::Clock> useClock{&clock};
     startup.setUpperWindows(program::programWindows());
     bool idle = false;
     startup.run([&] {
         QObject::connect(startup.mainForm(), &app::TFormMain::firstIdleDone, startup.mainForm(), [&] {
             const double wall = monotonicMs() - startMs;
-            std::printf("RESULT %.3f %.3f %.3f %ld\n", wall, clock.askedMs, benchkit::threadCpuMs(),
+            std::printf("RESULT %.3f %.3f %.3f %ld\n", wall, clock.askedMs(), benchkit::threadCpuMs(),
                         peakResidentKb());
             std::fflush(stdout);
             idle = true;
@@ -159,6 +177,12 @@ int main(int argc, char **argv)
     }
     qputenv("GW_SIM_SCENARIO", QFile::encodeName(scenario));
     qputenv("HOME", QFile::encodeName(home.path()));
+    // A temporary folder of its own: the start-up's sweep of leftovers then reads what the
+    // program left there, not whatever the machine's shared one holds at the time.
+    const QString temp = home.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(temp))
+        return 1;
+    qputenv("TMPDIR", QFile::encodeName(temp));
     std::vector<double> own, cpu, peak;
     for (int i = 0; i < runs; ++i) {
         Run r;

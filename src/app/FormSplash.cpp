@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 
 namespace app {
 
@@ -62,12 +63,18 @@ void TFormSplash::fadeIn(bool noFade)
     if (noFade)
         return;
     activateWindow();
+    // Each step keeps to its time from the start of the fade: a pause that ended late (a busy
+    // machine wakes a sleeper late, painting takes its time) shortens the next one, so that
+    // the fade lasts its 1.27 s instead of growing by every step's delay.
+    platform::Clock &clock = platform::clock();
+    const quint32 start = clock.tickCount();
     for (int i = 0; i < 127; ++i) {
         setAlphaBlendValue(m_alpha + 2);
-        platform::clock().sleep(10);
+        const qint64 late = qint64(quint32(clock.tickCount() - start)) - qint64(i) * 10;
+        clock.sleep(int(std::clamp<qint64>(10 - late, 0, 10)));
     }
     setAlphaBlendValue(255);
-    platform::clock().sleep(2000);
+    clock.sleep(2000);
 }
 
 } // namespace app

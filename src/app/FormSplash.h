@@ -23,8 +23,8 @@ public:
     int alphaBlendValue() const { return m_alpha; }
     bool transparentColourOn() const { return m_transparentColour; }
 
-    // The fade of the first showing: unless noFade, 127 steps of +2 with a 10 ms pause
-    // each, then 255 and a 2000 ms pause (through the platform clock).
+    // The fade of the first showing: unless noFade, 127 steps of +2 10 ms apart (a late
+    // step shortens the next pause), then 255 and a 2000 ms pause (through the platform clock).
     void fadeIn(bool noFade);
 
 private:

@@ -185,6 +185,33 @@ private slots:
         QCOMPARE(w->OpenDialogFileFolder, QDir(w->DataFolder).filePath("Firmware"));
     }
 
+    // A fade step that comes late (the machine was busy, painting took its time) shortens the
+    // pauses after it: the fade and the hold together last their 3.27 s all the same.
+    void lateFadeStepShortensTheNextPauses_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("on time") << 0;
+        QTest::newRow("within one step") << 4;
+        QTest::newRow("over several steps") << 25;
+    }
+    void lateFadeStepShortensTheNextPauses()
+    {
+        QFETCH(int, lateMs);
+        TFormSplash splash(nullptr);
+        bool delayed = false;
+        QTimer::singleShot(0, &splash, [&] {
+            delayed = true;
+            clock.advance(lateMs);
+        });
+        const quint32 start = clock.tickCount();
+        const qint64 before = clock.sleptMs();
+        splash.fadeIn(false);
+        QVERIFY(delayed);
+        QCOMPARE(clock.tickCount() - start, quint32(127 * 10 + 2000));
+        QCOMPARE(clock.sleptMs() - before, 127 * 10 + 2000 - lateMs);
+        QCOMPARE(splash.alphaBlendValue(), 255);
+    }
+
     void editionWithoutFadeClosesTheSplashAtOnce()
     {
         installEdition(1u << 26);

@@ -268,15 +268,19 @@ void TFormConfig::applyPlainPictures()
     // Status bar: fuel icons, gauge, LEDs, OBD, error and read-out pictures.
     set("ImageGasFuel", pump(34, QColor(0x1E, 0x90, 0x40), QStringLiteral("G")));
     set("ImagePetrolFuel", pump(34, QColor(0xD0, 0x30, 0x20), QStringLiteral("B")));
+    // A picture that several controls show is drawn once (the controls share it).
+    const QImage quarter = bar(14, 22, QColor(0x30, 0xB0, 0x30));
     for (const char *q : {"ImageUnQuarto", "ImageDueQuarti", "ImageTreQuarti", "ImageQuattroQuarti"})
-        set(q, bar(14, 22, QColor(0x30, 0xB0, 0x30)));
+        set(q, quarter);
     set("ImageRiserva", bar(14, 22, QColor(0xF0, 0x90, 0x10)));
+    const QImage greyLed = ball(16, QColor(0xA0, 0xA0, 0xA0));
     for (const char *led : {"LedContributiBenzinaGrigio", "LedExtraIniettateBenzinaGrigio",
                             "LedFiltroArricchimentiGrigio", "LedFiltroExtraIniettateGrigio"})
-        set(led, ball(16, QColor(0xA0, 0xA0, 0xA0)));
+        set(led, greyLed);
+    const QImage greenLed = ball(16, QColor(0x20, 0xC0, 0x20));
     for (const char *led :
          {"LedExtraIniettateBenzinaVerde", "LedFiltroArricchimentiVerde", "LedFiltroExtraIniettateVerde"})
-        set(led, ball(16, QColor(0x20, 0xC0, 0x20)));
+        set(led, greenLed);
     set("LedContributiBenzinaGiallo", ball(16, QColor(0xF0, 0xD0, 0x10)));
     set("LedContributiBenzinaRosso", ball(16, QColor(0xE0, 0x20, 0x20)));
     set("ImageObdOk", sign(22, QColor(0x20, 0xA0, 0x20), QStringLiteral("✓"), false));
@@ -285,19 +289,25 @@ void TFormConfig::applyPlainPictures()
     set("ImageObdError", sign(22, QColor(0xD0, 0x20, 0x20), QStringLiteral("!"), false));
     set("ImageError", sign(24, QColor(0xE0, 0x20, 0x20), QStringLiteral("!"), true));
     set("ImageAttenzione", sign(32, QColor(0xF8, 0xD0, 0x20), QStringLiteral("!"), true));
+    const QImage readoutPicture = readout(74, 20);
     for (const char *r :
          {"ImageGiri", "ImageTempGas", "ImageTempRid", "ImageTInjGas2", "ImageTInjBenz2", "ImageCorrGas",
           "ImagePressDiff", "ImagePressColl", "ImageLambda", "ImageLambda2", "ImageTInjGas", "ImageTInjBenz",
           "ImageCorrSlow0", "ImageCorrFast0", "ImageOxigen0", "ImageCorrSlow1", "ImageCorrFast1", "ImageOxigen1"})
-        set(r, readout(74, 20));
+        set(r, readoutPicture);
     set("FrecciaVert", arrow(22, 26, 0));
-    set("FrecciaOrizzSx1", arrow(26, 22, 1));
-    set("FrecciaOrizzSx2", arrow(26, 22, 1));
-    set("FrecciaOrizzDx1", arrow(26, 22, 2));
-    set("FrecciaOrizzDx2", arrow(26, 22, 2));
+    const QImage left = arrow(26, 22, 1), right = arrow(26, 22, 2);
+    set("FrecciaOrizzSx1", left);
+    set("FrecciaOrizzSx2", left);
+    set("FrecciaOrizzDx1", right);
+    set("FrecciaOrizzDx2", right);
     // The page bar shows the active page: its button pressed in the colour.
-    for (kit::TButtonImage *b : PageButtons)
-        b->SetPictureSelected(kit::Picture(selectedButton(b->width(), b->height(), colour)));
+    QImage pressed;
+    for (kit::TButtonImage *b : PageButtons) {
+        if (pressed.size() != b->size())
+            pressed = selectedButton(b->width(), b->height(), colour);
+        b->SetPictureSelected(kit::Picture(pressed));
+    }
     // The frame lines and shapes in the plain look's colour.
     for (const char *s : {"ShapeReal0", "ShapeReal1", "ShapeReal2", "ShapeReal3"})
         ctl<TShape>(s)->SetPenColor(colour);
