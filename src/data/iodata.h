@@ -544,6 +544,9 @@ private:
     // Sets or clears one bit of a two-word flag slot in the ECU; the image takes the words, and
     // MarkChanged runs, once the write succeeded.
     void WriteSlotBit(const char *slot, int word, int bit, bool value);
+    // Writes element i of a slot's parameter; the image keeps it, and the name flag is cleared,
+    // once the write succeeded.
+    void WriteSlotElement(const char *slot, int i, std::int32_t raw);
     void ClearNameFlagIfSet();
     bool CheckCapability(int element, int mask) const;
     const int *SequencePattern() const;
