@@ -541,6 +541,12 @@ private:
     double ScalarValue(const paramdict::Entry &e, std::int32_t raw) const;
     double ElementValue(const paramdict::Entry &e, int i, std::int32_t raw) const;
     void MarkChanged(); // SetModified, then the name flag cleared when set
+    // Sets or clears one bit of a two-word flag slot in the ECU; the image takes the words, and
+    // MarkChanged runs, once the write succeeded.
+    void WriteSlotBit(const char *slot, int word, int bit, bool value);
+    // Writes element i of a slot's parameter; the image keeps it, and the name flag is cleared,
+    // once the write succeeded.
+    void WriteSlotElement(const char *slot, int i, std::int32_t raw);
     void ClearNameFlagIfSet();
     bool CheckCapability(int element, int mask) const;
     const int *SequencePattern() const;

@@ -33,26 +33,29 @@ int TStreamDati::GetConfigFlag(int n) const
     return (Slot("ConfigFlags")[b.word] >> b.bit) & 1;
 }
 
+void TStreamDati::WriteSlotBit(const char *slot, int word, int bit, bool value)
+{
+    std::int32_t *words = Slot(slot);
+    std::int32_t copy[2] = {words[0], words[1]};
+    if (value)
+        copy[word] |= (1 << bit);
+    else
+        copy[word] &= ~(1 << bit);
+    if (!Proto().WriteParameter(WholeSlotDesc(slot), copy))
+        return;
+    MarkChanged();
+    words[0] = copy[0];
+    words[1] = copy[1];
+}
+
 void TStreamDati::SetConfigFlag(int n, bool value)
 {
-    std::int32_t *words = Slot("ConfigFlags");
-    std::int32_t copy[2] = {words[0], words[1]};
     const Bit b = configBit(n, UseExtendedLayout);
     if (b.word < 0)
         return;
-    if (value)
-        copy[b.word] |= (1 << b.bit);
-    else
-        copy[b.word] &= ~(1 << b.bit);
     if (n == 1)
         PostDatiEvent(DATI_EVENT_FUEL, std::uintptr_t(GetConfigFlag(1)));
-    if (!Proto().WriteParameter(WholeSlotDesc("ConfigFlags"), copy))
-        return;
-    SetModified();
-    if (GetNameFlag())
-        SetNameFlag(false);
-    words[0] = copy[0];
-    words[1] = copy[1];
+    WriteSlotBit("ConfigFlags", b.word, b.bit, value);
 }
 
 int TStreamDati::GetFeatureFlag(int n) const
@@ -66,17 +69,5 @@ void TStreamDati::SetFeatureFlag(int n, bool value)
 {
     if (n < 0 || n > 21)
         return;
-    std::int32_t *words = Slot("FeatureFlags");
-    std::int32_t copy[2] = {words[0], words[1]};
-    if (value)
-        copy[n / 16] |= (1 << (n % 16));
-    else
-        copy[n / 16] &= ~(1 << (n % 16));
-    if (!Proto().WriteParameter(WholeSlotDesc("FeatureFlags"), copy))
-        return;
-    SetModified();
-    if (GetNameFlag())
-        SetNameFlag(false);
-    words[0] = copy[0];
-    words[1] = copy[1];
+    WriteSlotBit("FeatureFlags", n / 16, n % 16, value);
 }

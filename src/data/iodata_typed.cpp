@@ -16,6 +16,14 @@ const int kLevelDefaults[7][4] = {{199, 140, 93, 39}, {17, 44, 77, 100},  {190, 
                                   {40, 64, 100, 137}, {51, 95, 140, 184}, {183, 163, 127, 43}};
 } // namespace
 
+void TStreamDati::WriteSlotElement(const char *slot, int i, std::int32_t raw)
+{
+    if (!Proto().WriteElement(SlotDesc(slot), i, raw))
+        return;
+    Slot(slot)[i] = raw;
+    ClearNameFlagIfSet();
+}
+
 // ---- emission, lambda, level, cut-off, injectors ----
 
 int TStreamDati::GetEmissionRpmPoint(int i) const { return inRange(i, 0, 11) ? Slot("RifGiri")[i] : 0; }
@@ -25,10 +33,7 @@ void TStreamDati::SetEmissionRpmPoint(int i, int rpm)
     if (!inRange(i, 0, 11) || rpm < 0 || rpm > 10000)
         return;
     SetModified();
-    if (!Proto().WriteElement(SlotDesc("RifGiri"), i, rpm))
-        return;
-    Slot("RifGiri")[i] = rpm;
-    ClearNameFlagIfSet();
+    WriteSlotElement("RifGiri", i, rpm);
 }
 
 namespace {
@@ -171,10 +176,7 @@ void TStreamDati::SetInjectorType(int i, int value)
     if (!inRange(i, 0, 1))
         return;
     SetModified();
-    if (!Proto().WriteElement(SlotDesc("TipoIniettoreSoftware"), i, value))
-        return;
-    Slot("TipoIniettoreSoftware")[i] = value;
-    ClearNameFlagIfSet();
+    WriteSlotElement("TipoIniettoreSoftware", i, value);
 }
 
 double TStreamDati::GetInjectorTiming(int row, int col) const
@@ -206,10 +208,7 @@ void TStreamDati::SetPressureSensorCalibration(int i, int value)
     if (!inRange(i, 0, 5))
         return;
     SetModified();
-    if (!Proto().WriteElement(SlotDesc("PressureSensorCalibration"), i, value))
-        return;
-    Slot("PressureSensorCalibration")[i] = value;
-    ClearNameFlagIfSet();
+    WriteSlotElement("PressureSensorCalibration", i, value);
 }
 
 int TStreamDati::GetLevelThreshold(int i) const
@@ -226,10 +225,7 @@ void TStreamDati::SetLevelThreshold(int i, int value)
     if (!inRange(i, 0, 3) || value < 0 || value > 255)
         return;
     const std::int32_t raw = IsLevelSensorInverted() ? 255 - value : value;
-    if (!Proto().WriteElement(SlotDesc("RifSensore"), i, raw))
-        return;
-    Slot("RifSensore")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("RifSensore", i, raw);
 }
 
 int TStreamDati::GetLevelSensorTypeIndex() const { return FindIndex(kLevelCodes, 13, Slot("TipoSensore")[0]); }
@@ -299,10 +295,7 @@ void TStreamDati::SetErrorEntry(int index, int bank, int value)
     if (!inRange(index, 0, 4) || (bank != 1 && bank != 2))
         return;
     const char *slot = bank == 1 ? "ErrorFlags" : "Abilitazione";
-    if (!Proto().WriteElement(SlotDesc(slot), index, value))
-        return;
-    Slot(slot)[index] = value;
-    ClearNameFlagIfSet();
+    WriteSlotElement(slot, index, value);
 }
 
 int TStreamDati::GetDiagnosisCell(int row, int col) const
@@ -341,10 +334,7 @@ void TStreamDati::SetTempThreshold(int i, double degC)
         return;
     const std::int32_t raw =
         thresholdOnCurveA(i, UseExtendedLayout) ? GasTempToRaw(float(degC)) : ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(SlotDesc("TempDiagnosi"), i, raw))
-        return;
-    Slot("TempDiagnosi")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("TempDiagnosi", i, raw);
 }
 
 double TStreamDati::GetReducerTempLimit(int i) const
@@ -359,10 +349,7 @@ void TStreamDati::SetReducerTempLimit(int i, double degC)
     if (UseExtendedLayout || !inRange(i, 0, 1))
         return;
     const std::int32_t raw = ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(SlotDesc("ReducerTempLimits"), i, raw))
-        return;
-    Slot("ReducerTempLimits")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("ReducerTempLimits", i, raw);
 }
 
 int TStreamDati::GetGasTempPoint(int i) const
@@ -377,10 +364,7 @@ void TStreamDati::SetGasTempPoint(int i, int degC)
     if (UseExtendedLayout || !inRange(i, 0, 8))
         return;
     const std::int32_t raw = GasTempToRaw(float(degC));
-    if (!Proto().WriteElement(SlotDesc("GasTempPoints"), i, raw))
-        return;
-    Slot("GasTempPoints")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("GasTempPoints", i, raw);
 }
 
 int TStreamDati::GetGasTempCorrection(int i) const { return inRange(i, 0, 8) ? Slot("GasCorrCoeff")[i] : 0; }
@@ -391,10 +375,7 @@ void TStreamDati::SetGasTempCorrection(int i, unsigned value)
     if (!inRange(i, 0, 8))
         return;
     const std::int32_t raw = value > 200 ? 200 : std::int32_t(value);
-    if (!Proto().WriteElement(SlotDesc("GasCorrCoeff"), i, raw))
-        return;
-    Slot("GasCorrCoeff")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("GasCorrCoeff", i, raw);
 }
 
 int TStreamDati::GetReducerTempCorrection(int i) const { return inRange(i, 0, 8) ? Slot("ReducerCorrCoeff")[i] : 0; }
@@ -405,10 +386,7 @@ void TStreamDati::SetReducerTempCorrection(int i, unsigned value)
     if (!inRange(i, 0, 8))
         return;
     const std::int32_t raw = value > 200 ? 200 : std::int32_t(value);
-    if (!Proto().WriteElement(SlotDesc("ReducerCorrCoeff"), i, raw))
-        return;
-    Slot("ReducerCorrCoeff")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("ReducerCorrCoeff", i, raw);
 }
 
 int TStreamDati::GetGasTempCorrPoint(int i) const
@@ -425,10 +403,7 @@ void TStreamDati::SetGasTempCorrPoint(int i, int degC)
     if (!inRange(i, 0, 9))
         return;
     const std::int32_t raw = i == 0 ? 0 : i == 9 ? 255 : GasTempToRaw(float(degC));
-    if (!Proto().WriteElement(SlotDesc("GasCorrRif"), i, raw))
-        return;
-    Slot("GasCorrRif")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("GasCorrRif", i, raw);
 }
 
 int TStreamDati::GetReducerTempCorrPoint(int i) const
@@ -445,10 +420,7 @@ void TStreamDati::SetReducerTempCorrPoint(int i, int degC)
     if (!inRange(i, 0, 9))
         return;
     const std::int32_t raw = i == 0 ? 0 : i == 9 ? 255 : ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(SlotDesc("ReducerCorrRif"), i, raw))
-        return;
-    Slot("ReducerCorrRif")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("ReducerCorrRif", i, raw);
 }
 
 int TStreamDati::GetReducerTempPoint(int i) const
@@ -466,10 +438,7 @@ void TStreamDati::SetReducerTempPoint(int i, int degC)
     if (!UseExtendedLayout || !inRange(i, 0, 8))
         return;
     const std::int32_t raw = i == 0 ? 0 : i == 8 ? 255 : ReducerTempToRaw(float(degC));
-    if (!Proto().WriteElement(SlotDesc("TemperaturaAccensione"), i, raw))
-        return;
-    Slot("TemperaturaAccensione")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("TemperaturaAccensione", i, raw);
 }
 
 // ---- pressure corrections and split fuel ----
@@ -502,10 +471,7 @@ void TStreamDati::SetPressurePoint(int i, double bar)
     if (!inRange(i, 0, 14))
         return;
     const std::int32_t raw = units::truncExact(static_cast<long double>(bar) * 1000);
-    if (!Proto().WriteElement(SlotDesc("RifPressDiff"), i, raw))
-        return;
-    Slot("RifPressDiff")[i] = raw;
-    ClearNameFlagIfSet();
+    WriteSlotElement("RifPressDiff", i, raw);
 }
 
 int TStreamDati::GetSplitFuelValue(int i) const { return inRange(i, 0, 9) ? Slot("SplitFuelValues")[i] : 0; }

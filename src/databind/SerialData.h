@@ -407,8 +407,92 @@ private:
     double m_default = 0;
 };
 
+// What the vector and the matrix keep alike: their raw values (Raw: one row, or rows of a
+// matrix), the defaults, the copy SaveRaw keeps, the addressing, and the operations that only
+// pass these to the shared element logic above. The classes below give it their reads, their
+// writes and their elements.
+template <class Raw, class Defaults>
+class TVydElementData : public TVydSerialData {
+public:
+    bool ByAddress() const { return m_byAddress; }
+    void SetByAddress(bool v) { m_byAddress = v; }
+    int Address() const { return m_address; }
+    void SetAddress(int v) { m_address = v; }
+    bool SingleElementAccess() const { return m_single; }
+    void SetSingleElementAccess(bool v) { m_single = v; }
+    const Raw &RawValues() const { return m_raw; }
+
+    virtual bool WriteValues(const Raw &values) = 0;
+    bool WriteMasked(const Raw &values) { return !ReadOnly() && writeMerged(values); }
+
+    void FreeData() override
+    {
+        m_raw.clear();
+        m_defaults.clear();
+    }
+    bool Refresh() override
+    {
+        if (m_valid && !validOnlyOffline())
+            return true;
+        if (!Connection()) {
+            m_valid = false;
+            return false;
+        }
+        if (!protocol()) {
+            DoError(false);
+            m_valid = false;
+            return false;
+        }
+        return readFrame([this](ProtocolObject *p) { return readValues(p); });
+    }
+    void SaveRaw() override { m_saved = m_raw; }
+    void DiscardSavedRaw() override { m_saved.reset(); }
+    void RestoreRaw() override
+    {
+        if (m_saved && m_saved->size() == m_raw.size())
+            m_raw = *m_saved;
+        m_saved.reset();
+    }
+    bool WriteData() override { return WriteValues(m_raw); }
+    bool SaveToIni(transfer::IniFile &ini) override { return saveElements(ini, elements()); }
+    bool LoadFromIni(transfer::IniFile &ini) override { return loadElements(ini, elements()); }
+    void SetFromBuffer(const void *) override {}
+    bool LoadLegacyLine(transfer::IniFile &ini) override
+    {
+        const int state = fileNamesState();
+        if (state <= 0)
+            return state == 0;
+        const std::optional<std::vector<int>> f = readLegacyFields(ini, legacyDefaultLine());
+        return legacyLoaded(ini, f && writeLegacyFields(*f));
+    }
+
+protected:
+    TVydElementData(QObject *owner, int serialCode) : TVydSerialData(owner, serialCode)
+    {
+        m_descr = (m_descr & ~descr::CountMask) | descr::Array | (1 << descr::CountShift);
+    }
+
+    // The reads of Refresh, into m_raw, under the exchange's lock.
+    virtual Exchange readValues(ProtocolObject *p) = 0;
+    virtual Elements elements() = 0;
+    // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
+    virtual bool writeMerged(const Raw &values) = 0;
+    // The legacy line kept when the key is missing, and the write of a line's fields.
+    virtual QString legacyDefaultLine() const = 0;
+    virtual bool writeLegacyFields(const std::vector<int> &fields) = 0;
+
+    Raw m_raw;
+    Defaults m_defaults;
+    std::optional<Raw> m_saved;
+    bool m_byAddress = false;
+    int m_address = 0;
+    bool m_single = false;
+};
+using TVydVectorBase = TVydElementData<std::vector<int>, std::vector<double>>;
+using TVydMatrixBase = TVydElementData<std::vector<std::vector<int>>, std::vector<std::vector<double>>>;
+
 // An array parameter, or a row or a column of a map.
-class TVydVector : public TVydSerialData {
+class TVydVector : public TVydVectorBase {
     Q_OBJECT
     Q_PROPERTY(int ArrayDimension READ ArrayDimension WRITE SetArrayDimension)
     Q_PROPERTY(TVectorType Type READ Type WRITE SetType)
@@ -422,7 +506,6 @@ public:
     enum TVectorType { vtSingle, vtMatrixRow, vtMatrixCol };
     Q_ENUM(TVectorType)
     explicit TVydVector(QObject *owner = nullptr, int serialCode = 0);
-    ~TVydVector() override;
 
     // 1-255; other values and unchanged ones are ignored. A change zeroes the values and clears
     // Valid.
@@ -434,52 +517,29 @@ public:
     void SetRowIndex(int v);
     int ColIndex() const { return m_colIndex; }
     void SetColIndex(int v);
-    bool ByAddress() const { return m_byAddress; }
-    void SetByAddress(bool v) { m_byAddress = v; }
-    int Address() const { return m_address; }
-    void SetAddress(int v) { m_address = v; }
-    bool SingleElementAccess() const { return m_single; }
-    void SetSingleElementAccess(bool v) { m_single = v; }
     // Streamed: the count, then that many values.
     QVariantList DefaultValueList() const;
     void SetDefaultValueList(const QVariantList &v);
-    const std::vector<int> &RawValues() const { return m_raw; }
     std::vector<double> &Defaults() { return m_defaults; }
 
     bool GetElementValue(int index, double *value);
-    bool WriteValues(const std::vector<int> &values);
-    bool WriteMasked(const std::vector<int> &values);
+    bool WriteValues(const std::vector<int> &values) override;
 
     void AllocateData() override;
-    void FreeData() override;
-    bool Refresh() override;
-    void SaveRaw() override { m_saved = m_raw; }
-    void DiscardSavedRaw() override { m_saved.reset(); }
-    void RestoreRaw() override;
-    bool WriteData() override { return WriteValues(m_raw); }
-    bool SaveToIni(transfer::IniFile &ini) override;
-    bool LoadFromIni(transfer::IniFile &ini) override;
-    void SetFromBuffer(const void *) override {}
     bool LoadDefault(bool write) override;
-    bool LoadLegacyLine(transfer::IniFile &ini) override;
     bool SaveLegacyLine(transfer::IniFile &ini) override;
 
 private:
     QString key(int i) const;
-    Elements elements();
-    // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
-    bool writeMerged(const std::vector<int> &values);
-
-    std::vector<int> m_raw;
-    std::vector<double> m_defaults;
-    std::optional<std::vector<int>> m_saved;
-    bool m_byAddress = false;
-    int m_address = 0;
-    bool m_single = false;
+    Exchange readValues(ProtocolObject *p) override;
+    Elements elements() override;
+    bool writeMerged(const std::vector<int> &values) override;
+    QString legacyDefaultLine() const override;
+    bool writeLegacyFields(const std::vector<int> &fields) override;
 };
 
 // A map parameter (rows x columns), or one row or column of one treated as a 1-D map.
-class TVydMatrix : public TVydSerialData {
+class TVydMatrix : public TVydMatrixBase {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
     Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
@@ -493,7 +553,6 @@ public:
     Q_ENUM(TMatrixType)
     using Rows = std::vector<std::vector<int>>;
     explicit TVydMatrix(QObject *owner = nullptr, int serialCode = 0);
-    ~TVydMatrix() override;
 
     // 1-255; a change zeroes the values, clears Valid and sends WM_SERIAL_DATA_RESIZED.
     int ColCount() const { return m_dim1; }
@@ -502,52 +561,29 @@ public:
     void SetRowCount(int v);
     TMatrixType Type() const;
     void SetType(TMatrixType t);
-    bool ByAddress() const { return m_byAddress; }
-    void SetByAddress(bool v) { m_byAddress = v; }
-    int Address() const { return m_address; }
-    void SetAddress(int v) { m_address = v; }
-    bool SingleElementAccess() const { return m_single; }
-    void SetSingleElementAccess(bool v) { m_single = v; }
     // Streamed: rows, columns, then the values row by row.
     QVariantList DefaultValueList() const;
     void SetDefaultValueList(const QVariantList &v);
-    const Rows &RawValues() const { return m_raw; }
 
     bool GetCell(double *value, int row, int col);
     bool SetCell(double value, int row, int col);
-    bool WriteValues(const Rows &values);
-    bool WriteMasked(const Rows &values);
+    bool WriteValues(const Rows &values) override;
 
     void AllocateData() override;
-    void FreeData() override;
-    bool Refresh() override;
-    void SaveRaw() override { m_saved = m_raw; }
-    void DiscardSavedRaw() override { m_saved.reset(); }
-    void RestoreRaw() override;
-    bool WriteData() override { return WriteValues(m_raw); }
-    bool SaveToIni(transfer::IniFile &ini) override;
-    bool LoadFromIni(transfer::IniFile &ini) override;
-    void SetFromBuffer(const void *) override {}
     bool LoadDefault(bool write) override;
-    bool LoadLegacyLine(transfer::IniFile &ini) override;
     bool SaveLegacyLine(transfer::IniFile &ini) override;
 
 private:
     QString key(int r, int c) const;
-    Elements elements();
+    Exchange readValues(ProtocolObject *p) override;
+    Elements elements() override;
     // The values of elements() (counted row by row) as rows of this matrix's shape.
     Rows rowsOf(const std::vector<int> &values) const;
-    // WriteMasked without the read-only test (LoadDefault writes whatever ReadOnly says).
-    bool writeMerged(const Rows &values);
+    bool writeMerged(const Rows &values) override;
+    QString legacyDefaultLine() const override;
+    bool writeLegacyFields(const std::vector<int> &fields) override;
     void resized();
     bool cellInside(int r, int c) const { return r >= 0 && c >= 0 && r < m_dim2 && c < m_dim1; }
-
-    Rows m_raw;
-    std::vector<std::vector<double>> m_defaults;
-    std::optional<Rows> m_saved;
-    bool m_byAddress = false;
-    int m_address = 0;
-    bool m_single = false;
 };
 
 // One value taken from a live packet at a byte offset, refreshed by a TDataRefresher.

@@ -7,35 +7,12 @@
 
 #include <array>
 
-TVydMatrix::TVydMatrix(QObject *owner, int serialCode) : TVydSerialData(owner, serialCode)
-{
-    AllocateData();
-    m_descr = (m_descr & ~descr::CountMask) | descr::Array | (1 << descr::CountShift);
-}
-
-TVydMatrix::~TVydMatrix()
-{
-    FreeData();
-    DiscardSavedRaw();
-}
+TVydMatrix::TVydMatrix(QObject *owner, int serialCode) : TVydMatrixBase(owner, serialCode) { AllocateData(); }
 
 void TVydMatrix::AllocateData()
 {
     m_raw.assign(size_t(m_dim2), std::vector<int>(size_t(m_dim1), 0));
     m_defaults.assign(size_t(m_dim2), std::vector<double>(size_t(m_dim1), 0.0));
-}
-
-void TVydMatrix::FreeData()
-{
-    m_raw.clear();
-    m_defaults.clear();
-}
-
-void TVydMatrix::RestoreRaw()
-{
-    if (m_saved && m_saved->size() == m_raw.size())
-        m_raw = *m_saved;
-    m_saved.reset();
 }
 
 void TVydMatrix::resized()
@@ -124,55 +101,42 @@ void TVydMatrix::SetDefaultValueList(const QVariantList &v)
         }
 }
 
-bool TVydMatrix::Refresh()
+TVydSerialData::Exchange TVydMatrix::readValues(ProtocolObject *p)
 {
-    if (m_valid && !validOnlyOffline())
-        return true;
-    if (!Connection()) {
-        m_valid = false;
-        return false;
-    }
-    if (!protocol()) {
-        DoError(false);
-        m_valid = false;
-        return false;
-    }
-    return readFrame([this](ProtocolObject *p) {
-        const int rows = m_dim2;
-        const int cols = m_dim1;
-        const int width = DataLength();
-        const ParameterDescriptor single = m_descr & ~descr::Array;
-        std::array<std::int32_t, 256> buf;
-        // One row read into the scratch buffer preset from the row in memory.
-        auto readRow = [&](int r, const std::function<bool(std::int32_t *)> &call) {
-            buf.fill(0);
-            std::copy(m_raw[size_t(r)].begin(), m_raw[size_t(r)].end(), buf.begin());
-            const bool ok = call(buf.data());
-            std::copy(buf.begin(), buf.begin() + cols, m_raw[size_t(r)].begin());
+    const int rows = m_dim2;
+    const int cols = m_dim1;
+    const int width = DataLength();
+    const ParameterDescriptor single = m_descr & ~descr::Array;
+    std::array<std::int32_t, 256> buf;
+    // One row read into the scratch buffer preset from the row in memory.
+    auto readRow = [&](int r, const std::function<bool(std::int32_t *)> &call) {
+        buf.fill(0);
+        std::copy(m_raw[size_t(r)].begin(), m_raw[size_t(r)].end(), buf.begin());
+        const bool ok = call(buf.data());
+        std::copy(buf.begin(), buf.begin() + cols, m_raw[size_t(r)].begin());
+        return ok;
+    };
+    if (m_byAddress) {
+        return readCalls(p, rows * cols, [&](int i) {
+            const int r = i / cols, c = i % cols;
+            buf[0] = m_raw[size_t(r)][size_t(c)];
+            const bool ok = p->ReadAtAddress(m_descr, m_address + (r * cols + c) * width, buf.data());
+            m_raw[size_t(r)][size_t(c)] = buf[0];
             return ok;
-        };
-        if (m_byAddress) {
-            return readCalls(p, rows * cols, [&](int i) {
-                const int r = i / cols, c = i % cols;
-                buf[0] = m_raw[size_t(r)][size_t(c)];
-                const bool ok = p->ReadAtAddress(m_descr, m_address + (r * cols + c) * width, buf.data());
-                m_raw[size_t(r)][size_t(c)] = buf[0];
-                return ok;
-            });
-        }
-        if (rows == 1 && cols == 1)
-            return readCalls(
-                p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(single, b); }); });
-        if (cols == 1)
-            return readCalls(p, rows, [&](int r) {
-                return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(single, b, r); });
-            });
-        if (rows == 1)
-            return readCalls(
-                p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(m_descr, b); }); });
-        return readCalls(p, rows, [&](int r) {
-            return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(m_descr, b, r); });
         });
+    }
+    if (rows == 1 && cols == 1)
+        return readCalls(p, 1,
+                         [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(single, b); }); });
+    if (cols == 1)
+        return readCalls(p, rows, [&](int r) {
+            return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(single, b, r); });
+        });
+    if (rows == 1)
+        return readCalls(
+            p, 1, [&](int) { return readRow(0, [&](std::int32_t *b) { return p->ReadParameter(m_descr, b); }); });
+    return readCalls(p, rows, [&](int r) {
+        return readRow(r, [&](std::int32_t *b) { return p->ReadParameterRow(m_descr, b, r); });
     });
 }
 
@@ -243,7 +207,8 @@ bool TVydMatrix::SetCell(double value, int row, int col)
 
 namespace {
 // Rows one after the other.
-template <class T> std::vector<T> flatOf(const std::vector<std::vector<T>> &rows)
+template <class T>
+std::vector<T> flatOf(const std::vector<std::vector<T>> &rows)
 {
     std::vector<T> flat;
     for (const auto &row : rows)
@@ -296,13 +261,6 @@ bool TVydMatrix::WriteValues(const Rows &v)
     });
 }
 
-bool TVydMatrix::WriteMasked(const Rows &v)
-{
-    if (ReadOnly())
-        return false;
-    return writeMerged(v);
-}
-
 bool TVydMatrix::writeMerged(const Rows &v)
 {
     if (!sameShape(v, m_raw))
@@ -311,10 +269,7 @@ bool TVydMatrix::writeMerged(const Rows &v)
     return t && WriteValues(rowsOf(*t));
 }
 
-bool TVydMatrix::LoadDefault(bool write)
-{
-    return loadDefaultElements(elements(), flatOf(m_defaults), write);
-}
+bool TVydMatrix::LoadDefault(bool write) { return loadDefaultElements(elements(), flatOf(m_defaults), write); }
 
 QString TVydMatrix::key(int r, int c) const
 {
@@ -347,33 +302,19 @@ TVydSerialData::Elements TVydMatrix::elements()
             [this](const std::vector<int> &v) { return writeMerged(rowsOf(v)); }};
 }
 
-bool TVydMatrix::SaveToIni(transfer::IniFile &ini)
-{
-    return saveElements(ini, elements());
-}
+QString TVydMatrix::legacyDefaultLine() const { return QStringLiteral("F3 0 0 1 1 0"); }
 
-bool TVydMatrix::LoadFromIni(transfer::IniFile &ini)
+bool TVydMatrix::writeLegacyFields(const std::vector<int> &f)
 {
-    return loadElements(ini, elements());
-}
-
-bool TVydMatrix::LoadLegacyLine(transfer::IniFile &ini)
-{
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    const std::optional<std::vector<int>> f = readLegacyFields(ini, QStringLiteral("F3 0 0 1 1 0"));
     const int cols = m_dim1, rows = m_dim2;
     // The line's counts must be this matrix's, and it must hold every value.
-    bool ok = f && (*f)[0] == cols && (*f)[1] == rows && f->size() >= size_t(2 + cols * rows);
-    if (ok) {
-        Rows v(size_t(rows), std::vector<int>(size_t(cols), 0));
-        for (int c = 0; c < cols; ++c)
-            for (int r = 0; r < rows; ++r)
-                v[size_t(r)][size_t(c)] = (*f)[size_t(2 + c * rows + r)];
-        ok = WriteMasked(v);
-    }
-    return legacyLoaded(ini, ok);
+    if (f[0] != cols || f[1] != rows || f.size() < size_t(2 + cols * rows))
+        return false;
+    Rows v(size_t(rows), std::vector<int>(size_t(cols), 0));
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            v[size_t(r)][size_t(c)] = f[size_t(2 + c * rows + r)];
+    return WriteMasked(v);
 }
 
 bool TVydMatrix::SaveLegacyLine(transfer::IniFile &ini)

@@ -6,17 +6,7 @@
 
 #include <array>
 
-TVydVector::TVydVector(QObject *owner, int serialCode) : TVydSerialData(owner, serialCode)
-{
-    AllocateData();
-    m_descr = (m_descr & ~descr::CountMask) | descr::Array | (1 << descr::CountShift);
-}
-
-TVydVector::~TVydVector()
-{
-    FreeData();
-    DiscardSavedRaw();
-}
+TVydVector::TVydVector(QObject *owner, int serialCode) : TVydVectorBase(owner, serialCode) { AllocateData(); }
 
 void TVydVector::SetArrayDimension(int v)
 {
@@ -33,19 +23,6 @@ void TVydVector::AllocateData()
 {
     m_raw.assign(size_t(m_dim1), 0);
     m_defaults.assign(size_t(m_dim1), 0.0);
-}
-
-void TVydVector::FreeData()
-{
-    m_raw.clear();
-    m_defaults.clear();
-}
-
-void TVydVector::RestoreRaw()
-{
-    if (m_saved && m_saved->size() == m_raw.size())
-        m_raw = *m_saved;
-    m_saved.reset();
 }
 
 TVydVector::TVectorType TVydVector::Type() const
@@ -100,51 +77,37 @@ void TVydVector::SetDefaultValueList(const QVariantList &v)
         m_defaults[size_t(i)] = v[1 + i].toDouble();
 }
 
-bool TVydVector::Refresh()
+TVydSerialData::Exchange TVydVector::readValues(ProtocolObject *p)
 {
-    if (m_valid && !validOnlyOffline())
-        return true;
-    if (!Connection()) {
-        m_valid = false;
-        return false;
+    const int n = int(m_raw.size());
+    const int width = DataLength();
+    std::array<std::int32_t, 256> buf;
+    std::fill(buf.begin(), buf.end(), 0);
+    std::copy(m_raw.begin(), m_raw.end(), buf.begin());
+    Exchange ex;
+    if (m_byAddress) {
+        ex = readCalls(p, n, [&](int i) {
+            std::int32_t one[256];
+            one[0] = buf[size_t(i)];
+            const bool r = p->ReadAtAddress(m_descr, m_address + i * width, one);
+            buf[size_t(i)] = one[0];
+            return r;
+        });
+    } else if (Type() == vtSingle) {
+        ex = readCalls(p, 1, [&](int) { return p->ReadParameter(m_descr, buf.data()); });
+    } else if (Type() == vtMatrixRow) {
+        ex = readCalls(p, 1, [&](int) { return p->ReadParameterRow(m_descr & ~descr::Array, buf.data(), m_rowIndex); });
+    } else {
+        ex = readCalls(p, n, [&](int i) {
+            std::int32_t one[256];
+            one[0] = buf[size_t(i)];
+            const bool r = p->ReadParameterCell(m_descr, one, i, m_colIndex);
+            buf[size_t(i)] = one[0];
+            return r;
+        });
     }
-    if (!protocol()) {
-        DoError(false);
-        m_valid = false;
-        return false;
-    }
-    return readFrame([this](ProtocolObject *p) {
-        const int n = int(m_raw.size());
-        const int width = DataLength();
-        std::array<std::int32_t, 256> buf;
-        std::fill(buf.begin(), buf.end(), 0);
-        std::copy(m_raw.begin(), m_raw.end(), buf.begin());
-        Exchange ex;
-        if (m_byAddress) {
-            ex = readCalls(p, n, [&](int i) {
-                std::int32_t one[256];
-                one[0] = buf[size_t(i)];
-                const bool r = p->ReadAtAddress(m_descr, m_address + i * width, one);
-                buf[size_t(i)] = one[0];
-                return r;
-            });
-        } else if (Type() == vtSingle) {
-            ex = readCalls(p, 1, [&](int) { return p->ReadParameter(m_descr, buf.data()); });
-        } else if (Type() == vtMatrixRow) {
-            ex = readCalls(p, 1,
-                           [&](int) { return p->ReadParameterRow(m_descr & ~descr::Array, buf.data(), m_rowIndex); });
-        } else {
-            ex = readCalls(p, n, [&](int i) {
-                std::int32_t one[256];
-                one[0] = buf[size_t(i)];
-                const bool r = p->ReadParameterCell(m_descr, one, i, m_colIndex);
-                buf[size_t(i)] = one[0];
-                return r;
-            });
-        }
-        std::copy(buf.begin(), buf.begin() + n, m_raw.begin());
-        return ex;
-    });
+    std::copy(buf.begin(), buf.begin() + n, m_raw.begin());
+    return ex;
 }
 
 bool TVydVector::GetElementValue(int index, double *value)
@@ -201,13 +164,6 @@ bool TVydVector::WriteValues(const std::vector<int> &v)
     });
 }
 
-bool TVydVector::WriteMasked(const std::vector<int> &v)
-{
-    if (ReadOnly())
-        return false;
-    return writeMerged(v);
-}
-
 bool TVydVector::writeMerged(const std::vector<int> &v)
 {
     if (v.size() != m_raw.size())
@@ -216,10 +172,7 @@ bool TVydVector::writeMerged(const std::vector<int> &v)
     return t && WriteValues(*t);
 }
 
-bool TVydVector::LoadDefault(bool write)
-{
-    return loadDefaultElements(elements(), m_defaults, write);
-}
+bool TVydVector::LoadDefault(bool write) { return loadDefaultElements(elements(), m_defaults, write); }
 
 QString TVydVector::key(int i) const
 {
@@ -242,28 +195,13 @@ TVydSerialData::Elements TVydVector::elements()
             [this](const std::vector<int> &v) { return writeMerged(v); }};
 }
 
-bool TVydVector::SaveToIni(transfer::IniFile &ini)
-{
-    return saveElements(ini, elements());
-}
+QString TVydVector::legacyDefaultLine() const { return QStringLiteral("F3 0 0 0 0 0"); }
 
-bool TVydVector::LoadFromIni(transfer::IniFile &ini)
+bool TVydVector::writeLegacyFields(const std::vector<int> &f)
 {
-    return loadElements(ini, elements());
-}
-
-bool TVydVector::LoadLegacyLine(transfer::IniFile &ini)
-{
-    const int state = fileNamesState();
-    if (state <= 0)
-        return state == 0;
-    const std::optional<std::vector<int>> f = readLegacyFields(ini, QStringLiteral("F3 0 0 0 0 0"));
     const size_t n = m_raw.size();
     // Columns and rows, then one value per element: a shorter line is refused.
-    bool ok = f && f->size() >= 2 + n;
-    if (ok)
-        ok = WriteMasked(std::vector<int>(f->begin() + 2, f->begin() + 2 + qsizetype(n)));
-    return legacyLoaded(ini, ok);
+    return f.size() >= 2 + n && WriteMasked(std::vector<int>(f.begin() + 2, f.begin() + 2 + qsizetype(n)));
 }
 
 bool TVydVector::SaveLegacyLine(transfer::IniFile &ini)

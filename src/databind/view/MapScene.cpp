@@ -28,17 +28,29 @@ void quad(Scene &s, const SceneInput &in, const Vec3 &a, const Vec3 &b, const Ve
     tri(s, in, a, b, c, h);
     tri(s, in, a, c, d, h);
 }
+
+// Around the point p of a cell: whether the next row (N) and the next column (E) exist, and
+// the heights of p, N, E and the diagonal D (a missing neighbour has p's height).
+struct Neighbours {
+    bool hasN, hasE;
+    double h, hN, hE, hD;
+};
+Neighbours neighboursOf(const SceneInput &in, int col, int row, const Vec3 &p)
+{
+    const bool hasN = row < in.rows;
+    const bool hasE = col < in.cols;
+    const double h = p.y;
+    const double hN = hasN ? heightAt(in, col, row + 1) : h;
+    const double hE = hasE ? heightAt(in, col + 1, row) : h;
+    return {hasN, hasE, h, hN, hE, hasN && hasE ? heightAt(in, col + 1, row + 1) : h};
+}
 } // namespace
 
 void DrawCellSurface(Scene &s, const SceneInput &in, int col, int row, const Vec3 &p, double cs, double rs)
 {
-    const bool hasN = row < in.rows;
-    const bool hasE = col < in.cols;
-    const double x = p.x, z = p.z, h = p.y;
-    const double hN = hasN ? heightAt(in, col, row + 1) : h;
-    const double hE = hasE ? heightAt(in, col + 1, row) : h;
+    const auto [hasN, hasE, h, hN, hE, hD] = neighboursOf(in, col, row, p);
+    const double x = p.x, z = p.z;
     if (hasN && hasE) {
-        const double hD = heightAt(in, col + 1, row + 1);
         const Vec3 E{x + cs, hE, z}, D{x + cs, hD, z + rs}, N{x, hN, z + rs};
         const Vec3 C{x + cs / 2, (h + hE + hD + hN) / 4, z + rs / 2};
         const Vec3 PE{x + cs / 2, (h + hE) / 2, z}, ED{x + cs, (hE + hD) / 2, z + rs / 2};
@@ -77,13 +89,9 @@ void DrawCellSurface(Scene &s, const SceneInput &in, int col, int row, const Vec
 
 void DrawCellLines(Scene &s, const SceneInput &in, int col, int row, const Vec3 &p, double cs, double rs)
 {
-    const bool hasN = row < in.rows;
-    const bool hasE = col < in.cols;
-    const double x = p.x, z = p.z, h = p.y;
-    const double hN = hasN ? heightAt(in, col, row + 1) : h;
-    const double hE = hasE ? heightAt(in, col + 1, row) : h;
+    const auto [hasN, hasE, h, hN, hE, hD] = neighboursOf(in, col, row, p);
+    const double x = p.x, z = p.z;
     if (hasN && hasE) {
-        const double hD = heightAt(in, col + 1, row + 1);
         const Vec3 C{x + cs / 2, (h + hE + hD + hN) / 4, z + rs / 2};
         // Along the mid-lines, each ending at the centre and restarting there.
         s.lines.push_back({{x + cs / 2, (h + hE) / 2, z}, C});

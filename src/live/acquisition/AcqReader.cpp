@@ -63,6 +63,22 @@ std::string_view nextToken(std::string_view s, std::size_t &pos)
     return s.substr(start, pos - start);
 }
 
+// The whole of t as one number, read by from_chars with `format`. from_chars takes no '+': one
+// is skipped, and no other sign may follow it.
+template <class T, class Format>
+bool parseWhole(std::string_view t, T &out, Format format)
+{
+    if (!t.empty() && t[0] == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t[0] == '-')
+            return false;
+    }
+    if (t.empty() || t[0] == '+')
+        return false;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), out, format);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
 } // namespace
 
 const std::vector<Col> &layout(Form form, int variant)
@@ -78,18 +94,7 @@ int fieldCount(Form form, int variant)
 
 bool isIntegerCol(Col c) { return c == Giri || c == Liv || c == MarkerCol || c == AutoMarkerCol || c == EcuMarkerCol; }
 
-bool parseInteger(std::string_view t, std::int64_t &out)
-{
-    if (!t.empty() && t[0] == '+') { // from_chars takes no '+': one is skipped, no more signs
-        t.remove_prefix(1);
-        if (!t.empty() && t[0] == '-')
-            return false;
-    }
-    if (t.empty() || t[0] == '+')
-        return false;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), out, 10);
-    return r.ec == std::errc() && r.ptr == t.data() + t.size();
-}
+bool parseInteger(std::string_view t, std::int64_t &out) { return parseWhole(t, out, 10); }
 
 bool parseDecimal(std::string_view t, double &out)
 {
@@ -97,15 +102,7 @@ bool parseDecimal(std::string_view t, double &out)
     for (char c : t)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
-    if (!t.empty() && t[0] == '+') { // from_chars takes no '+': one is skipped, no more signs
-        t.remove_prefix(1);
-        if (!t.empty() && t[0] == '-')
-            return false;
-    }
-    if (t.empty() || t[0] == '+')
-        return false;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
+    return parseWhole(t, out, std::chars_format::general) && std::isfinite(out);
 }
 
 Reader::Reader(Form form, bool requireMarkerForm, RowSink sink)

@@ -202,4 +202,16 @@ std::size_t SampleStore::memoryBytes() const
     return n;
 }
 
+SampleStore::Values sampleOf(const acq::Row &row, const TraceSources &sources)
+{
+    SampleStore::Values v;
+    v.fill(SampleStore::kAbsent);
+    const int traces = acq::hasBank2(row.variant) ? SampleStore::kTraces : kBank2FirstTrace;
+    for (int i = 0; i < traces; ++i) {
+        const TraceSource &s = sources[std::size_t(i)];
+        v[std::size_t(i)] = row.v[std::size_t(s.col)] * s.scale;
+    }
+    return v;
+}
+
 } // namespace live

@@ -9,6 +9,8 @@
 // store notes it: such a recording is drawn and searched in row order.
 //
 // Thread: the GUI thread (no locking).
+#include "live/acquisition/AcqFile.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -105,5 +107,18 @@ private:
     std::size_t m_size = 0;
     bool m_monotonic = true;
 };
+
+// Where a trace's value comes from in a row of an acquisition file: its column and the factor
+// to the trace's unit.
+struct TraceSource {
+    acq::Col col;
+    double scale;
+};
+using TraceSources = std::array<TraceSource, SampleStore::kTraces>;
+// The traces from this one on are the second bank's.
+constexpr int kBank2FirstTrace = 12;
+// A row as a sample: trace i from sources[i]; the second bank's traces absent when the row's
+// variant has no second bank.
+SampleStore::Values sampleOf(const acq::Row &row, const TraceSources &sources);
 
 } // namespace live

@@ -1018,7 +1018,11 @@ bool TFormDiagnosi::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TFormDiagnosi::ImageOnClick(TImage *picture)
+void TFormDiagnosi::ImageOnClick(TImage *picture) { setGasExcluded(picture->Tag(), false); }
+
+void TFormDiagnosi::ImageOffClick(TImage *picture) { setGasExcluded(picture->Tag(), true); }
+
+void TFormDiagnosi::setGasExcluded(int bits, bool excluded)
 {
     ProtocolObject &proto = m_data.Proto();
     if (!proto.IsConnected() || m_data.GetFirmwareLevel() < 2
@@ -1027,27 +1031,11 @@ void TFormDiagnosi::ImageOnClick(TImage *picture)
     const std::int32_t descriptor = TStreamDati::Desc(gasExclusionParameter(), descr::Wide);
     std::int32_t mask = 0;
     // A mask that could not be read is not written back: that would put back the injectors
-    // excluded before.
+    // excluded before (or take out the ones given back).
     if (!proto.ReadParameter(descriptor, &mask))
         return;
-    mask &= ~picture->Tag();
-    m_data.Proto().WriteValue(descriptor, mask & 0xFFFF);
-    RefreshDiagnosis();
-    QApplication::beep();
-}
-
-void TFormDiagnosi::ImageOffClick(TImage *picture)
-{
-    ProtocolObject &proto = m_data.Proto();
-    if (!proto.IsConnected() || m_data.GetFirmwareLevel() < 2
-        || m_data.GetConfigFlag(CONFIG_FLAG_ADVANCE_INJECTION_SEQUENCE))
-        return;
-    const std::int32_t descriptor = TStreamDati::Desc(gasExclusionParameter(), descr::Wide);
-    std::int32_t mask = 0;
-    if (!proto.ReadParameter(descriptor, &mask))
-        return;
-    mask |= picture->Tag();
-    m_data.Proto().WriteValue(descriptor, mask & 0xFFFF);
+    mask = excluded ? mask | bits : mask & ~bits;
+    proto.WriteValue(descriptor, mask & 0xFFFF);
     RefreshDiagnosis();
     QApplication::beep();
 }

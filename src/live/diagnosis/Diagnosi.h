@@ -172,6 +172,9 @@ private:
     void refreshMasks();
     void showTimes(int packet, const std::uint8_t *buffer, bool connected);
     int gasExclusionParameter() const;
+    // Takes the injectors of `bits` out of gas running (or gives them back) in the ECU's
+    // exclusion mask, then shows the masks again with a beep.
+    void setGasExcluded(int bits, bool excluded);
     // An injector mask as read: failed (no reply, refused) or not supported by this ECU.
     struct MaskRead {
         int mask = 0;

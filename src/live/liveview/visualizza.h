@@ -229,6 +229,9 @@ private:
     void scanErrors();
     void calibrationStep();
     void completion();
+    // Stops the calibration in the ECU and waits for its restart (busy cursor; the ticks that
+    // arrive meanwhile run no step).
+    void stopAndWaitRestart();
     void stopByDiagnosis();
     void stopByUser();
     void stopOnClose();

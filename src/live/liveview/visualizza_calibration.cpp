@@ -104,7 +104,7 @@ void TFormVisualizza::AvviaCalibrazioneStandard()
     PanelCalibrazioneAvanzata->hide();
 }
 
-void TFormVisualizza::stopByUser()
+void TFormVisualizza::stopAndWaitRestart()
 {
     StepGuard step(m_stepRunning);
     BusyCursor busy;
@@ -112,6 +112,11 @@ void TFormVisualizza::stopByUser()
     send(m_data.Proto(), CMD_CALIBRATION_STOP, buf);
     wait(3000);
     m_data.WaitEcuRestart(20000);
+}
+
+void TFormVisualizza::stopByUser()
+{
+    stopAndWaitRestart();
     m_calState = 0;
     setProgress(0);
     PanelProgressBar->hide();
@@ -237,15 +242,8 @@ void TFormVisualizza::completion()
 
 void TFormVisualizza::stopByDiagnosis()
 {
-    StepGuard step(m_stepRunning);
-    {
-        BusyCursor busy;
-        CommandBuffer buf;
-        send(m_data.Proto(), CMD_CALIBRATION_STOP, buf);
-        wait(3000);
-        m_data.WaitEcuRestart(20000);
-        m_data.ClearModified();
-    }
+    stopAndWaitRestart();
+    m_data.ClearModified();
     m_calState = 2;
     LabelOperazione->setText(text(600));
     PanelProgressBar->hide();
@@ -257,12 +255,7 @@ void TFormVisualizza::stopByDiagnosis()
 
 void TFormVisualizza::stopOnClose()
 {
-    StepGuard step(m_stepRunning);
-    BusyCursor busy;
-    CommandBuffer buf;
-    send(m_data.Proto(), CMD_CALIBRATION_STOP, buf);
-    wait(3000);
-    m_data.WaitEcuRestart(20000);
+    stopAndWaitRestart();
     m_data.ClearModified();
 }
 

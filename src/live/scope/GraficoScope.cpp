@@ -222,25 +222,16 @@ void TFormGraficoScope::build()
     PanelParametriOscilloscopio = new kit::TPanelImage(PanelControlli);
     PanelParametriOscilloscopio->setObjectName(QStringLiteral("PanelParametriOscilloscopio"));
     PanelParametriOscilloscopio->setGeometry(0, 40, x - 6, 44);
-    auto label = [this](const char *name, int left) {
-        auto *l = new QLabel(PanelParametriOscilloscopio);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(left, 12, 70, 20);
+    QWidget *const params = PanelParametriOscilloscopio;
+    using app::placed;
+    LabelMinRange = placed<QLabel>(params, "LabelMinRange", {4, 12, 70, 20});
+    EditMinRange = placed<kit::TNumericEdit>(params, "EditMinRange", {78, 10, 64, 24});
+    LabelMaxRange = placed<QLabel>(params, "LabelMaxRange", {146, 12, 70, 20});
+    EditMaxRange = placed<kit::TNumericEdit>(params, "EditMaxRange", {220, 10, 64, 24});
+    LabelResolution = placed<QLabel>(params, "LabelResolution", {288, 12, 70, 20});
+    EditResolution = placed<kit::TNumericEdit>(params, "EditResolution", {362, 10, 64, 24});
+    for (QLabel *l : {LabelMinRange, LabelMaxRange, LabelResolution})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto edit = [this](const char *name, int left) {
-        auto *e = new kit::TNumericEdit(PanelParametriOscilloscopio);
-        e->setObjectName(QLatin1String(name));
-        e->setGeometry(left, 10, 64, 24);
-        return e;
-    };
-    LabelMinRange = label("LabelMinRange", 4);
-    EditMinRange = edit("EditMinRange", 78);
-    LabelMaxRange = label("LabelMaxRange", 146);
-    EditMaxRange = edit("EditMaxRange", 220);
-    LabelResolution = label("LabelResolution", 288);
-    EditResolution = edit("EditResolution", 362);
     EditMaxRange->SetMaxValue(100);
     EditMaxRange->SetMinValue(-100);
     EditMaxRange->SetPrecision(0.01);
@@ -259,15 +250,9 @@ void TFormGraficoScope::build()
     connect(EditMinRange, &kit::TNumericEdit::keyPressed, this, &TFormGraficoScope::EditRangeKeyPress);
     connect(EditMaxRange, &kit::TNumericEdit::keyPressed, this, &TFormGraficoScope::EditRangeKeyPress);
     connect(EditResolution, &kit::TNumericEdit::keyPressed, this, &TFormGraficoScope::EditResolutionKeyPress);
-    auto check = [this](const char *name, int left) {
-        auto *c = new QCheckBox(PanelParametriOscilloscopio);
-        c->setObjectName(QLatin1String(name));
-        c->setGeometry(left, 10, 110, 24);
-        return c;
-    };
-    CheckLegend = check("CheckLegend", 460);
-    CheckAutoRange = check("CheckAutoRange", 574);
-    CheckAutoMarker = check("CheckAutoMarker", 688);
+    CheckLegend = placed<QCheckBox>(params, "CheckLegend", {460, 10, 110, 24});
+    CheckAutoRange = placed<QCheckBox>(params, "CheckAutoRange", {574, 10, 110, 24});
+    CheckAutoMarker = placed<QCheckBox>(params, "CheckAutoMarker", {688, 10, 110, 24});
     CheckLegend->setChecked(true);
     PanelControlli->resize(std::max(x - 6, 800), 88);
 
@@ -758,6 +743,14 @@ void TFormGraficoScope::ButtonLoadFileClick()
         ChartDrt->setLeftAutomatic(true);
 }
 
+// The traces of a loaded recording: rpm in thousands, temperatures and level in whole units.
+// clang-format off
+constexpr TraceSources kScopeTraces = {{
+    {acq::Giri, 0.001}, {acq::Lambda, 1}, {acq::Gas, 1}, {acq::Benz, 1}, {acq::Press, 1}, {acq::Map, 1},
+    {acq::TRid, 0.1}, {acq::TGas, 0.1}, {acq::Liv, 0.1}, {acq::Slow, 1}, {acq::Fast, 1}, {acq::Ox, 1},
+    {acq::Lambda2, 1}, {acq::Gas2, 1}, {acq::Benz2, 1}, {acq::Slow2, 1}, {acq::Fast2, 1}, {acq::Ox2, 1}}};
+// clang-format on
+
 void TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
 {
     // The cursor read the samples going now.
@@ -773,29 +766,7 @@ void TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     // Rows go to the store with no drawing; markers to the lists. One paint at the end.
     const acq::ReadResult r =
         acq::readFile(QFile::encodeName(fileName).toStdString(), acq::Form::Marker, true, [&](const acq::Row &row) {
-            SampleStore::Values v;
-            v.fill(SampleStore::kAbsent);
-            v[0] = row.v[acq::Giri] * 0.001;
-            v[1] = row.v[acq::Lambda];
-            v[2] = row.v[acq::Gas];
-            v[3] = row.v[acq::Benz];
-            v[4] = row.v[acq::Press];
-            v[5] = row.v[acq::Map];
-            v[6] = row.v[acq::TRid] * 0.1;
-            v[7] = row.v[acq::TGas] * 0.1;
-            v[8] = row.v[acq::Liv] * 0.1;
-            v[9] = row.v[acq::Slow];
-            v[10] = row.v[acq::Fast];
-            v[11] = row.v[acq::Ox];
-            if (acq::hasBank2(row.variant)) {
-                v[12] = row.v[acq::Lambda2];
-                v[13] = row.v[acq::Gas2];
-                v[14] = row.v[acq::Benz2];
-                v[15] = row.v[acq::Slow2];
-                v[16] = row.v[acq::Fast2];
-                v[17] = row.v[acq::Ox2];
-            }
-            m_store.append(row.time(), v);
+            m_store.append(row.time(), sampleOf(row, kScopeTraces));
             for (int kind = 0; kind < 3; ++kind)
                 if (row.marker[std::size_t(kind)]) {
                     m_markerTimes.push_back(row.time());

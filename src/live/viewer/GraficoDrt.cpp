@@ -125,34 +125,20 @@ TFormGraficoDrt::~TFormGraficoDrt() = default;
 
 QString TFormGraficoDrt::text(int n) const { return m_data.Translator->GetText(n); }
 
+// The viewer's order of the traces: rpm in thousands, temperatures, level and the slow and
+// fast corrections in whole units.
+// clang-format off
+constexpr TraceSources kViewerTraces = {{
+    {acq::Giri, 0.001}, {acq::Lambda, 1}, {acq::Gas, 1}, {acq::Benz, 1}, {acq::Press, 1}, {acq::TRid, 0.1},
+    {acq::TGas, 0.1}, {acq::Map, 1}, {acq::Liv, 0.1}, {acq::Slow, 0.1}, {acq::Fast, 0.1}, {acq::Ox, 1},
+    {acq::Lambda2, 1}, {acq::Gas2, 1}, {acq::Benz2, 1}, {acq::Slow2, 0.1}, {acq::Fast2, 0.1}, {acq::Ox2, 1}}};
+// clang-format on
+
 bool TFormGraficoDrt::read(const QString &fileName)
 {
     const acq::ReadResult r =
-        acq::readFile(QFile::encodeName(fileName).toStdString(), acq::Form::Plain, false, [this](const acq::Row &row) {
-            SampleStore::Values v;
-            v.fill(SampleStore::kAbsent);
-            v[0] = row.v[acq::Giri] * 0.001;
-            v[1] = row.v[acq::Lambda];
-            v[2] = row.v[acq::Gas];
-            v[3] = row.v[acq::Benz];
-            v[4] = row.v[acq::Press];
-            v[5] = row.v[acq::TRid] * 0.1;
-            v[6] = row.v[acq::TGas] * 0.1;
-            v[7] = row.v[acq::Map];
-            v[8] = row.v[acq::Liv] * 0.1;
-            v[9] = row.v[acq::Slow] * 0.1;
-            v[10] = row.v[acq::Fast] * 0.1;
-            v[11] = row.v[acq::Ox];
-            if (acq::hasBank2(row.variant)) {
-                v[12] = row.v[acq::Lambda2];
-                v[13] = row.v[acq::Gas2];
-                v[14] = row.v[acq::Benz2];
-                v[15] = row.v[acq::Slow2] * 0.1;
-                v[16] = row.v[acq::Fast2] * 0.1;
-                v[17] = row.v[acq::Ox2];
-            }
-            m_store.append(row.time(), v);
-        });
+        acq::readFile(QFile::encodeName(fileName).toStdString(), acq::Form::Plain, false,
+                      [this](const acq::Row &row) { m_store.append(row.time(), sampleOf(row, kViewerTraces)); });
     if (r.error != acq::ReadError::None) {
         platform::messageBoxes().show(this, m_formatError, QGuiApplication::applicationDisplayName(),
                                       platform::mb::Ok | platform::mb::IconError);
