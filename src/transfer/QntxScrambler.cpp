@@ -2,6 +2,8 @@
 
 #include "transfer/QntxEdition.h"
 
+#include <algorithm>
+
 namespace transfer {
 
 namespace {
@@ -48,6 +50,12 @@ struct Run {
         h2 = h1;
         h1 = p;
     }
+    // The last plain bytes of a run [from, to) of plain become the history.
+    void pushRun(const char *plain, qsizetype from, qsizetype to)
+    {
+        for (qsizetype k = std::max(from, to - 3); k < to; ++k)
+            push(quint8(plain[k]));
+    }
 };
 } // namespace
 
@@ -62,14 +70,25 @@ void QntxScrambler::scramble(QByteArrayView plain, QByteArray &out)
     out.resize(used + plain.size() + 16);
     char *d = out.data() + used;
     char *end = out.data() + out.size();
-    for (const char ch : plain) {
-        if (end - d < 3) {
+    const char *in = plain.data();
+    const qsizetype n = plain.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (end - d < n - i + 3) {
             used = d - out.constData();
-            out.resize(out.size() + out.size() / 2 + 16);
+            out.resize(used + n - i + n / 16 + 16);
             d = out.data() + used;
             end = out.data() + out.size();
         }
-        const int p = quint8(ch);
+        if (!r.chained) {
+            // In simple mode only a '0' can change the mode: the bytes before it go straight.
+            const qsizetype from = i;
+            while (i < n && in[i] != '0')
+                *d++ = char(quint8(in[i++]) ^ r.nextKey());
+            r.pushRun(in, from, i);
+            if (i == n)
+                break;
+        }
+        const int p = quint8(in[i]);
         if (r.chained) {
             *d++ = char(p ^ r.h1 ^ r.counter ^ r.nextKey());
             --r.counter;
@@ -105,8 +124,25 @@ void QntxUnscrambler::unscramble(QByteArrayView body, QByteArray &out)
     const qsizetype start = out.size();
     out.resize(start + body.size());
     char *d = out.data() + start;
-    for (const char ch : body) {
-        const int s = quint8(ch);
+    const char *in = body.data();
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!r.chained && skip == 0) {
+            // In simple mode only a plain '0' can change the mode: the bytes before it go straight.
+            char *from = d;
+            while (i < n) {
+                const char p = char(quint8(in[i]) ^ r.keys[r.pos]);
+                if (p == '0')
+                    break;
+                *d++ = p;
+                r.nextKey();
+                ++i;
+            }
+            r.pushRun(from, 0, d - from);
+            if (i == n)
+                break;
+        }
+        const int s = quint8(in[i]);
         if (skip > 0) {
             const int p = s ^ r.nextKey();
             if (--skip == 1) {
