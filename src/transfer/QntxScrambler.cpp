@@ -26,10 +26,9 @@ QntxCipherState::QntxCipherState(QByteArray pass) : m_pass(std::move(pass)), m_c
     }
 }
 
-namespace {
 // The cipher state of one pass over a piece, held in locals: the output is written through a
 // char pointer, which could alias the members and would make every member a memory access.
-struct Run {
+struct QntxCipherState::Run {
     const quint8 *keys;
     qsizetype period, pos;
     bool chained;
@@ -57,14 +56,28 @@ struct Run {
             push(quint8(plain[k]));
     }
 };
-} // namespace
+
+QntxCipherState::Run QntxCipherState::startRun() const
+{
+    return {reinterpret_cast<const quint8 *>(m_keys.constData()), m_keys.size(), m_pos, m_chained, m_h1, m_h2, m_h3,
+            m_counter};
+}
+
+void QntxCipherState::endRun(const Run &r)
+{
+    m_pos = r.pos;
+    m_chained = r.chained;
+    m_h1 = r.h1;
+    m_h2 = r.h2;
+    m_h3 = r.h3;
+    m_counter = r.counter;
+}
 
 void QntxScrambler::scramble(QByteArrayView plain, QByteArray &out)
 {
     if (m_pass.isEmpty())
         return;
-    Run r{reinterpret_cast<const quint8 *>(m_keys.constData()), m_keys.size(), m_pos, m_chained, m_h1, m_h2, m_h3,
-          m_counter};
+    Run r = startRun();
     // Room for the bytes, and for the repeated line ends as they come.
     qsizetype used = out.size();
     out.resize(used + plain.size() + 16);
@@ -105,20 +118,14 @@ void QntxScrambler::scramble(QByteArrayView plain, QByteArray &out)
         r.push(p);
     }
     out.resize(d - out.constData());
-    m_pos = r.pos;
-    m_chained = r.chained;
-    m_h1 = r.h1;
-    m_h2 = r.h2;
-    m_h3 = r.h3;
-    m_counter = r.counter;
+    endRun(r);
 }
 
 void QntxUnscrambler::unscramble(QByteArrayView body, QByteArray &out)
 {
     if (m_pass.isEmpty())
         return;
-    Run r{reinterpret_cast<const quint8 *>(m_keys.constData()), m_keys.size(), m_pos, m_chained, m_h1, m_h2, m_h3,
-          m_counter};
+    Run r = startRun();
     int skip = m_skip, first = m_first, savedH2 = m_savedH2;
     // At most one plain byte per body byte.
     const qsizetype start = out.size();
@@ -172,12 +179,7 @@ void QntxUnscrambler::unscramble(QByteArrayView body, QByteArray &out)
         r.push(p);
     }
     out.resize(d - out.constData());
-    m_pos = r.pos;
-    m_chained = r.chained;
-    m_h1 = r.h1;
-    m_h2 = r.h2;
-    m_h3 = r.h3;
-    m_counter = r.counter;
+    endRun(r);
     m_skip = skip;
     m_first = first;
     m_savedH2 = savedH2;

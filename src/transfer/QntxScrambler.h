@@ -35,6 +35,11 @@ protected:
     bool m_chained = false;
     int m_h1 = -1, m_h2 = -1, m_h3 = -1; // last three plain bytes, -1 = none yet
     quint8 m_counter;
+
+    // The state above copied out for one pass over a piece, and back.
+    struct Run;
+    Run startRun() const;
+    void endRun(const Run &r);
 };
 
 class QntxScrambler : public QntxCipherState {
