@@ -11,9 +11,9 @@
 #include <QFile>
 
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <limits>
 
 namespace transfer {
 

@@ -22,7 +22,6 @@
 #include <QStringView>
 
 #include <initializer_list>
-
 #include <optional>
 #include <vector>
 
