@@ -288,7 +288,7 @@ IniFile::Line IniFile::keyLine(QStringView name, QStringView rawValue)
     const QString broken = hasLineBreak(rawValue) ? oneLine(rawValue) : QString();
     const QStringView v = broken.isNull() ? rawValue : QStringView(broken);
     Line line;
-    line.at = qint32(store({name, u"=", v}));
+    line.at = qint32(store({name, u"=", v, u"\r\n"}));
     line.length = qint32(name.size() + 1 + v.size());
     const QStringView raw = this->raw(line);
     trimSpan(raw, 0, name.size(), line.keyAt, line.keyLength);
@@ -315,7 +315,7 @@ void IniFile::replaceValue(Line &l, QStringView rawValue)
         std::memcpy(d + nameLength + 1, v.data(), size_t(v.size()) * sizeof(QChar));
         m_waste += l.length - length;
     } else {
-        const qsizetype at = store({key(l), u"=", v});
+        const qsizetype at = store({key(l), u"=", v, u"\r\n"});
         m_waste += l.length;
         l.at = qint32(at);
     }
@@ -328,7 +328,7 @@ void IniFile::replaceValue(Line &l, QStringView rawValue)
 void IniFile::insertSection(qsizetype at, const QString &sectionName)
 {
     Section s = takeSection();
-    s.header.at = qint32(store({u"[", sectionName, u"]"}));
+    s.header.at = qint32(store({u"[", sectionName, u"]", u"\r\n"}));
     s.header.length = qint32(sectionName.size() + 2);
     s.nameAt = s.header.at + 1;
     s.nameLength = qint32(sectionName.size());
@@ -358,7 +358,7 @@ void IniFile::compactWhenWasteful()
     text.reserve(m_text.size() - m_waste);
     const auto move = [&](Line &l) {
         const qsizetype at = text.size();
-        text.append(raw(l));
+        text.append(raw(l)).append(u"\r\n");
         l.at = qint32(at);
     };
     for (Line &l : m_preamble)
@@ -374,17 +374,38 @@ void IniFile::compactWhenWasteful()
     m_waste = 0;
 }
 
-void IniFile::appendSections(QByteArray &out, const Line *skip) const
+void IniFile::Encoder::add(const Line &l)
+{
+    const QString &text = ini.m_text;
+    const qsizetype end = qsizetype(l.at) + l.length;
+    if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') {
+        // The line lies in the text with its CR LF: it joins the run when it follows it.
+        if (runEnd != l.at) {
+            flush();
+            runAt = l.at;
+        }
+        runEnd = end + 2;
+        return;
+    }
+    flush();
+    cp1252::appendFromUnicode(out, ini.raw(l));
+    out += "\r\n";
+}
+
+void IniFile::Encoder::flush()
+{
+    if (runEnd > runAt)
+        cp1252::appendFromUnicode(out, ini.text(runAt, runEnd - runAt));
+    runAt = runEnd = -1;
+}
+
+void IniFile::appendSections(Encoder &e, const Line *skip) const
 {
     for (const Section &s : m_sections) {
-        cp1252::appendFromUnicode(out, raw(s.header));
-        out += "\r\n";
-        for (const Line &l : s.lines) {
-            if (&l == skip)
-                continue;
-            cp1252::appendFromUnicode(out, raw(l));
-            out += "\r\n";
-        }
+        e.add(s.header);
+        for (const Line &l : s.lines)
+            if (&l != skip)
+                e.add(l);
     }
 }
 
@@ -399,7 +420,9 @@ QByteArray IniFile::sectionsDataWithout(const QString &section, const QString &k
     }
     QByteArray out;
     out.reserve(dataSize());
-    appendSections(out, skipLine);
+    Encoder e{*this, out};
+    appendSections(e, skipLine);
+    e.flush();
     return out;
 }
 
@@ -420,11 +443,11 @@ QByteArray IniFile::toData() const
 {
     QByteArray out;
     out.reserve(dataSize());
-    for (const Line &l : m_preamble) {
-        cp1252::appendFromUnicode(out, raw(l));
-        out += "\r\n";
-    }
-    appendSections(out, nullptr);
+    Encoder e{*this, out};
+    for (const Line &l : m_preamble)
+        e.add(l);
+    appendSections(e, nullptr);
+    e.flush();
     return out;
 }
 

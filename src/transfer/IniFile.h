@@ -139,8 +139,17 @@ private:
     void compactWhenWasteful();
     // The line parsed from m_text[at, at + length) into the structure.
     void addLine(qint32 at, qint32 length);
-    // Appends the sections' text in Windows-1252 with CR LF line ends, without line skip.
-    void appendSections(QByteArray &out, const Line *skip) const;
+    // Appends lines to out in Windows-1252, each ended by CR LF; lines that follow each other
+    // in m_text with their CR LF go as one run. flush() writes the last run.
+    struct Encoder {
+        const IniFile &ini;
+        QByteArray &out;
+        qsizetype runAt = -1, runEnd = -1; // the run of m_text not yet written
+        void add(const Line &l);
+        void flush();
+    };
+    // Adds the sections' lines, without line skip.
+    void appendSections(Encoder &e, const Line *skip) const;
     // The length of toData() in bytes.
     qsizetype dataSize() const;
     // The index of the section's first occurrence, or -1.
@@ -149,8 +158,8 @@ private:
     void clear();
 
     QString m_path;
-    // The text of every line, one after the other; a changed line gets new text and its old
-    // text becomes waste.
+    // The text of every line, one after the other (each written line with its CR LF after it);
+    // a changed line gets new text and its old text becomes waste.
     QString m_text;
     qsizetype m_waste = 0;
     std::vector<Line> m_preamble;
