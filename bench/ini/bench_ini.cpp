@@ -6,7 +6,9 @@
 //   - saved (every key written into a new working copy, sealed, scrambled, replaced on disk with
 //     its flush), against a plain write of the same bytes with fsync.
 // Each figure is the thread's CPU time per operation, minimum / median / maximum over the runs
-// (aim: load and save each at most 1 ms of CPU), with the wall-clock median beside it.
+// (aim: load and save each at most 1 ms of CPU), with the wall-clock median beside it, and the
+// mean split of that CPU between the program itself (user) and the kernel (system: file
+// creation, writes, fsync, rename, unlink) over all the runs.
 // Run: build/bin/bench_ini [runs]
 #include "BenchClock.h"
 #include "XferFixture.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,10 +37,14 @@ struct Key {
     QString section, key, value;
 };
 
+double ms(const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; }
+
 // Runs op `runs` times and prints its CPU and wall figures.
 void measure(const char *what, int runs, const std::function<bool()> &op)
 {
     std::vector<double> cpu, wall;
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer w;
         w.start();
@@ -49,10 +56,12 @@ void measure(const char *what, int runs, const std::function<bool()> &op)
         cpu.push_back(threadCpuMs() - t0);
         wall.push_back(double(w.nsecsElapsed()) / 1e6);
     }
+    getrusage(RUSAGE_THREAD, &after);
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
-    std::printf("%-44s CPU ms min %.3f, median %.3f, max %.3f; wall median %.3f ms\n", what, cpu.front(),
-                cpu[cpu.size() / 2], cpu.back(), wall[wall.size() / 2]);
+    std::printf("%-44s CPU ms min %.3f, median %.3f, max %.3f; wall median %.3f ms; mean user %.3f, system %.3f ms\n",
+                what, cpu.front(), cpu[cpu.size() / 2], cpu.back(), wall[wall.size() / 2],
+                (ms(after.ru_utime) - ms(before.ru_utime)) / runs, (ms(after.ru_stime) - ms(before.ru_stime)) / runs);
 }
 
 } // namespace

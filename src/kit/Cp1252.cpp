@@ -32,11 +32,19 @@ int encodeChar(char16_t ch)
 
 QString toUnicode(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = decodeByte(static_cast<unsigned char>(bytes[i]));
+    QString out;
+    toUnicode(bytes, out);
     return out;
+}
+
+void toUnicode(QByteArrayView bytes, QString &out)
+{
+    out.resize(bytes.size());
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = b < 0x80 ? char16_t(b) : decodeByte(b);
+    }
 }
 
 QByteArray fromUnicode(QStringView text, bool *lossless)

@@ -16,6 +16,8 @@
 namespace cp1252 {
 
 QString toUnicode(QByteArrayView bytes);
+// The same into out (its storage is used again when it is large enough).
+void toUnicode(QByteArrayView bytes, QString &out);
 // *lossless (when given) is cleared when a character had to be replaced by '?'.
 QByteArray fromUnicode(QStringView text, bool *lossless = nullptr);
 // The same appended to out.

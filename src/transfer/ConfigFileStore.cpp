@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace transfer {
 
@@ -20,9 +22,10 @@ void removeFile(const QString &path)
 {
     if (path.isEmpty())
         return;
+    const QByteArray name = QFile::encodeName(path);
     // A read-only mode must not keep the copy alive.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::remove(path);
+    ::chmod(name.constData(), S_IRUSR | S_IWUSR);
+    ::unlink(name.constData());
 }
 } // namespace
 
@@ -77,14 +80,25 @@ bool ConfigFileStore::createCopy()
 
 void ConfigFileStore::teardown()
 {
-    m_ini.reset();
+    if (m_ini) {
+        // Emptied, the view is kept for the next copy with its storage.
+        m_ini->parse({});
+        m_spareIni = std::move(m_ini);
+    }
     removeFile(m_copyPath);
     m_copyPath.clear();
 }
 
+std::unique_ptr<IniFile> ConfigFileStore::newIni()
+{
+    std::unique_ptr<IniFile> ini = m_spareIni ? std::move(m_spareIni) : std::make_unique<IniFile>();
+    ini->setFileName(m_copyPath);
+    return ini;
+}
+
 void ConfigFileStore::openIniOnCopy(StoreMessage onFailure)
 {
-    auto ini = std::make_unique<IniFile>();
+    std::unique_ptr<IniFile> ini = newIni();
     if (!ini->load(m_copyPath)) {
         teardown();
         fail(onFailure);
@@ -109,11 +123,16 @@ void ConfigFileStore::OpenQntxFile(bool decode)
         return;
     if (!createCopy())
         fail(StoreMessage::ErrReadFile);
-    if (decode && !DecodeQntxFile(m_fileName, m_copyPath)) {
-        teardown();
-        fail(StoreMessage::ErrReadFile);
+    m_ini = newIni();
+    if (decode) {
+        // The copy is written as it always is; the INI view takes the same bytes from memory.
+        QByteArray plain;
+        if (!unscrambleTo(m_fileName, m_copyPath, plain)) {
+            teardown();
+            fail(StoreMessage::ErrReadFile);
+        }
+        m_ini->parse(plain);
     }
-    openIniOnCopy(StoreMessage::ErrReadFile);
     if (decode && !sealHolds()) {
         teardown();
         fail(StoreMessage::ErrReadFile);
@@ -151,7 +170,13 @@ void ConfigFileStore::CloseQntxFile(bool discard)
         // The seal's line goes first in its section, so that a file cut anywhere after it is
         // known as cut.
         m_ini->writeLeadingString(kGeneralSection, kSealKey, seal());
-        const bool ok = m_ini->updateFile() && EncodeQntxFile(m_copyPath, m_fileName);
+        // The copy is brought up to date as it always is; the scrambler takes the same bytes
+        // from memory (from the copy itself when the view had nothing to write).
+        QByteArray plain;
+        bool ok = m_ini->updateFile(&plain);
+        if (ok && plain.isNull())
+            ok = platform::fileio::readFile(m_copyPath, &plain);
+        ok = ok && scrambleTo(plain, m_fileName);
         if (!ok) {
             teardown();
             fail(StoreMessage::ErrEndLoadSave);
@@ -170,20 +195,30 @@ void ConfigFileStore::DiscardResourceFile() { DiscardQntxFile(); }
 
 bool ConfigFileStore::EncodeQntxFile(const QString &plainPath, const QString &scrambledPath) const
 {
+    QByteArray plain;
+    return !m_pass.isEmpty() && platform::fileio::readFile(plainPath, &plain) && scrambleTo(plain, scrambledPath);
+}
+
+bool ConfigFileStore::scrambleTo(QByteArrayView plain, const QString &scrambledPath) const
+{
     if (m_pass.isEmpty())
         return false;
-    QByteArray plain;
-    if (!platform::fileio::readFile(plainPath, &plain))
-        return false;
-    const QByteArrayView text = QByteArrayView(plain).sliced(qntxPlainStart(plain));
-    QByteArray out = kQntxEncryptedMarker.toByteArray() + "\r\n";
-    out.append(scrambleBody(m_pass, text));
-
+    const QByteArrayView text = plain.sliced(qntxPlainStart(plain));
+    QByteArray out;
+    out.reserve(kQntxBodyOffset + text.size() + text.size() / 16 + 16);
+    out.append(kQntxEncryptedMarker).append("\r\n");
+    QntxScrambler(m_pass).scramble(text, out);
     // The previous file stays whole until the new one is completely on disk.
     return platform::fileio::replaceFile(scrambledPath, out);
 }
 
 bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString &plainPath) const
+{
+    QByteArray plain;
+    return unscrambleTo(scrambledPath, plainPath, plain);
+}
+
+bool ConfigFileStore::unscrambleTo(const QString &scrambledPath, const QString &plainPath, QByteArray &plain) const
 {
     if (m_pass.isEmpty())
         return false;
@@ -191,10 +226,12 @@ bool ConfigFileStore::DecodeQntxFile(const QString &scrambledPath, const QString
     if (!platform::fileio::readFile(scrambledPath, &data))
         return false;
     const QByteArrayView body = QByteArrayView(data).sliced(qntxBodyStart(data));
-    QByteArray out = kQntxDecryptedMarker.toByteArray() + "\r\n";
-    out.append(unscrambleBody(m_pass, body));
+    plain.clear();
+    plain.reserve(kQntxBodyOffset + body.size());
+    plain.append(kQntxDecryptedMarker).append("\r\n");
+    QntxUnscrambler(m_pass).unscramble(body, plain);
     // In place: our own copy keeps its owner-only mode.
-    return platform::fileio::writeFile(plainPath, out);
+    return platform::fileio::writeFile(plainPath, plain);
 }
 
 bool ConfigFileStore::DecodeQntxBuffer(const char *data, qint64 length, const QString &plainPath) const

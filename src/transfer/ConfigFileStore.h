@@ -155,7 +155,13 @@ private:
     QString seal() const;
     // Whether the open copy has no seal or one that matches its text.
     bool sealHolds() const;
+    // The scrambled form of a plain text (after its marker line) written to scrambledPath.
+    bool scrambleTo(QByteArrayView plain, const QString &scrambledPath) const;
+    // The plain copy of a scrambled file, written to plainPath and kept in plain.
+    bool unscrambleTo(const QString &scrambledPath, const QString &plainPath, QByteArray &plain) const;
     bool createCopy();
+    // The INI view for a new copy, bound to it (the emptied one of the last copy when there is one).
+    std::unique_ptr<IniFile> newIni();
     void openIniOnCopy(StoreMessage onFailure);
     void teardown();
     void openResource(int number, bool packed);
@@ -164,6 +170,7 @@ private:
     QByteArray m_pass;
     QString m_copyPath;
     std::unique_ptr<IniFile> m_ini;
+    std::unique_ptr<IniFile> m_spareIni;
     MessageSource m_messages;
     ResourceSource m_resources;
 };

@@ -13,13 +13,15 @@
 //   when reading).
 //
 // Lookups go through hash indexes built once at load, so a read does not rescan the file.
+// The text is kept whole in one buffer, the lines and names as pieces of it.
 // Not thread-safe; one owner.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,8 @@ public:
     bool load(const QString &path);
     // Replaces the content with the given Windows-1252 text (the bound path is kept).
     void parse(QByteArrayView data);
+    // Binds the object to path without reading it (the content stays).
+    void setFileName(const QString &path) { m_path = path; }
     // The whole text in Windows-1252 with CR LF line ends.
     QByteArray toData() const;
     // The same without the text before the first section and without the line of one key
@@ -45,8 +49,9 @@ public:
     QString fileName() const { return m_path; }
     bool isModified() const { return m_modified; }
     // Writes the text to the bound file when it was changed since loading or the last
-    // update. False when the file cannot be written completely.
-    bool updateFile();
+    // update. False when the file cannot be written completely. written (when given)
+    // receives the text written, and stays untouched when there was nothing to write.
+    bool updateFile(QByteArray *written = nullptr);
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
@@ -74,40 +79,93 @@ public:
     QStringList keyNames(const QString &section) const;
 
 private:
+    // One line of the text: a piece of m_text.
     struct Line {
-        QString raw; // the line as read (without its line end), or as last written
-        // Where the trimmed key name and the trimmed value lie in raw (no key: empty).
-        qsizetype keyAt = 0, keyLength = 0, valueAt = 0, valueLength = 0;
+        // Positions are 32-bit: the text of a configuration is far below 2 G characters.
+        qint32 at = 0, length = 0; // where the line lies in m_text (without its line end)
+        // Where the trimmed key name and the trimmed value lie in the line (no key: empty).
+        qint32 keyAt = 0, keyLength = 0, valueAt = 0, valueLength = 0;
         bool isKey = false;
+    };
+    // Names -> the index of the first entry of that name, matched without regard to case:
+    // an open-addressing table of the names' fold hashes, the names themselves stay in the text.
+    class NameIndex {
+    public:
+        // The entry whose name same(index) accepts among those of the hash, or -1.
+        template <class Same>
+        int find(quint32 hash, const Same &same) const;
+        void insert(quint32 hash, int index);
+        // Every entry index moves up by one (an entry was inserted at the front).
+        void shiftUp();
+        void clear();
 
-        QStringView key() const { return QStringView(raw).mid(keyAt, keyLength); }
-        QStringView value() const { return QStringView(raw).mid(valueAt, valueLength); }
-        // Sets the spans: the key from the blanks-trimmed raw[keyFrom, keyTo), the value from
-        // the blanks-trimmed rest from valueFrom.
-        void setSpans(qsizetype keyFrom, qsizetype keyTo, qsizetype valueFrom);
+    private:
+        struct Slot {
+            quint32 hash = 0;
+            int index = -1; // -1: empty
+        };
+        std::vector<Slot> m_slots; // a power of two in size, at most half full
+        qsizetype m_count = 0;
     };
     struct Section {
-        QString header; // raw header line
-        QString name;
+        Line header;
+        qint32 nameAt = 0, nameLength = 0; // the name, in m_text
         std::vector<Line> lines;
-        QHash<QString, int> keyIndex; // folded key -> first line index
+        NameIndex keys;
     };
 
-    static QString fold(const QString &name);
-    // The index's entry for the fold of name, or -1; a short ASCII name is folded on the stack.
-    static int find(const QHash<QString, int> &index, QStringView name);
+    QStringView text(qsizetype at, qsizetype length) const { return QStringView(m_text).mid(at, length); }
+    QStringView raw(const Line &l) const { return text(l.at, l.length); }
+    QStringView key(const Line &l) const { return text(l.at + l.keyAt, l.keyLength); }
+    QStringView value(const Line &l) const { return text(l.at + l.valueAt, l.valueLength); }
+    QStringView name(const Section &s) const { return text(s.nameAt, s.nameLength); }
+    // The hash of a name's fold, and whether two names fold alike.
+    static quint32 foldHash(QStringView name);
+    static bool sameName(QStringView a, QStringView b);
+    // The key line of that name in the section (its first one), or -1.
+    int findKey(const Section &s, QStringView key) const;
+    // Appends the pieces to m_text as one run and returns where it starts. The pieces may lie
+    // in m_text themselves.
+    qsizetype store(std::initializer_list<QStringView> pieces);
+    // A line "key=value" in m_text (a line break in value written as a space), with its spans.
+    Line keyLine(QStringView key, QStringView value);
+    // Gives line l the text "key=value" (its key as spelled), in place when it fits.
+    void replaceValue(Line &l, QStringView value);
+    // A new section "[name]" with its index entry, at position at of m_sections.
+    void insertSection(qsizetype at, const QString &name);
+    // An empty section, with the storage of one that was cleared when there is one.
+    Section takeSection();
+    // Copies the live text into a new m_text when most of the old one is no longer used.
+    void compactWhenWasteful();
+    // The line parsed from m_text[at, at + length) into the structure.
+    void addLine(qint32 at, qint32 length);
+    // Appends lines to out in Windows-1252, each ended by CR LF; lines that follow each other
+    // in m_text with their CR LF go as one run. flush() writes the last run.
+    struct Encoder {
+        const IniFile &ini;
+        QByteArray &out;
+        qsizetype runAt = -1, runEnd = -1; // the run of m_text not yet written
+        void add(const Line &l);
+        void flush();
+    };
+    // Adds the sections' lines, without line skip.
+    void appendSections(Encoder &e, const Line *skip) const;
     // The length of toData() in bytes.
     qsizetype dataSize() const;
-    void addLine(const QString &line);
     // The index of the section's first occurrence, or -1.
     int sectionOf(const QString &section) const;
     const Section *findSection(const QString &section) const;
     void clear();
 
     QString m_path;
-    std::vector<QString> m_preamble;
+    // The text of every line, one after the other (each written line with its CR LF after it);
+    // a changed line gets new text and its old text becomes waste.
+    QString m_text;
+    qsizetype m_waste = 0;
+    std::vector<Line> m_preamble;
     std::vector<Section> m_sections;
-    QHash<QString, int> m_sectionIndex; // folded name -> first section index
+    std::vector<Section> m_spareSections; // emptied, kept for their storage
+    NameIndex m_sectionIndex;
     // The last name sectionOf() found, as given, and its index (-1: none).
     mutable QString m_lastSectionName;
     mutable int m_lastSection = -1;

@@ -2,6 +2,8 @@
 
 #include "transfer/QntxEdition.h"
 
+#include <algorithm>
+
 namespace transfer {
 
 namespace {
@@ -24,71 +26,163 @@ QntxCipherState::QntxCipherState(QByteArray pass) : m_pass(std::move(pass)), m_c
     }
 }
 
+// The cipher state of one pass over a piece, held in locals: the output is written through a
+// char pointer, which could alias the members and would make every member a memory access.
+struct QntxCipherState::Run {
+    const quint8 *keys;
+    qsizetype period, pos;
+    bool chained;
+    int h1, h2, h3;
+    quint8 counter;
+
+    quint8 nextKey()
+    {
+        const quint8 k = keys[pos];
+        if (++pos == period)
+            pos = 0;
+        return k;
+    }
+    bool startsChain(int p) const { return !chained && h3 == 'P' && h2 == 'r' && h1 == 't' && p == '0'; }
+    void push(int p)
+    {
+        h3 = h2;
+        h2 = h1;
+        h1 = p;
+    }
+    // The last plain bytes of a run [from, to) of plain become the history.
+    void pushRun(const char *plain, qsizetype from, qsizetype to)
+    {
+        for (qsizetype k = std::max(from, to - 3); k < to; ++k)
+            push(quint8(plain[k]));
+    }
+};
+
+QntxCipherState::Run QntxCipherState::startRun() const
+{
+    return {reinterpret_cast<const quint8 *>(m_keys.constData()), m_keys.size(), m_pos, m_chained, m_h1, m_h2, m_h3,
+            m_counter};
+}
+
+void QntxCipherState::endRun(const Run &r)
+{
+    m_pos = r.pos;
+    m_chained = r.chained;
+    m_h1 = r.h1;
+    m_h2 = r.h2;
+    m_h3 = r.h3;
+    m_counter = r.counter;
+}
+
 void QntxScrambler::scramble(QByteArrayView plain, QByteArray &out)
 {
     if (m_pass.isEmpty())
         return;
-    for (char ch : plain) {
-        const int p = quint8(ch);
-        if (m_chained) {
-            out.append(char(p ^ m_h1 ^ m_counter ^ key()));
-            --m_counter;
+    Run r = startRun();
+    // Room for the bytes, and for the repeated line ends as they come.
+    qsizetype used = out.size();
+    out.resize(used + plain.size() + 16);
+    char *d = out.data() + used;
+    char *end = out.data() + out.size();
+    const char *in = plain.data();
+    const qsizetype n = plain.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (end - d < n - i + 3) {
+            used = d - out.constData();
+            out.resize(used + n - i + n / 16 + 16);
+            d = out.data() + used;
+            end = out.data() + out.size();
+        }
+        if (!r.chained) {
+            // In simple mode only a '0' can change the mode: the bytes before it go straight.
+            const qsizetype from = i;
+            while (i < n && in[i] != '0')
+                *d++ = char(quint8(in[i++]) ^ r.nextKey());
+            r.pushRun(in, from, i);
+            if (i == n)
+                break;
+        }
+        const int p = quint8(in[i]);
+        if (r.chained) {
+            *d++ = char(p ^ r.h1 ^ r.counter ^ r.nextKey());
+            --r.counter;
         } else {
-            out.append(char(p ^ key()));
+            *d++ = char(p ^ r.nextKey());
         }
-        advance(1);
-        if (startsChain(p)) {
-            m_chained = true;
-        } else if (m_chained && m_h1 == CR && p == LF) {
-            out.append(char(CR ^ key()));
-            out.append(char(LF ^ key(1)));
-            advance(2);
-            m_chained = false;
+        if (r.startsChain(p)) {
+            r.chained = true;
+        } else if (r.chained && r.h1 == CR && p == LF) {
+            *d++ = char(CR ^ r.nextKey());
+            *d++ = char(LF ^ r.nextKey());
+            r.chained = false;
         }
-        m_h3 = m_h2;
-        m_h2 = m_h1;
-        m_h1 = p;
+        r.push(p);
     }
+    out.resize(d - out.constData());
+    endRun(r);
 }
 
 void QntxUnscrambler::unscramble(QByteArrayView body, QByteArray &out)
 {
     if (m_pass.isEmpty())
         return;
-    for (char ch : body) {
-        const int s = quint8(ch);
-        if (m_skip > 0) {
-            const int p = s ^ key();
-            advance(1);
-            if (--m_skip == 1) {
-                m_first = p;
+    Run r = startRun();
+    int skip = m_skip, first = m_first, savedH2 = m_savedH2;
+    // At most one plain byte per body byte.
+    const qsizetype start = out.size();
+    out.resize(start + body.size());
+    char *d = out.data() + start;
+    const char *in = body.data();
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!r.chained && skip == 0) {
+            // In simple mode only a plain '0' can change the mode: the bytes before it go straight.
+            char *from = d;
+            while (i < n) {
+                const char p = char(quint8(in[i]) ^ r.keys[r.pos]);
+                if (p == '0')
+                    break;
+                *d++ = p;
+                r.nextKey();
+                ++i;
+            }
+            r.pushRun(from, 0, d - from);
+            if (i == n)
+                break;
+        }
+        const int s = quint8(in[i]);
+        if (skip > 0) {
+            const int p = s ^ r.nextKey();
+            if (--skip == 1) {
+                first = p;
             } else {
-                m_h3 = m_savedH2;
-                m_h2 = m_first;
-                m_h1 = p;
+                r.h3 = savedH2;
+                r.h2 = first;
+                r.h1 = p;
             }
             continue;
         }
         int p;
-        if (m_chained) {
-            p = (s ^ m_h1 ^ m_counter ^ key()) & 0xFF;
-            --m_counter;
+        if (r.chained) {
+            p = (s ^ r.h1 ^ r.counter ^ r.nextKey()) & 0xFF;
+            --r.counter;
         } else {
-            p = s ^ key();
+            p = s ^ r.nextKey();
         }
-        advance(1);
-        out.append(char(p));
-        if (startsChain(p)) {
-            m_chained = true;
-        } else if (m_chained && m_h1 == CR && p == LF) {
-            m_chained = false;
-            m_skip = 2;
-            m_savedH2 = m_h2;
+        *d++ = char(p);
+        if (r.startsChain(p)) {
+            r.chained = true;
+        } else if (r.chained && r.h1 == CR && p == LF) {
+            r.chained = false;
+            skip = 2;
+            savedH2 = r.h2;
         }
-        m_h3 = m_h2;
-        m_h2 = m_h1;
-        m_h1 = p;
+        r.push(p);
     }
+    out.resize(d - out.constData());
+    endRun(r);
+    m_skip = skip;
+    m_first = first;
+    m_savedH2 = savedH2;
 }
 
 QByteArray scrambleBody(const QByteArray &pass, QByteArrayView plain)

@@ -28,21 +28,6 @@ class QntxCipherState {
 protected:
     // pass must not be empty.
     explicit QntxCipherState(QByteArray pass);
-    // The key of the current position plus ahead (0 or 1).
-    quint8 key(qsizetype ahead = 0) const
-    {
-        qsizetype i = m_pos + ahead;
-        if (i >= m_keys.size())
-            i -= m_keys.size();
-        return quint8(m_keys.constData()[i]);
-    }
-    void advance(qsizetype n)
-    {
-        m_pos += n;
-        if (m_pos >= m_keys.size())
-            m_pos -= m_keys.size();
-    }
-
     QByteArray m_pass;
     // The key bytes of one whole period (the pass's length times the five shifts).
     QByteArray m_keys;
@@ -51,7 +36,10 @@ protected:
     int m_h1 = -1, m_h2 = -1, m_h3 = -1; // last three plain bytes, -1 = none yet
     quint8 m_counter;
 
-    bool startsChain(int p) const { return !m_chained && m_h3 == 'P' && m_h2 == 'r' && m_h1 == 't' && p == '0'; }
+    // The state above copied out for one pass over a piece, and back.
+    struct Run;
+    Run startRun() const;
+    void endRun(const Run &r);
 };
 
 class QntxScrambler : public QntxCipherState {

@@ -23,6 +23,8 @@ private slots:
     void readInteger_data();
     void readInteger();
     void deleteKeyLeavesTheRest();
+    void rewritesKeepEveryLineWhole();
+    void parseAgainForgetsTheOldContent();
 };
 
 // One file, many lookups: what the profile functions answer.
@@ -292,6 +294,48 @@ void TestIni::deleteKeyLeavesTheRest()
     ini.deleteKey("None", "A");
     ini.writeString("S", "D", "6");
     QCOMPARE(ini.toData(), QByteArray("[S]\r\nA=1\r\nb=3\r\nC=4\r\nD=6\r\n[T]\r\nA=5\r\n"));
+}
+
+void TestIni::rewritesKeepEveryLineWhole()
+{
+    // Values rewritten shorter, longer and the same, in a key spelled with blanks, over and
+    // over (the text is then copied together again), among untouched lines and sections.
+    IniFile ini;
+    ini.parse("top\r\n[A]\r\n  Key One = first \r\nkeep=1\r\n; note\r\n[ B ]\r\nK2=x\r\n\r\n[C]\r\nz=9\r\n");
+    QString one, two;
+    for (int i = 0; i < 400; ++i) {
+        one = QString(i % 37, QLatin1Char('a' + i % 26)) + QString::number(i);
+        two = QString::number(i % 3);
+        ini.writeString("a", "key one", one);
+        ini.writeString("B", "K2", two);
+        ini.writeString("b", "new", QString(40, QLatin1Char('n')) + QString::number(i));
+        QCOMPARE(ini.readString("A", "Key One", {}), one);
+    }
+    ini.deleteKey("C", "z");
+    QCOMPARE(ini.toData(), QByteArray("top\r\n[A]\r\nKey One=") + one.toLatin1() + "\r\nkeep=1\r\n; note\r\n[ B ]\r\nK2=" +
+                               two.toLatin1() + "\r\nnew=" + QByteArray(40, 'n') + "399\r\n\r\n[C]\r\n");
+    QCOMPARE(ini.sectionNames(), (QStringList{"A", "B", "C"}));
+    QCOMPARE(ini.keyNames("b"), (QStringList{"K2", "new"}));
+    QCOMPARE(ini.readString("A", "keep", {}), QStringLiteral("1"));
+}
+
+void TestIni::parseAgainForgetsTheOldContent()
+{
+    IniFile ini;
+    ini.parse("[Old]\r\nA=1\r\nB=2\r\n[Gone]\r\nC=3\r\n");
+    ini.writeString("Old", "D", "4");
+    ini.parse("[New]\r\nA=5\r\n[old]\r\nE=6\r\n");
+    QVERIFY(!ini.isModified());
+    QVERIFY(!ini.sectionExists("Gone"));
+    QVERIFY(!ini.valueExists("Old", "A"));
+    QVERIFY(!ini.valueExists("Old", "D"));
+    QCOMPARE(ini.readString("old", "e", {}), QStringLiteral("6"));
+    QCOMPARE(ini.readString("NEW", "a", {}), QStringLiteral("5"));
+    ini.writeString("Old", "F", "7");
+    QCOMPARE(ini.toData(), QByteArray("[New]\r\nA=5\r\n[old]\r\nE=6\r\nF=7\r\n"));
+    ini.parse({});
+    QVERIFY(ini.sectionNames().isEmpty());
+    QCOMPARE(ini.toData(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestIni)

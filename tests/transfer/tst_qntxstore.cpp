@@ -63,6 +63,7 @@ private slots:
     void readHelpers();
     void readStringLimits();
     void saveWritesOnlyRunKeys();
+    void saveAfterLoadStartsFromNothing();
     void stateMachineIdempotent();
     void longPathIsKeptWhole();
     void loadErrors();
@@ -285,6 +286,37 @@ void TestQntxStore::saveWritesOnlyRunKeys()
                             "Flag=1\r\nOff=0\r\n[Sez0000]\r\nPrt0000=3.7\r\n";
     const QByteArray seal = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex();
     QCOMPARE(readAll(m_work.filePath("saved.ini")),
+             QByteArray("DECRYPTED_QNTX_FILE\r\n[Generale]\r\nSigillo=" + seal + "\r\n" + body.mid(12)));
+}
+
+void TestQntxStore::saveAfterLoadStartsFromNothing()
+{
+    // One store, one copy after the other: nothing of a loaded configuration reaches the next
+    // save, and a load after it sees the saved file alone.
+    ConfigFileStore s;
+    configure(s);
+    s.SetQntxFileName(scrambledConfig());
+    s.OpenQntxFile(true);
+    QVERIFY(s.QntxHasSection(kGeneralSection));
+    s.DiscardQntxFile();
+    const QString target = m_work.filePath("next.gas");
+    s.SetQntxFileName(target);
+    s.OpenQntxFile(false);
+    QVERIFY(!s.QntxHasSection(kGeneralSection));
+    QVERIFY(!s.QntxHasSection("Sez0000"));
+    s.QntxWriteInteger(1, "VersioneFile", "Generale");
+    s.QntxWriteInteger(7, "Uno", "Altra");
+    s.CloseQntxFile(false);
+    s.OpenQntxFile(true);
+    QVERIFY(!s.QntxHasSection("Sez0000"));
+    int v = 0;
+    QVERIFY(s.QntxReadInteger(&v, "uno", "ALTRA"));
+    QCOMPARE(v, 7);
+    s.DiscardQntxFile();
+    QVERIFY(s.DecodeQntxFile(target, m_work.filePath("next.ini")));
+    const QByteArray body = "[Generale]\r\nVersioneFile=1\r\n[Altra]\r\nUno=7\r\n";
+    const QByteArray seal = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex();
+    QCOMPARE(readAll(m_work.filePath("next.ini")),
              QByteArray("DECRYPTED_QNTX_FILE\r\n[Generale]\r\nSigillo=" + seal + "\r\n" + body.mid(12)));
 }
 
