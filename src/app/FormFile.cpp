@@ -6,6 +6,7 @@
 #include "app/MainLogic.h"
 #include "app/PersCodes.h"
 #include "app/Skin.h"
+#include "app/WindowPlacement.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
 #include "kit/Translator.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -224,13 +224,7 @@ TFormFile::TFormFile(TStreamDati &data, TransferFn transfer, QWidget *owner, con
     resize(scaledSize(size(), zoom));
     for (kit::TButtonImage *b : {ButtonSend, ButtonOk, ButtonAnnulla, ButtonExit})
         centreCaption(b);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const Placement p = placeWindow(screen->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    placeOnPrimaryScreen(this);
 
     // 2. The ECU family is fixed while an ECU is connected.
     ComboEcuType->setEnabled(!m_data.Proto().IsConnected());

@@ -11,6 +11,7 @@
 #include "app/PersCodes.h"
 #include "app/QtLanguage.h"
 #include "app/Skin.h"
+#include "app/WindowPlacement.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
@@ -42,7 +43,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -137,13 +137,7 @@ TFormMain::TFormMain(ShellData &data, QWidget *parent) : QMainWindow(parent), m_
     placeScrollPanel();
 
     // 11. Placement.
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const Placement p = placeWindow(s->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(windowState() | Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    placeOnPrimaryScreen(this);
 
     // 12. Interface device.
     ImageBee->setVisible(m_data.isDevicePresent());

@@ -6,6 +6,7 @@
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
 #include "app/Skin.h"
+#include "app/WindowPlacement.h"
 #include "config/dialogs/ModMappa.h"
 #include "config/editor/ConfigSTables.h"
 #include "data/iodata.h"
@@ -24,14 +25,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSet>
 #include <QScrollArea>
 #include <QSlider>
@@ -119,8 +118,7 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     placeTopLevel();
 
     // 5. Placement.
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        placeOn(s->availableGeometry());
+    app::placeOnPrimaryScreen(this);
 
     // 6. Grid sizes.
     setGridSizes();
@@ -600,16 +598,9 @@ void TFormConfig::buildMenusAndActions()
     addAction(ActionOverlayPanels);
 }
 
-// The three parts of the window: page bar on the left, pages beside it, status bar below.
-void TFormConfig::placeOn(const QRect &workArea)
-{
-    const app::Placement p = app::placeWindow(workArea, size());
-    if (p.maximise)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        move(p.topLeft);
-}
+void TFormConfig::placeOn(const QRect &workArea) { app::placeOnWorkArea(this, workArea); }
 
+// The three parts of the window: page bar on the left, pages beside it, status bar below.
 void TFormConfig::placeTopLevel()
 {
     const int bar = px(kBarWidth);

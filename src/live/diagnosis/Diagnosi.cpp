@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
 #include "app/Skin.h"
+#include "app/WindowPlacement.h"
 #include "data/AppServices.h"
 #include "data/LiveFrame.h"
 #include "data/dict/ParamDictionary.h"
@@ -29,7 +30,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
@@ -267,13 +267,7 @@ TFormDiagnosi::TFormDiagnosi(TStreamDati &data, app::TFormMain *main, QWidget *p
     resize(app::scaledSize(QSize(kDesignWidth, kDesignHeight), zoom));
     for (kit::TButtonImage *b : {ButtonAzzeraErrori, ButtonAzzeraTempi, ButtonExit})
         app::centreCaption(b);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    app::placeOnPrimaryScreen(this);
     m_current.fill(0);
     m_previous.fill(255);
     m_masks.fill(0);

@@ -7,6 +7,7 @@
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
 #include "app/Skin.h"
+#include "app/WindowPlacement.h"
 #include "data/AppServices.h"
 #include "data/LiveFrame.h"
 #include "data/iodata.h"
@@ -210,13 +211,8 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     resize(ContentArea->minimumSize() + QSize(0, menuHeight));
     for (kit::TButtonImage *b : {ButtonAvvia, ButtonExit, ButtonOscilloscopio})
         app::centreCaption(b);
-    if (screen) {
-        const app::Placement p = app::placeWindow(workArea, size() + titleRoom);
-        if (p.maximise)
-            setWindowState(Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    if (screen)
+        app::placeOnWorkArea(this, workArea, titleRoom);
     // 8. State.
     m_lambdaInverted = m_data.IsLambdaInverted();
     m_lambdaReference = float(m_data.GetValue(5));

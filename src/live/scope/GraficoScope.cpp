@@ -4,6 +4,7 @@
 #include "app/FormFileControls.h"
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
+#include "app/WindowPlacement.h"
 #include "data/AppServices.h"
 #include "data/LiveFrame.h"
 #include "data/iodata.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -86,13 +86,7 @@ TFormGraficoScope::TFormGraficoScope(app::TFormMain &main, TStreamDati &data, co
     for (kit::TButtonImage *b : PanelControlli->findChildren<kit::TButtonImage *>())
         app::centreCaption(b);
     resize(app::scaledSize(QSize(1000, 700), zoom));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    app::placeOnPrimaryScreen(this);
     TranslateTexts();
     ResetMarkers();
     m_cursorX = -1;

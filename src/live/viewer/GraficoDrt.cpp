@@ -1,6 +1,7 @@
 #include "live/viewer/GraficoDrt.h"
 
 #include "app/MainLogic.h"
+#include "app/WindowPlacement.h"
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
@@ -71,13 +72,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget *owner, TStreamDati &data, const QStrin
     const int zoom = app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom));
     setFont(app::scaledFont(font(), zoom));
     resize(app::scaledSize(QSize(1000, 680), zoom));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
-        if (p.maximise)
-            setWindowState(Qt::WindowMaximized);
-        else
-            move(p.topLeft);
-    }
+    app::placeOnPrimaryScreen(this);
 
     // 2. Texts: the caption names the file up to its first point.
     const QString name = QFileInfo(fileName).fileName();
