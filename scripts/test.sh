@@ -19,6 +19,9 @@ else
   EXTRA=()
   TARGET=all
 fi
+# The libraries as unity builds (GW_UNITY): a from-scratch build reads Qt's headers far fewer
+# times (see CMakeLists.txt).
+EXTRA+=(-DGW_UNITY=ON)
 JOBS=$(nproc)
 # Let ccache share compilations between clones in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"

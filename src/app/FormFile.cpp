@@ -1,4 +1,5 @@
 #include "app/FormFile.h"
+#include "app/BusyCursor.h"
 
 #include "app/Edition.h"
 #include "app/FormAttesa.h"
@@ -153,14 +154,6 @@ bool captionLess(const QString &a, const QString &b)
 } // namespace configfile
 
 namespace {
-
-// The hourglass for the lifetime of the guard.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // The listed file's own name (with its extension as spelt on disk) in column 0; its write time
 // in column 1.

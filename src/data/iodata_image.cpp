@@ -1,6 +1,7 @@
 // TStreamDati: the generic accessors by parameter number, the name flag, the tick period, the
 // rpm-signal bits and the injector times.
 #include "data/iodata.h"
+#include "data/iodata_parts.h"
 
 #include "data/AppServices.h"
 #include "data/UnitRules.h"
@@ -11,8 +12,9 @@
 using paramdict::Entry;
 using paramdict::Rule;
 
+using iodata::kLambdaCodes;
+
 namespace {
-const int kLambdaCodes[6] = {2, 40, 25, 4, 136, 64};
 
 // The 16-bit numbers among those read fresh by GetValue.
 bool freshIsWide(const Entry &e) { return e.wide; }

@@ -1,5 +1,6 @@
 // TStreamDati: the K map and its companion maps, and the auto-calibration commands.
 #include "data/iodata.h"
+#include "data/iodata_parts.h"
 
 #include "data/AppServices.h"
 #include "data/Edition.h"
@@ -10,9 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
+using iodata::inRange;
+
 namespace {
 constexpr int kStride = 12;
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // Whether an element of descriptor d (8 or 16 bits, signed or not) holds v as it is.
 bool elementHolds(std::int32_t d, std::int64_t v)

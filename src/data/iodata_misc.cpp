@@ -1,15 +1,17 @@
 // TStreamDati: configuration name and file information; lambda probes and type; injection
 // sequence; sensor-type and capability bits.
 #include "data/iodata.h"
+#include "data/iodata_parts.h"
 
 #include "data/AppServices.h"
 
 #include <algorithm>
 #include <cmath>
 
+using iodata::inRange;
+using iodata::kLambdaCodes;
+
 namespace {
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-const int kLambdaCodes[6] = {2, 40, 25, 4, 136, 64};
 // Defaults by lambda type index, written to 5, 9, 8, 11, 10, 72, 71 in this order.
 const int kDefaultNumbers[7] = {5, 9, 8, 11, 10, 72, 71};
 const double kLambdaDefaults[6][7] = {{0.55, 0.3, 0.6, 0.3, 0.6, 0.1, 1.0}, {2.5, 2.0, 3.0, 2.0, 3.0, 0.0, 4.9},

@@ -1,6 +1,7 @@
 // TStreamDati: emission, lambda, level, cut-off and injector accessors; diagnosis entries and
 // temperature tables; pressure corrections and split fuel; the maintenance-service block.
 #include "data/iodata.h"
+#include "data/iodata_parts.h"
 
 #include "data/AppServices.h"
 #include "data/Edition.h"
@@ -9,8 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+using iodata::inRange;
+
 namespace {
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 const int kLevelCodes[13] = {129, 2, 133, 0, 6, 7, 136, 4, 131, 193, 66, 68, 195};
 const int kLevelDefaults[7][4] = {{199, 140, 93, 39}, {17, 44, 77, 100},  {190, 174, 148, 96}, {19, 36, 56, 69},
                                   {40, 64, 100, 137}, {51, 95, 140, 184}, {183, 163, 127, 43}};

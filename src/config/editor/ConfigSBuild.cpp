@@ -58,10 +58,6 @@ constexpr const char *kPageButtonCaptions[11] = {"CAMBIO",         "LAMBDA",    
                                                  "GAS/BENZINA",    "MODIFICA CARB.", "EMISSIONI",       "CORREZIONI",
                                                  "PARAM.TARATURA", "VARIATORE",      "AUTOCALIBRAZIONE"};
 // The page of each Tag.
-constexpr const char *kPageOfTag[11] = {"TabCambio",   "TabLambda",    "TabSensore",         "TabKCoefficienti",
-                                        "TabBenzina",  "TabAutoTar",   "TabEmissioni",       "TabCorrezioni",
-                                        "TabTaratura", "TabVariatore", "TabAutocalibrazione"};
-
 // Per container: its layout and the row being filled.
 struct Flow {
     QHBoxLayout *columns = nullptr; // the container's columns side by side

@@ -29,16 +29,12 @@ namespace config {
 
 namespace {
 
+using options::showNamed;
+
 bool ticked(QWidget *box)
 {
     auto *b = qobject_cast<QAbstractButton *>(box);
     return b && b->isChecked();
-}
-
-void showNamed(TFormConfig &e, const char *name, bool on)
-{
-    if (QWidget *w = e.control(name))
-        w->setVisible(on);
 }
 
 // Whole numbers rounded half to even.
@@ -51,6 +47,12 @@ constexpr QColor kPendingDefaultGrey(0xE3, 0xE3, 0xE3);
 } // namespace
 
 namespace options {
+
+void showNamed(TFormConfig &e, const char *name, bool on)
+{
+    if (QWidget *w = e.control(name))
+        w->setVisible(on);
+}
 
 void infoWhenTickedKeyOn(TFormConfig &e, QWidget *box)
 {

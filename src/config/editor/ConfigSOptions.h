@@ -8,6 +8,9 @@ namespace config {
 class TFormConfig;
 
 namespace options {
+// Shows or hides the editor's control of that name, if it has one.
+void showNamed(TFormConfig &e, const char *name, bool on);
+
 // Side effects (run after the write, and while Loading for the display part).
 void infoWhenTickedKeyOn(TFormConfig &e, QWidget *box);
 void lowGasTempShown(TFormConfig &e, QWidget *box);

@@ -1,6 +1,7 @@
 // The BENZINA page: idle and high-rpm petrol strategies, the changeover boxes, the injection
 // sequence advance and restore, and split fuel.
 #include "config/editor/ConfigS.h"
+#include "config/editor/ConfigSOptions.h"
 #include "config/rules/ReloadRules.h"
 
 #include "data/AppServices.h"
@@ -27,6 +28,8 @@ namespace config {
 
 namespace {
 
+using options::showNamed;
+
 constexpr int kNoInjector = 182;
 
 bool checkedNamed(const TFormConfig &e, const char *name)
@@ -45,12 +48,6 @@ void enableNamed(TFormConfig &e, const char *name, bool on)
 {
     if (QWidget *w = e.control(name))
         w->setEnabled(on);
-}
-
-void showNamed(TFormConfig &e, const char *name, bool on)
-{
-    if (QWidget *w = e.control(name))
-        w->setVisible(on);
 }
 
 // Ticks a radio button with its click handler running (the guard as it stands).

@@ -33,7 +33,6 @@
 
 namespace config {
 
-using reload::Kind;
 using reload::ReducerEdition;
 
 namespace {
@@ -122,7 +121,7 @@ ReducerEdition TFormConfig::reducerEdition() const
 
 // ---- the default reloads
 
-void TFormConfig::runDefaultReload(Kind kind)
+void TFormConfig::runDefaultReload(reload::Kind kind)
 {
     const reload::Steps steps = reload::stepsOf(kind);
     if (TimerDati)
@@ -134,7 +133,7 @@ void TFormConfig::runDefaultReload(Kind kind)
     std::unique_ptr<app::TFormAttesa> wait;
     if (steps.waitWindow) {
         wait = std::make_unique<app::TFormAttesa>(this);
-        wait->Animate->setResourceId(kind == Kind::ZeroMap ? app::TAnimate::kClipConnect
+        wait->Animate->setResourceId(kind == reload::Kind::ZeroMap ? app::TAnimate::kClipConnect
                                                            : app::TAnimate::kClipTransfer);
         wait->Animate->setActive(true);
         wait->setWindowTitle(text(43));
@@ -174,7 +173,7 @@ void TFormConfig::runDefaultReload(Kind kind)
         ApplyInjectorParams(edition::injParam(ShownInjectorType));
         wrote = true;
     }
-    if (kind == Kind::Injector && savedWord4 == -108 && savedWord5 == 542) {
+    if (kind == reload::Kind::Injector && savedWord4 == -108 && savedWord5 == 542) {
         m_data.SetPressureSensorCalibration(2, 100);
         m_data.SetPressureSensorCalibration(3, 500);
         m_data.SetPressureSensorCalibration(4, -108);
@@ -183,10 +182,10 @@ void TFormConfig::runDefaultReload(Kind kind)
         m_data.SetConfigFlag(CONFIG_FLAG_MAP_AVAILABLE, false);
         wrote = true;
     }
-    if (wrote && kind != Kind::MultiAir)
+    if (wrote && kind != reload::Kind::MultiAir)
         m_data.RestartEcu();
 
-    if (kind == Kind::ZeroMap) {
+    if (kind == reload::Kind::ZeroMap) {
         ComputeKMapCellBounds();
         ComputeKMapRange();
         LayoutHeaderGrid(ctl<kit::TDrawGrid>("DrawGridK"), control("PanelLabelMappa"), m_data.GetKMapCols() + 1,
@@ -203,7 +202,7 @@ void TFormConfig::runDefaultReload(Kind kind)
         if (steps.reducerLimits)
             refreshReducerLimits();
     }
-    if (kind == Kind::MultiAir)
+    if (kind == reload::Kind::MultiAir)
         m_data.RestartEcu();
 
     if (wait) {
@@ -212,7 +211,7 @@ void TFormConfig::runDefaultReload(Kind kind)
         activateWindow();
     }
     QGuiApplication::restoreOverrideCursor();
-    if (kind != Kind::ZeroMap)
+    if (kind != reload::Kind::ZeroMap)
         TabCambioShow();
     restartTimerDati();
 }
@@ -275,7 +274,7 @@ void TFormConfig::ComboCarburanteKeyPress(QChar key)
         return;
     }
     m_data.SetConfigFlag(CONFIG_FLAG_FUEL_CNG, index != 0);
-    runDefaultReload(Kind::Fuel);
+    runDefaultReload(reload::Kind::Fuel);
 }
 
 void TFormConfig::ComboFullGroupKeyPress(QChar key)
@@ -293,7 +292,7 @@ void TFormConfig::ComboFullGroupKeyPress(QChar key)
     }
     m_data.SetConfigFlag(CONFIG_FLAG_FULL_GROUP, mode == 2);
     m_data.SetConfigFlag(CONFIG_FLAG_SEQUENTIAL_MJ, mode == 1);
-    runDefaultReload(Kind::InjectionMode);
+    runDefaultReload(reload::Kind::InjectionMode);
 }
 
 void TFormConfig::ComboTipoIniettoreKeyPress(QChar key)
@@ -332,7 +331,7 @@ void TFormConfig::ComboTipoIniettoreKeyPress(QChar key)
 
     m_data.SetInjectorType(1, code);
     ShownInjectorType = m_data.GetInjectorType(1);
-    runDefaultReload(Kind::Injector);
+    runDefaultReload(reload::Kind::Injector);
 }
 
 void TFormConfig::CheckMultiAirClick()
@@ -348,7 +347,7 @@ void TFormConfig::CheckMultiAirClick()
     }
     m_data.SetFeatureFlag(OPTION_MULTIAIR, on);
     if (edition::has(edition::Feature::MultiAirEdition))
-        runDefaultReload(Kind::MultiAir);
+        runDefaultReload(reload::Kind::MultiAir);
     else
         m_data.RestartEcu();
 }
@@ -357,7 +356,7 @@ void TFormConfig::ButtonAzzeraMappaClick()
 {
     if (!askYesNo(643))
         return;
-    runDefaultReload(Kind::ZeroMap);
+    runDefaultReload(reload::Kind::ZeroMap);
 }
 
 // ---- the reducer

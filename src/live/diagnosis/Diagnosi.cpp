@@ -1,4 +1,5 @@
 #include "live/diagnosis/Diagnosi.h"
+#include "app/BusyCursor.h"
 
 #include "app/Edition.h"
 #include "app/FormFileControls.h"
@@ -36,6 +37,8 @@
 #include <QVBoxLayout>
 
 namespace live {
+
+using app::BusyCursor;
 
 using namespace diagnosi;
 
@@ -88,14 +91,6 @@ constexpr int kReconnectStepMs = 500;
 constexpr int kReconnectMs = 4000;
 constexpr int kDesignWidth = 990, kDesignHeight = 666;
 constexpr int kCodeRole = Qt::UserRole;
-
-// The hourglass for the lifetime of the guard.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // ---- the plain look's own pictures ----
 

@@ -1,6 +1,7 @@
 // TFormVisualizza: construction, showing, the 50 ms tick with the gauges, the fuel switch, the
 // oscilloscope button and closing.
 #include "live/liveview/visualizza.h"
+#include "app/BusyCursor.h"
 
 #include "app/Edition.h"
 #include "app/FormFileControls.h"
@@ -43,6 +44,8 @@
 #include <cmath>
 
 namespace live {
+
+using app::BusyCursor;
 
 using namespace visualizza;
 
@@ -94,14 +97,6 @@ constexpr int kTitleBarRoom = 32;
 const QColor kPlainSkin = app::skin::fromColorRef(0x261FE1);
 const QColor kGreen = app::skin::fromColorRef(0x008000);
 const QColor kGrey = app::skin::fromColorRef(0xCCCCCC);
-
-// The hourglass for the lifetime of the guard.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // A flag set for the lifetime of the guard.
 struct FlagGuard {

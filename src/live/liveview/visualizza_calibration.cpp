@@ -1,6 +1,7 @@
 // TFormVisualizza: the standard auto-calibration (start, the step of every tick, completion
 // and stops) and the start and end of the advanced one.
 #include "live/liveview/visualizza.h"
+#include "app/BusyCursor.h"
 
 #include "app/Edition.h"
 #include "app/FormMain.h"
@@ -19,6 +20,8 @@
 #include <array>
 
 namespace live {
+
+using app::BusyCursor;
 
 using namespace visualizza;
 
@@ -49,13 +52,6 @@ bool send(ProtocolObject &proto, int code, CommandBuffer &buf)
     }
     return proto.Command(code, buf.bytes.data(), &count, 2);
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // Marks a calibration sequence as running: ticks that arrive in its waits run no step.
 struct StepGuard {
