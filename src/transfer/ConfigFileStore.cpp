@@ -260,12 +260,10 @@ int ConfigFileStore::parseInteger(QStringView text)
 
 bool ConfigFileStore::QntxReadInteger(int *value, const QString &key, const QString &section) const
 {
-    if (!m_ini || !value)
+    QString text;
+    if (!value || !QntxReadString(&text, key, section, 0))
         return false;
-    const std::optional<QString> v = m_ini->value(section, key);
-    if (!v)
-        return false;
-    *value = parseInteger(*v);
+    *value = parseInteger(text);
     return true;
 }
 
