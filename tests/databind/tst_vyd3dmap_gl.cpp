@@ -1,6 +1,7 @@
 // The 3D map view drawn for real (virtual X display, Mesa's software OpenGL): the picture is
 // read back from the canvas and checked by its colours and where they lie.
 #include "DatabindFixture.h"
+#include "PinnedGlDriver.h"
 
 #include "databind/view/Vyd3DMap.h"
 
@@ -70,6 +71,7 @@ class TestVyd3DMapGl : public QObject {
 private slots:
     void initTestCase()
     {
+        testgl::pinSoftwareDriver();
         QVERIFY2(link.load(), "the stand-in protocol library does not load");
         link.fresh(false);
         // A known 3 x 3 corner of the K map, set through the bench; the row nearest the camera
