@@ -39,6 +39,9 @@ function(gw_add_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # The test program's own code is compiled without optimisation: that halves its compile time
+  # and costs a test nothing; the libraries it tests keep the build's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   # The helpers every test may use (the one test edition).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   gw_test_environment(_env)
