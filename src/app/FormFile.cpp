@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,6 +44,43 @@
 #include <utility>
 
 namespace app {
+
+namespace {
+
+// While it lives, the main window's requests to connect again wait: they are posted again, in
+// one request, when it goes.
+class HeldReconnect : public QObject {
+public:
+    explicit HeldReconnect(QObject *mainForm) : m_main(mainForm)
+    {
+        if (m_main)
+            m_main->installEventFilter(this);
+    }
+    ~HeldReconnect() override
+    {
+        if (!m_main)
+            return;
+        m_main->removeEventFilter(this);
+        if (m_held)
+            platform::postMessage(m_main, platform::WM_DATI_EVENT, 0, DATI_EVENT_RECONNECT);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != platform::winMessageEventType())
+            return false;
+        const auto *m = static_cast<platform::WinMessageEvent *>(e);
+        if (m->message != platform::WM_DATI_EVENT || m->lParam != DATI_EVENT_RECONNECT)
+            return false;
+        m_held = true;
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_main;
+    bool m_held = false;
+};
+
+} // namespace
 
 // ---- pure rules ----
 
@@ -55,6 +93,13 @@ QString savePath(const QString &folder, const QString &name, const QString &ext)
     const QString path = folder + name;
     const QString dotExt = QLatin1Char('.') + ext;
     return path.endsWith(dotExt, Qt::CaseInsensitive) ? path : path + dotExt;
+}
+
+bool nameStaysInFolder(const QString &name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c != QLatin1Char('.'); });
 }
 
 QString nameWithExtension(const QString &name, const QString &ext)
@@ -506,6 +551,12 @@ void TFormFile::SaveConfiguration()
     const QString name = EditName->text();
     if (name.isEmpty())
         return;
+    // The name becomes a file of the fuel folder and the ECU's configuration name: a path, or
+    // a name of dots only, is refused before anything is written or sent.
+    if (!configfile::nameStaysInFolder(name)) {
+        box(1221, platform::mb::IconError);
+        return;
+    }
     const QString listed = listedFileName(name);
     const QString path =
         listed.isEmpty() ? configfile::savePath(m_fuelFolder, name, m_configExt) : m_fuelFolder + listed;
@@ -569,6 +620,10 @@ void TFormFile::LoadConfiguration()
         bringMainToFront();
         return;
     }
+    // A load that began with the ECU connected is for the ECU: losing it on the way makes the
+    // ECU part-written, never an offline load.
+    const bool connectedAtStart = m_data.Proto().IsConnected();
+    bool partWritten = false;
     {
         BusyCursor busy;
         const bool loaded = m_data.LoadKeepingComparisonMaps([&] {
@@ -579,17 +634,27 @@ void TFormFile::LoadConfiguration()
         wait.close();
         // A file that did not load whole is not written into the ECU, nor given an ECU type.
         if (loaded) {
-            if (m_data.Proto().IsConnected()) {
+            if (m_data.PetrolMapWriteBackFailed()) {
+                partWritten = true;
+            } else if (m_data.Proto().IsConnected()) {
                 openWait(wait, TAnimate::kClipConnect, 43, 46);
-                m_transfer({.flags = transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR});
+                partWritten = !m_transfer({.flags = transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR});
+            } else if (connectedAtStart) {
+                partWritten = true;
             } else if (const int type = configfile::familyOfflineType(ComboEcuType->currentIndex())) {
                 m_data.InitOfflineImage(std::uint8_t(type));
             }
         }
         wait.close();
     }
+    if (partWritten) {
+        // The failed write asked the main window to connect again; its question comes after
+        // this box, which runs the event loop while it is up.
+        const HeldReconnect held(platform::forms::mainForm());
+        box(1220, platform::mb::IconWarning);
+    }
     bringMainToFront();
-    done(QDialog::Accepted);
+    done(partWritten ? QDialog::Rejected : QDialog::Accepted);
 }
 
 void TFormFile::ButtonSendClick()

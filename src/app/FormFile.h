@@ -45,6 +45,9 @@ namespace configfile {
 QString extension(const QByteArray &confExt);
 // Save: folder + name, with "." + ext appended unless the name already ends in it (any case).
 QString savePath(const QString &folder, const QString &name, const QString &ext);
+// Save: whether a typed name names a file of the folder: it holds no '/' or '\' and is
+// more than dots.
+bool nameStaysInFolder(const QString &name);
 // Load and send: the name with "." + ext appended unless it holds ext anywhere (any case).
 QString nameWithExtension(const QString &name, const QString &ext);
 // The separator that a locale's short date or time format puts after its first field, quotes

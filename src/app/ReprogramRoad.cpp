@@ -268,7 +268,7 @@ void reprogramEcu(const RoadContext &c)
         d.WriteSubCustomerCode(edition::subCliCode());
     d.ReadEcuIdentity();
     d.StartPolling();
-    transferRun(c, {.flags = transfer::XFER_TO_ECU});
+    const bool writtenBack = transferRun(c, {.flags = transfer::XFER_TO_ECU});
     if (c.updateServiceIcon)
         c.updateServiceIcon();
     if (seconds.ok)
@@ -276,6 +276,10 @@ void reprogramEcu(const RoadContext &c)
     wait.close();
     bringToFront(c);
     cursor.reset();
+    // The new firmware runs on its factory configuration or on part of the car's, while the
+    // image still holds the car's: said, so that it is written or saved.
+    if (!writtenBack)
+        box(c, text(c, 1222), platform::mb::Ok | platform::mb::IconWarning);
     p().InitLink();
 }
 

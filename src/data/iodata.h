@@ -310,8 +310,12 @@ public:
     // petrol map in the ECU's own timer ticks, so that a change of the tick period leaves it
     // unchanged), and KDiffMapDiffers / PetrolMapDiffers then say whether the loaded map differs
     // from the kept one (the petrol map compared in whole milliseconds). This happens whether
-    // load succeeded or not; the answer is load's.
+    // load succeeded or not; the answer is load's. The petrol map goes back cell by cell: the
+    // first cell that the connected ECU does not take ends its writes (a silent ECU would cost
+    // a timeout per cell), the image keeps the held values, and PetrolMapWriteBackFailed() is
+    // true until the next call.
     bool LoadKeepingComparisonMaps(const std::function<bool()> &load);
+    bool PetrolMapWriteBackFailed() const { return m_petrolWriteBackFailed; }
     // The comparison with a loaded file is over (at connect and disconnect): both flags clear.
     void ClearMapComparison();
     bool KDiffMapDiffers() const { return m_kDiffMapDiffers; }
@@ -340,7 +344,8 @@ public:
     // setter does; unlike it, the value does not depend on the tick period in force, so a cell
     // kept across a change of the tick period goes back unchanged.
     int GetPetrolMapCellRaw(int row, int col) const;
-    void SetPetrolMapCellRaw(int row, int col, int ticks);
+    // False when the cell is outside the map or the protocol object refused the write.
+    bool SetPetrolMapCellRaw(int row, int col, int ticks);
     void SetPetrolMapCellLocal(int row, int col, double ms);
     double GetPetrolMapCellLocal(int row, int col) const;
     int GetPetrolMapCount(int row, int col) const;
@@ -555,6 +560,7 @@ private:
     QTimer *TimerIO = nullptr;       // the link poll, 3000 ms, bound to TimerIOTimer
     bool m_kDiffMapDiffers = false;  // the K map loaded from a file differs from the kept one
     bool m_petrolMapDiffers = false; // the petrol map loaded from a file differs from the kept one
+    bool m_petrolWriteBackFailed = false; // the last load's petrol map did not all reach the ECU
     bool m_tickRunning = false;
     int m_editionCache = -1; // -1 not asked yet, else the answer for the oscilloscope and LEDs
     std::unique_ptr<LanguageFile> m_languageFile;

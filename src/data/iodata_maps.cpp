@@ -231,12 +231,18 @@ bool TStreamDati::LoadKeepingComparisonMaps(const std::function<bool()> &load)
                 m_kDiffMapDiffers = true;
         }
     m_petrolMapDiffers = false;
+    m_petrolWriteBackFailed = false;
     for (int r = 0; r < kPetrolRows; ++r)
         for (int c = 0; c < kPetrolCols; ++c) {
             const int fromLoadMs = int(GetPetrolMapCell(r, c));
             const size_t i = size_t(r * kStride + c);
             SetPetrolMapCellLocal(r, c, fromLoadMs);
-            SetPetrolMapCellRaw(r, c, keptTicks[i]);
+            if (m_petrolWriteBackFailed || !SetPetrolMapCellRaw(r, c, keptTicks[i])) {
+                // The ECU still holds the kept cell (the load wrote nothing into it).
+                Slot("PetrolMap")[r * kStride + c] = std::clamp(keptTicks[i], 0, 0xFFFF);
+                if (Proto().IsConnected())
+                    m_petrolWriteBackFailed = true;
+            }
             if (fromLoadMs != keptMs[i])
                 m_petrolMapDiffers = true;
         }
@@ -309,14 +315,16 @@ int TStreamDati::GetPetrolMapCellRaw(int row, int col) const
     return Slot("PetrolMap")[row * kStride + col];
 }
 
-void TStreamDati::SetPetrolMapCellRaw(int row, int col, int ticks)
+bool TStreamDati::SetPetrolMapCellRaw(int row, int col, int ticks)
 {
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))
-        return;
+        return false;
     const std::int32_t raw = std::clamp(ticks, 0, 0xFFFF);
-    if (Proto().WriteCell(SlotDesc("PetrolMap"), row, col, raw))
+    const bool written = Proto().WriteCell(SlotDesc("PetrolMap"), row, col, raw);
+    if (written)
         Slot("PetrolMap")[row * kStride + col] = raw;
     MarkChanged();
+    return written;
 }
 
 void TStreamDati::SetPetrolMapCellLocal(int row, int col, double ms)

@@ -641,6 +641,9 @@ void TransferEngine::injectorCheck(TransferRun &run)
         return;
     std::int32_t ecuValue = 0;
     run.readRow(run.slotDescriptor(Slot::TipoIniettoreSoftware), &ecuValue, 1);
+    // A read that failed says nothing about the ECU's injector: its 0 is no injector type to
+    // ask about, and an ECU that does not answer cannot take the configuration either.
+    run.checkRead();
     if (ecuValue == m_host.slot(Slot::TipoIniettoreSoftware)[1])
         return;
     const TransferMessages msg = m_host.messages();

@@ -17,6 +17,7 @@ private slots:
     void petrolMapCellInTicks();
     void comparisonMapsKeptAcrossALoad_data();
     void comparisonMapsKeptAcrossALoad();
+    void petrolWriteBackStopsAtTheFirstRefusal();
     void idleCorrectionShift();
     void adaptCells();
     void autocalCommands_data();
@@ -268,6 +269,37 @@ void TstDataMaps::petrolMapCellInTicks()
 // A load run by LoadKeepingComparisonMaps leaves the maps held before it in the ECU's maps and
 // the loaded ones as the comparison copies; the petrol map counts as changed by whole
 // milliseconds only.
+// The connected ECU refuses a cell of the kept petrol map: the write-back ends there (a silent
+// ECU would cost a timeout per cell), the image keeps the held map, which the ECU still has,
+// and the failure is told; the next load that goes through clears it.
+void TstDataMaps::petrolWriteBackStopsAtTheFirstRefusal()
+{
+    DataFixture f;
+    TStreamDati &dm = f.make();
+    dm.Slot("PetrolMap")[1 * 12 + 1] = 1000;
+    dm.Slot("PetrolMap")[5 * 12 + 3] = 1200;
+    const auto load = [&] {
+        dm.Slot("PetrolMap")[1 * 12 + 1] = 3000;
+        dm.Slot("PetrolMap")[5 * 12 + 3] = 3000;
+        return true;
+    };
+    f.ecu.refused.insert({204, 1});
+    QVERIFY(dm.LoadKeepingComparisonMaps(load));
+    QVERIFY(dm.PetrolMapWriteBackFailed());
+    int cellWrites = 0;
+    for (const auto &c : f.ecu.writes())
+        cellWrites += c.number == 204 ? 1 : 0;
+    QCOMPARE(cellWrites, 12 + 1); // row 0, then the first cell of row 1
+    QCOMPARE(dm.GetPetrolMapCellRaw(1, 1), 1000);
+    QCOMPARE(dm.GetPetrolMapCellRaw(5, 3), 1200);
+    QVERIFY(dm.PetrolMapDiffers());
+
+    f.ecu.refused.clear();
+    QVERIFY(dm.LoadKeepingComparisonMaps(load));
+    QVERIFY(!dm.PetrolMapWriteBackFailed());
+    QCOMPARE(f.ecu.mem(204)[5 * 12 + 3], 1200);
+}
+
 void TstDataMaps::comparisonMapsKeptAcrossALoad_data()
 {
     QTest::addColumn<int>("loadedK");

@@ -10,6 +10,7 @@
 #include "app/MainLogic.h"
 #include "app/Skin.h"
 #include "app/StreamDatiShell.h"
+#include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/KeyComboBox.h"
@@ -413,6 +414,59 @@ private slots:
         }
     }
 
+    // A typed name names a file of the fuel folder: one with '/' or '\' (a path, relative or
+    // absolute) or of dots only is refused at OK with a box, before the ECU is restarted or
+    // anything written; the dialog stays open and the link with it.
+    void savedNamesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file"); // in the fuel folder; empty: refused
+        QTest::newRow("plain") << "Golf"
+                               << "Golf.gca";
+        QTest::newRow("with the extension") << "Golf.gca"
+                                            << "Golf.gca";
+        QTest::newRow("parent folder") << "../x" << QString();
+        QTest::newRow("sub-folder") << "sub/x" << QString();
+        QTest::newRow("absolute path") << "<absolute>" << QString();
+        QTest::newRow("dots only") << ".." << QString();
+        QTest::newRow("backslash") << "a\\b" << QString();
+    }
+    void savedNamesStayInTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        if (name == QLatin1String("<absolute>"))
+            name = dataDir->filePath(QStringLiteral("abs"));
+        QVERIFY(fx->connectAndRead());
+        fx->dm->SetConfigName("Before");
+        auto f = open(TFormFile::ModeSave);
+        QVERIFY(QDir(f->fuelFolder()).mkdir(QStringLiteral("sub")));
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        fx->bench->clearJournal();
+        if (file.isEmpty())
+            fx->boxes.answer(platform::IdOk, fx->dm->Translator->GetText(1221));
+        f->EditName->setText(name);
+        f->ButtonOkClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.pending() == 0, qPrintable(fx->boxes.report()));
+        QVERIFY(fx->bench->linkState() == sim::LinkState::Open);
+        if (!file.isEmpty()) {
+            QVERIFY(QFileInfo::exists(f->fuelFolder() + file));
+            QCOMPARE(closed.count(), 1);
+            return;
+        }
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->boxes.last().flags, unsigned(platform::mb::IconError));
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(fx->writes().empty());
+        for (const sim::Call &c : fx->bench->journal())
+            QVERIFY2(c.op != sim::Op::Command, fx->bench->opName(c.op));
+        QCOMPARE(fx->dm->GetConfigName(), QByteArray("Before"));
+        QStringList written;
+        for (const QString &folder : {dataDir->path(), f->fuelFolder(), f->fuelFolder() + QStringLiteral("sub")})
+            written << QDir(folder).entryList({QStringLiteral("*.gca")}, QDir::Files);
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
+    }
+
     void saveOverExisting_data()
     {
         QTest::addColumn<int>("answer");
@@ -714,6 +768,74 @@ private slots:
         for (int n : fx->writtenNumbers())
             QCOMPARE(n, 204); // only the kept petrol map goes back
         QCOMPARE(closed.count(), 1);
+    }
+
+    // A load into the connected ECU that does not complete: an item refused, the link silent
+    // or closed at an exchange (in the kept petrol map's write-back, or in the write into the
+    // ECU), the restart refused, or the injector read failed. One box says the ECU may hold part
+    // of the file, before the main window's reconnection; no injector question, no offline
+    // image; the dialog closes rejected, and a silent ECU costs seconds, not a timeout per cell.
+    void partWrittenLoadIsSaid_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exchange"); // the link's fault before this exchange of the load
+        QTest::addColumn<bool>("reconnect"); // the write into the ECU failed: connect again
+        QTest::newRow("every write of 52 refused") << "refuse 52" << 0 << true;
+        QTest::newRow("silent at exchange 40") << "silent" << 40 << false;
+        QTest::newRow("silent at exchange 300") << "silent" << 300 << true;
+        QTest::newRow("closed at exchange 40") << "closed" << 40 << false;
+        QTest::newRow("closed at exchange 300") << "closed" << 300 << true;
+        QTest::newRow("restart refused") << "refuse restart" << 0 << true;
+        QTest::newRow("injector read failed") << "injector read" << 0 << true;
+    }
+    void partWrittenLoadIsSaid()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, exchange);
+        QFETCH(bool, reconnect);
+        QVERIFY(fx->connectAndRead());
+        saved(QStringLiteral("Car"));
+        auto f = open(TFormFile::ModeLoad);
+        f->ComboEcuType->setCurrentIndex(1); // an offline load would make the image type 56
+        const int ecuType = fx->dm->EcuInfo.ecuType;
+        if (fault == QLatin1String("refuse 52")) {
+            for (sim::Op op : {sim::Op::WriteParameter, sim::Op::WriteValue, sim::Op::WriteElement,
+                               sim::Op::WriteCell, sim::Op::WriteRow})
+                fx->bench->addFault({op, 52, -1, 0, -1, false, sim::status::Refused});
+        } else if (fault == QLatin1String("refuse restart")) {
+            fx->bench->addFault({sim::Op::Command, transfer::CMD_RESTART, -1, 0, -1, false, sim::status::Refused});
+        } else if (fault == QLatin1String("injector read")) {
+            fx->bench->addFault({sim::Op::ReadParameterRow, 148, -1, 0, -1, false, sim::status::Timeout});
+        }
+        int exchanges = 0;
+        fx->tap->before = [&](const ProtocolCall &call) {
+            if (call.kind == ProtocolCall::Other || ++exchanges != exchange)
+                return;
+            if (fault == QLatin1String("silent"))
+                fx->bench->loseLink(-1);
+            else
+                fx->bench->pullCable();
+        };
+        fx->mainForm.messages.clear();
+        bool reconnectAtBox = true;
+        fx->boxes.setOnShow([&](const platform::ScriptedMessageBoxes::Box &) {
+            QCoreApplication::processEvents(); // a modal box runs the event loop
+            reconnectAtBox = fx->mainForm.kinds().contains(DATI_EVENT_RECONNECT);
+        });
+        fx->boxes.answer(platform::IdOk, fx->dm->Translator->GetText(1220));
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        const quint32 start = fx->clock.tickCount();
+        f->ButtonOkClick();
+        const quint32 took = fx->clock.tickCount() - start;
+        fx->tap->before = nullptr;
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.last().text, fx->dm->Translator->GetText(1220));
+        QVERIFY(!reconnectAtBox);
+        QCOMPARE(fx->mainForm.kinds().count(DATI_EVENT_RECONNECT), reconnect ? 1 : 0);
+        QCOMPARE(int(fx->dm->EcuInfo.ecuType), ecuType);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(f->result(), int(QDialog::Rejected));
+        QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     }
 
     // The save dialog opens on the configuration's own name: the list's taking the focus

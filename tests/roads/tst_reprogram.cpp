@@ -6,6 +6,7 @@
 #include "transfer/EncryptedContainer.h"
 
 #include <QRandomGenerator>
+#include <string_view>
 
 using app::roads::connectEcu;
 using app::roads::reprogramEcu;
@@ -235,6 +236,70 @@ private slots:
         QCOMPARE(f.bench->notifyWindow(), static_cast<void *>(&f.owner));
         QVERIFY(f.dm->IsPolling());
         QCOMPARE(f.serviceIcons, icons + 1);
+        QVERIFY(f.waitsFreed());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The write-back of the car's configuration after a good flash is refused (the start
+    // command, the name's write, the restart): retried once it goes through; given up, a box
+    // says that the ECU may hold its factory configuration or part of the car's while the car's
+    // is in memory.
+    void failedWriteBackIsSaid_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("answer"); // to the retry question
+        QTest::addColumn<QByteArray>("ecuName"); // after the road
+        const int command = int(sim::Op::Command), write = int(sim::Op::WriteParameter);
+        QTest::newRow("start refused, retried") << command << transfer::CMD_INIT_LOAD_SAVE << int(platform::IdYes)
+                                                << QByteArray("BENCH CAR");
+        QTest::newRow("start refused, given up") << command << transfer::CMD_INIT_LOAD_SAVE << int(platform::IdNo)
+                                                 << QByteArray("FACTORY");
+        QTest::newRow("name refused, retried") << write << 52 << int(platform::IdYes) << QByteArray("BENCH CAR");
+        QTest::newRow("name refused, given up") << write << 52 << int(platform::IdNo) << QByteArray("FACTORY");
+        QTest::newRow("restart refused, retried") << command << transfer::CMD_RESTART << int(platform::IdYes)
+                                                  << QByteArray("BENCH CAR");
+        QTest::newRow("restart refused, given up") << command << transfer::CMD_RESTART << int(platform::IdNo)
+                                                   << QByteArray();
+    }
+    void failedWriteBackIsSaid()
+    {
+        QFETCH(int, op);
+        QFETCH(int, number);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, ecuName);
+        RoadFixture f("type55");
+        connectEcu(f.ctx);
+        QVERIFY(f.linkOpen());
+        f.dm->SetConfigName("BENCH CAR");
+        f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
+        // The fault stands from the flash on, once.
+        f.tap->before = [&](const ProtocolCall &call) {
+            if (call.op == std::string_view("ProgramFromMemory"))
+                for (sim::Op o : op == int(sim::Op::Command) ? std::initializer_list<sim::Op>{sim::Op::Command}
+                                                             : std::initializer_list<sim::Op>{
+                                                                   sim::Op::WriteParameter, sim::Op::WriteValue,
+                                                                   sim::Op::WriteElement, sim::Op::WriteRow})
+                    f.bench->addFault({o, number, -1, 0, 1, false, sim::status::Refused});
+        };
+        f.boxes.answer(answer, f.dm->MessRetray);
+        if (answer == platform::IdNo)
+            f.boxes.answer(platform::IdOk, app::roads::text(f.ctx, 1222));
+        reprogramEcu(f.ctx);
+        f.tap->before = nullptr;
+        QVERIFY2(f.boxes.unexpected().isEmpty() && f.boxes.pending() == 0, qPrintable(f.report()));
+        QCOMPARE(f.boxes.count(), answer == platform::IdNo ? 2 : 1);
+        if (answer == platform::IdNo) {
+            QCOMPARE(f.boxes.last().text, app::roads::text(f.ctx, 1222));
+            QCOMPARE(f.boxes.last().flags, platform::mb::Ok | platform::mb::IconWarning);
+        }
+        QCOMPARE(f.dm->GetConfigName(), QByteArray("BENCH CAR")); // the car's, in memory
+        if (!ecuName.isEmpty()) {
+            QByteArray name;
+            for (int i = 2; i < 30 && f.bench->peek(53, i) != 0; ++i)
+                name.append(char(f.bench->peek(53, i)));
+            QCOMPARE(name, ecuName);
+        }
         QVERIFY(f.waitsFreed());
         QVERIFY(!QGuiApplication::overrideCursor());
     }

@@ -87,6 +87,7 @@ namespace kit {
 class TButtonImage;
 class TDrawGrid;
 class TKeyComboBox;
+class TLinkMark;
 class TNumericEdit;
 class TPanelImage;
 } // namespace kit
@@ -450,6 +451,7 @@ public:
     kit::TPanelImage *PanelGeneral = nullptr;
     QStackedWidget *PageControl = nullptr;
     kit::TPanelImage *PanelBarra = nullptr;
+    kit::TLinkMark *LinkMark = nullptr; // over the status panel's LED row while the port is closed
     std::array<kit::TButtonImage *, 11> PageButtons{};
     kit::TButtonImage *ButtonCambio = nullptr, *ButtonLambda = nullptr, *ButtonSensori = nullptr,
                       *ButtonMappa = nullptr, *ButtonBenzina = nullptr, *ButtonModifica = nullptr,

@@ -16,6 +16,7 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Forms.h"
@@ -548,6 +549,7 @@ void TFormConfig::buildStatusBar()
     auto *petrol = ctl<TImage>("ImagePetrolFuel");
     connect(petrol, &TImage::mouseEntered, this, [this] { ImagePetrolFuelMouseEnter(); });
     connect(petrol, &TImage::mouseLeft, this, [this] { ImagePetrolFuelMouseLeave(); });
+    LinkMark = new kit::TLinkMark(control("PanelStato"));
 }
 
 void TFormConfig::buildMenusAndActions()

@@ -12,6 +12,7 @@
 #include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
 #include "kit/controls/DrawGrid.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/NumberText.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
@@ -71,6 +72,11 @@ void TFormConfig::TimerDatiTimer()
     const liveframe::Frame frame(m_data.GetPollBuffer(), m_data.PollSize, m_data.GetTickPeriod());
     ProtocolObject &proto = m_data.Proto();
     const bool leds = m_data.AreStatusLedsEnabled();
+    // While the port is closed an edit changes the image in memory only: the status panel says
+    // so over its LED row, which has no live frame to show then.
+    if (QWidget *stato = LinkMark->parentWidget())
+        LinkMark->setGeometry(px(4), px(54), qMax(0, stato->width() - px(8)), px(30));
+    LinkMark->Follow(proto.IsConnected(), text(30));
 
     // 2. Bytes 0 to 10.
     LiveRpm = frame.rpm();

@@ -15,10 +15,12 @@
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/PanelImage.h"
 #include "live/diagnosis/DiagnosiRules.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -424,6 +426,7 @@ void TFormDiagnosi::build()
     buildInjectorColumns();
 
     ButtonExit = placed<kit::TButtonImage>(area, "ButtonExit", {860, 620, 120, 36});
+    LinkMark = placed<kit::TLinkMark>(area, "LinkMark", {500, 620, 350, 36});
     ButtonExit->SetCaption(QStringLiteral("Esci"));
     for (QPushButton *b : {static_cast<QPushButton *>(ButtonAzzeraErrori),
                            static_cast<QPushButton *>(ButtonAzzeraTempi), static_cast<QPushButton *>(ButtonExit)})
@@ -894,7 +897,9 @@ void TFormDiagnosi::TimerTimer()
 {
     Timer->stop();
     ProtocolObject &proto = m_data.Proto();
-    if (proto.IsConnected()) {
+    const bool connected = proto.IsConnected();
+    LinkMark->Follow(connected, text(30));
+    if (connected) {
         platform::Clock &clock = platform::clock();
         proto.BeginReconnect();
         bool restored = proto.Connect();
@@ -904,6 +909,7 @@ void TFormDiagnosi::TimerTimer()
             restored = m_data.Proto().Connect();
         }
         m_data.Proto().EndReconnect();
+        LinkMark->Follow(restored, text(30));
         if (restored) {
             RefreshDiagnosis();
             // Times that stopped on failed reads (an ECU restarting) run again with the link.
@@ -940,14 +946,16 @@ void TFormDiagnosi::TimerTempiTimer()
     TimerTempi->stop();
     ProtocolObject &proto = m_data.Proto();
     bool anyRead = false;
+    bool connected = false;
     for (int packet : {4, 5}) {
         m_timeBuffer.fill(0xFF);
         m_timeLength = int(m_timeBuffer.size());
-        const bool connected = proto.IsConnected();
+        connected = proto.IsConnected();
         if (connected && proto.ReadPacket(packet, m_timeBuffer.data(), &m_timeLength))
             anyRead = true;
         showTimes(packet, m_timeBuffer.data(), connected);
     }
+    LinkMark->Follow(connected, text(30));
     // Both reads failed: the times stay as they are until the link check finds the link (or
     // the window is shown again).
     if (anyRead)
@@ -958,6 +966,12 @@ void TFormDiagnosi::TimerTempiTimer()
 
 void TFormDiagnosi::ButtonAzzeraErroriClick()
 {
+    // With the port closed the writes would land in the image only: the ECU keeps its errors,
+    // and so does the list.
+    if (!m_data.Proto().IsConnected()) {
+        platform::messageBoxes().show(this, text(1223), windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
+        return;
+    }
     for (int i = 0; i < 5; ++i) {
         m_data.SetErrorEntry(i, 1, 0);
         m_current[size_t(i)] = m_data.GetErrorEntry(i, 1);

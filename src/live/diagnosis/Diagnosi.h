@@ -30,6 +30,7 @@ class QTreeWidget;
 class TStreamDati;
 namespace kit {
 class TButtonImage;
+class TLinkMark;
 class TPanelImage;
 } // namespace kit
 
@@ -105,6 +106,7 @@ public:
     QTreeWidget *ListDiagnosi = nullptr;
     QComboBox *ComboAzione = nullptr;
     kit::TButtonImage *ButtonAzzeraErrori = nullptr, *ButtonAzzeraTempi = nullptr, *ButtonExit = nullptr;
+    kit::TLinkMark *LinkMark = nullptr; // beside Esci while the ECU's port is closed
     QCheckBox *CheckDiagnosi = nullptr, *CheckDiagnosis = nullptr;
     TImage *ImageDiagnosi = nullptr, *ImageTempoGas = nullptr, *ImageTempoBenzina = nullptr;
     TShape *ShapeTempi = nullptr, *ShapeDiagnosi = nullptr, *ShapeDiagnosiBenz = nullptr, *ShapeEsclusione = nullptr;

@@ -16,6 +16,7 @@
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/NumberText.h"
 #include "kit/controls/PanelImage.h"
 #include "live/liveview/visualizza_pictures.h"
@@ -487,6 +488,7 @@ void TFormVisualizza::build()
     ButtonOscilloscopio->hide();
     for (QPushButton *b : {ButtonAvvia, ButtonOscilloscopio, ButtonExit})
         b->setAutoDefault(false);
+    LinkMark = placed<kit::TLinkMark>(a, "LinkMark", {200, 740, 290, 34});
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -834,6 +836,7 @@ void TFormVisualizza::TimerTimer()
     // 1.
     Timer->stop();
     m_data.TimerIOTimer();
+    LinkMark->Follow(m_data.Proto().IsConnected(), text(30));
     ++m_counter;
     // 2-8.
     decodeFrame();

@@ -31,6 +31,7 @@ class QTimer;
 class TStreamDati;
 namespace kit {
 class TButtonImage;
+class TLinkMark;
 class TPanelImage;
 } // namespace kit
 
@@ -128,6 +129,7 @@ public:
     QProgressBar *ProgressBar = nullptr;
     QCheckBox *CheckCalibrazioneAvanzata = nullptr;
     kit::TButtonImage *ButtonAvvia = nullptr, *ButtonExit = nullptr, *ButtonOscilloscopio = nullptr;
+    kit::TLinkMark *LinkMark = nullptr; // beside the buttons while the ECU's port is closed
 
     QTimer *Timer = nullptr; // 50 ms, TimerTimer
     QMenuBar *MainMenu = nullptr;

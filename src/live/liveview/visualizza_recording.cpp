@@ -119,6 +119,10 @@ void TFormVisualizza::writeRecordingRow()
 {
     if (!m_recording || !m_writer.isOpen())
         return;
+    // A tick without a live frame (the link lost or closed) records nothing: its values are
+    // the last frame's or zeros, neither of them the engine's.
+    if (!m_data.PollRead)
+        return;
     acq::Row row;
     row.ms = std::int64_t(quint32(platform::clock().tickCount() - m_startTick));
     auto &v = row.v;

@@ -15,6 +15,7 @@
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/KeyComboBox.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
@@ -90,6 +91,36 @@ private slots:
         QVERIFY(data()->Proto().IsConnected());
         QCOMPARE(bench->peek(16, 0), held);
         QCOMPARE(data()->GetValue(16), 1250.0);
+    }
+
+    // The link lost while the editor is open: its status panel says the ECU is not connected
+    // (an edit now changes the image only), until the ECU answers again and is connected.
+    void notConnectedMarkWhileTheLinkIsLost()
+    {
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        ticks(e, 2);
+        auto *mark = e->findChild<kit::TLinkMark *>();
+        QVERIFY(mark);
+        QCOMPARE(mark->parentWidget(), e->control("PanelStato"));
+        QVERIFY(mark->isHidden());
+        bench->loseLink(-1);
+        boxes.answer(platform::IdOk, QStringLiteral(" 2."));
+        ticks(e, 2);
+        QVERIFY(!data()->Proto().IsConnected());
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(mark->text(), data()->Translator->GetText(30));
+        QVERIFY(e->control("PanelStato")->rect().contains(mark->geometry()));
+
+        bench->loseLink(0, 0);
+        if (data()->IsModified())
+            boxes.answer(platform::IdNo);
+        main()->ActionConnettiExecute();
+        QCoreApplication::processEvents();
+        QVERIFY(data()->Proto().IsConnected());
+        ticks(e, 2);
+        QVERIFY(mark->isHidden());
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
     }
 
     // The petrol icon switches the simulated ECU to gas, and the next ticks show the gas icon.

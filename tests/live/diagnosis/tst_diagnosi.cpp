@@ -9,6 +9,7 @@
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/PanelImage.h"
 #include "live/diagnosis/Diagnosi.h"
 #include "live/diagnosis/DiagnosiRules.h"
@@ -320,6 +321,36 @@ private slots:
         fx->bench->raiseError(5);
         w->RefreshDiagnosis();
         QCOMPARE(w->listedCodes(), QList<int>{5});
+    }
+
+    // With the port closed (the link lost) clearing writes nothing into the image or the ECU,
+    // does not restart the ECU, says the ECU is not connected and keeps the list.
+    void clearingErrorsWithThePortClosed()
+    {
+        QVERIFY(fx->connectAndRead());
+        fx->bench->raiseError(0);
+        fx->bench->raiseError(17);
+        fx->bench->poke(78, 0, 9);
+        auto w = open();
+        const QList<int> listed = w->listedCodes();
+        QCOMPARE(listed.size(), 2);
+        const std::array<int, 5> bytes = w->errorBytes();
+        const double starts = fx->dm->GetValue(78);
+        fx->bench->pullCable();
+        QVERIFY(!fx->tap->IsConnected());
+        fx->bench->clearJournal();
+        fx->boxes.answer(platform::IdOk, t(1223));
+        w->ButtonAzzeraErroriClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.last().text, t(1223));
+        QVERIFY(fx->writes().empty());
+        QCOMPARE(fx->commandCount(0x12), 0);
+        QCOMPARE(w->listedCodes(), listed);
+        QCOMPARE(w->errorBytes(), bytes);
+        QCOMPARE(fx->dm->GetValue(78), starts);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(fx->dm->GetErrorEntry(i, 1), bytes[size_t(i)]);
+        QCOMPARE(fx->bench->peek(78), 9);
     }
 
     void exclusionClick_data()
@@ -739,6 +770,27 @@ private slots:
         w->TimerTimer();
         QCOMPARE(fx->bench->journal().size(), size_t(1)); // IsConnected only
         QVERIFY(w->Timer->isActive());
+    }
+
+    // The link lost while the window is open: beside Esci it says the ECU is not connected,
+    // from the link check that finds it gone, until the ECU is connected again.
+    void notConnectedMarkWhileTheLinkIsLost()
+    {
+        QVERIFY(fx->connectAndRead());
+        auto w = open();
+        w->TimerTimer();
+        QVERIFY(w->LinkMark->isHidden());
+        fx->bench->loseLink(-1);
+        w->TimerTimer();
+        QVERIFY(!fx->tap->IsConnected());
+        QVERIFY(!w->LinkMark->isHidden());
+        QCOMPARE(w->LinkMark->text(), t(30));
+        w->TimerTempiTimer();
+        QVERIFY(!w->LinkMark->isHidden());
+        fx->bench->loseLink(0, 0);
+        QVERIFY(fx->connect());
+        w->TimerTimer();
+        QVERIFY(w->LinkMark->isHidden());
     }
 
     void levelGauge_data()

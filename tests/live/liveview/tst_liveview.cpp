@@ -6,6 +6,7 @@
 #include "data/LiveFrame.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/PanelImage.h"
 #include "live/acquisition/AcqFile.h"
 #include "live/liveview/visualizza_rules.h"
@@ -1094,6 +1095,62 @@ private slots:
         f.ticks(w, 40); // 2 s
         QCOMPARE(file.readAll().count('\n'), 40);
         QVERIFY(w->recording());
+    }
+
+    // The link lost while the window is open: beside the buttons it says the ECU is not
+    // connected, until the ECU is connected again.
+    void notConnectedMarkWhileTheLinkIsLost()
+    {
+        LiveViewFixture f;
+        TFormVisualizza *w = f.open(0);
+        f.ticks(w, 2);
+        QVERIFY(w->LinkMark->isHidden());
+        f.bench->loseLink(-1);
+        f.boxes.answer(platform::IdOk, QStringLiteral(" 2."));
+        f.ticks(w, 2);
+        QVERIFY(!f.tap->IsConnected());
+        QVERIFY(!w->LinkMark->isHidden());
+        QCOMPARE(w->LinkMark->text(), f.text(30));
+        f.bench->loseLink(0, 0);
+        QVERIFY(f.connect());
+        f.ticks(w, 1);
+        QVERIFY(w->LinkMark->isHidden());
+        QVERIFY(f.boxes.unexpected().isEmpty());
+    }
+
+    // The link is lost for 5 s while recording: the ticks without a live frame record no row,
+    // neither the last frame's values at the first lost tick nor zeros after it; the recording
+    // goes on once the link is back.
+    void noRowsWhileTheLinkIsLost()
+    {
+        LiveViewFixture f;
+        f.bench->setRpm(2500);
+        TFormVisualizza *w = f.open(0);
+        w->MenuCominciaDrt->trigger();
+        f.ticks(w, 40);
+        const std::int64_t lastBefore = std::int64_t(f.clock.tickCount());
+        f.bench->loseLink(-1);
+        f.boxes.answer(platform::IdOk, QStringLiteral(" 2."));
+        while (std::int64_t(f.clock.tickCount()) - lastBefore < 5000)
+            f.ticks(w, 1);
+        f.bench->loseLink(0, 0);
+        QVERIFY(f.connect());
+        const std::int64_t back = std::int64_t(f.clock.tickCount());
+        f.ticks(w, 40);
+        QVERIFY(w->recording());
+        QCOMPARE(f.boxes.count(), 1);
+        QVERIFY(f.boxes.unexpected().isEmpty());
+
+        QList<acq::Row> rows;
+        const acq::ReadResult r = acq::readFile(QFile::encodeName(w->temporaryFileName()).toStdString(),
+                                                acq::Form::Marker, true, [&](const acq::Row &row) { rows << row; });
+        QCOMPARE(int(r.error), int(acq::ReadError::None));
+        QCOMPARE(rows.size(), 80);
+        const std::int64_t start = lastBefore - rows[39].ms; // the tick count at the start
+        for (const acq::Row &row : rows) {
+            QVERIFY2(row.ms + start <= lastBefore || row.ms + start > back, qPrintable(QString::number(row.ms)));
+            QVERIFY(row.v[acq::Giri] > 0);
+        }
     }
 
     // The disk fills: before the header (nothing recorded: said, no empty file saved) or after

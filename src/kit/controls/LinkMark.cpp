@@ -1,0 +1,36 @@
+#include "kit/controls/LinkMark.h"
+
+namespace kit {
+
+TLinkMark::TLinkMark(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("LinkMark"));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    QPalette p = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::WindowText, QColor(0xE1, 0x1F, 0x26));
+    setPalette(p);
+    hide();
+}
+
+void TLinkMark::Follow(bool connected, const QString &text)
+{
+    if (connected) {
+        if (!isHidden())
+            hide();
+        return;
+    }
+    if (this->text() != text)
+        setText(text);
+    if (isHidden()) {
+        // Bold in the window's font of the moment (a zoom may have changed it).
+        QFont f = parentWidget() ? parentWidget()->font() : font();
+        f.setBold(true);
+        setFont(f);
+        raise();
+        show();
+    }
+}
+
+} // namespace kit
