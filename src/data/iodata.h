@@ -556,10 +556,10 @@ private:
     bool CheckCapability(int element, int mask) const;
     const int *SequencePattern() const;
 
-    bool Modified = false;           // the image differs from what was last saved or read
-    QTimer *TimerIO = nullptr;       // the link poll, 3000 ms, bound to TimerIOTimer
-    bool m_kDiffMapDiffers = false;  // the K map loaded from a file differs from the kept one
-    bool m_petrolMapDiffers = false; // the petrol map loaded from a file differs from the kept one
+    bool Modified = false;                // the image differs from what was last saved or read
+    QTimer *TimerIO = nullptr;            // the link poll, 3000 ms, bound to TimerIOTimer
+    bool m_kDiffMapDiffers = false;       // the K map loaded from a file differs from the kept one
+    bool m_petrolMapDiffers = false;      // the petrol map loaded from a file differs from the kept one
     bool m_petrolWriteBackFailed = false; // the last load's petrol map did not all reach the ECU
     bool m_tickRunning = false;
     int m_editionCache = -1; // -1 not asked yet, else the answer for the oscilloscope and LEDs

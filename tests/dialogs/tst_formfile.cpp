@@ -778,7 +778,7 @@ private slots:
     void partWrittenLoadIsSaid_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("exchange"); // the link's fault before this exchange of the load
+        QTest::addColumn<int>("exchange");   // the link's fault before this exchange of the load
         QTest::addColumn<bool>("reconnect"); // the write into the ECU failed: connect again
         QTest::newRow("every write of 52 refused") << "refuse 52" << 0 << true;
         QTest::newRow("silent at exchange 40") << "silent" << 40 << false;
@@ -799,8 +799,8 @@ private slots:
         f->ComboEcuType->setCurrentIndex(1); // an offline load would make the image type 56
         const int ecuType = fx->dm->EcuInfo.ecuType;
         if (fault == QLatin1String("refuse 52")) {
-            for (sim::Op op : {sim::Op::WriteParameter, sim::Op::WriteValue, sim::Op::WriteElement,
-                               sim::Op::WriteCell, sim::Op::WriteRow})
+            for (sim::Op op : {sim::Op::WriteParameter, sim::Op::WriteValue, sim::Op::WriteElement, sim::Op::WriteCell,
+                               sim::Op::WriteRow})
                 fx->bench->addFault({op, 52, -1, 0, -1, false, sim::status::Refused});
         } else if (fault == QLatin1String("refuse restart")) {
             fx->bench->addFault({sim::Op::Command, transfer::CMD_RESTART, -1, 0, -1, false, sim::status::Refused});

@@ -246,26 +246,20 @@ private slots:
     // is in memory.
     void failedWriteBackIsSaid_data()
     {
-        QTest::addColumn<int>("op");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<int>("answer"); // to the retry question
-        QTest::addColumn<QByteArray>("ecuName"); // after the road
-        const int command = int(sim::Op::Command), write = int(sim::Op::WriteParameter);
-        QTest::newRow("start refused, retried") << command << transfer::CMD_INIT_LOAD_SAVE << int(platform::IdYes)
-                                                << QByteArray("BENCH CAR");
-        QTest::newRow("start refused, given up") << command << transfer::CMD_INIT_LOAD_SAVE << int(platform::IdNo)
-                                                 << QByteArray("FACTORY");
-        QTest::newRow("name refused, retried") << write << 52 << int(platform::IdYes) << QByteArray("BENCH CAR");
-        QTest::newRow("name refused, given up") << write << 52 << int(platform::IdNo) << QByteArray("FACTORY");
-        QTest::newRow("restart refused, retried") << command << transfer::CMD_RESTART << int(platform::IdYes)
-                                                  << QByteArray("BENCH CAR");
-        QTest::newRow("restart refused, given up") << command << transfer::CMD_RESTART << int(platform::IdNo)
-                                                   << QByteArray();
+        QTest::addColumn<QString>("refused"); // from the flash on, once
+        QTest::addColumn<int>("answer");      // to the retry question
+        QTest::addColumn<QByteArray>("ecuName");
+        const int yes = platform::IdYes, no = platform::IdNo;
+        QTest::newRow("start refused, retried") << "start" << yes << QByteArray("BENCH CAR");
+        QTest::newRow("start refused, given up") << "start" << no << QByteArray("FACTORY");
+        QTest::newRow("name refused, retried") << "name" << yes << QByteArray("BENCH CAR");
+        QTest::newRow("name refused, given up") << "name" << no << QByteArray("FACTORY");
+        QTest::newRow("restart refused, retried") << "restart" << yes << QByteArray("BENCH CAR");
+        QTest::newRow("restart refused, given up") << "restart" << no << QByteArray(); // written, not restarted
     }
     void failedWriteBackIsSaid()
     {
-        QFETCH(int, op);
-        QFETCH(int, number);
+        QFETCH(QString, refused);
         QFETCH(int, answer);
         QFETCH(QByteArray, ecuName);
         RoadFixture f("type55");
@@ -273,14 +267,18 @@ private slots:
         QVERIFY(f.linkOpen());
         f.dm->SetConfigName("BENCH CAR");
         f.dialogs.answer(f.programmingFile(programmingText(fittingHeader())));
-        // The fault stands from the flash on, once.
+        std::vector<sim::Fault> faults;
+        if (refused == QLatin1String("name")) {
+            for (sim::Op op : {sim::Op::WriteParameter, sim::Op::WriteValue, sim::Op::WriteElement, sim::Op::WriteRow})
+                faults.push_back({op, 52, -1, 0, 1, false, sim::status::Refused});
+        } else {
+            const int code = refused == QLatin1String("start") ? transfer::CMD_INIT_LOAD_SAVE : transfer::CMD_RESTART;
+            faults.push_back({sim::Op::Command, code, -1, 0, 1, false, sim::status::Refused});
+        }
         f.tap->before = [&](const ProtocolCall &call) {
             if (call.op == std::string_view("ProgramFromMemory"))
-                for (sim::Op o : op == int(sim::Op::Command) ? std::initializer_list<sim::Op>{sim::Op::Command}
-                                                             : std::initializer_list<sim::Op>{
-                                                                   sim::Op::WriteParameter, sim::Op::WriteValue,
-                                                                   sim::Op::WriteElement, sim::Op::WriteRow})
-                    f.bench->addFault({o, number, -1, 0, 1, false, sim::status::Refused});
+                for (const sim::Fault &fault : faults)
+                    f.bench->addFault(fault);
         };
         f.boxes.answer(answer, f.dm->MessRetray);
         if (answer == platform::IdNo)
