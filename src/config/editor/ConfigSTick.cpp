@@ -75,7 +75,7 @@ void TFormConfig::TimerDatiTimer()
     // While the port is closed an edit changes the image in memory only: the status panel says
     // so over its LED row, which has no live frame to show then.
     if (QWidget *stato = LinkMark->parentWidget())
-        LinkMark->setGeometry(px(4), px(54), qMax(0, stato->width() - px(8)), px(30));
+        LinkMark->setGeometry(px(4), px(46), qMax(0, stato->width() - px(8)), px(38));
     LinkMark->Follow(proto.IsConnected(), text(30));
 
     // 2. Bytes 0 to 10.

@@ -7,6 +7,8 @@ TLinkMark::TLinkMark(QWidget *parent) : QLabel(parent)
     setObjectName(QStringLiteral("LinkMark"));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
+    // Opaque: it may stand over read-outs that have nothing to show while the port is closed.
+    setAutoFillBackground(true);
     QPalette p = palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(g, QPalette::WindowText, QColor(0xE1, 0x1F, 0x26));
