@@ -909,7 +909,7 @@ void TFormDiagnosi::TimerTimer()
             restored = m_data.Proto().Connect();
         }
         m_data.Proto().EndReconnect();
-        LinkMark->Follow(restored, text(30));
+        LinkMark->Follow(m_data.Proto().IsConnected(), text(30));
         if (restored) {
             RefreshDiagnosis();
             // Times that stopped on failed reads (an ECU restarting) run again with the link.
