@@ -584,6 +584,30 @@ private slots:
             QCOMPARE(int(w->store().size()), 5); // the recording still on the chart
     }
 
+    // The main window's closing closes the oscilloscope: No to its question keeps the recording
+    // and both windows open; Yes lets both go.
+    void closingTheProgramAsksAboutTheUnsavedRecording()
+    {
+        auto w = fx->scope();
+        fx->main->setScopeForm(w.get());
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 5);
+        w->StopAcquisition();
+        const QString tmp = w->temporaryFile();
+        fx->main->show();
+        fx->boxes.answer(platform::IdNo, t(1193));
+        QVERIFY(!fx->main->close());
+        QVERIFY(fx->main->isVisible() && w->isVisible());
+        QCOMPARE(fx->rows(tmp).size(), 5);
+        fx->boxes.answer(platform::IdYes, t(1193));
+        QVERIFY(fx->main->close());
+        QVERIFY(!w->isVisible());
+        QVERIFY(!QFile::exists(tmp));
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        fx->main->setScopeForm(nullptr);
+    }
+
     // A killed program loses no recorded row: the header is in the file before the first
     // tick, and every row as soon as its tick has run.
     void rowsReachTheFileWhileRecording()
