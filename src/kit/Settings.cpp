@@ -38,7 +38,8 @@ void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &te
     if (kept.isEmpty())
         return;
     platform::messageBoxes().show(owner, text(1194) + QLatin1Char('\n') + QDir::toNativeSeparators(kept),
-                                  QGuiApplication::applicationDisplayName(), platform::mb::Ok | platform::mb::IconError);
+                                  QGuiApplication::applicationDisplayName(),
+                                  platform::mb::Ok | platform::mb::IconError);
 }
 
 void declareDefaults(TVydRegistryData &store)

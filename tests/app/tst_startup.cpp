@@ -391,7 +391,8 @@ private slots:
         QTest::newRow("cut") << settings.left(settings.size() - 3);
         // Valid, but over 4 MB: the program's own settings take a few KB.
         QByteArray large = settings;
-        large.insert(large.size() - 2, ", \"Notes\": {\"t\": \"sz\", \"v\": \"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}");
+        large.insert(large.size() - 2,
+                     ", \"Notes\": {\"t\": \"sz\", \"v\": \"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}");
         QTest::newRow("too large") << large;
     }
     // A settings file that cannot be read is kept aside, the program starts on defaults, and

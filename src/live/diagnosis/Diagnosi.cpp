@@ -260,11 +260,11 @@ TFormDiagnosi::TFormDiagnosi(TStreamDati &data, app::TFormMain *main, QWidget *p
         applySkin();
     // The user's zoom, made smaller where the window with its frame would not fit the work area.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const int zoom = app::fittedZoom(
-        app::zoomFromSetting(m_data.VydRegistryData ? m_data.VydRegistryData->GetInteger(settings::Zoom)
-                                                    : app::kZoomDefault),
-        screen ? screen->availableGeometry().size() : QSize(),
-        QSize(kDesignWidth + app::kFrameSidesRoom, kDesignHeight + app::kTitleBarRoom));
+    const int zoom =
+        app::fittedZoom(app::zoomFromSetting(m_data.VydRegistryData ? m_data.VydRegistryData->GetInteger(settings::Zoom)
+                                                                    : app::kZoomDefault),
+                        screen ? screen->availableGeometry().size() : QSize(),
+                        QSize(kDesignWidth + app::kFrameSidesRoom, kDesignHeight + app::kTitleBarRoom));
     scaleContents(zoom);
     resize(app::scaledSize(QSize(kDesignWidth, kDesignHeight), zoom));
     for (kit::TButtonImage *b : {ButtonAzzeraErrori, ButtonAzzeraTempi, ButtonExit})
@@ -878,8 +878,8 @@ void TFormDiagnosi::showInjectorDetail(int code)
     for (int k = 0; k < ListDiagnosi->topLevelItemCount(); ++k) {
         QTreeWidgetItem *entry = ListDiagnosi->topLevelItem(k);
         if (entry->data(0, kCodeRole).toInt() == code) {
-            entry->setText(0, numbers ? errorText(code) + QStringLiteral(" (") + *numbers + QLatin1Char(')')
-                                      : errorText(code));
+            entry->setText(
+                0, numbers ? errorText(code) + QStringLiteral(" (") + *numbers + QLatin1Char(')') : errorText(code));
             return;
         }
     }

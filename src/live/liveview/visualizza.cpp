@@ -198,9 +198,9 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     const QRect workArea = screen ? screen->availableGeometry() : QRect();
     const int menuHeight = MainMenu->sizeHint().height();
     const QSize titleRoom(0, app::kTitleBarRoom);
-    const int zoom = app::fittedZoom(app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom)),
-                                     workArea.size(),
-                                     QSize(kDesignWidth + app::kFrameSidesRoom, kContentHeight + menuHeight) + titleRoom);
+    const int zoom =
+        app::fittedZoom(app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom)), workArea.size(),
+                        QSize(kDesignWidth + app::kFrameSidesRoom, kContentHeight + menuHeight) + titleRoom);
     scaleContents(zoom);
     // The menu bar's height at the zoomed font.
     resize(ContentArea->minimumSize() + QSize(0, MainMenu->sizeHint().height()));

@@ -326,9 +326,8 @@ private slots:
                 if (!viewer && k.form != Form::Marker)
                     continue; // the oscilloscope reads the marker form only
                 std::vector<Row> rows;
-                const ReadResult r =
-                    readFile(path.toStdString(), viewer ? Form::Plain : Form::Marker, !viewer,
-                             [&rows](const Row &row) { rows.push_back(row); });
+                const ReadResult r = readFile(path.toStdString(), viewer ? Form::Plain : Form::Marker, !viewer,
+                                              [&rows](const Row &row) { rows.push_back(row); });
                 QCOMPARE(int(r.error), int(ReadError::None));
                 QCOMPARE(int(rows.size()), 3);
                 if (viewer && k.form == Form::Marker)

@@ -259,7 +259,7 @@ private slots:
 
     void injectorDetailReadAgain_data()
     {
-        QTest::addColumn<int>("failures");    // reads of parameter 32 that time out, from the first
+        QTest::addColumn<int>("failures");     // reads of parameter 32 that time out, from the first
         QTest::addColumn<QStringList>("seen"); // error 0's entry at the opening and after each refresh
         const QString plain = QStringLiteral("%1"), numbers = QStringLiteral("%1 (1, 3)");
         QTest::newRow("read") << 0 << QStringList{numbers, numbers, numbers};
@@ -711,8 +711,8 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("op"); // of the write that fails; -1: none fails
         QTest::addColumn<int>("number");
-        QTest::addColumn<int>("skip");  // matching writes let through first
-        QTest::addColumn<int>("times"); // -1: every one
+        QTest::addColumn<int>("skip");    // matching writes let through first
+        QTest::addColumn<int>("times");   // -1: every one
         QTest::addColumn<int>("message"); // the text said after the action; 0: none
         const int parameter = int(sim::Op::WriteParameter), element = int(sim::Op::WriteElement),
                   cell = int(sim::Op::WriteCell), value = int(sim::Op::WriteValue);
@@ -725,7 +725,8 @@ private slots:
         QTest::newRow("clear errors: starts counter refused") << "clear" << value << 78 << 0 << -1 << 1191;
         QTest::newRow("exclusion") << "exclude" << -1 << 0 << 0 << 0 << 0;
         QTest::newRow("exclusion: refused") << "exclude" << value << 172 << 0 << 1 << 1192;
-        QTest::newRow("exclusion: mask unreadable") << "exclude" << int(sim::Op::ReadParameter) << 172 << 0 << 1 << 1192;
+        QTest::newRow("exclusion: mask unreadable")
+            << "exclude" << int(sim::Op::ReadParameter) << 172 << 0 << 1 << 1192;
     }
     // A write the ECU refuses is said after the action (the beep), once; the window shows what
     // the ECU holds; the self-diagnosis box writes no mask or action after a refused flag.

@@ -520,7 +520,8 @@ private slots:
         QFETCH(int, answer);
         QTemporaryDir dir;
         const QString loadable = dir.filePath("loadable.txt");
-        QVERIFY(scopetest::writeFile(loadable, "Ver. 4 1 real time data, x\r\nTEMPO\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t"));
+        QVERIFY(scopetest::writeFile(loadable,
+                                     "Ver. 4 1 real time data, x\r\nTEMPO\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t"));
         auto w = fx->scope();
         fx->livePoll();
         QString tmp, saved;
@@ -572,8 +573,8 @@ private slots:
         }
         if (!saved.isEmpty())
             QCOMPARE(fx->rows(saved).size(), 5);
-        const bool closing = action == QLatin1String("Esci") || action == QLatin1String("Escape")
-            || action == QLatin1String("close");
+        const bool closing =
+            action == QLatin1String("Esci") || action == QLatin1String("Escape") || action == QLatin1String("close");
         QCOMPARE(w->isVisible(), !(closing && goesOn));
         QCOMPARE(w->recording(), action == QLatin1String("Avvia") && goesOn);
         if (action == QLatin1String("Carica"))
