@@ -622,6 +622,8 @@ void TFormMain::OnFirstIdle()
 {
     m_firstIdlePending = false;
     repaint();
+    // A settings file that could not be read is said once, before anything else.
+    settings::reportUnreadableStore(this, [this](int n) { return m_data.text(n); });
     ActionConnetti->trigger();
     if (!m_data.isConnected())
         platform::messageBoxes().show(this, connectionWarning(m_data.text(34), m_data.text(35), m_data.text(36)),
@@ -645,10 +647,14 @@ void TFormMain::closeEvent(QCloseEvent *e)
         return;
     }
     // FormClose: the oscilloscope, a window of its own, goes with this one (its recording
-    // stopped first: a recording window refuses to close).
+    // stopped first: a recording window refuses to close). It asks before it discards a
+    // recording not saved yet; No keeps it open, and this window with it.
     if (m_scope && m_scope.widget()->isVisible()) {
         m_scope->StopRecording();
-        m_scope.widget()->close();
+        if (!m_scope.widget()->close()) {
+            e->ignore();
+            return;
+        }
     }
     m_data.setNotifyWindow(nullptr);
     if (m_data.isConnected())

@@ -29,6 +29,16 @@ QFont scaledFont(QFont f, int z)
     return f;
 }
 
+int fittedZoom(int zoom, QSize workArea, QSize design)
+{
+    if (design.width() <= 0 || design.height() <= 0 || workArea.isEmpty())
+        return zoom;
+    // In whole numbers: no rounding takes a window that fits exactly one pixel over.
+    const long long across = 100LL * workArea.width() / design.width();
+    const long long down = 100LL * workArea.height() / design.height();
+    return int(std::max(1LL, std::min({(long long)zoom, across, down})));
+}
+
 Placement placeWindow(const QRect &workArea, QSize window)
 {
     Placement p;

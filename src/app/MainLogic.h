@@ -31,6 +31,16 @@ QSize scaledSize(QSize s, int z);
 // A font whose size is multiplied by z / 100 (a pixel-sized font keeps at least one pixel).
 QFont scaledFont(QFont f, int z);
 
+// The room a top-level window's frame takes beyond its size, before the window is shown and
+// its frame is known: the title bar above it, the borders at its sides (both together).
+constexpr int kTitleBarRoom = 32;
+constexpr int kFrameSidesRoom = 8;
+// The zoom a window is built with so that it fits the work area: zoom x fit, fit = min(1,
+// work area / (design x zoom / 100)) in each direction (design: the window's outer size at
+// zoom 100), that is the smallest of the zoom and 100 x work area / design in each direction;
+// at least 1. Without a work area or a design size: the zoom.
+int fittedZoom(int zoom, QSize workArea, QSize design);
+
 // Where a zoomed window goes: centred in the work area when that area is wider than 1024 and
 // taller than 745 pixels and the window fits inside it, else maximised.
 struct Placement {

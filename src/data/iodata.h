@@ -284,7 +284,9 @@ public:
 
     // ---- configuration flags and option bits ----
     int GetConfigFlag(int n) const;
-    void SetConfigFlag(int n, bool value);
+    // True once the ECU took the flags word (the image then holds it); false when the write
+    // failed or the flag has no bit in this layout (nothing changed).
+    bool SetConfigFlag(int n, bool value);
     int GetFeatureFlag(int n) const;
     void SetFeatureFlag(int n, bool value);
 
@@ -416,9 +418,11 @@ public:
 
     // ---- diagnosis entries and temperature tables ----
     int GetErrorEntry(int index, int bank);
-    void SetErrorEntry(int index, int bank, int value);
+    // The setters: true once the ECU took the value (the image then holds it); false when the
+    // write failed or the place is outside the table (nothing changed).
+    bool SetErrorEntry(int index, int bank, int value);
     int GetDiagnosisCell(int row, int col) const;
-    void SetDiagnosisCell(int row, int col, int value);
+    bool SetDiagnosisCell(int row, int col, int value);
     double GetTempThreshold(int i) const;
     void SetTempThreshold(int i, double degC);
     double GetReducerTempLimit(int i) const;
@@ -547,11 +551,11 @@ private:
     double ElementValue(const paramdict::Entry &e, int i, std::int32_t raw) const;
     void MarkChanged(); // SetModified, then the name flag cleared when set
     // Sets or clears one bit of a two-word flag slot in the ECU; the image takes the words, and
-    // MarkChanged runs, once the write succeeded.
-    void WriteSlotBit(const char *slot, int word, int bit, bool value);
+    // MarkChanged runs, once the write succeeded (true).
+    bool WriteSlotBit(const char *slot, int word, int bit, bool value);
     // Writes element i of a slot's parameter; the image keeps it, and the name flag is cleared,
-    // once the write succeeded.
-    void WriteSlotElement(const char *slot, int i, std::int32_t raw);
+    // once the write succeeded (true).
+    bool WriteSlotElement(const char *slot, int i, std::int32_t raw);
     void ClearNameFlagIfSet();
     bool CheckCapability(int element, int mask) const;
     const int *SequencePattern() const;

@@ -33,7 +33,7 @@ int TStreamDati::GetConfigFlag(int n) const
     return (Slot("ConfigFlags")[b.word] >> b.bit) & 1;
 }
 
-void TStreamDati::WriteSlotBit(const char *slot, int word, int bit, bool value)
+bool TStreamDati::WriteSlotBit(const char *slot, int word, int bit, bool value)
 {
     std::int32_t *words = Slot(slot);
     std::int32_t copy[2] = {words[0], words[1]};
@@ -42,20 +42,21 @@ void TStreamDati::WriteSlotBit(const char *slot, int word, int bit, bool value)
     else
         copy[word] &= ~(1 << bit);
     if (!Proto().WriteParameter(WholeSlotDesc(slot), copy))
-        return;
+        return false;
     MarkChanged();
     words[0] = copy[0];
     words[1] = copy[1];
+    return true;
 }
 
-void TStreamDati::SetConfigFlag(int n, bool value)
+bool TStreamDati::SetConfigFlag(int n, bool value)
 {
     const Bit b = configBit(n, UseExtendedLayout);
     if (b.word < 0)
-        return;
+        return false;
     if (n == 1)
         PostDatiEvent(DATI_EVENT_FUEL, std::uintptr_t(GetConfigFlag(1)));
-    WriteSlotBit("ConfigFlags", b.word, b.bit, value);
+    return WriteSlotBit("ConfigFlags", b.word, b.bit, value);
 }
 
 int TStreamDati::GetFeatureFlag(int n) const

@@ -18,12 +18,13 @@ const int kLevelDefaults[7][4] = {{199, 140, 93, 39}, {17, 44, 77, 100},  {190, 
                                   {40, 64, 100, 137}, {51, 95, 140, 184}, {183, 163, 127, 43}};
 } // namespace
 
-void TStreamDati::WriteSlotElement(const char *slot, int i, std::int32_t raw)
+bool TStreamDati::WriteSlotElement(const char *slot, int i, std::int32_t raw)
 {
     if (!Proto().WriteElement(SlotDesc(slot), i, raw))
-        return;
+        return false;
     Slot(slot)[i] = raw;
     ClearNameFlagIfSet();
+    return true;
 }
 
 // ---- emission, lambda, level, cut-off, injectors ----
@@ -291,13 +292,13 @@ int TStreamDati::GetErrorEntry(int index, int bank)
     return bank == 2 ? Slot("Abilitazione")[index] : 0;
 }
 
-void TStreamDati::SetErrorEntry(int index, int bank, int value)
+bool TStreamDati::SetErrorEntry(int index, int bank, int value)
 {
     SetModified();
     if (!inRange(index, 0, 4) || (bank != 1 && bank != 2))
-        return;
+        return false;
     const char *slot = bank == 1 ? "ErrorFlags" : "Abilitazione";
-    WriteSlotElement(slot, index, value);
+    return WriteSlotElement(slot, index, value);
 }
 
 int TStreamDati::GetDiagnosisCell(int row, int col) const
@@ -305,15 +306,16 @@ int TStreamDati::GetDiagnosisCell(int row, int col) const
     return (inRange(row, 0, 2) && inRange(col, 0, 2)) ? Slot("Azione")[row * 3 + col] : 0;
 }
 
-void TStreamDati::SetDiagnosisCell(int row, int col, int value)
+bool TStreamDati::SetDiagnosisCell(int row, int col, int value)
 {
     SetModified();
     if (!inRange(row, 0, 2) || !inRange(col, 0, 2))
-        return;
+        return false;
     if (!Proto().WriteCell(SlotDesc("Azione"), row, col, value))
-        return;
+        return false;
     Slot("Azione")[row * 3 + col] = value;
     ClearNameFlagIfSet();
+    return true;
 }
 
 namespace {

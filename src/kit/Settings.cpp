@@ -32,6 +32,16 @@ void reportWriteFailure(const std::function<QString(int)> &text)
 
 void resetWriteFailureReport() { g_failureShown = false; }
 
+void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &text)
+{
+    const QString kept = platform::registry().takeUnreadableNotice();
+    if (kept.isEmpty())
+        return;
+    platform::messageBoxes().show(owner, text(1194) + QLatin1Char('\n') + QDir::toNativeSeparators(kept),
+                                  QGuiApplication::applicationDisplayName(),
+                                  platform::mb::Ok | platform::mb::IconError);
+}
+
 void declareDefaults(TVydRegistryData &store)
 {
     const QString quotes = QStringLiteral("=\"\"");

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QWidget;
 class TVydRegistryData;
 
 namespace settings {
@@ -37,6 +38,11 @@ inline constexpr QLatin1StringView SoftwareChoiceValue{"CurrSoftware"};
 void reportWriteFailure(const std::function<QString(int)> &text);
 // Tests: the next failure shows its box again.
 void resetWriteFailureReport();
+
+// A settings file that could not be read at start-up (the store set it aside and the program
+// runs on defaults): one error box, text 1194 and the file it was kept as. Nothing when the
+// store was read, or has said it already.
+void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &text);
 
 // Fills the store's lists with the declared settings and defaults, in list order:
 // MainPath and LanguageName hold two double quotes (as declared), ComPort 0, Language 0,

@@ -16,6 +16,7 @@
 #include <QtDebug>
 
 #include <limits>
+#include <utility>
 
 #ifndef GW_VERSION_TEXT
 #define GW_VERSION_TEXT "1.0.0.0"
@@ -156,15 +157,26 @@ void FileRegistry::loadFile()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = f.readAll();
+    // Far larger than the program's own store: not read (it would take a minute, and be
+    // written again at every save).
+    const bool tooLarge = f.size() > kMaxFileBytes;
+    const QByteArray bytes = tooLarge ? QByteArray() : f.readAll();
+    f.close();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     // Valid JSON that is not an object ("[1,2,3]") holds no settings either.
-    if ((error.error != QJsonParseError::NoError || !doc.isObject()) && !bytes.trimmed().isEmpty()) {
-        // An unreadable store starts afresh, but its old contents are kept beside it.
-        qWarning().noquote() << "settings store unreadable, kept as" << m_path + QStringLiteral(".corrupt");
-        QFile::remove(m_path + QStringLiteral(".corrupt"));
-        QFile::copy(m_path, m_path + QStringLiteral(".corrupt"));
+    if (tooLarge || ((error.error != QJsonParseError::NoError || !doc.isObject()) && !bytes.trimmed().isEmpty())) {
+        // An unreadable store starts afresh, but its old contents are kept beside it: moved
+        // (no room needed), or copied where it cannot be moved.
+        const QString kept = m_path + QStringLiteral(".corrupt");
+        QFile::remove(kept);
+        if (QFile::rename(m_path, kept) || QFile::copy(m_path, kept)) {
+            qWarning().noquote() << "settings store unreadable, kept as" << kept;
+            m_unreadableNotice = kept;
+        } else {
+            qWarning().noquote() << "settings store unreadable, and it cannot be kept as" << kept;
+        }
+        return;
     }
     const QJsonObject root = doc.object();
     for (auto k = root.begin(); k != root.end(); ++k) {
@@ -188,6 +200,12 @@ void FileRegistry::loadFile()
             m_tree.setValue(k.key(), v.key(), val);
         }
     }
+}
+
+QString FileRegistry::takeUnreadableNotice()
+{
+    loadFile();
+    return std::exchange(m_unreadableNotice, QString());
 }
 
 bool FileRegistry::saveFile()

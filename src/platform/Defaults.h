@@ -66,7 +66,9 @@ public:
 };
 
 // Registry kept in one file (default: <XDG config>/gasworkshop/registry.json), written
-// atomically after every change.
+// atomically after every change. A file that holds no settings object, or is larger than
+// kMaxFileBytes, is moved aside to "<file>.corrupt" (replacing an older one) at the first
+// reading, and the store starts empty.
 class FileRegistry : public Registry {
 public:
     FileRegistry();
@@ -79,6 +81,9 @@ public:
     bool writeDword(const QString &key, const QString &name, quint32 value) override;
     QString filePath() const { return m_path; }
     QString location() const override { return m_path; }
+    QString takeUnreadableNotice() override;
+    // A store larger than this is not read: the program's own takes a few KB.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
 private:
     void loadFile();
@@ -88,6 +93,7 @@ private:
     bool commit(Change change);
     QString m_path;
     bool m_loaded = false;
+    QString m_unreadableNotice; // the file an unreadable store was kept as, until taken
     RegistryTree m_tree;
 };
 

@@ -35,6 +35,10 @@ public:
     // The file that holds the store, for messages and the start-up leftovers; empty when
     // the store is not a file.
     virtual QString location() const { return QString(); }
+    // When the store found at its first reading could not be read (and was set aside, the
+    // program starting on defaults): the file it was kept as, given once; afterwards, and for
+    // a store that was read, empty.
+    virtual QString takeUnreadableNotice() { return QString(); }
 };
 
 } // namespace platform

@@ -382,6 +382,57 @@ private slots:
         QVERIFY(!s.mainForm()->ActionConnetti->isEnabled());
     }
 
+    void unreadableSettingsSaidOnce_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        const QByteArray settings = "{\"Software\\\\GasWorkshop\": {\"Zoom\": {\"t\": \"dword\", \"v\": 150}}}";
+        QTest::newRow("not JSON") << QByteArray("Zoom=150\n");
+        QTest::newRow("not an object") << QByteArray("[150]");
+        QTest::newRow("cut") << settings.left(settings.size() - 3);
+        // Valid, but over 4 MB: the program's own settings take a few KB.
+        QByteArray large = settings;
+        large.insert(large.size() - 2,
+                     ", \"Notes\": {\"t\": \"sz\", \"v\": \"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}");
+        QTest::newRow("too large") << large;
+    }
+    // A settings file that cannot be read is kept aside, the program starts on defaults, and
+    // says so once, after the main window shows; the next start finds fresh settings, and
+    // says nothing.
+    void unreadableSettingsSaidOnce()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(contents), contents.size());
+        }
+        for (int run = 0; run < 2; ++run) {
+            platform::FileRegistry fileRegistry(path);
+            platform::ScopedService<platform::Registry> useFileRegistry(&fileRegistry);
+            Startup s;
+            s.setUpperWindows(fakeUpperWindows());
+            QVERIFY(s.start());
+            QCOMPARE(s.data()->VydRegistryData->GetInteger(QStringLiteral("Zoom")), 100);
+            QCOMPARE(boxes.count(), run); // nothing before the main window shows
+            const QString said = s.data()->Translator->GetText(1194);
+            QVERIFY(!said.isEmpty());
+            if (run == 0)
+                boxes.answer(platform::IdOk, said);
+            s.mainForm()->show();
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+            QVERIFY2(boxes.count() == 1, qPrintable(boxes.report()));
+            QVERIFY(boxes.unexpected().isEmpty());
+            QVERIFY(boxes.last().text.endsWith(QDir::toNativeSeparators(path + QStringLiteral(".corrupt"))));
+            QVERIFY(s.data()->Proto().IsConnected()); // and the program goes on
+        }
+        QFile kept(path + QStringLiteral(".corrupt"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), contents);
+    }
+
     void dataModuleTransfersThroughTheInstalledEngine()
     {
         // A program version longer than the file information block's 20-byte field.

@@ -11,7 +11,8 @@
 //
 // Writer: begin (temporary name, header, column names), one row per sample, end. Numbers are
 // written whatever the locale: integers in signed decimal, decimals with six decimals and a
-// point.
+// point. Every field has a limit (below); a value beyond it is written as the limit, so that
+// a row of any variant stays within the 255 characters the reader takes.
 // Reader: streaming, line by line (CR, LF or CR LF), never more than one line in memory;
 // every accepted row goes to a sink; the first failure stops the reading and is reported.
 // The reader is outside input (recordings arrive by e-mail): lines over 255 characters are
@@ -142,12 +143,22 @@ bool parseDecimal(std::string_view token, double &out);
 
 // ---- writing ----
 
+// The fields' limits: TEMPO within -kTempoLimitLow .. kTempoLimitHigh ms (115 days), the
+// integer columns within +-kIntegerLimit, the decimal columns within +-kDecimalLimit; a value
+// that is not a number is written as 0. A variant-8 row of the marker form with a closing TAB
+// then takes at most 245 characters.
+constexpr std::int64_t kTempoLimitLow = 999'999'999;
+constexpr std::int64_t kTempoLimitHigh = 9'999'999'999;
+constexpr double kIntegerLimit = 99'999;
+constexpr double kDecimalLimit = 9'999.999999;
+
 // The header line (with its CR LF) and the column-name line, as 8-bit text.
 std::string headerText(Form form, int variant, const QDateTime &start);
 std::string columnNames(Form form, int variant);
 // CR LF and the fields of one row of the variant. closingTab: each field is followed by a
 // TAB (the oscilloscope); otherwise the fields are separated by one TAB and only the marker
 // form's row ends with one (the live view). LAMBDA and LAMBDA2 are cut to two decimals.
+// Values beyond their field's limit are written as the limit.
 std::string rowText(Form form, int variant, const Row &row, bool closingTab);
 // Appends a decimal in fixed notation with six decimals and a point, whatever the locale.
 void appendDecimal(std::string &out, double value);

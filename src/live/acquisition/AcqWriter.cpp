@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -45,6 +46,9 @@ void appendInteger(std::string &out, std::int64_t v)
 
 // Cut (not rounded) to two decimals: the integer part of value x 100, x 0.01.
 double cut2(double v) { return std::trunc(v * 100.0) * 0.01; }
+
+// A value within +-limit; one that is not a number is 0.
+double withinLimit(double v, double limit) { return std::isnan(v) ? 0.0 : std::clamp(v, -limit, limit); }
 
 } // namespace
 
@@ -90,17 +94,18 @@ std::string rowText(Form form, int variant, const Row &row, bool closingTab)
     std::string out;
     out.reserve(256);
     out += "\r\n";
-    appendInteger(out, row.ms);
+    appendInteger(out, std::clamp(row.ms, -kTempoLimitLow, kTempoLimitHigh));
     for (Col c : layout(form, variant)) {
         out += '\t';
+        const double v = row.v[std::size_t(c)];
         if (c >= MarkerCol)
             appendInteger(out, row.marker[std::size_t(c - MarkerCol)] ? 100 : 0);
         else if (isIntegerCol(c))
-            appendInteger(out, std::llround(row.v[std::size_t(c)]));
+            appendInteger(out, std::llround(withinLimit(v, kIntegerLimit)));
         else if (c == Lambda || c == Lambda2)
-            appendDecimal(out, cut2(row.v[std::size_t(c)]));
+            appendDecimal(out, cut2(withinLimit(v, kDecimalLimit)));
         else
-            appendDecimal(out, row.v[std::size_t(c)]);
+            appendDecimal(out, withinLimit(v, kDecimalLimit));
     }
     if (closingTab || form == Form::Marker)
         out += '\t';

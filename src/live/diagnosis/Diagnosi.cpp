@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
@@ -258,8 +259,13 @@ TFormDiagnosi::TFormDiagnosi(TStreamDati &data, app::TFormMain *main, QWidget *p
     applyPlainPictures();
     if (app::edition::skinned())
         applySkin();
-    const int zoom = app::zoomFromSetting(m_data.VydRegistryData ? m_data.VydRegistryData->GetInteger(settings::Zoom)
-                                                                 : app::kZoomDefault);
+    // The user's zoom, made smaller where the window with its frame would not fit the work area.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int zoom =
+        app::fittedZoom(app::zoomFromSetting(m_data.VydRegistryData ? m_data.VydRegistryData->GetInteger(settings::Zoom)
+                                                                    : app::kZoomDefault),
+                        screen ? screen->availableGeometry().size() : QSize(),
+                        QSize(kDesignWidth + app::kFrameSidesRoom, kDesignHeight + app::kTitleBarRoom));
     scaleContents(zoom);
     resize(app::scaledSize(QSize(kDesignWidth, kDesignHeight), zoom));
     for (kit::TButtonImage *b : {ButtonAzzeraErrori, ButtonAzzeraTempi, ButtonExit})
@@ -595,6 +601,11 @@ void TFormDiagnosi::applySkin()
 
 QString TFormDiagnosi::text(int n) const { return m_data.Translator ? m_data.Translator->GetText(n) : QString(); }
 
+void TFormDiagnosi::sayRefused(const QString &message)
+{
+    platform::messageBoxes().show(this, message, windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
+}
+
 int TFormDiagnosi::ecuType() const { return m_data.EcuInfo.ecuType; }
 
 int TFormDiagnosi::gasExclusionParameter() const { return m_data.UseExtendedLayout ? 178 : 172; }
@@ -828,6 +839,8 @@ void TFormDiagnosi::refreshErrors()
                     entry = ListDiagnosi->topLevelItem(k);
             if (!(byte & (1 << b))) {
                 delete entry;
+                if (code < 2)
+                    m_detailNumbers[size_t(code)].reset();
             } else if (!entry) {
                 entry = new QTreeWidgetItem;
                 entry->setText(0, errorText(code));
@@ -836,25 +849,39 @@ void TFormDiagnosi::refreshErrors()
                 ListDiagnosi->insertTopLevelItem(0, entry);
             }
         }
-        if (i == 0) {
-            if (byte & 0x01)
-                refreshInjectorDetail(0);
-            if (byte & 0x02)
-                refreshInjectorDetail(1);
-        }
+        if (i == 0)
+            for (int code : {0, 1})
+                m_detailPending[size_t(code)] = (byte & (1 << code)) != 0;
     }
+    // A changed error byte 0 reads the injectors; a read that failed is tried at every refresh.
+    for (int code : {0, 1})
+        if (m_detailPending[size_t(code)] && (m_current[0] & (1 << code)))
+            refreshInjectorDetail(code);
 }
 
 // The entry of code 0 or 1 gets the numbers of the injectors the ECU names for it. The entry
 // is found by its code: new entries go in at the top, so the first one may be another error.
 void TFormDiagnosi::refreshInjectorDetail(int code)
 {
-    const int mask = readMask(32 + code, 34 + code).mask;
-    const QString numbers = injectorNumbers(diagnosi::InjectorMaskToNumbers(mask, m_cylinders));
+    const MaskRead read = readMask(32 + code, 34 + code);
+    if (read.notSupported) {
+        m_detailNumbers[size_t(code)].reset();
+        m_detailPending[size_t(code)] = false;
+    } else if (!read.failed) {
+        m_detailNumbers[size_t(code)] = injectorNumbers(diagnosi::InjectorMaskToNumbers(read.mask, m_cylinders));
+        m_detailPending[size_t(code)] = false;
+    }
+    showInjectorDetail(code);
+}
+
+void TFormDiagnosi::showInjectorDetail(int code)
+{
+    const std::optional<QString> &numbers = m_detailNumbers[size_t(code)];
     for (int k = 0; k < ListDiagnosi->topLevelItemCount(); ++k) {
         QTreeWidgetItem *entry = ListDiagnosi->topLevelItem(k);
         if (entry->data(0, kCodeRole).toInt() == code) {
-            entry->setText(0, errorText(code) + QStringLiteral(" (") + numbers + QLatin1Char(')'));
+            entry->setText(
+                0, numbers ? errorText(code) + QStringLiteral(" (") + *numbers + QLatin1Char(')') : errorText(code));
             return;
         }
     }
@@ -972,35 +999,47 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
         platform::messageBoxes().show(this, text(1223), windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
         return;
     }
+    bool taken = true;
     for (int i = 0; i < 5; ++i) {
-        m_data.SetErrorEntry(i, 1, 0);
+        taken = m_data.SetErrorEntry(i, 1, 0) && taken;
         m_current[size_t(i)] = m_data.GetErrorEntry(i, 1);
         m_previous[size_t(i)] = 255;
     }
     ListDiagnosi->clear();
-    m_data.SetValue(78, 0);
+    m_detailNumbers.fill(std::nullopt);
+    taken = m_data.SetValue(78, 0) == 1 && taken;
     m_rebuild = true;
     RefreshDiagnosis();
     m_data.RestartEcu();
     QApplication::beep();
+    // The list shows what the ECU holds; the box says that the clearing did not happen.
+    if (!taken)
+        sayRefused(text(1191));
 }
 
 void TFormDiagnosi::CheckDiagnosiClick()
 {
     const bool on = CheckDiagnosi->isChecked();
-    m_data.SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, on);
     const DiagnosisSettings s =
         diagnosisSettings(on, app::edition::has(app::edition::Feature::SelfDiagnosisValveAction),
                           app::edition::has(app::edition::Feature::SelfDiagnosisSensorAction));
-    for (int i = 0; i < 5; ++i) {
-        m_data.SetErrorEntry(i, 2, s.masks[size_t(i)]);
-        m_masks[size_t(i)] = s.masks[size_t(i)];
+    // The flag first; the masks and the actions only once the ECU took it, and the first write
+    // it refuses ends the change (the box then shows what the ECU holds).
+    bool taken = m_data.SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, on);
+    for (int i = 0; i < 5 && taken; ++i) {
+        taken = m_data.SetErrorEntry(i, 2, s.masks[size_t(i)]);
+        if (taken)
+            m_masks[size_t(i)] = s.masks[size_t(i)];
     }
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            m_data.SetDiagnosisCell(r, c, s.cells[size_t(r * 3 + c)]);
-            m_cells[size_t(r * 3 + c)] = s.cells[size_t(r * 3 + c)];
-        }
+    for (int k = 0; k < 9 && taken; ++k) {
+        taken = m_data.SetDiagnosisCell(k / 3, k % 3, s.cells[size_t(k)]);
+        if (taken)
+            m_cells[size_t(k)] = s.cells[size_t(k)];
+    }
+    if (taken)
+        return;
+    CheckDiagnosi->setChecked(m_data.GetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED) != 0);
+    sayRefused(text(1190));
 }
 
 void TFormDiagnosi::CheckDiagnosisClick()
@@ -1034,13 +1073,17 @@ void TFormDiagnosi::setGasExcluded(int bits, bool excluded)
     const std::int32_t descriptor = TStreamDati::Desc(gasExclusionParameter(), descr::Wide);
     std::int32_t mask = 0;
     // A mask that could not be read is not written back: that would put back the injectors
-    // excluded before (or take out the ones given back).
-    if (!proto.ReadParameter(descriptor, &mask))
+    // excluded before (or take out the ones given back). Nothing changed, and the box says so.
+    if (!proto.ReadParameter(descriptor, &mask)) {
+        sayRefused(text(1192).arg(injectorLetters(bits)));
         return;
+    }
     mask = excluded ? mask | bits : mask & ~bits;
-    proto.WriteValue(descriptor, mask & 0xFFFF);
+    const bool taken = proto.WriteValue(descriptor, mask & 0xFFFF);
     RefreshDiagnosis();
     QApplication::beep();
+    if (!taken)
+        sayRefused(text(1192).arg(injectorLetters(bits)));
 }
 
 void TFormDiagnosi::ButtonSwitchClick()

@@ -170,7 +170,10 @@ private:
     void translate();
     void showInjectorsForCylinders();
     void refreshErrors();
+    // Reads the injectors of error `code` (0 or 1) and recaptions its entry; a failed read keeps
+    // the numbers read before (none: no brackets) and is tried again at the next refresh.
     void refreshInjectorDetail(int code);
+    void showInjectorDetail(int code);
     void refreshMasks();
     void showTimes(int packet, const std::uint8_t *buffer, bool connected);
     int gasExclusionParameter() const;
@@ -186,6 +189,8 @@ private:
     MaskRead readMaskWord(std::int32_t descriptor);
     MaskRead readMask(int low, int high);
     QString text(int n) const;
+    // An ECU refusal said after its beep: an Ok box with a warning, captioned as the window.
+    void sayRefused(const QString &message);
     QString errorText(int code) const;
     int ecuType() const;
     void restorePoll();
@@ -197,6 +202,10 @@ private:
     std::array<int, 5> m_previous{}; // of the previous one
     std::array<int, 5> m_masks{};    // self-diagnosis enable masks
     std::array<int, 9> m_cells{};    // action table, row-major
+    // The injectors of errors 0 and 1 as last read ("1, 3"; none: not read yet), and whether
+    // the next refresh reads them (again).
+    std::array<std::optional<QString>, 2> m_detailNumbers;
+    std::array<bool, 2> m_detailPending{};
     QStringList m_errorTexts;        // by code
     QString m_stateOk, m_stateError, m_stateAsk;
     bool m_rebuild = false;

@@ -55,6 +55,15 @@ QString injectorNumbers(int renumbered)
     return numbers.join(QStringLiteral(", "));
 }
 
+QString injectorLetters(int mask)
+{
+    QStringList letters;
+    for (const Injector &inj : kInjectors)
+        if (mask & (1 << inj.bit))
+            letters << QString(QLatin1Char(inj.letter));
+    return letters.join(QStringLiteral(", "));
+}
+
 int errorTextNumber(int code, bool reducerValveText)
 {
     if (code == 3 && reducerValveText)

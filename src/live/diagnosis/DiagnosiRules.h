@@ -42,6 +42,8 @@ bool injectorShown(int bit, int cylinders);
 int InjectorMaskToNumbers(int mask, int cylinders);
 // The injector numbers of a renumbered mask: bit + 1 of every set bit 0-9, joined by ", ".
 QString injectorNumbers(int renumbered);
+// The letters of the injectors of an ECU mask, in the window's order, joined by ", ".
+QString injectorLetters(int mask);
 
 // The number of errors the ECU reports (five bytes of eight) and of texts the window has.
 constexpr int kErrorCodes = 40;

@@ -93,8 +93,6 @@ namespace {
 constexpr int kDesignWidth = 820;
 constexpr int kDesignHeight = 810;
 constexpr int kContentHeight = 784; // the controls' area, below the menu bar
-// Room for a desktop's title bar and frame above the window's own size.
-constexpr int kTitleBarRoom = 32;
 const QColor kPlainSkin = app::skin::fromColorRef(0x261FE1);
 const QColor kGreen = app::skin::fromColorRef(0x008000);
 const QColor kGrey = app::skin::fromColorRef(0xCCCCCC);
@@ -194,17 +192,19 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     // 7. Texts.
     translate();
     // 3. Zoom, fitted to the work area (so that the whole window shows without scrolling at the
-    // user's 100), then centre or maximise; done once the menu bar has its menu and texts. The
-    // window's size is its content and menu bar; the title bar, not known before the window is
+    // user's zoom), then centre or maximise; done once the menu bar has its menu and texts. The
+    // window's size is its content and menu bar; its frame, not known before the window is
     // shown, has room of its own.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect();
     const int menuHeight = MainMenu->sizeHint().height();
-    const QSize titleRoom(0, kTitleBarRoom);
-    const int zoom = fittedZoom(app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom)),
-                                workArea.size(), QSize(kDesignWidth, kContentHeight + menuHeight) + titleRoom);
+    const QSize titleRoom(0, app::kTitleBarRoom);
+    const int zoom =
+        app::fittedZoom(app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom)), workArea.size(),
+                        QSize(kDesignWidth + app::kFrameSidesRoom, kContentHeight + menuHeight) + titleRoom);
     scaleContents(zoom);
-    resize(ContentArea->minimumSize() + QSize(0, menuHeight));
+    // The menu bar's height at the zoomed font.
+    resize(ContentArea->minimumSize() + QSize(0, MainMenu->sizeHint().height()));
     for (kit::TButtonImage *b : {ButtonAvvia, ButtonExit, ButtonOscilloscopio})
         app::centreCaption(b);
     if (screen)

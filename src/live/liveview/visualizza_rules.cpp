@@ -52,15 +52,6 @@ int nozzlePosition(unsigned average)
     return std::max(position, 3);
 }
 
-int fittedZoom(int zoom, QSize workArea, QSize design)
-{
-    if (design.width() <= 0 || design.height() <= 0 || workArea.isEmpty())
-        return zoom;
-    const double fit =
-        std::min({1.0, double(workArea.width()) / design.width(), double(workArea.height()) / design.height()});
-    return std::max(1, int(std::floor(zoom * fit)));
-}
-
 int calibrationProgress(int phase) { return phase * 100 / 13; }
 
 PhaseText phaseText(int phase, int calibrationRpm)

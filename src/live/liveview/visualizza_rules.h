@@ -41,11 +41,6 @@ QPoint needlePoint(int radius, double angle);
 // (average x 100 - 3000) / 255, at least 3; no upper limit.
 int nozzlePosition(unsigned average);
 
-// The zoom the window's content is built with: the user's zoom times min(1, work area /
-// design size) in each direction (design: the window's outer size at zoom 100), so that at the
-// user's 100 the whole window lies inside the work area; at least 1.
-int fittedZoom(int zoom, QSize workArea, QSize design);
-
 // ---- auto-calibration ----
 
 // The progress of a calibration phase (signed reply byte 0): phase x 100 / 13.

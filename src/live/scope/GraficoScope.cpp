@@ -501,6 +501,18 @@ void TFormGraficoScope::deleteTemporary()
     m_tempFile.clear();
 }
 
+bool TFormGraficoScope::discardUnsaved()
+{
+    if (m_tempFile.isEmpty())
+        return true;
+    if (platform::messageBoxes().show(this, text(1193), windowTitle(),
+                                      platform::mb::YesNo | platform::mb::IconQuestion | platform::mb::DefButton2)
+        != platform::IdYes)
+        return false;
+    deleteTemporary();
+    return true;
+}
+
 bool TFormGraficoScope::liveTarget() const { return m_data.PollTarget == LiveFramePacket; }
 
 QString TFormGraficoScope::readOut(double value, double factor, double steps)
@@ -542,6 +554,8 @@ void TFormGraficoScope::StartAcquisition()
         platform::messageBoxes().show(this, text(1120), windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
         return;
     }
+    if (!discardUnsaved())
+        return;
     // 1. Markers, cursor, series.
     FreeMarkers();
     ResetMarkers();
@@ -564,13 +578,14 @@ void TFormGraficoScope::StartAcquisition()
     const QString folder = acquisitionFolder();
     const int variant = m_data.HasSecondLambdaProbe() ? 8 : 7;
     if (!QDir().mkpath(folder)) {
-        errorBox(text(991) + QLatin1Char('\n') + QDir::toNativeSeparators(folder));
+        errorBox(text(991) + QLatin1Char('\n') + QDir::toNativeSeparators(folder) + QLatin1Char('\n') + text(1145));
     } else {
         const QString name = acq::temporaryName(folder, QStringLiteral(".tmp"));
         if (m_writer.open(name, acq::Form::Marker, variant, QDateTime::currentDateTime(), true))
             m_tempFile = name;
-        else
-            errorBox(acq::failureText(m_writer, name, false, [this](int n) { return text(n); }));
+        else // the recording runs on screen only, and says so
+            errorBox(acq::failureText(m_writer, name, false, [this](int n) { return text(n); }) + QLatin1Char('\n')
+                     + text(1145));
     }
     // 6. Start tick.
     m_startTick = platform::clock().tickCount();
@@ -728,9 +743,8 @@ void TFormGraficoScope::ButtonLoadFileClick()
 {
     const QString path = platform::fileDialogs().openFile(this, text(217), acquisitionFolder(),
                                                           QStringLiteral("Grafico dati in tempo reale (*.txt)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !discardUnsaved())
         return;
-    deleteTemporary();
     LoadAcquisitionFile(path);
     ButtonSaveFile->setEnabled(true);
     if (CheckAutoRange->isChecked())
@@ -1131,7 +1145,7 @@ void TFormGraficoScope::ButtonEsciClick() { close(); }
 
 void TFormGraficoScope::closeEvent(QCloseEvent *e)
 {
-    if (m_recording || Timer->isActive()) {
+    if (m_recording || Timer->isActive() || !discardUnsaved()) {
         e->ignore();
         return;
     }

@@ -14,7 +14,8 @@
 // the editor is open. Start-up makes one instance; the live view brings the one in force
 // forward, or makes a new one when none is shown (with a file name to load, or none), owned by
 // the main window (TFormMain::adoptScopeForm). Closing frees the samples; a closed instance is
-// never shown again.
+// never shown again. A recording not saved yet is deleted at closing, at a new start and at a
+// load only after a question (No keeps it, and the window open or the start or load undone).
 //
 // Thread: GUI thread only.
 #include "app/UpperWindows.h"
@@ -171,6 +172,9 @@ private:
     void setResolutionAxis();
     QString acquisitionFolder() const;
     void deleteTemporary();
+    // A recording not saved yet goes only when the user agrees (Yes; default No): true when
+    // there is none, or it was deleted; false keeps it, and what was asked for is not done.
+    bool discardUnsaved();
     void placeMarker(int kind, double t);
     void addMarkerBars(int kind, double t);
     void FormClose();

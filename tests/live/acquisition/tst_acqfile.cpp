@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace acq;
 
@@ -272,6 +273,72 @@ private slots:
         QVERIFY(!w.open(dir.filePath("no/such/folder/x.tmp"), Form::Marker, 7, QDateTime::currentDateTime(), true));
         QVERIFY(!w.isOpen());
         w.writeRow(sampleRow(0, Form::Marker, 7));
+    }
+
+    // Whatever the values, every row the writers write is read back whole by both readers: a
+    // value beyond its field's limit is written as the limit (-1e15 once made rows of 434
+    // characters, which both readers refused).
+    void extremeValuesReadBackWhole_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("decimal"); // read back from a decimal column
+        QTest::addColumn<double>("integer"); // from GIRI and LIV
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("-1e15") << -1e15 << -kDecimalLimit << -kIntegerLimit;
+        QTest::newRow("1e15") << 1e15 << kDecimalLimit << kIntegerLimit;
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << kDecimalLimit << kIntegerLimit;
+        QTest::newRow("lowest") << std::numeric_limits<double>::lowest() << -kDecimalLimit << -kIntegerLimit;
+        QTest::newRow("infinite") << inf << kDecimalLimit << kIntegerLimit;
+        QTest::newRow("minus infinite") << -inf << -kDecimalLimit << -kIntegerLimit;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0 << 0.0;
+        QTest::newRow("just beyond a decimal") << -10000.0 << -kDecimalLimit << -10000.0;
+        QTest::newRow("just beyond an integer") << 100000.0 << kDecimalLimit << kIntegerLimit;
+        QTest::newRow("within") << -9999.5 << -9999.5 << -9999.5 - 0.5; // GIRI rounds half away from 0
+    }
+    void extremeValuesReadBackWhole()
+    {
+        QFETCH(double, value);
+        QFETCH(double, decimal);
+        QFETCH(double, integer);
+        QTemporaryDir dir;
+        struct Kind {
+            Form form;
+            bool closingTab;
+        };
+        // The oscilloscope's rows; the live view's with and without the oscilloscope.
+        for (const Kind k : {Kind{Form::Marker, true}, Kind{Form::Marker, false}, Kind{Form::Plain, false}}) {
+            const QString path = dir.filePath("extreme.txt");
+            Row extreme = sampleRow(1, k.form, 8);
+            extreme.v.fill(value);
+            extreme.ms = std::isfinite(value) ? std::int64_t(std::clamp(value, -9e18, 9e18)) : 0;
+            {
+                Writer w;
+                QVERIFY(w.open(path, k.form, 8, QDateTime::currentDateTime(), k.closingTab));
+                QVERIFY(w.writeRow(sampleRow(0, k.form, 8)));
+                QVERIFY(w.writeRow(extreme));
+                QVERIFY(w.writeRow(sampleRow(2, k.form, 8)));
+                QVERIFY(w.close());
+            }
+            const QList<QByteArray> lines = scopetest::readFile(path).split('\n');
+            for (const QByteArray &line : lines)
+                QVERIFY2(line.size() <= 256, line.constData()); // 255 and the CR
+            for (const bool viewer : {false, true}) {
+                if (!viewer && k.form != Form::Marker)
+                    continue; // the oscilloscope reads the marker form only
+                std::vector<Row> rows;
+                const ReadResult r = readFile(path.toStdString(), viewer ? Form::Plain : Form::Marker, !viewer,
+                                              [&rows](const Row &row) { rows.push_back(row); });
+                QCOMPARE(int(r.error), int(ReadError::None));
+                QCOMPARE(int(rows.size()), 3);
+                if (viewer && k.form == Form::Marker)
+                    continue; // the viewer takes the marker columns in its own order
+                const Row &got = rows[1];
+                QCOMPARE(got.v[Gas], decimal);
+                QCOMPARE(got.v[Ox2], decimal);
+                QCOMPARE(got.v[Giri], integer);
+                QVERIFY(got.ms >= -kTempoLimitLow && got.ms <= kTempoLimitHigh);
+            }
+        }
     }
 
     // Numbers are written with a point and read back under a decimal-comma locale.

@@ -258,6 +258,57 @@ private slots:
         QCOMPARE(entryText(*w, 1), t(250) + QStringLiteral(" (3)"));
     }
 
+    void injectorDetailReadAgain_data()
+    {
+        QTest::addColumn<int>("failures");     // reads of parameter 32 that time out, from the first
+        QTest::addColumn<QStringList>("seen"); // error 0's entry at the opening and after each refresh
+        const QString plain = QStringLiteral("%1"), numbers = QStringLiteral("%1 (1, 3)");
+        QTest::newRow("read") << 0 << QStringList{numbers, numbers, numbers};
+        QTest::newRow("one read times out") << 1 << QStringList{plain, numbers, numbers};
+        QTest::newRow("two reads time out") << 2 << QStringList{plain, plain, numbers};
+        QTest::newRow("every read times out") << -1 << QStringList{plain, plain, plain, plain};
+    }
+    // Injector error 0 on injectors 1 and 3: a read of the injectors that fails leaves the
+    // brackets out (no numbers read yet) and is read again at the next refresh, until it is read.
+    void injectorDetailReadAgain()
+    {
+        QFETCH(int, failures);
+        QFETCH(QStringList, seen);
+        QVERIFY(fx->bench->applyScenario("injectorerror=0,5"));
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        if (failures != 0)
+            fx->bench->addFault({sim::Op::ReadParameter, 32, -1, 0, failures, false, sim::status::Timeout});
+        auto w = open();
+        QStringList got{entryText(*w, 0)};
+        for (int k = 1; k < seen.size(); ++k) {
+            w->RefreshDiagnosis();
+            got << entryText(*w, 0);
+        }
+        for (QString &expected : seen)
+            expected = expected.arg(t(249));
+        QCOMPARE(got, seen);
+    }
+
+    // Numbers once read stay when a later read fails: another error in the same byte makes the
+    // window read them again, and that read times out.
+    void injectorDetailKeptOnAFailedRead()
+    {
+        QVERIFY(fx->bench->applyScenario("injectorerror=0,5"));
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        auto w = open();
+        QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (1, 3)"));
+        fx->bench->raiseError(2);
+        fx->bench->addFault({sim::Op::ReadParameter, 32, -1, 0, 1, false, sim::status::Timeout});
+        w->RefreshDiagnosis();
+        QCOMPARE(w->listedCodes(), (QList<int>{2, 0}));
+        QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (1, 3)"));
+        fx->bench->poke(32, 0, 0x02);
+        w->RefreshDiagnosis(); // read again, now with the ECU's new mask
+        QCOMPARE(entryText(*w, 0), t(249) + QStringLiteral(" (2)"));
+    }
+
     // ECU type 53 adds the high masks (injectors I and L of a 10-cylinder engine).
     void injectorDetailHighMaskOnType53()
     {
@@ -388,6 +439,8 @@ private slots:
         QCOMPARE(fx->bench->peek(172), expected);
         if (!condition.isEmpty())
             QVERIFY(fx->writes().empty());
+        // Only the unreadable mask is said (refusedWritesAreSaid); the others stay quiet.
+        QCOMPARE(fx->boxes.count(), condition == QLatin1String("readfault") ? 1 : 0);
         if (condition.isEmpty()) {
             QVERIFY(shown(b.ImageOff) && !shown(b.ImageOn));
             w->ImageOnClick(w->Injectors[size_t(indexOf('C'))].ImageOn);
@@ -682,6 +735,80 @@ private slots:
         QCOMPARE(fx->dm->GetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP), 0);
         QTest::keyClick(w->CheckDiagnosis, Qt::Key_Enter);
         QCOMPARE(fx->dm->GetFeatureFlag(OPTION_DIAGNOSIS_AT_START_UP), 1);
+    }
+
+    void refusedWritesAreSaid_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("op"); // of the write that fails; -1: none fails
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("skip");    // matching writes let through first
+        QTest::addColumn<int>("times");   // -1: every one
+        QTest::addColumn<int>("message"); // the text said after the action; 0: none
+        const int parameter = int(sim::Op::WriteParameter), element = int(sim::Op::WriteElement),
+                  cell = int(sim::Op::WriteCell), value = int(sim::Op::WriteValue);
+        QTest::newRow("diagnosis box") << "diagnosis" << -1 << 0 << 0 << 0 << 0;
+        QTest::newRow("diagnosis box: flag refused") << "diagnosis" << parameter << 3 << 0 << 1 << 1190;
+        QTest::newRow("diagnosis box: second mask refused") << "diagnosis" << element << 28 << 1 << 1 << 1190;
+        QTest::newRow("diagnosis box: fifth action refused") << "diagnosis" << cell << 31 << 4 << 1 << 1190;
+        QTest::newRow("clear errors") << "clear" << -1 << 0 << 0 << 0 << 0;
+        QTest::newRow("clear errors: refused") << "clear" << element << 29 << 0 << -1 << 1191;
+        QTest::newRow("clear errors: starts counter refused") << "clear" << value << 78 << 0 << -1 << 1191;
+        QTest::newRow("exclusion") << "exclude" << -1 << 0 << 0 << 0 << 0;
+        QTest::newRow("exclusion: refused") << "exclude" << value << 172 << 0 << 1 << 1192;
+        QTest::newRow("exclusion: mask unreadable")
+            << "exclude" << int(sim::Op::ReadParameter) << 172 << 0 << 1 << 1192;
+    }
+    // A write the ECU refuses is said after the action (the beep), once; the window shows what
+    // the ECU holds; the self-diagnosis box writes no mask or action after a refused flag.
+    void refusedWritesAreSaid()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, op);
+        QFETCH(int, number);
+        QFETCH(int, skip);
+        QFETCH(int, times);
+        QFETCH(int, message);
+        QVERIFY(fx->connectAndRead());
+        setCylinders(4);
+        fx->dm->SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, false);
+        fx->bench->raiseError(4);
+        fx->bench->poke(172, 0, 0);
+        auto w = open();
+        fx->bench->clearJournal();
+        if (op >= 0)
+            fx->bench->addFault({sim::Op(op), number, -1, skip, times, false, sim::status::Timeout});
+        if (message)
+            fx->boxes.answer(platform::IdOk, t(message).left(30));
+        if (action == QLatin1String("diagnosis")) {
+            w->CheckDiagnosi->click();
+            const int ecuFlag = (fx->bench->peek(3, 1) >> 3) & 1;
+            QCOMPARE(ecuFlag, fx->dm->GetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED));
+            QCOMPARE(int(w->CheckDiagnosi->isChecked()), ecuFlag);
+            QCOMPARE(ecuFlag, op == int(sim::Op::WriteParameter) ? 0 : 1);
+            int later = 0; // mask and action writes
+            for (const sim::Call &c : fx->writes())
+                later += c.number == 28 || c.number == 31;
+            if (op == int(sim::Op::WriteParameter))
+                QCOMPARE(later, 0);
+            else if (op < 0)
+                QCOMPARE(later, 5 + 9);
+            else // up to the refused one
+                QCOMPARE(later, (number == 28 ? 0 : 5) + skip + 1);
+        } else if (action == QLatin1String("clear")) {
+            w->ButtonAzzeraErroriClick();
+            QCOMPARE(w->listedCodes(), number == 29 ? QList<int>{4} : QList<int>{});
+        } else {
+            const auto &b = w->Injectors[size_t(indexOf('B'))];
+            w->ImageOffClick(b.ImageOff);
+            QCOMPARE(fx->bench->peek(172), op < 0 ? 0x02 : 0);
+            QCOMPARE(shown(b.ImageOff), op < 0);
+            QCOMPARE(shown(b.ImageOn), op >= 0);
+        }
+        QCOMPARE(fx->boxes.count(), message ? 1 : 0);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        if (message == 1192)
+            QVERIFY(fx->boxes.last().text.contains(QStringLiteral("B")));
     }
 
     void fuelSwitch_data()

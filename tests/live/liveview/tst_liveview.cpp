@@ -254,11 +254,14 @@ private slots:
         const QSize plain = w->size();
         const int barWidth = w->ImageLambda->width();
         delete w;
-        // Zoom 150: the window and its controls grow.
+        // Zoom 150: the window and its controls grow, as far as the work area (1280 x 1024) lets
+        // them: 150 % would make the window taller than the screen.
         f.dm->VydRegistryData->SetInteger(QStringLiteral("Zoom"), 150);
         w = f.build(0);
-        QCOMPARE(w->ImageLambda->width(), barWidth * 150 / 100);
+        QVERIFY(w->ImageLambda->width() > barWidth);
+        QVERIFY(w->ImageLambda->width() < barWidth * 150 / 100);
         QVERIFY(w->size().width() > plain.width() || w->isMaximized());
+        QVERIFY(w->size().height() + 32 <= QGuiApplication::primaryScreen()->availableGeometry().height());
         delete w;
     }
 

@@ -313,7 +313,9 @@ private slots:
         boxes.answer(platform::IdOk, text(1120));
         scope->ButtonRunStopClick();
         QVERIFY(!scope->recording());
-        scope->close();
+        // The recording was not saved: closing asks first.
+        boxes.answer(platform::IdYes, text(1193));
+        QVERIFY(scope->close());
         expectNoUnexpectedBoxes();
     }
 

@@ -1,7 +1,9 @@
 // The live view on the screen the test is run with (ctest runs it once per screen, on the
-// offscreen platform set to that screen): in both modes every button lies inside the work area
-// and the content needs no scrolling.
+// offscreen platform set to that screen): in both modes and at the user's zoom of 100, 125 and
+// 150 every button lies inside the work area and the content needs no scrolling.
 #include "LiveViewFixture.h"
+#include "kit/Settings.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 
 #include <QScreen>
@@ -17,13 +19,18 @@ private slots:
     void fitsTheWorkArea_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("live view") << 0;
-        QTest::newRow("auto-calibration") << 1;
+        QTest::addColumn<int>("zoom"); // the user's setting
+        for (int zoom : {100, 125, 150}) {
+            QTest::addRow("live view, zoom %d", zoom) << 0 << zoom;
+            QTest::addRow("auto-calibration, zoom %d", zoom) << 1 << zoom;
+        }
     }
     void fitsTheWorkArea()
     {
         QFETCH(int, mode);
+        QFETCH(int, zoom);
         LiveViewFixture f;
+        f.dm->VydRegistryData->SetInteger(settings::Zoom, zoom);
         TFormVisualizza *w = f.open(mode);
         QVERIFY(w);
         w->show();

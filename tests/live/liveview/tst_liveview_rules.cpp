@@ -1,5 +1,6 @@
 // The live view's rules as tables: fixed-notation read-outs, bar geometry, the needle, the
 // nozzle marker and the auto-calibration's texts and progress.
+#include "app/MainLogic.h"
 #include "kit/controls/NumberText.h"
 #include "live/liveview/visualizza_rules.h"
 
@@ -97,19 +98,31 @@ private slots:
         QTest::addColumn<int>("fitted");
         const QSize design(820, 835);
         QTest::newRow("room enough") << 100 << QSize(1280, 1024) << 100;
-        QTest::newRow("the user's zoom on a large screen") << 150 << QSize(1280, 1024) << 150;
+        QTest::newRow("the user's zoom where it fits") << 120 << QSize(1920, 1200) << 120;
+        // At the user's 150 the window would be 1252 high: it takes what 1024 holds.
+        QTest::newRow("the user's 150 on a large screen") << 150 << QSize(1280, 1024) << 1024 * 100 / design.height();
+        QTest::newRow("the user's 125 on a large screen") << 125 << QSize(1280, 1024) << 1024 * 100 / design.height();
+        QTest::newRow("the user's 125, too low") << 125 << QSize(1366, 768) << 768 * 100 / design.height();
         QTest::newRow("too low") << 100 << QSize(1366, 768) << 768 * 100 / design.height();
         QTest::newRow("too narrow and too low") << 100 << QSize(800, 600) << 600 * 100 / design.height();
         QTest::newRow("too narrow") << 100 << QSize(410, 1024) << 50;
-        QTest::newRow("the user's zoom on top") << 80 << QSize(1366, 768) << 80 * 768 / design.height();
+        QTest::newRow("a small zoom that fits stays") << 80 << QSize(1366, 768) << 80;
+        QTest::newRow("exactly the work area") << 100 << design << 100;
         QTest::newRow("no work area") << 100 << QSize() << 100;
     }
-    // The live view's zoom: the user's, times the share of the design size the work area holds.
+    // The live view's zoom: the user's, made smaller where the window at that zoom would not fit
+    // the work area (fit = min(1, work area / (design x zoom))); the window then fits.
     void fittedZooms()
     {
         QFETCH(int, zoom);
         QFETCH(QSize, workArea);
-        QTEST(fittedZoom(zoom, workArea, QSize(820, 835)), "fitted");
+        const QSize design(820, 835);
+        const int fitted = app::fittedZoom(zoom, workArea, design);
+        QTEST(fitted, "fitted");
+        if (!workArea.isEmpty()) {
+            QVERIFY(design.width() * fitted / 100 <= workArea.width());
+            QVERIFY(design.height() * fitted / 100 <= workArea.height());
+        }
     }
 
     void needle()

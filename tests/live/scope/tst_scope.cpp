@@ -426,7 +426,7 @@ private slots:
     }
 
     // Closing is refused while recording; Escape closes when idle, deletes the unsaved
-    // temporary file and hides the tray icon.
+    // temporary file (once the user agreed) and hides the tray icon.
     void closing()
     {
         auto w = fx->scope();
@@ -437,6 +437,7 @@ private slots:
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
         w->StopAcquisition();
+        fx->boxes.answer(platform::IdYes, t(1193));
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QVERIFY(!QFile::exists(tmp));
@@ -454,6 +455,7 @@ private slots:
         fx->ticks(*w, 3);
         w->StopAcquisition();
         const QString first = w->temporaryFile();
+        fx->boxes.answer(platform::IdYes, t(1193));
         w->StartAcquisition();
         fx->ticks(*w, 3);
         w->StopAcquisition();
@@ -468,6 +470,7 @@ private slots:
         const QString good = QDir(fx->docs.path()).filePath("good.txt");
         fx->dialogs.answer(folderTarget);
         fx->dialogs.answer(good);
+        fx->boxes.clear();
         fx->boxes.answer(platform::IdOk);
         w->ImageSaveFile0Click();
         QCOMPARE(fx->boxes.boxes().size(), 1);
@@ -483,6 +486,7 @@ private slots:
         w->StopAcquisition();
         const QString unsaved = w->temporaryFile();
         fx->dialogs.answer(good);
+        fx->boxes.answer(platform::IdYes, t(1193));
         w->ButtonLoadFileClick();
         QVERIFY(!QFile::exists(unsaved));
         QCOMPARE(w->store().size(), std::size_t(3));
@@ -491,6 +495,118 @@ private slots:
         w->ImageSaveFile0Click();
         QCOMPARE(scopetest::readFile(copy), scopetest::readFile(good));
         QVERIFY(QFile::exists(good));
+    }
+
+    void unsavedRecordingAsked_data()
+    {
+        QTest::addColumn<QString>("recording"); // "unsaved", "saved" or "none"
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer"); // to the question (unsaved only)
+        for (const char *action : {"Esci", "Escape", "close", "Avvia", "Carica"}) {
+            QTest::addRow("unsaved, %s, Yes", action) << "unsaved" << action << int(platform::IdYes);
+            QTest::addRow("unsaved, %s, No", action) << "unsaved" << action << int(platform::IdNo);
+            QTest::addRow("saved, %s", action) << "saved" << action << 0;
+            QTest::addRow("none, %s", action) << "none" << action << 0;
+        }
+    }
+    // A recording not saved yet is deleted at the window's closing (Esci, Escape, the window's
+    // own close), at a new start (Avvia) and at a load (Carica) only when the user says Yes; No
+    // keeps it, with the window open and nothing started or loaded. Saved or no recording: no
+    // question.
+    void unsavedRecordingAsked()
+    {
+        QFETCH(QString, recording);
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        const QString loadable = dir.filePath("loadable.txt");
+        QVERIFY(scopetest::writeFile(loadable,
+                                     "Ver. 4 1 real time data, x\r\nTEMPO\r\n20\t800\t1\t2\t3\t4\t5\t6\t7\t0\t0\t0\t"));
+        auto w = fx->scope();
+        fx->livePoll();
+        QString tmp, saved;
+        if (recording != QLatin1String("none")) {
+            w->StartAcquisition();
+            fx->ticks(*w, 5);
+            w->StopAcquisition();
+            tmp = w->temporaryFile();
+            QVERIFY(QFile::exists(tmp));
+        }
+        if (recording == QLatin1String("saved")) {
+            saved = dir.filePath("saved.txt");
+            fx->dialogs.answer(saved);
+            w->ImageSaveFile0Click();
+            QVERIFY(w->temporaryFile().isEmpty());
+            QCOMPARE(fx->rows(saved).size(), 5);
+        }
+        const bool asked = recording == QLatin1String("unsaved");
+        if (asked)
+            fx->boxes.answer(answer, t(1193));
+        const bool goesOn = !asked || answer == platform::IdYes;
+        if (action == QLatin1String("Esci"))
+            w->ButtonEsci->click();
+        else if (action == QLatin1String("Escape"))
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+        else if (action == QLatin1String("close"))
+            w->close();
+        else if (action == QLatin1String("Avvia"))
+            w->ButtonRunStop->click();
+        else {
+            fx->dialogs.answer(loadable);
+            w->ButtonLoadFileClick();
+        }
+        QCOMPARE(fx->boxes.count(), asked ? 1 : 0);
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        if (asked) {
+            QCOMPARE(fx->boxes.last().flags & platform::mb::ButtonMask, platform::mb::YesNo);
+            QCOMPARE(fx->boxes.last().flags & platform::mb::DefMask, platform::mb::DefButton2);
+        }
+        if (recording == QLatin1String("unsaved")) {
+            if (goesOn && action == QLatin1String("Avvia")) // a new recording under the freed name
+                QCOMPARE(fx->rows(w->temporaryFile()).size(), 0);
+            else
+                QCOMPARE(QFile::exists(tmp), !goesOn);
+            if (!goesOn) {
+                QCOMPARE(w->temporaryFile(), tmp);
+                QCOMPARE(fx->rows(tmp).size(), 5);
+            }
+        }
+        if (!saved.isEmpty())
+            QCOMPARE(fx->rows(saved).size(), 5);
+        const bool closing =
+            action == QLatin1String("Esci") || action == QLatin1String("Escape") || action == QLatin1String("close");
+        QCOMPARE(w->isVisible(), !(closing && goesOn));
+        QCOMPARE(w->recording(), action == QLatin1String("Avvia") && goesOn);
+        if (action == QLatin1String("Carica"))
+            QCOMPARE(w->loadedFile(), goesOn ? loadable : QString());
+        if (w->recording())
+            w->StopAcquisition();
+        if (!goesOn)
+            QCOMPARE(int(w->store().size()), 5); // the recording still on the chart
+    }
+
+    // The main window's closing closes the oscilloscope: No to its question keeps the recording
+    // and both windows open; Yes lets both go.
+    void closingTheProgramAsksAboutTheUnsavedRecording()
+    {
+        auto w = fx->scope();
+        fx->main->setScopeForm(w.get());
+        fx->livePoll();
+        w->StartAcquisition();
+        fx->ticks(*w, 5);
+        w->StopAcquisition();
+        const QString tmp = w->temporaryFile();
+        fx->main->show();
+        fx->boxes.answer(platform::IdNo, t(1193));
+        QVERIFY(!fx->main->close());
+        QVERIFY(fx->main->isVisible() && w->isVisible());
+        QCOMPARE(fx->rows(tmp).size(), 5);
+        fx->boxes.answer(platform::IdYes, t(1193));
+        QVERIFY(fx->main->close());
+        QVERIFY(!w->isVisible());
+        QVERIFY(!QFile::exists(tmp));
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        fx->main->setScopeForm(nullptr);
     }
 
     // A killed program loses no recorded row: the header is in the file before the first
@@ -567,6 +683,9 @@ private slots:
         w->StopAcquisition();
         QCOMPARE(fx->boxes.count(), 1);
         QVERIFY(fx->boxes.unexpected().isEmpty());
+        // The values were shown, not recorded, as the message says (as the live view says it).
+        QVERIFY(fx->boxes.last().text.endsWith(QLatin1Char('\n') + t(1145)));
+        QCOMPARE(int(w->store().size()), 3);
         QVERIFY(w->temporaryFile().isEmpty());
         QCOMPARE(QDir(fx->acqFolder()).entryList(QDir::Files), QStringList());
     }

@@ -167,6 +167,8 @@ private slots:
         QVERIFY(w->ButtonRunStop->isEnabled());
         if (!w->CheckAutoMarker->isChecked())
             w->CheckAutoMarker->click();
+        // The first recording was not saved: a new one asks first.
+        boxes.answer(platform::IdYes, data()->Translator->GetText(1193));
         w->ButtonRunStopClick();
         QVERIFY(w->recording());
         ticks(5);
