@@ -28,10 +28,10 @@ namespace config {
 
 namespace {
 constexpr QColor kGreen(0x00, 0x80, 0x00);
+constexpr QColor kRed(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
 
 // The phases of a calibration under way (0 none, 7 ended).
 bool calibrationRunning(int phase) { return phase >= 1 && phase <= 6; }
-constexpr QColor kRed(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
 
 // A read-out in fixed notation, (precision, decimals), with the user's decimal separator.
 QString fixed(double v, int precision, int decimals)

@@ -270,9 +270,9 @@ private slots:
     // stays open. When a write back is refused too, the message says the axis may be incomplete.
     void refusedBreakpointWriteTakesTheOkBack_data()
     {
-        QTest::addColumn<bool>("kmap");          // the K-map dialog, else the emission one
-        QTest::addColumn<QString>("axis");       // the image slot of the axis refused
-        QTest::addColumn<int>("refused");        // the index of the write refused
+        QTest::addColumn<bool>("kmap");           // the K-map dialog, else the emission one
+        QTest::addColumn<QString>("axis");        // the image slot of the axis refused
+        QTest::addColumn<int>("refused");         // the index of the write refused
         QTest::addColumn<bool>("restoreRefused"); // the write back of the axis's first breakpoint refused too
         QTest::newRow("K map, rpm 5") << true << "RifGiriK" << 5 << false;
         QTest::newRow("K map, rpm 0") << true << "RifGiriK" << 0 << false;
@@ -289,10 +289,9 @@ private slots:
         QFETCH(int, refused);
         QFETCH(bool, restoreRefused);
         start();
-        const QList<QByteArray> axisSlots = kmap ? QList<QByteArray>{"RifGiriK", "RifTempiK"}
-                                             : QList<QByteArray>{"RifGiri", "EmissionMapPoints"};
-        const QList<int> counts =
-            kmap ? QList<int>{fx->dm->GetKMapCols(), fx->dm->GetKMapRows()} : QList<int>{12, 4};
+        const QList<QByteArray> axisSlots =
+            kmap ? QList<QByteArray>{"RifGiriK", "RifTempiK"} : QList<QByteArray>{"RifGiri", "EmissionMapPoints"};
+        const QList<int> counts = kmap ? QList<int>{fx->dm->GetKMapCols(), fx->dm->GetKMapRows()} : QList<int>{12, 4};
         // The ECU's axes and the image's before the OK.
         auto axes = [this, &axisSlots, &counts] {
             QList<QList<int>> held;
@@ -310,7 +309,8 @@ private slots:
         };
         const QList<QList<int>> before = axes();
         const int number = descr::number(fx->dm->SlotDesc(axis.toLatin1().constData()));
-        fx->bench->addFault({.op = sim::Op::WriteElement, .number = number, .index = refused, .status = sim::status::Refused});
+        fx->bench->addFault(
+            {.op = sim::Op::WriteElement, .number = number, .index = refused, .status = sim::status::Refused});
         if (restoreRefused) // the first write goes through, its write back is refused
             fx->bench->addFault(
                 {.op = sim::Op::WriteElement, .number = number, .index = 0, .skip = 1, .status = sim::status::Refused});

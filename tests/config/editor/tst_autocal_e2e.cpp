@@ -146,7 +146,8 @@ private slots:
 
         const QByteArray file = QDir(docs.path()).filePath(QStringLiteral("learnt.cfg")).toLocal8Bit();
         QVERIFY(data()->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file}));
-        QVERIFY(data()->TransferConfiguration({.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, .fileName = file}));
+        QVERIFY(data()->TransferConfiguration(
+            {.flags = transfer::XFER_FROM_FILE | transfer::XFER_TO_ECU, .fileName = file}));
         for (int r = 0; r <= data()->GetKMapRows(); ++r)
             for (int c = 0; c < data()->GetKMapCols(); ++c)
                 QCOMPARE(int(bench->peek(84, r * 12 + c)), learnt[std::size_t(r * 12 + c)]);

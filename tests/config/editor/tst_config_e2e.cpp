@@ -49,8 +49,7 @@ class PendingKey : public platform::Clock {
 public:
     PendingKey(platform::VirtualClock &time, std::function<bool()> due, std::function<void()> key)
         : m_time(time), m_due(std::move(due)), m_key(std::move(key))
-    {
-    }
+    {}
     quint32 tickCount() override { return m_time.tickCount(); }
     void sleep(int ms) override
     {
@@ -147,9 +146,9 @@ private slots:
     // Whatever the order, the closed editor's tick is stopped and the main window polls again.
     void escapeAroundARestart_data()
     {
-        QTest::addColumn<bool>("fuel");          // the fuel change, else the switch-type list
-        QTest::addColumn<QString>("esc");        // when Esc is pressed: "never", "at once", "restart"
-        QTest::addColumn<bool>("shownAfter");    // the editor is shown when the change is over
+        QTest::addColumn<bool>("fuel");       // the fuel change, else the switch-type list
+        QTest::addColumn<QString>("esc");     // when Esc is pressed: "never", "at once", "restart"
+        QTest::addColumn<bool>("shownAfter"); // the editor is shown when the change is over
         QTest::newRow("fuel change, no Esc") << true << "never" << true;
         QTest::newRow("fuel change, Esc right after Si") << true << "at once" << false;
         QTest::newRow("fuel change, Esc at the restart") << true << "restart" << true;

@@ -240,8 +240,8 @@ private slots:
     void everyKMapWriteRefusedDuringCalibration_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *p : {"dialog edit", "paste", "undo", "breakpoint dialog", "carburation correction",
-                              "idle arrow"})
+        for (const char *p :
+             {"dialog edit", "paste", "undo", "breakpoint dialog", "carburation correction", "idle arrow"})
             QTest::newRow(p) << p;
     }
     void everyKMapWriteRefusedDuringCalibration()
