@@ -43,8 +43,8 @@ namespace {
 
 // The installer's key in virtual time: pressed once `due` holds, it reaches the program at the
 // next wait that lets input through (sleep() or a pump of events), never inside one that holds
-// it; what is still pending when the action is over arrives with deliver(), as the event loop
-// would bring it. Time is the fixture's clock.
+// it (nor in a pump nested in such a wait); what is still pending when the action is over
+// arrives with deliver(), as the event loop would bring it. Time is the fixture's clock.
 class PendingKey : public platform::Clock {
 public:
     PendingKey(platform::VirtualClock &time, std::function<bool()> due, std::function<void()> key)
@@ -56,7 +56,11 @@ public:
         deliverWhenDue();
         m_time.sleep(ms);
     }
-    void sleepHoldingInput(int ms) override { m_time.sleepHoldingInput(ms); }
+    void sleepHoldingInput(int ms) override
+    {
+        const HoldingInput hold(*this);
+        m_time.sleepHoldingInput(ms);
+    }
     void block(int ms) override { m_time.block(ms); }
     void processEvents() override
     {
@@ -73,7 +77,7 @@ public:
 private:
     void deliverWhenDue()
     {
-        if (m_key && m_due())
+        if (m_key && !holdingInput() && m_due())
             deliver();
     }
     platform::VirtualClock &m_time;
@@ -140,33 +144,40 @@ private slots:
         QCOMPARE(data()->GetValue(16), 1250.0);
     }
 
-    // Esc during a change that restarts the ECU: inside the restart's waits it is held, so the
-    // editor is still shown when the restart is over and closes only then; pressed before the
+    // Esc during a change that restarts the ECU is held through the restart's waits: it reaches
+    // the editor only once the ECU is back, the editor still shown then. Pressed before the
     // restart, where the fuel change's pause lets it through, it closes the editor at once.
     // Whatever the order, the closed editor's tick is stopped and the main window polls again.
     void escapeAroundARestart_data()
     {
-        QTest::addColumn<bool>("fuel");       // the fuel change, else the switch-type list
-        QTest::addColumn<QString>("esc");     // when Esc is pressed: "never", "at once", "restart"
-        QTest::addColumn<bool>("shownAfter"); // the editor is shown when the change is over
-        QTest::newRow("fuel change, no Esc") << true << "never" << true;
-        QTest::newRow("fuel change, Esc right after Si") << true << "at once" << false;
-        QTest::newRow("fuel change, Esc at the restart") << true << "restart" << true;
-        QTest::newRow("switch type, no Esc") << false << "never" << true;
-        QTest::newRow("switch type, Esc before the change") << false << "at once" << true;
-        QTest::newRow("switch type, Esc at the restart") << false << "restart" << true;
+        QTest::addColumn<bool>("fuel");          // the fuel change, else the switch-type list
+        QTest::addColumn<QString>("esc");        // when Esc is pressed: "never", "at once", "restart"
+        QTest::addColumn<bool>("beforeRestart"); // Esc reaches the editor before the restart
+        QTest::newRow("fuel change, no Esc") << true << "never" << false;
+        QTest::newRow("fuel change, Esc right after Si") << true << "at once" << true;
+        QTest::newRow("fuel change, Esc at the restart") << true << "restart" << false;
+        QTest::newRow("switch type, no Esc") << false << "never" << false;
+        QTest::newRow("switch type, Esc before the change") << false << "at once" << false;
+        QTest::newRow("switch type, Esc at the restart") << false << "restart" << false;
     }
     void escapeAroundARestart()
     {
         QFETCH(bool, fuel);
         QFETCH(QString, esc);
-        QFETCH(bool, shownAfter);
+        QFETCH(bool, beforeRestart);
         TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
         const int restartsBefore = restarts();
+        bool arrived = false, restartOver = false, shownThen = false;
         std::function<void()> escape;
         if (esc != QLatin1String("never"))
-            escape = [e] { QTest::keyClick(e, Qt::Key_Escape); };
+            escape = [&, e] {
+                arrived = true;
+                restartOver = restarts() > restartsBefore && data()->Proto().IsConnected()
+                    && bench->linkState() == sim::LinkState::Open;
+                shownThen = e->isVisible();
+                QTest::keyClick(e, Qt::Key_Escape);
+            };
         PendingKey person(
             clock, [&] { return esc == QLatin1String("at once") || restarts() > restartsBefore; }, escape);
         platform::ScopedService<platform::Clock> usePerson{&person};
@@ -181,15 +192,17 @@ private slots:
         }
         QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
         QVERIFY(restarts() > restartsBefore);
-        QCOMPARE(e->isVisible(), shownAfter);
-        if (shownAfter) {
+        if (esc == QLatin1String("never")) {
+            QVERIFY(e->isVisible());
             QVERIFY(e->TimerDati->isActive());
             QVERIFY(!data()->IsPolling());
-            person.deliver();
-            if (e->isVisible())
-                e->close();
+            e->close();
+        } else {
+            person.deliver(); // what the event loop brings once the change is over
+            QVERIFY(arrived);
+            QVERIFY(shownThen);
+            QCOMPARE(restartOver, !beforeRestart);
         }
-        QVERIFY(!person.pending());
         QVERIFY(!e->isVisible());
         QVERIFY(!e->TimerDati->isActive());
         QVERIFY(data()->IsPolling());
