@@ -551,7 +551,7 @@ private:
     // MarkChanged runs, once the write succeeded.
     void WriteSlotBit(const char *slot, int word, int bit, bool value);
     // Writes element i of a slot's parameter; the image keeps it, and the name flag is cleared,
-    // once the write succeeded.
+    // once the write succeeded (true then).
     bool WriteSlotElement(const char *slot, int i, std::int32_t raw);
     void ClearNameFlagIfSet();
     bool CheckCapability(int element, int mask) const;
