@@ -25,6 +25,8 @@ constexpr unsigned XFER_GROUP_INSTALLATION = 0x10;
 constexpr unsigned XFER_GROUP_FUEL = 0x20;
 constexpr unsigned XFER_GROUP_INJECTOR = 0x40;
 constexpr unsigned XFER_ALL_GROUPS = 0x7fffffff;
+// The groups of the K map's own item: a run whose mask shares one of them moves the K map.
+constexpr unsigned XFER_GROUPS_OF_KMAP_ITEM = XFER_GROUP_KMAP | XFER_GROUP_FUEL | XFER_GROUP_INJECTOR;
 
 // Arguments of one run.
 struct TransferRequest {

@@ -255,6 +255,8 @@ public:
     void SetPollTarget(std::int32_t target) { PollTarget = target; }
     std::uint8_t *GetPollBuffer() { return PollBuffer.data(); }
     void CheckErrorFlags();
+    // The ECU's restart and its waits: windows repaint meanwhile, but the person's input (keys,
+    // clicks, a window's close) is held until the waits are over.
     void RestartEcu();
     bool WaitEcuRestart(int timeoutMs);
     bool WaitEcuReady(int timeoutMs);
@@ -267,8 +269,9 @@ public:
     // ---- whole-configuration transfer ----
     // The transfer engine lives a layer above the data module; the application installs it
     // here at start-up (data/TransferRequest.h). false when no engine is set.
-    // A run that reads the K map group into the image (from the ECU, a file or a default
-    // configuration) reports kMapReplaced afterwards, whether it completed or not.
+    // A run that reads the K map into the image (from the ECU, a file or a default
+    // configuration; any group of the K map's item: the K map's, the fuel's or the injector's)
+    // reports kMapReplaced afterwards, whether it completed or not.
     transfer::TransferFn TransferHandler;
     bool TransferConfiguration(const transfer::TransferRequest &request);
 
@@ -333,11 +336,14 @@ public:
     int GetKRefCell(int row, int col) const;
     void SetKRefCell(int row, int col, int raw);
     // The breakpoint setters refuse (no write, image unchanged) a value whose raw form the
-    // ECU's element cannot hold.
+    // ECU's element cannot hold. Each breakpoint setter (these and the emission ones below)
+    // answers false when the value was not taken: refused so, or its write refused by the ECU
+    // (the image then keeps the value held before); a breakpoint the map or the layout does not
+    // have is no write and answers true.
     int GetKMapRpmPoint(int i) const;
-    void SetKMapRpmPoint(int i, int rpm);
+    bool SetKMapRpmPoint(int i, int rpm);
     double GetKMapTimePoint(int i) const;
-    void SetKMapTimePoint(int i, double ms);
+    bool SetKMapTimePoint(int i, double ms);
     double GetPetrolMapCell(int row, int col) const;
     void SetPetrolMapCell(int row, int col, double ms);
     // The petrol map cell (row 0-17, column 0-11) in ECU timer ticks, as the image holds it; 0
@@ -364,15 +370,15 @@ public:
 
     // ---- emission, lambda, level, cut-off and injector accessors ----
     int GetEmissionRpmPoint(int i) const;
-    void SetEmissionRpmPoint(int i, int rpm);
+    bool SetEmissionRpmPoint(int i, int rpm);
     double GetLambdaTarget(int i) const;
     void SetLambdaTarget(int i, double v);
     double GetLambdaTargetRow(int row, int col) const;
     void SetLambdaTargetRow(int row, int col, double v);
     double GetEmissionMapPoint(int i) const;
-    void SetEmissionMapPoint(int i, double v);
+    bool SetEmissionMapPoint(int i, double v);
     double GetEmissionTimePoint(int i) const;
-    void SetEmissionTimePoint(int i, double ms);
+    bool SetEmissionTimePoint(int i, double ms);
     int GetAdvancePoint(int i) const;
     void SetAdvancePoint(int i, int value);
     double GetLevelMaxDiff(int i) const;

@@ -173,7 +173,9 @@ bool TStreamDati::WaitEcuRestart(int timeoutMs)
     const bool wasEnabled = TimerIO->isActive();
     if (wasEnabled)
         TimerIO->stop();
-    platform::clock().sleep(800);
+    // Windows repaint, but nothing the person does (a key, a click, a close) starts inside the
+    // restart: it waits until the ECU is back.
+    platform::clock().sleepHoldingInput(800);
     const bool restored = Reconnect(timeoutMs);
     const bool result = restored && WaitEcuReady(30000);
     if (wasEnabled)
@@ -188,7 +190,7 @@ bool TStreamDati::WaitEcuReady(int timeoutMs)
     Proto().ReadParameter(SlotDesc("EcuRunState"), &v);
     const quint32 start = clock.tickCount();
     while (v != 172 && quint32(clock.tickCount() - start) < quint32(timeoutMs)) {
-        clock.sleep(kRetryStepMs);
+        clock.sleepHoldingInput(kRetryStepMs);
         Proto().ReadParameter(SlotDesc("EcuRunState"), &v);
     }
     return v == 172;

@@ -90,7 +90,7 @@ bool TStreamDati::TransferConfiguration(const transfer::TransferRequest &request
 {
     const bool done = TransferHandler ? TransferHandler(request) : false;
     constexpr unsigned reads = transfer::XFER_FROM_FILE | transfer::XFER_FROM_ECU | transfer::XFER_FROM_PACKED_RESOURCE;
-    if ((request.flags & reads) && (request.groupMask & transfer::XFER_GROUP_KMAP))
+    if ((request.flags & reads) && (request.groupMask & transfer::XFER_GROUPS_OF_KMAP_ITEM))
         emit kMapReplaced();
     return done;
 }
@@ -262,14 +262,18 @@ int TStreamDati::GetKMapRpmPoint(int i) const
     return Slot("RifGiriK")[i];
 }
 
-void TStreamDati::SetKMapRpmPoint(int i, int rpm)
+bool TStreamDati::SetKMapRpmPoint(int i, int rpm)
 {
+    if (!inRange(i, 0, std::min(KMapCols, 12) - 1))
+        return true;
     // A value the element cannot hold would reach the ECU wrapped while the image kept it.
-    if (!inRange(i, 0, std::min(KMapCols, 12) - 1) || !elementHolds(SlotDesc("RifGiriK"), rpm))
-        return;
-    if (Proto().WriteElement(SlotDesc("RifGiriK"), i, rpm))
+    if (!elementHolds(SlotDesc("RifGiriK"), rpm))
+        return false;
+    const bool written = Proto().WriteElement(SlotDesc("RifGiriK"), i, rpm);
+    if (written)
         Slot("RifGiriK")[i] = rpm;
     MarkChanged();
+    return written;
 }
 
 double TStreamDati::GetKMapTimePoint(int i) const
@@ -279,16 +283,18 @@ double TStreamDati::GetKMapTimePoint(int i) const
     return units::timeFromRaw(std::uint32_t(Slot("RifTempiK")[i]), GetTickPeriod());
 }
 
-void TStreamDati::SetKMapTimePoint(int i, double ms)
+bool TStreamDati::SetKMapTimePoint(int i, double ms)
 {
     if (!inRange(i, 0, std::min(KMapRows, 12) - 1))
-        return;
+        return true;
     const std::int32_t raw = units::timeToRaw(ms, GetTickPeriod());
     if (!elementHolds(SlotDesc("RifTempiK"), raw))
-        return;
-    if (Proto().WriteElement(SlotDesc("RifTempiK"), i, raw))
+        return false;
+    const bool written = Proto().WriteElement(SlotDesc("RifTempiK"), i, raw);
+    if (written)
         Slot("RifTempiK")[i] = raw;
     MarkChanged();
+    return written;
 }
 
 double TStreamDati::GetPetrolMapCell(int row, int col) const

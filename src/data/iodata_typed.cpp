@@ -31,12 +31,14 @@ bool TStreamDati::WriteSlotElement(const char *slot, int i, std::int32_t raw)
 
 int TStreamDati::GetEmissionRpmPoint(int i) const { return inRange(i, 0, 11) ? Slot("RifGiri")[i] : 0; }
 
-void TStreamDati::SetEmissionRpmPoint(int i, int rpm)
+bool TStreamDati::SetEmissionRpmPoint(int i, int rpm)
 {
-    if (!inRange(i, 0, 11) || rpm < 0 || rpm > 10000)
-        return;
+    if (!inRange(i, 0, 11))
+        return true;
+    if (rpm < 0 || rpm > 10000)
+        return false;
     SetModified();
-    WriteSlotElement("RifGiri", i, rpm);
+    return WriteSlotElement("RifGiri", i, rpm);
 }
 
 namespace {
@@ -89,15 +91,16 @@ double TStreamDati::GetEmissionMapPoint(int i) const
     return inRange(i, 0, 3) ? Slot("EmissionMapPoints")[i] * 0.001 : 0.0;
 }
 
-void TStreamDati::SetEmissionMapPoint(int i, double v)
+bool TStreamDati::SetEmissionMapPoint(int i, double v)
 {
     if (UseExtendedLayout || !inRange(i, 0, 3))
-        return;
+        return true;
     const std::int32_t raw = units::toInt32((std::min(v, 3.0) + 0.0005) * 1000.0);
     if (!Proto().WriteElement(SlotDesc("EmissionMapPoints"), i, raw))
-        return;
+        return false;
     Slot("EmissionMapPoints")[i] = raw;
     MarkChanged();
+    return true;
 }
 
 double TStreamDati::GetEmissionTimePoint(int i) const
@@ -105,16 +108,17 @@ double TStreamDati::GetEmissionTimePoint(int i) const
     return inRange(i, 0, 3) ? units::timeFromRaw(std::uint32_t(Slot("EmissionTimePoints")[i]), GetTickPeriod()) : 0.0;
 }
 
-void TStreamDati::SetEmissionTimePoint(int i, double ms)
+bool TStreamDati::SetEmissionTimePoint(int i, double ms)
 {
     // Parameter 132 exists in the older layout only.
     if (UseExtendedLayout || !inRange(i, 0, 3))
-        return;
+        return true;
     const std::int32_t raw = units::timeToRaw(std::clamp(ms, 0.0, 30.0), GetTickPeriod());
     if (!Proto().WriteElement(SlotDesc("EmissionTimePoints"), i, raw))
-        return;
+        return false;
     Slot("EmissionTimePoints")[i] = raw;
     MarkChanged();
+    return true;
 }
 
 int TStreamDati::GetAdvancePoint(int i) const { return inRange(i, 0, 11) ? Slot("RitardoEmulazioneRicca")[i] : 0; }

@@ -9,7 +9,7 @@ namespace platform {
 void Clock::processEvents()
 {
     if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(holdingInput() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
 quint32 SystemClock::tickCount()
@@ -38,10 +38,10 @@ void SystemClock::sleep(int ms)
 
 void SystemClock::sleepHoldingInput(int ms)
 {
+    const HoldingInput hold(*this);
     const quint32 start = tickCount();
     for (;;) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        processEvents();
         const qint64 left = qint64(ms) - qint64(quint32(tickCount() - start));
         if (left <= 0)
             break;
@@ -72,8 +72,8 @@ void VirtualClock::sleep(int ms)
 
 void VirtualClock::sleepHoldingInput(int ms)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const HoldingInput hold(*this);
+    processEvents();
     if (ms > 0) {
         m_now += quint32(ms);
         m_slept += ms;

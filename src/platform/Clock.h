@@ -14,14 +14,39 @@ public:
     // Waits ms milliseconds while pending events keep being processed.
     virtual void sleep(int ms) = 0;
     // Waits ms milliseconds while pending events keep being processed, except the person's
-    // input (mouse, keyboard), which waits until afterwards: windows repaint and posted
-    // messages arrive, but no action can start inside the wait. Default: sleep().
-    virtual void sleepHoldingInput(int ms) { sleep(ms); }
+    // input (mouse, keyboard, a window's close), which waits until afterwards: windows repaint
+    // and posted messages arrive, but no action can start inside the wait. A pump run by what
+    // arrives meanwhile (sleep() or processEvents() nested in the wait) holds the input too.
+    // Default: sleep(), holding the input.
+    virtual void sleepHoldingInput(int ms)
+    {
+        const HoldingInput hold(*this);
+        sleep(ms);
+    }
     // Waits ms milliseconds without processing any event, as a caller blocked on a device does
     // (the protocol library while an exchange is on the wire). Default: sleep().
     virtual void block(int ms) { sleep(ms); }
-    // Processes pending events once (the original's message pump inside waits).
+    // Processes pending events once (the original's message pump inside waits); inside a
+    // sleepHoldingInput() the person's input stays pending.
     virtual void processEvents();
+    // Whether a sleepHoldingInput() is under way on this clock.
+    bool holdingInput() const { return m_holdingInput > 0; }
+
+protected:
+    // Marks a sleepHoldingInput() under way for its lifetime (they may nest).
+    class HoldingInput {
+    public:
+        explicit HoldingInput(Clock &clock) : m_clock(clock) { ++m_clock.m_holdingInput; }
+        ~HoldingInput() { --m_clock.m_holdingInput; }
+        HoldingInput(const HoldingInput &) = delete;
+        HoldingInput &operator=(const HoldingInput &) = delete;
+
+    private:
+        Clock &m_clock;
+    };
+
+private:
+    int m_holdingInput = 0;
 };
 
 class SystemClock : public Clock {

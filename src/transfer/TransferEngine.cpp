@@ -716,7 +716,8 @@ void TransferEngine::endStep(TransferRun &run)
             throw TransferFailure(msg.errEndLoadSave + QLatin1Char(' ') + msg.retray);
         if (ProtocolObject *p = m_host.protocol())
             p->Disconnect();
-        platform::clock().sleep(650);
+        // The ECU restarts: nothing the person does starts before it is back.
+        platform::clock().sleepHoldingInput(650);
         if (!m_host.waitEcuRestart(20000))
             throw TransferFailure(msg.errConn + QLatin1Char(' ') + msg.retray);
     } else if (run.linkOpenAtStart() && run.toEcu()) {

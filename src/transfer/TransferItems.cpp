@@ -349,7 +349,7 @@ std::vector<TransferItem> build()
             .def("t30")
             .onWrite(hookResampleCopyFirst));
     add(It(10)
-            .g(XFER_GROUP_KMAP | XFER_GROUP_FUEL | XFER_GROUP_INJECTOR)
+            .g(XFER_GROUPS_OF_KMAP_ITEM)
             .byRows()
             .p(S::MappaK)
             .rowCount(Count::KRowsPlus1)

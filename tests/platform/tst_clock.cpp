@@ -60,6 +60,38 @@ private slots:
         QVERIFY(fired);
         QVERIFY(quint32(clock.tickCount() - t0) >= 30u);
     }
+
+    // What arrives inside a wait that holds the person's input may pump events itself (a
+    // progress message repainting its window): that pump holds the input too, and once the
+    // wait is over input flows again.
+    void pumpInsideAHeldWaitHoldsInput_data()
+    {
+        QTest::addColumn<bool>("system");
+        QTest::newRow("virtual clock") << false;
+        QTest::newRow("system clock") << true;
+    }
+    void pumpInsideAHeldWaitHoldsInput()
+    {
+        QFETCH(bool, system);
+        platform::VirtualClock virtualClock;
+        platform::SystemClock systemClock;
+        platform::Clock &clock = system ? static_cast<platform::Clock &>(systemClock) : virtualClock;
+        platform::ScopedService<platform::Clock> scoped(&clock);
+        QList<bool> held;
+        QTimer::singleShot(0, this, [&] {
+            held << platform::clock().holdingInput();
+            QTimer::singleShot(0, this, [&] { held << platform::clock().holdingInput(); });
+            platform::clock().processEvents();
+            platform::clock().sleep(1);
+        });
+        QVERIFY(!clock.holdingInput());
+        clock.sleepHoldingInput(20);
+        QCOMPARE(held, (QList<bool>{true, true}));
+        QVERIFY(!clock.holdingInput());
+        QTimer::singleShot(0, this, [&] { held << platform::clock().holdingInput(); });
+        clock.sleep(1);
+        QCOMPARE(held, (QList<bool>{true, true, false}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClock)

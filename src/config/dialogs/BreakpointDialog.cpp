@@ -79,6 +79,22 @@ void TBreakpointDialog::refuse(const QString &message, QWidget *first)
     first->setFocus(Qt::OtherFocusReason);
 }
 
+bool TBreakpointDialog::writeBreakpoints(const std::vector<BreakpointWrite> &writes)
+{
+    std::size_t written = 0;
+    while (written < writes.size() && writes[written].set(writes[written].value))
+        ++written;
+    if (written == writes.size())
+        return true;
+    // The ECU holds a mixed axis: what this OK wrote goes back, the latest first.
+    bool restored = true;
+    for (std::size_t i = written; i-- > 0;)
+        restored = writes[i].set(writes[i].before) && restored;
+    platform::messageBoxes().show(this, text(restored ? 1180 : 1181), QGuiApplication::applicationDisplayName(),
+                                  platform::mb::IconError);
+    return false;
+}
+
 bool TBreakpointDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ButtonAnnulla && event->type() == QEvent::FocusOut

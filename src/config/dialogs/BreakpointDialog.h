@@ -1,10 +1,13 @@
 #pragma once
 // What the two breakpoint dialogs share: the window, its groups of numbered inputs (the rpm
-// group first), the OK and "Annulla" buttons, and the refusal of an axis out of order. Tabbing
+// group first), the OK and "Annulla" buttons, the refusal of an axis out of order, and the
+// writes of an OK, taken back when the ECU refuses one of them. Tabbing
 // on from "Annulla" goes back to the first rpm input. GUI thread only.
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -49,6 +52,19 @@ protected:
     // An axis out of order: its message shown and its first input out of order focused; the
     // dialog stays open.
     void refuse(const QString &message, QWidget *first);
+
+    // One breakpoint of an OK: its setter (false when the value was not taken), the value it
+    // held before the OK and the value the OK writes.
+    struct BreakpointWrite {
+        std::function<bool(double)> set;
+        double before = 0;
+        double value = 0;
+    };
+    // Writes the breakpoints in their order. When one is not taken, those written before it in
+    // this OK get their values from before it back, one message says so (text 1180, or 1181
+    // when a value could not be written back either) and the answer is false: the dialog stays
+    // open.
+    bool writeBreakpoints(const std::vector<BreakpointWrite> &writes);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -71,13 +71,18 @@ void TFormCentriCelle::ButtonOkClick()
     if (const int bad = firstUnorderedPair(time); bad >= 0)
         return refuse(MessRifTime, NumEditRifTime[bad]);
 
+    std::vector<BreakpointWrite> writes;
     for (int i = 0; i < 12; ++i)
-        m_data.SetEmissionRpmPoint(i, int(rpm[i]));
+        writes.push_back({[this, i](double v) { return m_data.SetEmissionRpmPoint(i, int(v)); },
+                          double(m_data.GetEmissionRpmPoint(i)), rpm[std::size_t(i)]});
     for (int i = 0; i < 4; ++i)
-        m_data.SetEmissionMapPoint(i, map[i]);
+        writes.push_back({[this, i](double v) { return m_data.SetEmissionMapPoint(i, v); },
+                          m_data.GetEmissionMapPoint(i), map[std::size_t(i)]});
     for (std::size_t i = 0; i < time.size(); ++i)
-        m_data.SetEmissionTimePoint(int(i), time[i]);
-    accept();
+        writes.push_back({[this, i](double v) { return m_data.SetEmissionTimePoint(int(i), v); },
+                          m_data.GetEmissionTimePoint(int(i)), time[i]});
+    if (writeBreakpoints(writes))
+        accept();
 }
 
 } // namespace config

@@ -4,7 +4,8 @@
 // rounded to its step and limited to its limits, then checks every shown axis: the first pair
 // out of order is shown with its message and focused, the dialog stays open and nothing is
 // written; when all are strictly increasing they are written into the ECU and the dialog
-// closes. Esc or "Annulla" writes nothing.
+// closes (a write the ECU refuses takes back those before it, says so and keeps the dialog
+// open). Esc or "Annulla" writes nothing.
 // Lives for one use. GUI thread only.
 #include "config/dialogs/BreakpointDialog.h"
 

@@ -82,11 +82,15 @@ void TFormCentriCelleK::ButtonOkClick()
     if (const int bad = firstUnorderedPair(time); bad >= 0)
         return refuse(MessRifTempi, NumEditRifMap[bad]);
 
+    std::vector<BreakpointWrite> writes;
     for (int i = 0; i < cols; ++i)
-        m_data.SetKMapRpmPoint(i, int(rpm[i]));
+        writes.push_back({[this, i](double v) { return m_data.SetKMapRpmPoint(i, int(v)); },
+                          double(m_data.GetKMapRpmPoint(i)), rpm[std::size_t(i)]});
     for (int i = 0; i < rows; ++i)
-        m_data.SetKMapTimePoint(i, time[i]);
-    accept();
+        writes.push_back({[this, i](double v) { return m_data.SetKMapTimePoint(i, v); }, m_data.GetKMapTimePoint(i),
+                          time[std::size_t(i)]});
+    if (writeBreakpoints(writes))
+        accept();
 }
 
 bool TFormCentriCelleK::eventFilter(QObject *watched, QEvent *event)

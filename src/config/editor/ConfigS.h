@@ -171,6 +171,9 @@ public:
     void TimerDatiTimer();
     // The auto-calibration page's part of the phase step (captions, map reads, panels).
     void showAutocalPhase(int phase);
+    // At the end of a calibration: the K map, its axes and companions read from the ECU into the
+    // image, and the grids that show them repainted.
+    void ReadLearntKMap();
 
     // ---- inputs ----
     // The generic Enter of a numeric input (write, then show what the image holds).
@@ -342,7 +345,7 @@ public:
     reload::ReducerEdition reducerEdition() const;
     // The default configuration's number for the image as it stands (before any override).
     int defaultResourceId() const;
-    // Restarts TimerDati as the only poller.
+    // Restarts TimerDati as the only poller (nothing once the editor is closed).
     void restartTimerDati();
 
     // ---- lists (shared by FormShow and TranslateTexts) ----
@@ -360,10 +363,12 @@ public:
     bool HideLambdaButtonPending = true;
     bool OpenOnAutocalPage = false;
     bool FirstShowing = true;
+    bool Closed = false; // closed since its last showing: the main window polls, the tick stays stopped
     int LastReturnDelay = -1;
     std::array<QWidget *, 6> OverlayPanels{};
     std::array<int, 6> AutocalAreaThresholds{};
-    int ShownAutocalPhase = 0; // the ECU's phase, read every 100th tick on any page
+    int ShownAutocalPhase = 0; // the ECU's phase, read on any page (first tick of a showing, every 100th)
+    bool PhaseReadDue = false; // the next tick reads the phase (set at every showing)
     int AutocalPagePhase = 0;  // the phase whose caption and panels the page shows
     // Cell bounds of the live cursors.
     cells::Bounds Cells;
@@ -407,8 +412,9 @@ public:
     void ClearKMapUndo();
     // Whether the K map may be edited now (not during a calibration on a connected ECU).
     bool CanEditKMap() const;
-    // Asked before every write of the K map: when it may not be edited now, says so (text 903)
-    // and answers true.
+    // Asked before every write of the K map (the grid's edits, the breakpoints, the carburation
+    // corrections and their arrows): when it may not be edited now, says so (text 903) and
+    // answers true.
     bool refuseKMapEdit();
     void PopupMenuGridPopup();
     void MenuCopiaTaraturaClick();

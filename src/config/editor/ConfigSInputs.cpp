@@ -236,10 +236,15 @@ void TFormConfig::EditCorrCarbMinimoMKeyPress(kit::TNumericEdit *edit, QChar key
 {
     if (key != kit::KeyEnter || !edit)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const int tag = edit->property("Tag").toInt();
     const int row = tag / 2;
     const int column = tag % 2;
+    // A correction rewrites the K map's cells of its zone.
+    if (refuseKMapEdit()) {
+        edit->SetAsInteger(m_data.GetIdleCorrection(row, column));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const int current = m_data.GetIdleCorrection(row, column);
     const int typed = edit->GetAsInteger();
     m_data.ShiftIdleCorrection(row, column, typed - current);

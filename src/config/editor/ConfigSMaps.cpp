@@ -34,7 +34,7 @@ namespace config {
 
 namespace {
 // The hourglass and the stopped tick around a series of ECU writes; the tick restarts only
-// when it ran before.
+// when it ran before and the editor was not closed meanwhile.
 class BusyWrites {
 public:
     BusyWrites(TFormConfig &form) : m_form(form), m_timerWasActive(form.TimerDati && form.TimerDati->isActive())
@@ -46,7 +46,7 @@ public:
     }
     ~BusyWrites()
     {
-        if (m_timerWasActive)
+        if (m_timerWasActive && !m_form.Closed)
             m_form.TimerDati->start();
         QGuiApplication::restoreOverrideCursor();
     }

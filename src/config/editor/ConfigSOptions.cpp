@@ -213,6 +213,9 @@ void TFormConfig::moveExtraInj(int delta)
 
 void TFormConfig::UpDownMapClick(bool up)
 {
+    // The arrows rewrite the whole K map through the corrections.
+    if (refuseKMapEdit())
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     for (int zone = 0; zone < 4; ++zone)
         for (int column = 0; column < 2; ++column) {

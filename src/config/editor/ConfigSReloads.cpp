@@ -87,6 +87,10 @@ bool TFormConfig::askYesNo(int textNumber, bool yesDefault)
 
 void TFormConfig::restartTimerDati()
 {
+    // A closed editor gave the poll back to the main window (FormClose): work that ends after
+    // the close leaves the tick stopped and the main window polling.
+    if (Closed)
+        return;
     if (TimerDati)
         TimerDati->start();
     // While the editor is shown it is the only poller.

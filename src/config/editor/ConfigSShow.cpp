@@ -95,7 +95,10 @@ void TFormConfig::FormShow()
         runPageLoader(activePage());
     FirstShowing = false;
 
-    // 9. The live data are the editor's while it is shown.
+    // 9. The live data are the editor's while it is shown; the first tick reads the ECU's
+    // calibration phase as well (what it was at the last showing may be over).
+    PhaseReadDue = true;
+    Closed = false;
     m_data.SetPollTarget(LiveFramePacket);
     m_data.StopPolling();
     TimerDati->start();
@@ -103,6 +106,7 @@ void TFormConfig::FormShow()
 
 void TFormConfig::FormClose()
 {
+    Closed = true;
     TimerDati->stop();
     // Where the window stood, to open there again when the same placement is asked.
     m_shownGeometry = (windowState() & Qt::WindowMaximized) ? QRect() : geometry();

@@ -1,6 +1,7 @@
 // The 50 ms tick of the live status bar: the poll, the read-outs, the LEDs and fuel icons, the
 // visible page's cursor, the trims and OBD pictures, the error scan and the auto-calibration
-// phase. The tick shows no message.
+// phase, with the K map read back when a calibration ends. The tick shows no message of its
+// own (that read asks about a failed exchange as every read of the configuration does).
 #include "config/editor/ConfigS.h"
 
 #include "app/Edition.h"
@@ -8,6 +9,7 @@
 #include "data/AppServices.h"
 #include "data/Edition.h"
 #include "data/LiveFrame.h"
+#include "data/TransferRequest.h"
 #include "data/iodata.h"
 #include "kit/ItalianTexts.h"
 #include "kit/Translator.h"
@@ -28,6 +30,9 @@ namespace config {
 namespace {
 constexpr QColor kGreen(0x00, 0x80, 0x00);
 constexpr QColor kRed(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
+
+// The phases of a calibration under way (0 none, 7 ended).
+bool calibrationRunning(int phase) { return phase >= 1 && phase <= 6; }
 
 // A read-out in fixed notation, (precision, decimals), with the user's decimal separator.
 QString fixed(double v, int precision, int decimals)
@@ -368,9 +373,12 @@ void TFormConfig::TimerDatiTimer()
         control("ImageError")->setVisible(found);
     }
 
-    // 18. Auto-calibration phase: read on every page, so that the K map's edits follow the
-    // ECU's present phase; the page's captions, reads and panels only while it is shown.
-    if (TickCounter % 100 == 0) {
+    // 18. Auto-calibration phase: read on every page, on the first tick of a showing and then
+    // every 100th, so that the K map's edits follow the ECU's present phase; the page's
+    // captions, reads and panels only while it is shown.
+    if (TickCounter % 100 == 0 || PhaseReadDue) {
+        PhaseReadDue = false;
+        const int before = ShownAutocalPhase;
         int phase = 0;
         if (proto.IsConnected()) {
             std::array<unsigned char, 50> block{};
@@ -386,6 +394,9 @@ void TFormConfig::TimerDatiTimer()
             ShownAutocalPhase = phase;
         if (pageName == "TabAutocalibrazione")
             showAutocalPhase(phase);
+        // The calibration ended: the ECU's K map is the learnt one, whatever page is shown.
+        if (calibrationRunning(before) && !calibrationRunning(ShownAutocalPhase) && proto.IsConnected())
+            ReadLearntKMap();
     }
 
     // 19. Every read-out, LED, picture and cursor above asked for its own repaint when its
@@ -396,6 +407,19 @@ void TFormConfig::TimerDatiTimer()
     // timer stopped).
     if (isVisible())
         TimerDati->start();
+}
+
+void TFormConfig::ReadLearntKMap()
+{
+    // As the live view's completion does: the K-map group from the ECU (the image's K map is
+    // replaced, so the undo steps go).
+    m_data.TransferConfiguration(
+        {.flags = transfer::XFER_FROM_ECU, .groupMask = transfer::XFER_GROUP_KMAP, .notify = false});
+    ComputeKMapCellBounds();
+    ComputeKMapRange();
+    for (const char *name : {"DrawGridK", "DrawGridKAutocal", "DrawGridDiffK"})
+        if (QWidget *grid = control(name))
+            grid->update();
 }
 
 void TFormConfig::showAutocalPhase(int phase)

@@ -1,6 +1,7 @@
 // The breakpoint dialogs against the simulated ECU: each axis checked in order and written only
 // when strictly increasing, the focus on the first input of the pair out of order, the axes
-// written before a refusal kept, Cancel writing nothing, and the small K map's six columns.
+// written before a refusal kept, a write the ECU refuses half-way taken back, Cancel writing
+// nothing, and the small K map's six columns.
 #include "DialogFixture.h"
 #include "config/dialogs/CentriCelle.h"
 #include "config/dialogs/CentriCelleK.h"
@@ -262,6 +263,92 @@ private slots:
         QVERIFY(fx->writtenNumbers().isEmpty());
         QCOMPARE(fx->dm->GetKMapRpmPoint(0), rpm);
         QCOMPARE(fx->dm->Slot("RifTempiK")[0], time);
+    }
+
+    // The ECU refuses one breakpoint's write half-way through an OK: what this OK wrote before it
+    // goes back, so the ECU holds the axes it held before; one message says so and the dialog
+    // stays open. When a write back is refused too, the message says the axis may be incomplete.
+    void refusedBreakpointWriteTakesTheOkBack_data()
+    {
+        QTest::addColumn<bool>("kmap");           // the K-map dialog, else the emission one
+        QTest::addColumn<QString>("axis");        // the image slot of the axis refused
+        QTest::addColumn<int>("refused");         // the index of the write refused
+        QTest::addColumn<bool>("restoreRefused"); // the write back of the axis's first breakpoint refused too
+        QTest::newRow("K map, rpm 5") << true << "RifGiriK" << 5 << false;
+        QTest::newRow("K map, rpm 0") << true << "RifGiriK" << 0 << false;
+        QTest::newRow("K map, time 3") << true << "RifTempiK" << 3 << false;
+        QTest::newRow("K map, rpm 5, write back refused") << true << "RifGiriK" << 5 << true;
+        QTest::newRow("emission, rpm 5") << false << "RifGiri" << 5 << false;
+        QTest::newRow("emission, pressure 2") << false << "EmissionMapPoints" << 2 << false;
+        QTest::newRow("emission, pressure 2, write back refused") << false << "EmissionMapPoints" << 2 << true;
+    }
+    void refusedBreakpointWriteTakesTheOkBack()
+    {
+        QFETCH(bool, kmap);
+        QFETCH(QString, axis);
+        QFETCH(int, refused);
+        QFETCH(bool, restoreRefused);
+        start();
+        const QList<QByteArray> axisSlots =
+            kmap ? QList<QByteArray>{"RifGiriK", "RifTempiK"} : QList<QByteArray>{"RifGiri", "EmissionMapPoints"};
+        const QList<int> counts = kmap ? QList<int>{fx->dm->GetKMapCols(), fx->dm->GetKMapRows()} : QList<int>{12, 4};
+        // The ECU's axes and the image's before the OK.
+        auto axes = [this, &axisSlots, &counts] {
+            QList<QList<int>> held;
+            for (int k = 0; k < axisSlots.size(); ++k) {
+                const char *slot = axisSlots[k].constData();
+                const int number = descr::number(fx->dm->SlotDesc(slot));
+                QList<int> ecu, image;
+                for (int i = 0; i < counts[k]; ++i) {
+                    ecu << int(fx->bench->peek(number, i));
+                    image << fx->dm->Slot(slot)[i];
+                }
+                held << ecu << image;
+            }
+            return held;
+        };
+        const QList<QList<int>> before = axes();
+        const int number = descr::number(fx->dm->SlotDesc(axis.toLatin1().constData()));
+        fx->bench->addFault(
+            {.op = sim::Op::WriteElement, .number = number, .index = refused, .status = sim::status::Refused});
+        if (restoreRefused) // the first write goes through, its write back is refused
+            fx->bench->addFault(
+                {.op = sim::Op::WriteElement, .number = number, .index = 0, .skip = 1, .status = sim::status::Refused});
+
+        std::unique_ptr<config::TBreakpointDialog> dlg;
+        if (kmap) {
+            auto *k = new TFormCentriCelleK(nullptr, *fx->dm);
+            for (int i = 0; i < fx->dm->GetKMapCols(); ++i)
+                k->EditRifGiri[size_t(i)]->SetAsInteger(fx->dm->GetKMapRpmPoint(i) + 300);
+            for (int i = 0; i < fx->dm->GetKMapRows(); ++i)
+                k->NumEditRifMap[size_t(i)]->SetValue(fx->dm->GetKMapTimePoint(i) + 0.5);
+            dlg.reset(k);
+        } else {
+            auto *e = new TFormCentriCelle(nullptr, *fx->dm);
+            for (int i = 0; i < 12; ++i)
+                e->EditRifGiri[size_t(i)]->SetAsInteger(fx->dm->GetEmissionRpmPoint(i) + 300);
+            for (int i = 0; i < 4; ++i)
+                e->NumEditRifMap[size_t(i)]->SetValue(fx->dm->GetEmissionMapPoint(i) + 0.1);
+            dlg.reset(e);
+        }
+        dlg->show();
+        fx->boxes.answer(platform::IdOk, text(restoreRefused ? 1181 : 1180));
+        dlg->ButtonOkClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.count(), 1);
+        QCOMPARE(fx->boxes.last().flags & platform::mb::IconMask, platform::mb::IconError);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(dlg->result() != QDialog::Accepted);
+        QList<QList<int>> after = axes();
+        if (restoreRefused) {
+            // Breakpoint 0 keeps the OK's value in the ECU and in the image alike; the others are back.
+            const int slot = axisSlots.indexOf(axis.toLatin1());
+            QVERIFY(after[2 * slot][0] != before[2 * slot][0]);
+            QCOMPARE(after[2 * slot][0], after[2 * slot + 1][0]);
+            after[2 * slot][0] = before[2 * slot][0];
+            after[2 * slot + 1][0] = before[2 * slot + 1][0];
+        }
+        QCOMPARE(after, before);
     }
 
     void smallKMapShowsAndWritesSixColumns()

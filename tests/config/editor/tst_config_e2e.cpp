@@ -1,8 +1,9 @@
 // The configuration editor in the whole program (the stand-in libraries and the simulated ECU,
 // on virtual time), driven through the main window as an installer would: opened from
 // CONFIGURA VETTURA after the first connect, the live status bar, an input written into the
-// ECU and read back after a reconnect, the fuel switch, a language change while it is open,
-// and the auto-calibration page opened for an advanced calibration.
+// ECU and read back after a reconnect, Esc around a change that restarts the ECU, the fuel
+// switch, a language change while it is open, and the auto-calibration page opened for an
+// advanced calibration.
 #include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
@@ -15,6 +16,7 @@
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/KeyComboBox.h"
+#include "kit/controls/Keys.h"
 #include "kit/controls/LinkMark.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
@@ -31,10 +33,60 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace app;
 using config::TFormConfig;
+
+namespace {
+
+// The installer's key in virtual time: pressed once `due` holds, it reaches the program at the
+// next wait that lets input through (sleep() or a pump of events), never inside one that holds
+// it (nor in a pump nested in such a wait); what is still pending when the action is over
+// arrives with deliver(), as the event loop would bring it. Time is the fixture's clock.
+class PendingKey : public platform::Clock {
+public:
+    PendingKey(platform::VirtualClock &time, std::function<bool()> due, std::function<void()> key)
+        : m_time(time), m_due(std::move(due)), m_key(std::move(key))
+    {}
+    quint32 tickCount() override { return m_time.tickCount(); }
+    void sleep(int ms) override
+    {
+        deliverWhenDue();
+        m_time.sleep(ms);
+    }
+    void sleepHoldingInput(int ms) override
+    {
+        const HoldingInput hold(*this);
+        m_time.sleepHoldingInput(ms);
+    }
+    void block(int ms) override { m_time.block(ms); }
+    void processEvents() override
+    {
+        deliverWhenDue();
+        m_time.processEvents();
+    }
+    void deliver()
+    {
+        if (auto key = std::exchange(m_key, {}))
+            key();
+    }
+    bool pending() const { return bool(m_key); }
+
+private:
+    void deliverWhenDue()
+    {
+        if (m_key && !holdingInput() && m_due())
+            deliver();
+    }
+    platform::VirtualClock &m_time;
+    std::function<bool()> m_due;
+    std::function<void()> m_key;
+};
+
+} // namespace
 
 class TstConfigE2e : public ProgramFixture {
     Q_OBJECT
@@ -121,6 +173,71 @@ private slots:
         ticks(e, 2);
         QVERIFY(mark->isHidden());
         QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+    }
+
+    // Esc during a change that restarts the ECU is held through the restart's waits: it reaches
+    // the editor only once the ECU is back, the editor still shown then. Pressed before the
+    // restart, where the fuel change's pause lets it through, it closes the editor at once.
+    // Whatever the order, the closed editor's tick is stopped and the main window polls again.
+    void escapeAroundARestart_data()
+    {
+        QTest::addColumn<bool>("fuel");          // the fuel change, else the switch-type list
+        QTest::addColumn<QString>("esc");        // when Esc is pressed: "never", "at once", "restart"
+        QTest::addColumn<bool>("beforeRestart"); // Esc reaches the editor before the restart
+        QTest::newRow("fuel change, no Esc") << true << "never" << false;
+        QTest::newRow("fuel change, Esc right after Si") << true << "at once" << true;
+        QTest::newRow("fuel change, Esc at the restart") << true << "restart" << false;
+        QTest::newRow("switch type, no Esc") << false << "never" << false;
+        QTest::newRow("switch type, Esc before the change") << false << "at once" << false;
+        QTest::newRow("switch type, Esc at the restart") << false << "restart" << false;
+    }
+    void escapeAroundARestart()
+    {
+        QFETCH(bool, fuel);
+        QFETCH(QString, esc);
+        QFETCH(bool, beforeRestart);
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        const int restartsBefore = restarts();
+        bool arrived = false, restartOver = false, shownThen = false;
+        std::function<void()> escape;
+        if (esc != QLatin1String("never"))
+            escape = [&, e] {
+                arrived = true;
+                restartOver = restarts() > restartsBefore && data()->Proto().IsConnected()
+                    && bench->linkState() == sim::LinkState::Open;
+                shownThen = e->isVisible();
+                QTest::keyClick(e, Qt::Key_Escape);
+            };
+        PendingKey person(
+            clock, [&] { return esc == QLatin1String("at once") || restarts() > restartsBefore; }, escape);
+        platform::ScopedService<platform::Clock> usePerson{&person};
+        if (fuel) {
+            boxes.answer(platform::IdYes);
+            e->ctl<kit::TKeyComboBox>("ComboCarburante")->setCurrentIndex(1);
+            e->ComboCarburanteKeyPress(kit::KeyEnter);
+        } else {
+            auto *list = e->ctl<kit::TKeyComboBox>("ComboCommutatore");
+            list->setCurrentIndex(1 - list->currentIndex());
+            e->runClickBinding(list);
+        }
+        QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
+        QVERIFY(restarts() > restartsBefore);
+        if (esc == QLatin1String("never")) {
+            QVERIFY(e->isVisible());
+            QVERIFY(e->TimerDati->isActive());
+            QVERIFY(!data()->IsPolling());
+            e->close();
+        } else {
+            person.deliver(); // what the event loop brings once the change is over
+            QVERIFY(arrived);
+            QVERIFY(shownThen);
+            QCOMPARE(restartOver, !beforeRestart);
+        }
+        QVERIFY(!e->isVisible());
+        QVERIFY(!e->TimerDati->isActive());
+        QVERIFY(data()->IsPolling());
+        QCOMPARE(data()->PollTarget, IdentityDescriptor);
     }
 
     // The petrol icon switches the simulated ECU to gas, and the next ticks show the gas icon.

@@ -1,10 +1,13 @@
 // The MAPPA page and the map grids of the editor against the simulated ECU: the K-map edits in
 // each mode with the hidden row and the limits, the eight undo steps, the refusal during a
-// calibration, copy and paste, the selection commands, the arrow keys, the breakpoint button,
-// the adaptivity view, the lambda-target grid and the temperature-correction grids.
+// calibration (the grid's edits and MODIFICA CARB.'s corrections), copy and paste, the
+// selection commands, the arrow keys, the breakpoint button, the adaptivity view, the
+// lambda-target grid and the temperature-correction grids.
 #include "MapsFixture.h"
 #include "config/dialogs/CentriCelleK.h"
 #include "kit/Translator.h"
+#include "kit/controls/KeyComboBox.h"
+#include "kit/controls/Keys.h"
 #include "kit/controls/NumericEdit.h"
 
 #include <QAction>
@@ -13,6 +16,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using config::ModeAbsolute;
@@ -173,12 +177,14 @@ private slots:
     {
         QTest::addColumn<QString>("event");
         for (const char *e : {"connect reads the image", "file load", "calibration read back", "Azzera mappa",
-                              "map row read during a calibration"})
+                              "map row read during a calibration", "fuel change", "injector type change"})
             QTest::newRow(e) << e;
     }
     void undoClearedWhenTheMapIsReplaced()
     {
         QFETCH(QString, event);
+        if (event == "injector type change") // the ECU's injector 10 and one more to choose
+            TestEdition::injectors = QList<int>{7, 10, 255};
         start();
         fx->dm->TransferHandler = [this](const transfer::TransferRequest &r) {
             return fx->service->TransferConfiguration(r);
@@ -186,6 +192,7 @@ private slots:
         setK(2, 2, 60);
         editK(cells(3, 3, 3, 3), "100", ModeAbsolute);
         QVERIFY(undo()->isEnabled());
+        fx->bench->clearJournal();
         if (event == "connect reads the image") {
             QVERIFY(fx->dm->TransferConfiguration({.flags = transfer::XFER_FROM_ECU}));
         } else if (event == "file load") {
@@ -199,13 +206,33 @@ private slots:
         } else if (event == "Azzera mappa") {
             fx->boxes.answer(platform::IdYes);
             fx->editor->ButtonAzzeraMappaClick();
+        } else if (event == "fuel change") {
+            // GPL -> Metano: the fuel's default configuration brings its own K map.
+            fx->editor->TabCambioShow();
+            fx->ctl<kit::TKeyComboBox>("ComboCarburante")->setCurrentIndex(1);
+            fx->boxes.answer(platform::IdYes);
+            fx->editor->ComboCarburanteKeyPress(kit::KeyEnter);
+        } else if (event == "injector type change") {
+            fx->editor->TranslateTexts(); // the injector list
+            fx->editor->TabCambioShow();
+            auto *combo = fx->ctl<kit::TKeyComboBox>("ComboTipoIniettore");
+            QCOMPARE(fx->dm->GetInjectorType(1), 10); // "Other"
+            PersLib().GetInjCode = [](const char *name) { return qstrcmp(name, "Seven") == 0 ? 7 : 10; };
+            combo->setCurrentIndex(combo->findText(QStringLiteral("Seven")));
+            // The ECU's fitted injector may differ from the chosen one: a second question may come.
+            fx->boxes.answer(platform::IdYes);
+            fx->boxes.answer(platform::IdYes);
+            fx->editor->ComboTipoIniettoreKeyPress(kit::KeyEnter);
         } else {
             fx->dm->ReadKMapRow(0);
         }
+        if (event.endsWith(QLatin1String("change"))) // the reload wrote its default K map
+            QVERIFY(fx->writtenNumbers().contains(84));
         QVERIFY(!undo()->isEnabled());
         fx->bench->clearJournal();
         fx->editor->UndoKMap();
         QVERIFY(fx->writtenNumbers().isEmpty());
+        fx->boxes.clear();
     }
 
     // During a calibration (phase 3, link open) every path that writes the K map is refused with
@@ -213,7 +240,8 @@ private slots:
     void everyKMapWriteRefusedDuringCalibration_data()
     {
         QTest::addColumn<QString>("path");
-        for (const char *p : {"dialog edit", "paste", "undo", "breakpoint dialog"})
+        for (const char *p :
+             {"dialog edit", "paste", "undo", "breakpoint dialog", "carburation correction", "idle arrow"})
             QTest::newRow(p) << p;
     }
     void everyKMapWriteRefusedDuringCalibration()
@@ -233,12 +261,24 @@ private slots:
             fx->editor->MenuIncollaTaraturaClick();
         else if (path == "undo")
             fx->editor->UndoKMap();
-        else
+        else if (path == "breakpoint dialog")
             fx->editor->ButtonModificaRifTarClick();
+        // MODIFICA CARB.: a correction shifts the K-map cells of its zone, an arrow all of them.
+        auto *correction = fx->ctl<kit::TNumericEdit>("EditCorrCarbBassoFM");
+        const int held = fx->dm->GetIdleCorrection(1, 1);
+        if (path == "carburation correction") {
+            correction->SetAsInteger(held + 10);
+            fx->editor->EditCorrCarbMinimoMKeyPress(correction, kit::KeyEnter);
+        } else if (path == "idle arrow") {
+            fx->ctl<QSpinBox>("UpDownMap")->stepUp();
+        }
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
         QCOMPARE(fx->boxes.count(), 1);
         QCOMPARE(fx->dialogs.shown(), dialogs);
         QVERIFY(fx->writtenNumbers().isEmpty());
+        QCOMPARE(fx->dm->GetIdleCorrection(1, 1), held);
+        if (path == "carburation correction")
+            QCOMPARE(correction->GetAsInteger(), held);
     }
 
     // Ctrl+V looks at the clipboard when pressed, not at what it held when the menu last opened.
