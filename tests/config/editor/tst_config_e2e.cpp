@@ -23,8 +23,13 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -124,6 +129,75 @@ private slots:
         main()->ApplyLanguage();
         QCOMPARE(e->ButtonCambio->Caption(), tr->GetText(87));
         QVERIFY(e->ButtonCambio->Caption() != QStringLiteral("Cambio"));
+    }
+
+    // Italian, then English, then Deutsch: the main window and the editor opened after it show
+    // the German text where the German table has one and the program's own Italian text where
+    // it has none; no caption stays English.
+    void languageChangeLeavesNoOtherLanguage()
+    {
+        TTranslator *tr = data()->Translator;
+        auto language = [&](const char *name) {
+            for (int n = 0; n < 30; ++n)
+                if (tr->GetLanguageName(n) == QLatin1String(name))
+                    return n;
+            return -1;
+        };
+        const int italian = language("Italiano"), english = language("English"), german = language("Deutsch");
+        QVERIFY(italian >= 0 && english >= 0 && german >= 0);
+        // The numbers the German table holds, from the table the library is built from.
+        QFile table(QStringLiteral(GW_TEXT_TABLES "/deutsch.txt"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QSet<int> inGerman;
+        for (const QByteArray &line : table.readAll().split('\n'))
+            if (!line.startsWith('#') && line.contains('\t'))
+                inGerman.insert(line.left(line.indexOf('\t')).toInt());
+        // The English texts a German window must not show: those of numbers the German table
+        // lacks, unless the same words are Italian or German somewhere.
+        auto texts = [&](int n) {
+            tr->SetLanguage(n);
+            QStringList t;
+            for (int k = 0; k < 2000; ++k)
+                t << tr->GetText(k);
+            return t;
+        };
+        const QStringList it = texts(italian), en = texts(english), de = texts(german);
+        const QSet<QString> allowed = QSet<QString>(it.cbegin(), it.cend()) | QSet<QString>(de.cbegin(), de.cend());
+        QSet<QString> englishOnly;
+        for (int k = 0; k < 2000; ++k)
+            if (!inGerman.contains(k) && !en[k].trimmed().isEmpty() && !allowed.contains(en[k]))
+                englishOnly.insert(en[k]);
+        QVERIFY(englishOnly.size() > 100);
+
+        for (int n : {italian, english, german}) {
+            tr->SetLanguage(n);
+            main()->ApplyLanguage();
+        }
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        QStringList found;
+        for (QWidget *window : {static_cast<QWidget *>(main()), static_cast<QWidget *>(e)}) {
+            QStringList shown{window->windowTitle()};
+            for (const QWidget *w : window->findChildren<QWidget *>()) {
+                if (auto *l = qobject_cast<const QLabel *>(w))
+                    shown << l->text();
+                else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+                    shown << b->text();
+                else if (auto *g = qobject_cast<const QGroupBox *>(w))
+                    shown << g->title();
+                shown << w->property("Caption").toString();
+            }
+            for (const QAction *a : window->findChildren<QAction *>())
+                shown << a->text();
+            for (const QString &s : std::as_const(shown))
+                if (englishOnly.contains(s))
+                    found << window->objectName() + QStringLiteral(": ") + s;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+        // A text of the German table is German, one it lacks the program's own Italian.
+        QCOMPARE(main()->ButtonConfig->Caption(), de[3]);
+        QVERIFY(inGerman.contains(3) && !inGerman.contains(87));
+        QCOMPARE(e->ButtonCambio->Caption(), it[87]);
     }
 
     // With an advanced calibration running, the live view's advanced start opens the editor on
