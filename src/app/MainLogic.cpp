@@ -29,9 +29,10 @@ QFont scaledFont(QFont f, int z)
     return f;
 }
 
-Placement placeWindow(const QRect &workArea, QSize window)
+Placement placeWindow(const QRect &workArea, QSize window, QMargins frame)
 {
     Placement p;
+    window += QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const bool bigArea = workArea.width() > kDesignWidth && workArea.height() > kDesignHeight;
     const bool fits = window.width() < workArea.width() && window.height() < workArea.height();
     if (!bigArea || !fits) {

@@ -2,6 +2,7 @@
 // Pure rules of the main window and the shell windows (no widgets): zoom, placement,
 // status-bar texts, language menus and the configuration-file filter.
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -32,12 +33,14 @@ QSize scaledSize(QSize s, int z);
 QFont scaledFont(QFont f, int z);
 
 // Where a zoomed window goes: centred in the work area when that area is wider than 1024 and
-// taller than 745 pixels and the window fits inside it, else maximised.
+// taller than 745 pixels and the window with its frame (title bar and borders, `frame` around
+// the inside size `window`) fits inside it, else maximised. The frame, not the inside, is
+// centred: topLeft is the frame's top-left corner, as QWidget::move takes it for a window.
 struct Placement {
     bool maximise = false;
     QPoint topLeft; // meaningful when !maximise; relative to the screen
 };
-Placement placeWindow(const QRect &workArea, QSize window);
+Placement placeWindow(const QRect &workArea, QSize window, QMargins frame = QMargins());
 
 // The wait window's place: left = work-area width / 3, top = work-area height x 3 / 5.
 QPoint waitWindowPosition(const QRect &workArea);

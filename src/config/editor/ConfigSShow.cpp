@@ -3,6 +3,7 @@
 
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
+#include "app/WindowPlacement.h"
 #include "config/dialogs/ModMappa.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -36,13 +37,14 @@ void TFormConfig::FormShow()
             resize(s.width() != width() ? s.width() : width(), s.height() != height() ? s.height() : height());
     }
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
+        const QRect area = screen->availableGeometry();
+        const app::Placement p = app::placementOn(this, area);
         if (p.maximise)
             setWindowState(windowState() | Qt::WindowMaximized);
         else if (p.topLeft == m_placedAt && m_shownGeometry.size() == size())
             setGeometry(m_shownGeometry); // where it opened before: its frame is known only now
         else
-            move(p.topLeft);
+            app::placeOnWorkArea(this, area);
         m_placedAt = p.maximise ? QPoint(-1, -1) : p.topLeft;
     }
 

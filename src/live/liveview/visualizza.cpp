@@ -92,8 +92,6 @@ namespace {
 constexpr int kDesignWidth = 820;
 constexpr int kDesignHeight = 810;
 constexpr int kContentHeight = 784; // the controls' area, below the menu bar
-// Room for a desktop's title bar and frame above the window's own size.
-constexpr int kTitleBarRoom = 32;
 const QColor kPlainSkin = app::skin::fromColorRef(0x261FE1);
 const QColor kGreen = app::skin::fromColorRef(0x008000);
 const QColor kGrey = app::skin::fromColorRef(0xCCCCCC);
@@ -199,7 +197,8 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect();
     const int menuHeight = MainMenu->sizeHint().height();
-    const QSize titleRoom(0, kTitleBarRoom);
+    const QSize titleRoom(app::kFrameEstimate.left() + app::kFrameEstimate.right(),
+                          app::kFrameEstimate.top() + app::kFrameEstimate.bottom());
     const int zoom = fittedZoom(app::zoomFromSetting(m_data.VydRegistryData->GetInteger(settings::Zoom)),
                                 workArea.size(), QSize(kDesignWidth, kContentHeight + menuHeight) + titleRoom);
     scaleContents(zoom);
@@ -207,7 +206,7 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     for (kit::TButtonImage *b : {ButtonAvvia, ButtonExit, ButtonOscilloscopio})
         app::centreCaption(b);
     if (screen)
-        app::placeOnWorkArea(this, workArea, titleRoom);
+        app::placeOnWorkArea(this, workArea);
     // 8. State.
     m_lambdaInverted = m_data.IsLambdaInverted();
     m_lambdaReference = float(m_data.GetValue(5));
