@@ -25,8 +25,8 @@
 namespace config {
 
 namespace {
-constexpr QColor kGreen(0x00, 0x80, 0x00);
-constexpr QColor kRed(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
+constexpr QColor kGreen = kLambdaRich;
+constexpr QColor kRed = kLambdaLean;
 
 // A read-out in fixed notation, (precision, decimals), with the user's decimal separator.
 QString fixed(double v, int precision, int decimals)
@@ -189,8 +189,9 @@ void TFormConfig::TimerDatiTimer()
         QWidget *l = control(label);
         if (modes && !m_data.IsLambdaProbeEnabled(probe)) {
             l->setEnabled(true);
-            // White on the skin's dark bar; the plain look's light bar takes its text colour.
-            setTextColour(l, app::edition::interColor() != 0 ? QColor(Qt::white)
+            // White on the skin's dark caption plate; the plain look's light bar takes its text
+            // colour.
+            setTextColour(l, app::edition::interColor() != 0 ? kLambdaUnused
                                                               : QApplication::palette().color(QPalette::WindowText));
             return;
         }

@@ -9,6 +9,8 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/PanelImage.h"
+#include "data/LiveFrame.h"
+#include "data/iodata.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -121,6 +123,61 @@ private slots:
         f.dm->Slot("TipiLambda")[0] = 0; // both probes disabled
         e.TimerDatiTimer();
         QCOMPARE(e.control("LabelLambda")->palette().color(QPalette::WindowText), caption);
+    }
+
+    // Every caption and read-out of the status bar reads on what is behind it (the layout
+    // check's contrast rule), in both looks and with the lambda probes rich, lean or not in use:
+    // the skin's light panels take the white caption of a probe not in use, the dark ovals of
+    // the injection times their digits.
+    void statusBarContrast_data()
+    {
+        QTest::addColumn<bool>("skin");
+        QTest::addColumn<QString>("probe");
+        for (bool skin : {false, true})
+            for (const char *probe : {"rich", "lean", "not in use"})
+                QTest::addRow("%s, %s", skin ? "skinned" : "plain", probe) << skin << QString::fromLatin1(probe);
+    }
+    void statusBarContrast()
+    {
+        QFETCH(bool, skin);
+        QFETCH(QString, probe);
+        EditorFixture f;
+        if (skin)
+            skinned();
+        TFormConfig &e = f.build();
+        f.dm->SetPollTarget(LiveFramePacket);
+        const bool unused = probe == QLatin1String("not in use");
+        f.dm->SetParamValid("TipiLambda", unused);
+        if (unused)
+            f.dm->Slot("TipiLambda")[0] = 0; // both probes not in use
+        // A reference in the middle; rich on its one side (0 V), lean on the other (5 V), by
+        // the probe's sense; both probes enabled.
+        f.dm->SetValue(5, 0.45);
+        const bool low = (probe == QLatin1String("lean")) == f.dm->IsLambdaInverted();
+        std::vector<std::uint8_t> frame(50, 0);
+        frame[liveframe::Lambda1] = frame[liveframe::Lambda2] = low ? 0 : 255;
+        frame[liveframe::RunningStatus] = 0x60;
+        f.ecu.packets[1] = frame;
+        f.dm->PollSize = 50;
+        e.TimerDatiTimer();
+        const QColor caption = e.control("LabelLambda")->palette().color(QPalette::WindowText);
+        if (probe == QLatin1String("rich"))
+            QCOMPARE(caption, config::kLambdaRich);
+        else if (probe == QLatin1String("lean"))
+            QCOMPARE(caption, config::kLambdaLean);
+        QVERIFY(e.control("LabelLambda")->isEnabled());
+        e.show();
+        e.setWindowState(Qt::WindowNoState);
+        e.resize(1008, 707);
+        settle();
+        QStringList faults;
+        for (const QString &fault : layout::faults(&e))
+            if (fault.contains(QLatin1String("contrast")))
+                for (const QObject *o : e.findChild<QWidget *>(QStringLiteral("PanelBarra"))->findChildren<QObject *>())
+                    if (fault.startsWith(o->objectName() + QLatin1Char(':')))
+                        faults << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        e.close();
     }
 
     // The plain look marks the active page with its button's selected picture.
