@@ -66,6 +66,10 @@ void check(QWidget *window, const QString &name)
 {
     QCoreApplication::processEvents();
     settle(window);
+    // A first rendering polishes what the window has not shown yet; the layouts it moves are
+    // settled before the check measures them.
+    window->grab();
+    QCoreApplication::processEvents();
     picture(window, name);
     for (const QString &f : layout::faults(window))
         g_found << name + QStringLiteral(": ") + f;
@@ -95,6 +99,7 @@ bool mapDialogs(shots::Session &s)
     config::TFormConfig *e = shots::shownEditor(*main, true);
     if (!e)
         return false;
+    check(e, QStringLiteral("editor-as-opened")); // where and as large as the program opens it
     config::ScriptedMapDialogs dialogs;
     config::ScopedMapDialogRunner use(&dialogs);
     for (const char *name : {"cell-change-dialog", "kmap-breakpoints-dialog", "emission-breakpoints-dialog"})
