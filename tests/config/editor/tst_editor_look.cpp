@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -244,6 +246,36 @@ private slots:
         e.show();
         settle();
         QCOMPARE(e.geometry(), first);
+        e.close();
+    }
+
+    // MAPPA in a larger window: the K map's rows grow with the panel, so that little stays
+    // empty below the grid; back at the design size they give the room back and the page does
+    // not scroll.
+    void mapRowsFollowTheWindow()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        e.show();
+        e.showPage(e.control("TabKCoefficienti"));
+        e.setWindowState(Qt::WindowNoState);
+        e.resize(1008, 707);
+        settle();
+        QWidget *panel = e.control("PanelImageMappa");
+        auto *grid = e.ctl<kit::TDrawGrid>("DrawGridK");
+        const int rowBefore = grid->DefaultRowHeight(), gridBefore = grid->height();
+        e.resize(1400, 1000);
+        settle();
+        QVERIFY2(grid->DefaultRowHeight() > rowBefore + 10,
+                 qPrintable(QStringLiteral("rows %1 high, %2 before").arg(grid->DefaultRowHeight()).arg(rowBefore)));
+        const int emptyBelow = panel->height() - (grid->y() + grid->height());
+        QVERIFY2(emptyBelow < 100, qPrintable(QStringLiteral("%1 pixels empty below the grid").arg(emptyBelow)));
+        e.resize(1008, 707);
+        settle();
+        QVERIFY(grid->height() <= gridBefore + 2);
+        auto *host = qobject_cast<QScrollArea *>(e.control("TabKCoefficienti")->parentWidget()->parentWidget());
+        QVERIFY(host);
+        QVERIFY(!host->verticalScrollBar()->isVisible());
         e.close();
     }
 
