@@ -12,9 +12,10 @@
 //   - title:    a dialog is narrower than its title with the frame's icon and buttons, so that
 //               the window system cuts the title;
 //   - contrast: a text (a label's, a picture button's or a panel's caption, an input's or
-//               read-out's digits) differs too little from what is behind it: its colour against
-//               the median of the window's own rendering under the text's box (the text's
-//               strokes are few of those pixels) has a luminance contrast ratio below 3:1
+//               read-out's digits) differs too little from what is behind it, measured on the
+//               window's own rendering under the text's box: the pixel that stands out most
+//               (the text's ink) against the median there (what is behind; the text's strokes
+//               are few of those pixels) has a luminance contrast ratio below 3:1
 //               (disabled controls, greyed out on purpose, are not measured).
 // Controls whose parent scrolls (the contents of a scroll area) are measured against that
 // contents widget, not against the scroll area's visible part. The inside of composite
@@ -265,8 +266,8 @@ inline bool drawnText(const QWidget *w, QString &text, QColor &colour, QRect &bo
     if (qobject_cast<const QAbstractButton *>(w))
         return false; // drawn by the style, on the style's own button
     const QVariant caption = w->property("Caption");
-    if (caption.isValid() && !caption.toString().trimmed().isEmpty() && w->property("Transparent").toBool() == false
-        && w->property("AlphaBlend").toBool() == false) { // a panel's caption, in its middle
+    if (w->inherits("kit::TPanelImage") && !caption.toString().trimmed().isEmpty()
+        && !w->property("Transparent").toBool() && !w->property("AlphaBlend").toBool()) { // a panel's caption, in its middle
         text = caption.toString();
         colour = w->palette().color(group, QPalette::WindowText);
         const QSize need = textSize(w->font(), text);
@@ -303,11 +304,18 @@ inline void checkContrast(const QWidget *w, const Rendering &r, QStringList &out
             lum.push_back(kit::contrast::luminance(r.image.pixelColor(x, y)));
     auto mid = lum.begin() + std::ptrdiff_t(lum.size() / 2);
     std::nth_element(lum.begin(), mid, lum.end());
-    const double ratio = kit::contrast::ratio(kit::contrast::luminance(colour), *mid);
+    const double background = *mid;
+    // The text as drawn: the pixel that stands out most from the background (a glyph's core
+    // has the text's full colour), whatever colour the widget was given.
+    double ink = background;
+    for (double l : lum)
+        if (kit::contrast::ratio(l, background) > kit::contrast::ratio(ink, background))
+            ink = l;
+    const double ratio = kit::contrast::ratio(ink, background);
     if (ratio < kit::contrast::kReadable)
-        out << QStringLiteral("%1: text \"%2\" in %3 on a background of luminance %4: contrast %5:1")
+        out << QStringLiteral("%1: text \"%2\" (given %3) on a background of luminance %4: contrast %5:1")
                    .arg(nameOf(w), text, colour.name())
-                   .arg(*mid, 0, 'f', 2)
+                   .arg(background, 0, 'f', 2)
                    .arg(ratio, 0, 'f', 1);
 }
 
