@@ -162,7 +162,9 @@ private slots:
             return t;
         };
         const QStringList it = texts(italian), en = texts(english), de = texts(german);
-        const QSet<QString> allowed = QSet<QString>(it.cbegin(), it.cend()) | QSet<QString>(de.cbegin(), de.cend());
+        QSet<QString> allowed(it.cbegin(), it.cend());
+        for (int k : std::as_const(inGerman))
+            allowed.insert(de[k]);
         QSet<QString> englishOnly;
         for (int k = 0; k < 2000; ++k)
             if (!inGerman.contains(k) && !en[k].trimmed().isEmpty() && !allowed.contains(en[k]))
