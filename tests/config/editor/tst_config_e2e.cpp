@@ -3,6 +3,7 @@
 // CONFIGURA VETTURA after the first connect, the live status bar, an input written into the
 // ECU and read back after a reconnect, the fuel switch, a language change while it is open,
 // and the auto-calibration page opened for an advanced calibration.
+#include "LayoutCheck.h"
 #include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
@@ -200,6 +201,38 @@ private slots:
         QCOMPARE(main()->ButtonConfig->Caption(), de[3]);
         QVERIFY(inGerman.contains(3) && !inGerman.contains(87));
         QCOMPARE(e->ButtonCambio->Caption(), it[87]);
+    }
+
+    // In English the status bar's captions fit their room and keep clear of their read-outs
+    // ("Gas press." ran into its read-out).
+    void englishStatusBar()
+    {
+        TTranslator *tr = data()->Translator;
+        int english = -1;
+        for (int n = 0; n < 30 && english < 0; ++n)
+            if (tr->GetLanguageName(n) == QLatin1String("English"))
+                english = n;
+        QVERIFY(english >= 0);
+        tr->SetLanguage(english);
+        main()->ApplyLanguage();
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        e->setWindowState(Qt::WindowNoState);
+        e->resize(1008, 707);
+        QCoreApplication::processEvents();
+        QStringList faults;
+        const QList<QObject *> bar = e->findChild<QWidget *>(QStringLiteral("PanelBarra"))->findChildren<QObject *>();
+        for (const QString &f : layout::faults(e))
+            for (const QObject *o : bar)
+                if (!o->objectName().isEmpty() && f.startsWith(o->objectName() + QLatin1Char(':')))
+                    faults << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (const auto &[caption, readout] : {std::pair{"LabelPress", "ImagePressDiff"}, {"LabelPressColl", "ImagePressColl"}}) {
+            auto *l = e->ctl<QLabel>(caption);
+            const int right = l->x() + l->fontMetrics().horizontalAdvance(l->text());
+            QVERIFY2(right + 2 <= e->control(readout)->x(),
+                     qPrintable(QStringLiteral("%1 \"%2\" ends at %3").arg(QLatin1String(caption), l->text()).arg(right)));
+        }
     }
 
     // With an advanced calibration running, the live view's advanced start opens the editor on
