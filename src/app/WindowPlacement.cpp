@@ -46,10 +46,8 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Expose:
-        case QEvent::Paint:
-            break;
-        default:
-            return false;
+        case QEvent::Paint: break;
+        default: return false;
         }
         auto *window = static_cast<QWidget *>(o);
         const QMargins frame = frameOf(window);

@@ -166,7 +166,12 @@ private slots:
         if (p.maximise)
             return;
         const QRect frameRect(p.topLeft, framed);
-        QVERIFY2(area.contains(frameRect), qPrintable(QStringLiteral("frame %1,%2 %3x%4").arg(frameRect.x()).arg(frameRect.y()).arg(frameRect.width()).arg(frameRect.height())));
+        QVERIFY2(area.contains(frameRect),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                .arg(frameRect.x())
+                                .arg(frameRect.y())
+                                .arg(frameRect.width())
+                                .arg(frameRect.height())));
         QVERIFY(qAbs((frameRect.left() - area.left()) - (area.right() - frameRect.right())) <= 1);
         QVERIFY(qAbs((frameRect.top() - area.top()) - (area.bottom() - frameRect.bottom())) <= 1);
     }

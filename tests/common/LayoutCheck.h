@@ -244,9 +244,9 @@ inline bool drawnText(const QWidget *w, QString &text, QColor &colour, QRect &bo
         const int advance = std::min(inside.width(), e->fontMetrics().horizontalAdvance(text));
         const int h = std::min(inside.height(), e->fontMetrics().height());
         const Qt::Alignment a = e->alignment();
-        const int x = (a & Qt::AlignRight)     ? inside.right() + 1 - advance
-                      : (a & Qt::AlignHCenter) ? inside.left() + (inside.width() - advance) / 2
-                                               : inside.left();
+        const int x = (a & Qt::AlignRight) ? inside.right() + 1 - advance
+            : (a & Qt::AlignHCenter)       ? inside.left() + (inside.width() - advance) / 2
+                                           : inside.left();
         box = QRect(x, inside.top() + (inside.height() - h) / 2, advance, h);
         return true;
     }
@@ -267,7 +267,8 @@ inline bool drawnText(const QWidget *w, QString &text, QColor &colour, QRect &bo
         return false; // drawn by the style, on the style's own button
     const QVariant caption = w->property("Caption");
     if (w->inherits("kit::TPanelImage") && !caption.toString().trimmed().isEmpty()
-        && !w->property("Transparent").toBool() && !w->property("AlphaBlend").toBool()) { // a panel's caption, in its middle
+        && !w->property("Transparent").toBool()
+        && !w->property("AlphaBlend").toBool()) { // a panel's caption, in its middle
         text = caption.toString();
         colour = w->palette().color(group, QPalette::WindowText);
         const QSize need = textSize(w->font(), text);
@@ -293,8 +294,8 @@ inline void checkContrast(const QWidget *w, const Rendering &r, QStringList &out
         return;
     const qreal dpr = r.image.devicePixelRatio();
     const QRect inWindow(w->mapTo(r.window, box.topLeft()), box.size());
-    const QRect pixels = QRect((QPointF(inWindow.topLeft()) * dpr).toPoint(), (QSizeF(inWindow.size()) * dpr).toSize())
-        & r.image.rect();
+    const QRect pixels =
+        QRect((QPointF(inWindow.topLeft()) * dpr).toPoint(), (QSizeF(inWindow.size()) * dpr).toSize()) & r.image.rect();
     if (pixels.isEmpty())
         return;
     std::vector<double> lum;

@@ -2,9 +2,9 @@
 #include "config/editor/ConfigS.h"
 
 #include "data/iodata.h"
+#include "kit/controls/Contrast.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/InputCompanions.h"
-#include "kit/controls/Contrast.h"
 #include "kit/controls/NumericEdit.h"
 
 #include <cmath>

@@ -437,8 +437,9 @@ void TFormConfig::applySkin()
     // mixture, of a lean one and of a probe not in use all read on it (the panel is light).
     QColor plate = colour;
     for (int i = 0; i < 20; ++i) {
-        const double worst = std::min({kit::contrast::ratio(plate, kLambdaRich), kit::contrast::ratio(plate, kLambdaLean),
-                                       kit::contrast::ratio(plate, kLambdaUnused)});
+        const double worst =
+            std::min({kit::contrast::ratio(plate, kLambdaRich), kit::contrast::ratio(plate, kLambdaLean),
+                      kit::contrast::ratio(plate, kLambdaUnused)});
         if (worst >= kit::contrast::kReadable)
             break;
         plate = plate.darker(125);

@@ -191,8 +191,9 @@ void TFormConfig::TimerDatiTimer()
             l->setEnabled(true);
             // White on the skin's dark caption plate; the plain look's light bar takes its text
             // colour.
-            setTextColour(l, app::edition::interColor() != 0 ? kLambdaUnused
-                                                              : QApplication::palette().color(QPalette::WindowText));
+            setTextColour(l,
+                          app::edition::interColor() != 0 ? kLambdaUnused
+                                                          : QApplication::palette().color(QPalette::WindowText));
             return;
         }
         bool green = rich(v);

@@ -30,9 +30,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -227,11 +227,13 @@ private slots:
                 if (!o->objectName().isEmpty() && f.startsWith(o->objectName() + QLatin1Char(':')))
                     faults << f;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        for (const auto &[caption, readout] : {std::pair{"LabelPress", "ImagePressDiff"}, {"LabelPressColl", "ImagePressColl"}}) {
+        for (const auto &[caption, readout] :
+             {std::pair{"LabelPress", "ImagePressDiff"}, {"LabelPressColl", "ImagePressColl"}}) {
             auto *l = e->ctl<QLabel>(caption);
             const int right = l->x() + l->fontMetrics().horizontalAdvance(l->text());
-            QVERIFY2(right + 2 <= e->control(readout)->x(),
-                     qPrintable(QStringLiteral("%1 \"%2\" ends at %3").arg(QLatin1String(caption), l->text()).arg(right)));
+            QVERIFY2(
+                right + 2 <= e->control(readout)->x(),
+                qPrintable(QStringLiteral("%1 \"%2\" ends at %3").arg(QLatin1String(caption), l->text()).arg(right)));
         }
     }
 

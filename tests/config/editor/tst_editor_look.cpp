@@ -5,12 +5,12 @@
 #include "EditorFixture.h"
 #include "LayoutCheck.h"
 #include "config/dialogs/ModMappa.h"
+#include "data/LiveFrame.h"
+#include "data/iodata.h"
 #include "kit/ItalianTexts.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/PanelImage.h"
-#include "data/LiveFrame.h"
-#include "data/iodata.h"
 
 #include <QApplication>
 #include <QLabel>

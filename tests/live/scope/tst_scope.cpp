@@ -865,10 +865,11 @@ private slots:
             QVERIFY2(top >= 0, qPrintable(r.text->objectName()));
             const double line = r.text->y() + (top + bottom) / 2.0;
             const double square = r.square->y() + (r.square->height() - 1) / 2.0;
-            QVERIFY2(qAbs(line - square) <= 2.0, qPrintable(QStringLiteral("%1: square at %2, its line at %3")
-                                                                 .arg(r.text->objectName())
-                                                                 .arg(square)
-                                                                 .arg(line)));
+            QVERIFY2(qAbs(line - square) <= 2.0,
+                     qPrintable(QStringLiteral("%1: square at %2, its line at %3")
+                                    .arg(r.text->objectName())
+                                    .arg(square)
+                                    .arg(line)));
         }
     }
 
