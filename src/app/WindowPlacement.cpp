@@ -54,6 +54,7 @@ protected:
         if (frame.isNull())
             return false;
         window->removeEventFilter(this);
+        setObjectName(QString()); // done: a later placement watches afresh
         // Placed again after the event, not inside its delivery.
         // A window resized or maximised since (by its owner or the user) is left where it is.
         const QRect area = m_area;

@@ -229,17 +229,32 @@ void TFormConfig::styleReadouts()
     // Each value stands in the middle of its picture, in black or white, whichever reads
     // better on the colour the picture shows: its opaque pixels (an oval's transparent corners
     // are not what the digits stand on).
+    // A read-out that took another's place (the injection times of one bank stand in the
+    // bank-2 places) takes its colour from the picture it stands on there.
+    const auto under = [this](const QWidget *value, TImage *own) {
+        const auto holds = [value](const TImage *p) {
+            return p && !p->isHidden() && p->parentWidget() == value->parentWidget()
+                && p->geometry().contains(value->geometry().center());
+        };
+        if (holds(own))
+            return own;
+        for (const auto &o : kReadouts)
+            if (auto *p = ctl<TImage>(o.picture); holds(p))
+                return p;
+        return own;
+    };
     for (const auto &r : kReadouts) {
         auto *value = ctl<QLabel>(r.value);
         auto *picture = ctl<TImage>(r.picture);
         if (!value || !picture)
             continue;
+        picture = under(value, picture);
         value->setAlignment(Qt::AlignCenter);
-        const QColor under = opaqueMean(picture->picture().image());
-        if (!under.isValid())
+        const QColor back = opaqueMean(picture->picture().image());
+        if (!back.isValid())
             continue;
         QPalette pal = value->palette();
-        pal.setColor(QPalette::WindowText, kit::contrast::textOn(under));
+        pal.setColor(QPalette::WindowText, kit::contrast::textOn(back));
         value->setPalette(pal);
     }
 }

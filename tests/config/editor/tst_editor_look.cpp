@@ -104,6 +104,26 @@ private slots:
         e.close();
     }
 
+    // With one bank the injection times stand in the bank-2 places, on the bank-2 pictures:
+    // their digits take the colour that reads there (white on a dark picture), not the one of
+    // the light bank-1 picture they are paired with.
+    void injectionTimesOnTheirPicture()
+    {
+        EditorFixture f;
+        skinned();
+        TestEdition::ownColours.insert(61, QColor(0xF0, 0xF4, 0xF8)); // the bank-1 oval, light
+        TFormConfig &e = f.build();
+        if (f.dm->HasSecondLambdaProbe())
+            QSKIP("the image has a second bank");
+        e.UpdateLambdaLayout();
+        for (const char *name : {"LabApMot", "LabApMotBenz"}) {
+            auto *l = e.ctl<QLabel>(name);
+            const QWidget *under = e.control(name == QByteArray("LabApMot") ? "ImageTInjGas2" : "ImageTInjBenz2");
+            QVERIFY(under->geometry().contains(l->geometry().center()));
+            QCOMPARE(l->palette().color(QPalette::WindowText), QColor(Qt::white));
+        }
+    }
+
     // A disabled probe's lambda caption: white on the skin's bar, the text colour on the plain
     // look's light bar, where white would not be seen.
     void lambdaCaption_data()
