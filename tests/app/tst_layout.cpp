@@ -56,7 +56,8 @@ void settle(QWidget *window)
     if (!QTest::qWaitFor([&] { return !app::frameOf(window).isNull(); }, 5000) && !qobject_cast<QDialog *>(window))
         g_found << window->objectName() + QStringLiteral(": the window manager gave no frame");
     const QRect area = window->screen()->availableGeometry();
-    QTest::qWaitFor(
+    // Its outcome is the frame rule's to report.
+    [[maybe_unused]] const bool onScreen = QTest::qWaitFor(
         [&] {
             return !window->findChild<QObject *>(QStringLiteral("gw_frame_watch"))
                 && area.contains(window->frameGeometry());
