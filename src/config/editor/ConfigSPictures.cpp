@@ -463,6 +463,7 @@ void TFormConfig::applySkin()
         auto *caption = ctl<QLabel>(l);
         QPalette p = caption->palette();
         p.setColor(QPalette::Window, plate);
+        p.setColor(QPalette::WindowText, kLambdaUnused); // until the first tick colours it
         caption->setPalette(p);
         caption->setAutoFillBackground(true);
     }
