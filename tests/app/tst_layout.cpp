@@ -83,8 +83,13 @@ void check(QWidget *window, const QString &name)
     QCoreApplication::processEvents();
     settle(window);
     picture(window, name + QStringLiteral("-maximised"));
+    // Maximised by the test, the window lies where the window manager puts it; the frame Qt
+    // knows of it may still be the one before (openbox drops the borders of a maximised
+    // window), so the frame rule is for the windows the program places.
+    const bool wm = QGuiApplication::platformName() == QLatin1String("xcb");
     for (const QString &f : layout::faults(window))
-        g_found << name + QStringLiteral(" maximised: ") + f;
+        if (!wm || !f.contains(QLatin1String(": outside the screen (")))
+            g_found << name + QStringLiteral(" maximised: ") + f;
     window->setWindowState(before);
     QCoreApplication::processEvents();
 }
