@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev libgcrypt20-dev
   xvfb xauth x11-apps imagemagick libgl1-mesa-dri mesa-utils
-  xdg-utils
+  xdg-utils openbox
   clang libclang-rt-14-dev
   qt6-translations-l10n locales
 )

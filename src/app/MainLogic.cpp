@@ -39,9 +39,10 @@ int fittedZoom(int zoom, QSize workArea, QSize design)
     return int(std::max(1LL, std::min({(long long)zoom, across, down})));
 }
 
-Placement placeWindow(const QRect &workArea, QSize window)
+Placement placeWindow(const QRect &workArea, QSize window, QMargins frame)
 {
     Placement p;
+    window += QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const bool bigArea = workArea.width() > kDesignWidth && workArea.height() > kDesignHeight;
     const bool fits = window.width() < workArea.width() && window.height() < workArea.height();
     if (!bigArea || !fits) {

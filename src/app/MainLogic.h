@@ -2,6 +2,7 @@
 // Pure rules of the main window and the shell windows (no widgets): zoom, placement,
 // status-bar texts, language menus and the configuration-file filter.
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -31,10 +32,12 @@ QSize scaledSize(QSize s, int z);
 // A font whose size is multiplied by z / 100 (a pixel-sized font keeps at least one pixel).
 QFont scaledFont(QFont f, int z);
 
-// The room a top-level window's frame takes beyond its size, before the window is shown and
-// its frame is known: the title bar above it, the borders at its sides (both together).
-constexpr int kTitleBarRoom = 32;
-constexpr int kFrameSidesRoom = 8;
+// The frame a desktop is taken to draw around a window before the window system has shown
+// one: a title bar and thin borders.
+inline constexpr QMargins kFrameEstimate{4, 30, 4, 4};
+// The room that frame takes beyond a window's size: above and below it, at its sides.
+constexpr int kTitleBarRoom = kFrameEstimate.top() + kFrameEstimate.bottom();
+constexpr int kFrameSidesRoom = kFrameEstimate.left() + kFrameEstimate.right();
 // The zoom a window is built with so that it fits the work area: zoom x fit, fit = min(1,
 // work area / (design x zoom / 100)) in each direction (design: the window's outer size at
 // zoom 100), that is the smallest of the zoom and 100 x work area / design in each direction;
@@ -42,12 +45,14 @@ constexpr int kFrameSidesRoom = 8;
 int fittedZoom(int zoom, QSize workArea, QSize design);
 
 // Where a zoomed window goes: centred in the work area when that area is wider than 1024 and
-// taller than 745 pixels and the window fits inside it, else maximised.
+// taller than 745 pixels and the window with its frame (title bar and borders, `frame` around
+// the inside size `window`) fits inside it, else maximised. The frame, not the inside, is
+// centred: topLeft is the frame's top-left corner, as QWidget::move takes it for a window.
 struct Placement {
     bool maximise = false;
     QPoint topLeft; // meaningful when !maximise; relative to the screen
 };
-Placement placeWindow(const QRect &workArea, QSize window);
+Placement placeWindow(const QRect &workArea, QSize window, QMargins frame = QMargins());
 
 // The wait window's place: left = work-area width / 3, top = work-area height x 3 / 5.
 QPoint waitWindowPosition(const QRect &workArea);

@@ -1,18 +1,31 @@
 #pragma once
-// Placing a built top-level window on the screen by placeWindow's rule (MainLogic.h).
+// Placing a built top-level window on the screen by placeWindow's rule (MainLogic.h), by its
+// frame: the title bar and borders the window system draws around it are inside the work area
+// too.
+//
+// Thread: GUI thread only.
 #include "app/MainLogic.h"
 
+#include <QMargins>
 #include <QRect>
-#include <QSize>
 
 class QWidget;
 
 namespace app {
 
-// Places `window` on `workArea` by placeWindow for its present size plus `room` (room it will
-// take that its size does not show yet, say a title bar): maximised, or moved to the centred
-// top-left.
-void placeOnWorkArea(QWidget *window, const QRect &workArea, QSize room = QSize(0, 0));
+// The frame of `window` as the window system gives it; null while it has given none (before
+// the window is mapped, or on a platform without frames).
+QMargins frameOf(const QWidget *window);
+
+// Where `window` goes on `workArea`: placeWindow for its present size and its frame (frameOf,
+// or kFrameEstimate while that is null).
+Placement placementOn(const QWidget *window, const QRect &workArea);
+
+// Places `window` on `workArea` by placementOn: maximised, or its frame moved to the centred
+// top-left. While the frame is an estimate, the window is placed again once the window system
+// gives the real one (unless it was maximised meanwhile), so that the frame found is the one
+// inside the work area.
+void placeOnWorkArea(QWidget *window, const QRect &workArea);
 
 // The same on the primary screen's work area; nothing when there is no screen.
 void placeOnPrimaryScreen(QWidget *window);

@@ -2,11 +2,14 @@
 // the simulated ECU, in the plain and the skinned look. The screenshot run's shots drive the
 // windows as an installer would; each window is checked where and as large as the program shows
 // it, and a window that is not a dialog once more maximised. The screen is the platform's: ctest
-// runs this program on offscreen screens of 1280 x 1024, 1366 x 768 and 1024 x 768.
+// runs this program on offscreen screens of 1280 x 1024, 1366 x 768 and 1024 x 768, and some of
+// its rows on virtual X displays of 1366 x 768 and 1024 x 768 under a window manager, where the
+// windows have real frames (title bars) and the frame rule sees them.
 #include "LayoutCheck.h"
 #include "Screenshots.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
+#include "app/WindowPlacement.h"
 #include "config/dialogs/MapDialogs.h"
 #include "config/dialogs/ModMappa.h"
 #include "config/editor/ConfigS.h"
@@ -38,8 +41,37 @@ void picture(QWidget *window, const QString &name)
         window->grab().save(QDir(folder).filePath(g_look + QLatin1Char('-') + name + QStringLiteral(".png")));
 }
 
+// Under a window manager (the xcb runs) a window is framed only once the window system has
+// mapped it, and the program places it again by that frame; moves and resizes are answered by
+// the window manager a moment later. Wait, a few seconds at most, until the frame is known and
+// lies on the screen (a window placed wrongly never gets there, and the frame rule reports it).
+// Offscreen there is no frame to wait for.
+void settle(QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QVERIFY(QTest::qWaitForWindowExposed(window, 5000));
+    // A dialog, shown and hidden again at once here, does not always learn its frame in time
+    // (the window manager answers a transient window later); its frame is checked when known.
+    if (!QTest::qWaitFor([&] { return !app::frameOf(window).isNull(); }, 5000) && !qobject_cast<QDialog *>(window))
+        g_found << window->objectName() + QStringLiteral(": the window manager gave no frame");
+    const QRect area = window->screen()->availableGeometry();
+    // Its outcome is the frame rule's to report.
+    [[maybe_unused]] const bool onScreen = QTest::qWaitFor(
+        [&] {
+            return !window->findChild<QObject *>(QStringLiteral("gw_frame_watch"))
+                && area.contains(window->frameGeometry());
+        },
+        3000);
+}
+
 void check(QWidget *window, const QString &name)
 {
+    QCoreApplication::processEvents();
+    settle(window);
+    // A first rendering polishes what the window has not shown yet; the layouts it moves are
+    // settled before the check measures them.
+    window->grab();
     QCoreApplication::processEvents();
     picture(window, name);
     for (const QString &f : layout::faults(window))
@@ -49,9 +81,15 @@ void check(QWidget *window, const QString &name)
     const Qt::WindowStates before = window->windowState();
     window->setWindowState(before | Qt::WindowMaximized);
     QCoreApplication::processEvents();
+    settle(window);
     picture(window, name + QStringLiteral("-maximised"));
+    // Maximised by the test, the window lies where the window manager puts it; the frame Qt
+    // knows of it may still be the one before (openbox drops the borders of a maximised
+    // window), so the frame rule is for the windows the program places.
+    const bool wm = QGuiApplication::platformName() == QLatin1String("xcb");
     for (const QString &f : layout::faults(window))
-        g_found << name + QStringLiteral(" maximised: ") + f;
+        if (!wm || !f.contains(QLatin1String(": outside the screen (")))
+            g_found << name + QStringLiteral(" maximised: ") + f;
     window->setWindowState(before);
     QCoreApplication::processEvents();
 }
@@ -69,6 +107,7 @@ bool mapDialogs(shots::Session &s)
     config::TFormConfig *e = shots::shownEditor(*main, true);
     if (!e)
         return false;
+    check(e, QStringLiteral("editor-as-opened")); // where and as large as the program opens it
     config::ScriptedMapDialogs dialogs;
     config::ScopedMapDialogRunner use(&dialogs);
     for (const char *name : {"cell-change-dialog", "kmap-breakpoints-dialog", "emission-breakpoints-dialog"})

@@ -115,6 +115,97 @@ private slots:
             QCOMPARE(p.topLeft, topLeft);
     }
 
+    // Placed by its frame: the title bar and borders lie inside the work area too. Every
+    // window the program centres, on the screens of a workshop PC (one with a panel above),
+    // under frames from none to a wide title bar: a window that is not maximised has its whole
+    // frame inside the work area, centred; one is maximised only when its frame does not fit
+    // (or the area is the design size or less).
+    void placementByFrame_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("window");
+        const struct {
+            const char *name;
+            QRect area;
+        } screens[] = {{"1280x1024", QRect(0, 0, 1280, 1024)},
+                       {"1366x768", QRect(0, 0, 1366, 768)},
+                       {"1366x768 under a panel", QRect(0, 28, 1366, 740)},
+                       {"1024x768", QRect(0, 0, 1024, 768)},
+                       {"1920x1080 right of another", QRect(1280, 0, 1920, 1050)}};
+        const struct {
+            const char *name;
+            QMargins frame;
+        } frames[] = {{"no frame", QMargins()},
+                      {"thin", QMargins(1, 22, 1, 1)},
+                      {"estimate", QMargins(4, 30, 4, 4)},
+                      {"wide title", QMargins(8, 37, 8, 8)}};
+        const struct {
+            const char *name;
+            QSize size;
+        } windows[] = {{"main window and editor", QSize(1024, 745)},
+                       {"skinned live view", QSize(746, 732)},
+                       {"oscilloscope", QSize(1000, 700)},
+                       {"viewer", QSize(1000, 680)},
+                       {"file dialog", QSize(580, 420)}};
+        for (const auto &s : screens)
+            for (const auto &f : frames)
+                for (const auto &w : windows)
+                    QTest::addRow("%s, %s, %s", s.name, f.name, w.name) << s.area << f.frame << w.size;
+    }
+    void placementByFrame()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, window);
+        const Placement p = placeWindow(area, window, frame);
+        const QSize framed = window.grownBy(frame);
+        const bool fits = area.width() > 1024 && area.height() > 745 && framed.width() < area.width()
+            && framed.height() < area.height();
+        QCOMPARE(p.maximise, !fits);
+        if (p.maximise)
+            return;
+        const QRect frameRect(p.topLeft, framed);
+        QVERIFY2(area.contains(frameRect),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                .arg(frameRect.x())
+                                .arg(frameRect.y())
+                                .arg(frameRect.width())
+                                .arg(frameRect.height())));
+        QVERIFY(qAbs((frameRect.left() - area.left()) - (area.right() - frameRect.right())) <= 1);
+        QVERIFY(qAbs((frameRect.top() - area.top()) - (area.bottom() - frameRect.bottom())) <= 1);
+    }
+
+    // The cases an installer saw: at 1366 x 768 the main window and the editor (745 high
+    // inside) were centred by their inside, their title bar half off the top; with the frame
+    // they do not fit and are maximised. At 1280 x 1024 the frame, not the inside, is centred.
+    void placementByFrameCases_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<bool>("maximise");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("1366x768, 745 high and a title bar: maximised")
+            << QRect(0, 0, 1366, 768) << QSize(1024, 745) << QMargins(4, 30, 4, 4) << true << QPoint();
+        QTest::newRow("1366x768, skinned live view: centred by its frame")
+            << QRect(0, 0, 1366, 768) << QSize(746, 732) << QMargins(1, 22, 1, 1) << false << QPoint(309, 6);
+        QTest::newRow("1280x1024, main window: its frame centred")
+            << QRect(0, 0, 1280, 1024) << QSize(1024, 745) << QMargins(4, 30, 4, 4) << false << QPoint(124, 122);
+    }
+    void placementByFrameCases()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QSize, window);
+        QFETCH(QMargins, frame);
+        QFETCH(bool, maximise);
+        QFETCH(QPoint, topLeft);
+        const Placement p = placeWindow(area, window, frame);
+        QCOMPARE(p.maximise, maximise);
+        if (!maximise)
+            QCOMPARE(p.topLeft, topLeft);
+    }
+
     void firmwareNumber_data()
     {
         QTest::addColumn<int>("major");

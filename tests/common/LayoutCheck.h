@@ -7,7 +7,16 @@
 //   - text:     a label's, button's or panel's caption is wider or taller than its room;
 //   - centre:   a picture button's caption does not stand in the middle of its height;
 //   - scrolls:  a page or window laid into a scroll area does not fit and shows scroll bars;
-//   - screen:   the window (or a dialog) lies partly outside its screen's available geometry.
+//   - screen:   the window's frame (title bar and borders included, as the window system gives
+//               it) lies partly outside its screen's available geometry;
+//   - title:    a dialog is narrower than its title with the frame's icon and buttons, so that
+//               the window system cuts the title;
+//   - contrast: a text (a label's, a picture button's or a panel's caption, an input's or
+//               read-out's digits) differs too little from what is behind it, measured on the
+//               window's own rendering under the text's box: the pixel that stands out most
+//               (the text's ink) against the median there (what is behind; the text's strokes
+//               are few of those pixels) has a luminance contrast ratio below 3:1
+//               (disabled controls, greyed out on purpose, are not measured).
 // Controls whose parent scrolls (the contents of a scroll area) are measured against that
 // contents widget, not against the scroll area's visible part. The inside of composite
 // controls (spin boxes, lists, item views, text editors) is the control's own business.
@@ -21,6 +30,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,12 +46,18 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "kit/controls/Contrast.h"
+#include "kit/controls/WindowTitle.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace layout {
 
 // A widget (by object name) and the rule it is let off, with the reason.
 struct Exception {
     const char *name;
-    const char *rule; // "clipped", "covered", "text", "centre" or "scrolls"
+    const char *rule; // "clipped", "covered", "text", "centre", "scrolls", "title" or "contrast"
     const char *reason;
 };
 
@@ -195,7 +211,116 @@ inline void checkText(const QWidget *w, QStringList &out)
     tooSmall(textSize(w->font(), text), w->size());
 }
 
-inline void walk(const QWidget *parent, QStringList &out)
+// The window's own rendering, for the contrast rule.
+struct Rendering {
+    const QWidget *window = nullptr;
+    QImage image;
+};
+
+// The text a widget draws, its colour and its box in the widget; false when it draws none
+// that this rule measures.
+inline bool drawnText(const QWidget *w, QString &text, QColor &colour, QRect &box)
+{
+    const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    if (auto *l = qobject_cast<const QLabel *>(w)) {
+        text = l->text();
+        if (text.trimmed().isEmpty() || (Qt::mightBeRichText(text) && l->textFormat() != Qt::PlainText))
+            return false;
+        colour = l->palette().color(group, l->foregroundRole());
+        const int m = l->margin();
+        const QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+        int flags = int(l->alignment());
+        if (l->wordWrap())
+            flags |= Qt::TextWordWrap;
+        box = l->fontMetrics().boundingRect(room, flags, text) & l->rect();
+        return true;
+    }
+    if (auto *e = qobject_cast<const QLineEdit *>(w)) {
+        text = e->text();
+        if (text.trimmed().isEmpty() || e->echoMode() != QLineEdit::Normal)
+            return false;
+        colour = e->palette().color(group, QPalette::Text);
+        const QRect inside = e->rect().adjusted(3, 3, -3, -3); // the frame's border left out
+        const int advance = std::min(inside.width(), e->fontMetrics().horizontalAdvance(text));
+        const int h = std::min(inside.height(), e->fontMetrics().height());
+        const Qt::Alignment a = e->alignment();
+        const int x = (a & Qt::AlignRight) ? inside.right() + 1 - advance
+            : (a & Qt::AlignHCenter)       ? inside.left() + (inside.width() - advance) / 2
+                                           : inside.left();
+        box = QRect(x, inside.top() + (inside.height() - h) / 2, advance, h);
+        return true;
+    }
+    if (w->property("CaptionTop").isValid()) { // a picture button's caption
+        text = w->property("Caption").toString();
+        if (text.trimmed().isEmpty())
+            return false;
+        colour = w->isEnabled() ? w->palette().color(QPalette::Active, QPalette::ButtonText)
+                                : w->palette().color(QPalette::Disabled, QPalette::WindowText);
+        const int left = w->property("CaptionLeft").toInt(), top = w->property("CaptionTop").toInt();
+        const bool wrap = w->property("WordWrap").toBool();
+        const QSize need = textSize(w->font(), text, wrap ? w->width() - left : 0);
+        const int x = w->property("CaptionCenter").toBool() ? left + (w->width() - left - need.width()) / 2 : left;
+        box = QRect(QPoint(x, top), need) & w->rect();
+        return true;
+    }
+    if (qobject_cast<const QAbstractButton *>(w))
+        return false; // drawn by the style, on the style's own button
+    const QVariant caption = w->property("Caption");
+    if (w->inherits("kit::TPanelImage") && !caption.toString().trimmed().isEmpty()
+        && !w->property("Transparent").toBool()
+        && !w->property("AlphaBlend").toBool()) { // a panel's caption, in its middle
+        text = caption.toString();
+        colour = w->palette().color(group, QPalette::WindowText);
+        const QSize need = textSize(w->font(), text);
+        box = QRect(QPoint((w->width() - need.width()) / 2, (w->height() - need.height()) / 2), need) & w->rect();
+        return true;
+    }
+    return false;
+}
+
+inline void checkContrast(const QWidget *w, const Rendering &r, QStringList &out)
+{
+    // A disabled control is meant to read as greyed out.
+    if (r.image.isNull() || !w->isEnabled() || excepted(w, "contrast"))
+        return;
+    QString text;
+    QColor colour;
+    QRect box;
+    if (!drawnText(w, text, colour, box))
+        return;
+    // The part of the box the window shows (a widget in a scroll area may be partly out of view).
+    box &= w->visibleRegion().boundingRect();
+    if (box.isEmpty())
+        return;
+    const qreal dpr = r.image.devicePixelRatio();
+    const QRect inWindow(w->mapTo(r.window, box.topLeft()), box.size());
+    const QRect pixels =
+        QRect((QPointF(inWindow.topLeft()) * dpr).toPoint(), (QSizeF(inWindow.size()) * dpr).toSize()) & r.image.rect();
+    if (pixels.isEmpty())
+        return;
+    std::vector<double> lum;
+    lum.reserve(size_t(pixels.width()) * size_t(pixels.height()));
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            lum.push_back(kit::contrast::luminance(r.image.pixelColor(x, y)));
+    auto mid = lum.begin() + std::ptrdiff_t(lum.size() / 2);
+    std::nth_element(lum.begin(), mid, lum.end());
+    const double background = *mid;
+    // The text as drawn: the pixel that stands out most from the background (a glyph's core
+    // has the text's full colour), whatever colour the widget was given.
+    double ink = background;
+    for (double l : lum)
+        if (kit::contrast::ratio(l, background) > kit::contrast::ratio(ink, background))
+            ink = l;
+    const double ratio = kit::contrast::ratio(ink, background);
+    if (ratio < kit::contrast::kReadable)
+        out << QStringLiteral("%1: text \"%2\" (given %3) on a background of luminance %4: contrast %5:1")
+                   .arg(nameOf(w), text, colour.name())
+                   .arg(background, 0, 'f', 2)
+                   .arg(ratio, 0, 'f', 1);
+}
+
+inline void walk(const QWidget *parent, QStringList &out, const Rendering &rendering)
 {
     const QObjectList kids = parent->children();
     // The contents widget of a scroll area is as large as it needs; its visible part scrolls.
@@ -220,6 +345,7 @@ inline void walk(const QWidget *parent, QStringList &out)
                                .arg(nameOf(w), nameOf(above), rectText(w->geometry()), rectText(above->geometry()));
             }
         checkText(w, out);
+        checkContrast(w, rendering, out);
         // A window or page laid into a scroll area that has to scroll does not fit its room.
         if (auto *sa = qobject_cast<const QScrollArea *>(w);
             sa && sa->widgetResizable() && !excepted(w, "scrolls")
@@ -230,9 +356,9 @@ inline void walk(const QWidget *parent, QStringList &out)
         if (auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
             if (!qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QTextEdit *>(w)
                 && !qobject_cast<const QPlainTextEdit *>(w))
-                walk(area->viewport(), out);
+                walk(area->viewport(), out, rendering);
         } else if (!composite(w)) {
-            walk(w, out);
+            walk(w, out, rendering);
         }
     }
 }
@@ -249,7 +375,14 @@ inline QStringList faults(const QWidget *window)
             out << QStringLiteral("%1: outside the screen (%2 on %3)")
                        .arg(nameOf(window), rectText(window->frameGeometry()), rectText(area));
     }
-    walk(window, out);
+    if (qobject_cast<const QDialog *>(window) && !excepted(window, "title")
+        && window->width() < kit::titleBarWidth(window->windowTitle()))
+        out << QStringLiteral("%1: title \"%2\" cut (needs %3 wide, the window is %4)")
+                   .arg(nameOf(window), window->windowTitle())
+                   .arg(kit::titleBarWidth(window->windowTitle()))
+                   .arg(window->width());
+    Rendering rendering{window, const_cast<QWidget *>(window)->grab().toImage()};
+    walk(window, out, rendering);
     return out;
 }
 

@@ -47,7 +47,12 @@ struct TestEdition {
         std::snprintf(c, sizeof c, "B%02d-", bit);
         return QByteArray(c);
     }
-    static QColor pictureColour(int n) { return QColor(n & 0xFF, 0x80, 0xFF - (n & 0xFF)); }
+    // A picture's colour; a test may give some pictures colours of their own.
+    static inline QMap<int, QColor> ownColours;
+    static QColor pictureColour(int n)
+    {
+        return ownColours.value(n, QColor(n & 0xFF, 0x80, 0xFF - (n & 0xFF)));
+    }
 
     static void install()
     {
@@ -102,6 +107,7 @@ struct TestEdition {
         selectSecond = false;
         colour = 0;
         pictures.clear();
+        ownColours.clear();
         bitmaps.clear();
         s_encoded.clear();
         appName.reset();

@@ -66,7 +66,7 @@ private slots:
         QTest::newRow("Italian 297") << 297u << QStringLiteral("GPL");
         QTest::newRow("English 297") << 2297u << QStringLiteral("LPG");
         QTest::newRow("German 297") << 4297u << QStringLiteral("Autogas");
-        QTest::newRow("German falls back to English") << 4052u << QStringLiteral("Completed");
+        QTest::newRow("German falls back to Italian") << 4052u << QStringLiteral("Completato");
         QTest::newRow("accented text") << 48u
                                        << QStringLiteral("La centralina attualmente connessa non è compatibile.");
         QTest::newRow("line break")

@@ -18,6 +18,8 @@ const QColor kDeep(0x1E, 0x3A, 0x5F);
 const QColor kMid(0x3F, 0x6E, 0x9E);
 const QColor kLight(0xDC, 0xE6, 0xF0);
 const QColor kAmber(0xF0, 0xA0, 0x30);
+// A selected button's face: deep enough that its white caption reads on it.
+const QColor kAmberDeep(0xC0, 0x60, 0x10);
 const QColor kFlameCore(0xFF, 0xE0, 0x80);
 
 QImage blank(int w, int h)
@@ -140,8 +142,8 @@ QImage button(int w, int h, bool selected)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, h);
-    g.setColorAt(0, selected ? kAmber.lighter(120) : kMid.lighter(130));
-    g.setColorAt(1, selected ? kAmber.darker(130) : kDeep);
+    g.setColorAt(0, selected ? kAmberDeep.lighter(115) : kMid.lighter(130));
+    g.setColorAt(1, selected ? kAmberDeep.darker(120) : kDeep);
     p.setBrush(g);
     p.setPen(QPen(selected ? Qt::white : kLight, selected ? 2.5 : 1.5));
     p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), h / 4.0, h / 4.0);

@@ -1,17 +1,20 @@
 // The vehicle configuration editor: opened through CONFIGURA VETTURA with the engine running,
 // each of its eleven pages chosen through its page button (a button the edition or the ECU
-// hides is pressed all the same), a few live ticks, and the editor's picture. The CAD
-// edition's shot: its EMISSIONI page.
+// hides is pressed all the same), a few live ticks, and the editor's picture; MAPPA once more
+// filling the screen, and EMISSIONI's breakpoint dialog. The CAD edition's shot: its EMISSIONI
+// page.
 #include "Screenshots.h"
 #include "SimHooks.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
+#include "config/dialogs/MapDialogs.h"
 #include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QRadioButton>
 
 namespace shots {
@@ -76,6 +79,32 @@ bool editor(Session &s)
             ok = save(e, s, QStringLiteral("editor-mappa-correzioni")) && ok;
             e->ctl<QRadioButton>("RadioMappaCal")->click();
         }
+    }
+    // MAPPA filling the screen (1280 x 1024 in the screenshot run): the map's rows take the
+    // height; then EMISSIONI's breakpoint dialog over the editor.
+    if (!s.asPlaced) {
+        showPage(s, e, e->ButtonMappa);
+        e->setWindowState(Qt::WindowMaximized);
+        QCoreApplication::processEvents();
+        showPage(s, e, e->ButtonMappa);
+        ok = save(e, s, QStringLiteral("editor-mappa-maximised")) && ok;
+        e->setWindowState(Qt::WindowNoState);
+        e->resize(1008, 707);
+        QCoreApplication::processEvents();
+    }
+    showPage(s, e, e->ButtonEmissioni);
+    {
+        config::ScriptedMapDialogs dialogs;
+        config::ScopedMapDialogRunner use(&dialogs);
+        dialogs.answer([&s, &ok](QDialog &d) {
+            d.show();
+            QCoreApplication::processEvents();
+            ok = save(&d, s, QStringLiteral("emission-breakpoints-dialog")) && ok;
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        e->DrawGridEmissioniDblClick(1, 0);
+        ok = ok && dialogs.shown() == 1 && dialogs.unexpected() == 0;
     }
     e->close();
     return ok;

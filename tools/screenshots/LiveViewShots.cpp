@@ -47,6 +47,9 @@ bool liveView(Session &s)
     if (!w)
         return false;
     run(s, w, 90000);
+    // The OBD state "link to the car, no data yet" blinks: the picture is taken while it shows.
+    for (int t = 0; t < 6 && !w->ImageObdInfo->isVisibleTo(w); ++t)
+        run(s, w, 50);
     const bool saved = save(w, s, QStringLiteral("live-view"));
     w->close();
     return saved;

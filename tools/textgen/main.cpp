@@ -1,12 +1,13 @@
 // gw_textgen: builds the text tables of the language library from the readable tables.
 //
-//   gw_textgen --library <out.cpp> --program <out.inc> --fallback <english.txt>
+//   gw_textgen --library <out.cpp> --program <out.inc> --fallback <italiano.txt>
 //              [--ini <table.txt> <Language.ini>]... <language.txt>...
 //
 // Table format: one text a line, "<number>[+]<TAB><text>"; lines starting with '#' and empty
 // lines are skipped; \n, \t and \\ are escapes. A '+' marks a text that only the language
 // library holds. The first language file also gives the program's own table (texts without
-// '+'). A number a language lacks takes the fallback language's text. Numbers run 0-1999.
+// '+'). A number a language lacks takes the fallback language's text (the program's own
+// Italian, so that a window never mixes two foreign languages). Numbers run 0-1999.
 // Each --ini writes the language file of one table (section MessStrings, 15 keys).
 #include <QCoreApplication>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"
+#include "kit/controls/WindowTitle.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
@@ -70,6 +71,7 @@ void TBreakpointDialog::setCommonTexts(int title)
     ButtonAnnulla->setText(text(81));
     GroupRifGiri->setTitle(text(79));
     setWindowTitle(text(title));
+    kit::widenForTitle(this);
     MessRifGiri = text(78);
 }
 

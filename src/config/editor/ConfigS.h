@@ -61,6 +61,7 @@
 #include "config/maps/KMapEditing.h"
 #include "config/maps/MapPainters.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -105,6 +106,12 @@ enum class ReducerEdition;
 
 class TFormModificaMappa;
 struct Binding;
+
+// The status bar's lambda captions: a rich mixture, a lean one, and a probe not in use in the
+// skinned look.
+inline constexpr QColor kLambdaRich(0x00, 0x80, 0x00);
+inline constexpr QColor kLambdaLean(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
+inline constexpr QColor kLambdaUnused(0xFF, 0xFF, 0xFF);
 
 // Whether the code in force is one of the stored codes a, b, ... (1-4) joined in this order.
 // The edition's features are asked by name: edition::has(edition::Feature::...) (data/Edition.h).

@@ -318,6 +318,7 @@ void TFormConfig::buildPages()
                 growing.insert(w);
     for (QWidget *w : std::as_const(growing))
         w->setProperty("fitsGrids", true);
+
     for (auto it = flows.begin(); it != flows.end(); ++it) {
         bool anyColumnGrows = false;
         for (QVBoxLayout *column : it->all) {
@@ -347,6 +348,15 @@ void TFormConfig::buildPages()
         if (it->all.size() > 1 && !anyColumnGrows)
             it->columns->addStretch(1);
     }
+    // The K map itself takes the height its panel gains (its rows grow with the window); it
+    // keeps to the left.
+    if (QWidget *k = control("DrawGridK"); k && flows.contains(k->parentWidget()))
+        for (QVBoxLayout *column : flows[k->parentWidget()].all)
+            for (int i = 0; i < column->count(); ++i)
+                if (auto *r = qobject_cast<QHBoxLayout *>(column->itemAt(i)->layout()); r && r->indexOf(k) >= 0) {
+                    column->setStretch(i, 1);
+                    column->setStretch(column->count() - 1, 0); // the column's closing stretch
+                }
     // Each page's inputs and lists form one chain in table order: Enter, Up and Down move along
     // it.
     QHash<QWidget *, QWidget *> lastOfPage;

@@ -2,6 +2,7 @@
 #include "config/editor/ConfigS.h"
 
 #include "data/iodata.h"
+#include "kit/controls/Contrast.h"
 #include "kit/controls/DrawGrid.h"
 #include "kit/controls/InputCompanions.h"
 #include "kit/controls/NumericEdit.h"
@@ -138,8 +139,14 @@ void TFormConfig::UpdateCorrectionZoneMarker()
         auto *e = ctl<kit::TNumericEdit>(kZoneInputs[qBound(0, zone, 3)][offIdle ? 1 : 0]);
         if (!e)
             return;
+        // The digits of the marked input in black or white, whichever reads on the fill; the
+        // input's own colour back once unmarked.
+        const QColor fill(0xE1, 0x1F, 0x26);
         QPalette p = e->palette();
-        p.setColor(QPalette::Base, on ? QColor(0xE1, 0x1F, 0x26) : palette().color(QPalette::Base));
+        if (!e->property("zoneText").isValid())
+            e->setProperty("zoneText", p.color(QPalette::Text));
+        p.setColor(QPalette::Base, on ? fill : palette().color(QPalette::Base));
+        p.setColor(QPalette::Text, on ? kit::contrast::textOn(fill) : e->property("zoneText").value<QColor>());
         e->setPalette(p);
         if (auto *source = ctl<TImage>(on ? "ImageMappaSel" : "ImageMappa"); source && e->BackImage())
             e->BackImage()->setPicture(source->picture());

@@ -386,6 +386,7 @@ void TFormConfig::UpdateLambdaLayout()
         placeAt("LabApMot", endingAt("LabApMot", "LabApMot2"));
         placeAt("LabApMotBenz", endingAt("LabApMotBenz", "LabApMot2Benz"));
     }
+    styleReadouts(); // the injection times' digits in the colour of the pictures they now stand on
     const bool twoProbes = m_data.GetLambdaProbeCount() == 2;
     showCtl("LabelCorrBancata2", twoProbes);
     showCtl("EditCorrBancata2", twoProbes);

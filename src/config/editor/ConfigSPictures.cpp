@@ -5,6 +5,7 @@
 #include "app/Skin.h"
 #include "data/Edition.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/Contrast.h"
 #include "kit/controls/InputCompanions.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/NumericEdit.h"
@@ -17,6 +18,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cstring>
 
 namespace config {
@@ -167,13 +169,30 @@ QMargins frameMargins(const kit::TPanelImage &p)
 }
 
 // The mean colour of a picture.
-QColor meanColour(const QImage &picture)
+// The mean colour of the opaque pixels (alpha above half) in the middle of a picture, where a
+// read-out's digits stand (its middle half across, its middle half down); invalid when it has
+// none.
+QColor opaqueMean(const QImage &picture)
 {
     if (picture.isNull())
         return {};
-    const QImage one = picture.convertToFormat(QImage::Format_ARGB32).scaled(1, 1, Qt::IgnoreAspectRatio,
-                                                                              Qt::SmoothTransformation);
-    return QColor::fromRgba(one.pixel(0, 0));
+    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0;
+    qint64 n = 0;
+    const int w = img.width(), h = img.height();
+    for (int y = h / 4; y < h - h / 4; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = w / 4; x < w - w / 4; ++x)
+            if (qAlpha(line[x]) > 127) {
+                r += qRed(line[x]);
+                g += qGreen(line[x]);
+                b += qBlue(line[x]);
+                ++n;
+            }
+    }
+    if (n == 0)
+        return {};
+    return QColor(int(r / double(n) + 0.5), int(g / double(n) + 0.5), int(b / double(n) + 0.5));
 }
 
 // A page button's selected picture in the plain look: a pressed face of the colour.
@@ -208,19 +227,34 @@ constexpr struct {
 void TFormConfig::styleReadouts()
 {
     // Each value stands in the middle of its picture, in black or white, whichever reads
-    // better on the picture's colour.
+    // better on the colour the picture shows: its opaque pixels (an oval's transparent corners
+    // are not what the digits stand on).
+    // A read-out that took another's place (the injection times of one bank stand in the
+    // bank-2 places) takes its colour from the picture it stands on there.
+    const auto under = [this](const QWidget *value, TImage *own) {
+        const auto holds = [value](const TImage *p) {
+            return p && !p->isHidden() && p->parentWidget() == value->parentWidget()
+                && p->geometry().contains(value->geometry().center());
+        };
+        if (holds(own))
+            return own;
+        for (const auto &o : kReadouts)
+            if (auto *p = ctl<TImage>(o.picture); holds(p))
+                return p;
+        return own;
+    };
     for (const auto &r : kReadouts) {
         auto *value = ctl<QLabel>(r.value);
         auto *picture = ctl<TImage>(r.picture);
         if (!value || !picture)
             continue;
+        picture = under(value, picture);
         value->setAlignment(Qt::AlignCenter);
-        const QColor under = meanColour(picture->picture().image());
-        if (!under.isValid())
+        const QColor back = opaqueMean(picture->picture().image());
+        if (!back.isValid())
             continue;
-        const bool dark = under.alpha() > 96 && qGray(under.rgb()) < 128;
         QPalette pal = value->palette();
-        pal.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        pal.setColor(QPalette::WindowText, kit::contrast::textOn(back));
         value->setPalette(pal);
     }
 }
@@ -339,8 +373,7 @@ void TFormConfig::applySkin()
                                                      "PanelLMH"};
     for (QWidget *w : allControls()) {
         auto *p = qobject_cast<kit::TPanelImage *>(w);
-        if (!p || p == PanelGeneral || p == labelMappa || p == PanelButton
-            || p->objectName() == QLatin1String("PanelCarburazione"))
+        if (!p || p == PanelGeneral || p == labelMappa || p == PanelButton)
             continue;
         bool label = false;
         for (const char *n : likeLabelMappa)
@@ -352,6 +385,15 @@ void TFormConfig::applySkin()
     for (QWidget *w : allControls())
         if (auto *p = qobject_cast<kit::TPanelImage *>(w); p && (p->layout() || p->parentWidget() == PanelBarra))
             p->setContentsMargins(frameMargins(*p));
+    // The manual trim panel places its inputs by pixels: they move inside its frame, and the
+    // panel grows by the frame.
+    if (auto *trim = ctl<kit::TPanelImage>("PanelCarburazione")) {
+        const QMargins m = frameMargins(*trim);
+        for (QWidget *child : trim->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->move(child->pos() + QPoint(m.left(), m.top()));
+        trim->setMinimumSize(trim->minimumSize().grownBy(m));
+        trim->setContentsMargins(m);
+    }
     // Pictures of the edition.
     auto png = [this](const char *name, int id) {
         const QImage img = edition::picture(id);
@@ -405,6 +447,26 @@ void TFormConfig::applySkin()
         {"ImageCoeffSplitFuel", 83}, {"ImageFixedTemp", 86},   {"ImageCellTemp", 87}, {"ImageSelTemp", 88}};
     for (const auto &b : bitmaps)
         bmp(b.image, b.id);
+
+    // The lambda captions stand on a plate of the colour, darkened until the captions of a rich
+    // mixture, of a lean one and of a probe not in use all read on it (the panel is light).
+    QColor plate = colour;
+    for (int i = 0; i < 20; ++i) {
+        const double worst =
+            std::min({kit::contrast::ratio(plate, kLambdaRich), kit::contrast::ratio(plate, kLambdaLean),
+                      kit::contrast::ratio(plate, kLambdaUnused)});
+        if (worst >= kit::contrast::kReadable)
+            break;
+        plate = plate.darker(125);
+    }
+    for (const char *l : {"LabelLambda", "LabelLambda2"}) {
+        auto *caption = ctl<QLabel>(l);
+        QPalette p = caption->palette();
+        p.setColor(QPalette::Window, plate);
+        p.setColor(QPalette::WindowText, kLambdaUnused); // until the first tick colours it
+        caption->setPalette(p);
+        caption->setAutoFillBackground(true);
+    }
 
     // Colours: frame lines, shapes, unit labels, and the inputs' back shapes.
     for (const char *s : {"ShapeReal0", "ShapeReal1", "ShapeReal2", "ShapeReal3", "ShapeReal4"})

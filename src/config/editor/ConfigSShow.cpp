@@ -3,6 +3,7 @@
 
 #include "app/FormMain.h"
 #include "app/MainLogic.h"
+#include "app/WindowPlacement.h"
 #include "config/dialogs/ModMappa.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
@@ -36,13 +37,14 @@ void TFormConfig::FormShow()
             resize(s.width() != width() ? s.width() : width(), s.height() != height() ? s.height() : height());
     }
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const app::Placement p = app::placeWindow(screen->availableGeometry(), size());
+        const QRect area = screen->availableGeometry();
+        const app::Placement p = app::placementOn(this, area);
         if (p.maximise)
             setWindowState(windowState() | Qt::WindowMaximized);
         else if (p.topLeft == m_placedAt && m_shownGeometry.size() == size())
             setGeometry(m_shownGeometry); // where it opened before: its frame is known only now
         else
-            move(p.topLeft);
+            app::placeOnWorkArea(this, area);
         m_placedAt = p.maximise ? QPoint(-1, -1) : p.topLeft;
     }
 
@@ -268,11 +270,18 @@ void TFormConfig::FormResize()
         QWidget *label = control("PanelLabelMappa");
         const int first = qMax(1, label->width() + label->x() - g->x());
         const int cols = qMax(2, g->ColCount());
-        const int ch = clientHeightFor(g, minRow);
+        // The rows share the height the panel's layout gives the grid (it takes the room a
+        // larger window gives and gives it back to a smaller one), at least the smallest row
+        // height each; the columns share the width.
+        const int rows = qMax(1, g->RowCount());
+        const int fw = g->width() - g->clientWidth(), fh = g->height() - g->clientHeight();
         g->SetDefaultColWidth(qMax(1, (g->clientWidth() - first) / (cols - 1)));
-        g->SetDefaultRowHeight(ch / qMax(1, g->RowCount()));
+        g->SetDefaultRowHeight(qMax(minRow, g->clientHeight() / rows));
         g->setColWidth(0, first);
-        setGridClient(g, first + (cols - 1) * g->DefaultColWidth(), g->DefaultRowHeight() * g->RowCount());
+        g->setFixedWidth(first + (cols - 1) * g->DefaultColWidth() + fw);
+        g->setMinimumHeight(rows * minRow + fh);
+        g->setMaximumHeight(QWIDGETSIZE_MAX);
+        g->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         if (auto *a = ctl<kit::TDrawGrid>("DrawGridAdatta"))
             a->setGeometry(g->geometry());
     }

@@ -28,8 +28,8 @@
 namespace config {
 
 namespace {
-constexpr QColor kGreen(0x00, 0x80, 0x00);
-constexpr QColor kRed(0xE1, 0x1F, 0x26); // 0x261FE1 as a Windows colour
+constexpr QColor kGreen = kLambdaRich;
+constexpr QColor kRed = kLambdaLean;
 
 // The phases of a calibration under way (0 none, 7 ended).
 bool calibrationRunning(int phase) { return phase >= 1 && phase <= 6; }
@@ -200,9 +200,11 @@ void TFormConfig::TimerDatiTimer()
         QWidget *l = control(label);
         if (modes && !m_data.IsLambdaProbeEnabled(probe)) {
             l->setEnabled(true);
-            // White on the skin's dark bar; the plain look's light bar takes its text colour.
-            setTextColour(l, app::edition::interColor() != 0 ? QColor(Qt::white)
-                                                              : QApplication::palette().color(QPalette::WindowText));
+            // White on the skin's dark caption plate; the plain look's light bar takes its text
+            // colour.
+            setTextColour(l,
+                          app::edition::interColor() != 0 ? kLambdaUnused
+                                                          : QApplication::palette().color(QPalette::WindowText));
             return;
         }
         bool green = rich(v);

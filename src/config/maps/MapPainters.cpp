@@ -90,22 +90,30 @@ void setFontSize(QPainter &p, int pointSize)
     p.setFont(font);
 }
 
-void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures)
+void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures,
+                      const QRect &cell)
 {
     const int x = point.cursor.x() - 8;
     const int y = point.cursor.y() - 8;
     if (x <= grid.colWidth(0) && y <= grid.rowHeight(0))
         return;
     const QImage &ball = point.onGas ? pictures.greenBall : pictures.redBall;
-    if (!ball.isNull())
-        p.drawImage(QPoint(x, y), ball);
+    if (ball.isNull() || !cell.intersects(QRect(QPoint(x, y), ball.size())))
+        return;
+    p.save();
+    p.setClipRect(cell, Qt::IntersectClip);
+    p.drawImage(QPoint(x, y), ball);
+    p.restore();
 }
 
 void drawKMapHeaderCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
                         const GridPictures &pictures, const QColor &interfaceColour,
-                        const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis)
+                        const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis,
+                        const WorkingPoint *point)
 {
     drawPicture(p, rect, wide(grid) && col != 0 ? pictures.fixedCell12 : pictures.fixedCell);
+    if (point)
+        drawWorkingPoint(p, grid, *point, pictures, rect);
     QString text;
     if (row == 0 && col > 0)
         text = QString::number(rpmPoint(col - 1) / 10 * 10);
@@ -120,20 +128,21 @@ void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, con
     const GridPictures &pic = *k.pictures;
     setFontSize(p, grid.font().pointSize());
     if (state.testFlag(kit::TDrawGrid::Fixed)) {
-        drawKMapHeaderCell(p, grid, col, row, rect, pic, k.interfaceColour, k.rpmPoint, k.timePoint);
+        drawKMapHeaderCell(p, grid, col, row, rect, pic, k.interfaceColour, k.rpmPoint, k.timePoint, &k.point);
     } else {
         const unsigned v = unsigned(k.cell(row - 1, col - 1));
         if (selectedOrFocused(state) && k.active) {
             const QImage &sel = wide(grid) ? pic.cellSel12 : pic.cellSel;
             drawPicture(p, rect, sel);
+            drawWorkingPoint(p, grid, k.point, pic, rect);
             drawCentred(p, rect, QString::number(v), centrePixel(sel), Qt::black);
         } else {
             const QColor tint = tintColour(tintLevel(v, k.min, k.max), k.interfaceColour, k.coloured);
             drawPicture(p, rect, cellTintCache().tinted(wide(grid) ? pic.cell12 : pic.cell, tint));
+            drawWorkingPoint(p, grid, k.point, pic, rect);
             drawCentred(p, rect, QString::number(v), tint, Qt::black);
         }
     }
-    drawWorkingPoint(p, grid, k.point, pic);
 }
 
 void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
@@ -143,6 +152,7 @@ void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, co
     setFontSize(p, a.font.pointSize() > 0 ? a.font.pointSize() : grid.font().pointSize());
     if (row == 0 || col == 0) {
         drawPicture(p, rect, wide(grid) && col != 0 ? pic.fixedCell12 : pic.fixedCell);
+        drawWorkingPoint(p, grid, a.point, pic, rect);
         QString text;
         if (col == 0 && row > 0)
             text = fixedText(a.timePoint(row - 1), 3, 2, QLocale());
@@ -154,15 +164,16 @@ void drawAdaptCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, co
         if (selectedOrFocused(state) && a.active) {
             const QImage &sel = wide(grid) ? pic.cellSel12 : pic.cellSel;
             drawPicture(p, rect, sel);
+            drawWorkingPoint(p, grid, a.point, pic, rect);
             drawCentred(p, rect, text, centrePixel(sel), Qt::black);
         } else {
             const QColor white(255, 255, 255);
             p.fillRect(rect, white);
             drawPicture(p, rect, cellTintCache().tinted(wide(grid) ? pic.cell12 : pic.cell, white));
+            drawWorkingPoint(p, grid, a.point, pic, rect);
             drawCentred(p, rect, text, white, Qt::black);
         }
     }
-    drawWorkingPoint(p, grid, a.point, pic);
 }
 
 void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
@@ -171,6 +182,7 @@ void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row,
     const GridPictures &pic = *e.pictures;
     if (state.testFlag(kit::TDrawGrid::Fixed)) {
         drawPicture(p, rect, pic.fixedCell12);
+        drawWorkingPoint(p, grid, e.point, pic, rect);
         QString text;
         if (row == 0 && col > 0)
             text = QString::number(unsigned(e.rpmPoint(col - 1)));
@@ -182,13 +194,14 @@ void drawEmissionCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row,
         const QString text = e.signedType ? QString::number(std::trunc(v), 'f', 0) : fixedText(v, 3, 2, QLocale());
         if (selectedOrFocused(state) && e.active) {
             drawPicture(p, rect, pic.selected);
+            drawWorkingPoint(p, grid, e.point, pic, rect);
             drawCentred(p, rect, text, centrePixel(pic.selected), Qt::black);
         } else {
             drawPicture(p, rect, pic.cell12);
+            drawWorkingPoint(p, grid, e.point, pic, rect);
             drawCentred(p, rect, text, Qt::white, Qt::black);
         }
     }
-    drawWorkingPoint(p, grid, e.point, pic);
 }
 
 void drawTempCell(QPainter &p, const kit::TDrawGrid &, int col, int row, const QRect &rect,

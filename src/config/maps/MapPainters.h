@@ -39,8 +39,10 @@ struct WorkingPoint {
     bool onGas = false; // bit 4 of the live status word
 };
 // The ball with its top-left corner at cursor - (8, 8), unless that lies over the header corner
-// (x - 8 within column 0 and y - 8 within row 0).
-void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures);
+// (x - 8 within column 0 and y - 8 within row 0): the part of it inside `cell`. Each cell draws
+// it over its picture and under its text, so that the ball never hides a cell's number.
+void drawWorkingPoint(QPainter &p, const kit::TDrawGrid &grid, const WorkingPoint &point, const GridPictures &pictures,
+                      const QRect &cell);
 
 // What every grid painter of the editor takes: the pictures, the interface colour and whether
 // the grid is the form's active control.
@@ -63,9 +65,11 @@ void drawKMapCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, con
                   kit::TDrawGrid::DrawState state, const KMapPaint &k);
 // A header cell as the K map draws it: rpm point c - 1 (to 10 rpm) over column c, axis value
 // r - 1 (two decimals) beside row r, nothing in the corner.
+// With a working point, its ball is drawn between the picture and the text.
 void drawKMapHeaderCell(QPainter &p, const kit::TDrawGrid &grid, int col, int row, const QRect &rect,
                         const GridPictures &pictures, const QColor &interfaceColour,
-                        const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis);
+                        const std::function<int(int i)> &rpmPoint, const std::function<double(int i)> &axis,
+                        const WorkingPoint *point = nullptr);
 
 // The adaptivity grid: column c (from 1) covers the K-map rpm breakpoints 2c - 2 and 2c - 1.
 struct AdaptPaint : GridPaint {

@@ -208,7 +208,7 @@ TFormVisualizza::TFormVisualizza(app::TFormMain &main, TStreamDati &data, int mo
     for (kit::TButtonImage *b : {ButtonAvvia, ButtonExit, ButtonOscilloscopio})
         app::centreCaption(b);
     if (screen)
-        app::placeOnWorkArea(this, workArea, titleRoom);
+        app::placeOnWorkArea(this, workArea);
     // 8. State.
     m_lambdaInverted = m_data.IsLambdaInverted();
     m_lambdaReference = float(m_data.GetValue(5));

@@ -291,6 +291,10 @@ void TFormGraficoScope::build()
     dark.setColor(QPalette::WindowText, Qt::black);
     dark.setColor(QPalette::Text, Qt::black);
     PanelParametriOscilloscopio->setPalette(dark);
+    // The unit label keeps a colour of its own (white by default, lost on this panel): the
+    // panel's.
+    if (EditResolution->UnitLabel())
+        EditResolution->UnitLabel()->setFontColor(dark.color(QPalette::WindowText));
 
     ButtonRimuoviCursore->setEnabled(false);
     EnableMarkerNavigation(false);

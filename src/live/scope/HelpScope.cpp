@@ -69,11 +69,15 @@ TFormHelpScope::TFormHelpScope(QWidget *owner, TStreamDati &data) : QDialog(owne
                         {&ImageRosso, "ImageRosso", &LabelMarker, "LabelMarker", QColor(198, 0, 0)},
                         {&ImageVerde, "ImageVerde", &LabelAutoMarker, "LabelAutoMarker", QColor(75, 133, 58)},
                         {&ImageAzzurro, "ImageAzzurro", &LabelEcuMarker, "LabelEcuMarker", QColor(0, 128, 192)}};
+    // Each text from the top of its row (a long one wraps below), its colour square in the
+    // middle of its first line.
     int y = 50;
     for (const Row &r : rows) {
-        *r.image = label(r.imageName, QRect(16, y + 4, 28, 14));
-        (*r.image)->setPixmap(swatch(r.colour));
         *r.text = label(r.textName, QRect(56, y, PanelLegenda->width() - 72, 36));
+        (*r.text)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const int line = (*r.text)->fontMetrics().height();
+        *r.image = label(r.imageName, QRect(16, y + (line - 14) / 2, 28, 14));
+        (*r.image)->setPixmap(swatch(r.colour));
         y += 40;
     }
 

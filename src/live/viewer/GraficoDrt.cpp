@@ -9,6 +9,7 @@
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/WindowTitle.h"
 #include "live/acquisition/AcqFile.h"
 #include "live/scope/Chart.h"
 #include "live/viewer/Tracce.h"
@@ -194,6 +195,7 @@ TFormGestioneTracce *TFormGraficoDrt::buildTrackDialog(const QRect &workArea)
 {
     auto *dialog = new TFormGestioneTracce(this);
     dialog->setWindowTitle(m_dialogCaption);
+    kit::widenForTitle(dialog);
     dialog->ButtonOk->SetCaption(m_okCaption);
     dialog->ButtonAnnulla->SetCaption(m_cancelCaption);
     int top = 20;

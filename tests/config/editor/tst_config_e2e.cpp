@@ -4,6 +4,7 @@
 // ECU and read back after a reconnect, Esc around a change that restarts the ECU, the fuel
 // switch, a language change while it is open, and the auto-calibration page opened for an
 // advanced calibration.
+#include "LayoutCheck.h"
 #include "ProgramFixture.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
@@ -26,10 +27,15 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +278,111 @@ private slots:
         main()->ApplyLanguage();
         QCOMPARE(e->ButtonCambio->Caption(), tr->GetText(87));
         QVERIFY(e->ButtonCambio->Caption() != QStringLiteral("Cambio"));
+    }
+
+    // Italian, then English, then Deutsch: the main window and the editor opened after it show
+    // the German text where the German table has one and the program's own Italian text where
+    // it has none; no caption stays English.
+    void languageChangeLeavesNoOtherLanguage()
+    {
+        TTranslator *tr = data()->Translator;
+        auto language = [&](const char *name) {
+            for (int n = 0; n < 30; ++n)
+                if (tr->GetLanguageName(n) == QLatin1String(name))
+                    return n;
+            return -1;
+        };
+        const int italian = language("Italiano"), english = language("English"), german = language("Deutsch");
+        QVERIFY(italian >= 0 && english >= 0 && german >= 0);
+        // The numbers the German table holds, from the table the library is built from.
+        QFile table(QStringLiteral(GW_TEXT_TABLES "/deutsch.txt"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QSet<int> inGerman;
+        for (const QByteArray &line : table.readAll().split('\n'))
+            if (!line.startsWith('#') && line.contains('\t'))
+                inGerman.insert(line.left(line.indexOf('\t')).toInt());
+        // The English texts a German window must not show: those of numbers the German table
+        // lacks, unless the same words are Italian or German somewhere.
+        auto texts = [&](int n) {
+            tr->SetLanguage(n);
+            QStringList t;
+            for (int k = 0; k < 2000; ++k)
+                t << tr->GetText(k);
+            return t;
+        };
+        const QStringList it = texts(italian), en = texts(english), de = texts(german);
+        QSet<QString> allowed(it.cbegin(), it.cend());
+        for (int k : std::as_const(inGerman))
+            allowed.insert(de[k]);
+        QSet<QString> englishOnly;
+        for (int k = 0; k < 2000; ++k)
+            if (!inGerman.contains(k) && !en[k].trimmed().isEmpty() && !allowed.contains(en[k]))
+                englishOnly.insert(en[k]);
+        QVERIFY(englishOnly.size() > 100);
+
+        for (int n : {italian, english, german}) {
+            tr->SetLanguage(n);
+            main()->ApplyLanguage();
+        }
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        QStringList found;
+        for (QWidget *window : {static_cast<QWidget *>(main()), static_cast<QWidget *>(e)}) {
+            QStringList shown{window->windowTitle()};
+            for (const QWidget *w : window->findChildren<QWidget *>()) {
+                if (auto *l = qobject_cast<const QLabel *>(w))
+                    shown << l->text();
+                else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+                    shown << b->text();
+                else if (auto *g = qobject_cast<const QGroupBox *>(w))
+                    shown << g->title();
+                shown << w->property("Caption").toString();
+            }
+            for (const QAction *a : window->findChildren<QAction *>())
+                shown << a->text();
+            for (const QString &s : std::as_const(shown))
+                if (englishOnly.contains(s))
+                    found << window->objectName() + QStringLiteral(": ") + s;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+        // A text of the German table is German, one it lacks the program's own Italian.
+        QCOMPARE(main()->ButtonConfig->Caption(), de[3]);
+        QVERIFY(inGerman.contains(3) && !inGerman.contains(87));
+        QCOMPARE(e->ButtonCambio->Caption(), it[87]);
+    }
+
+    // In English the status bar's captions fit their room and keep clear of their read-outs
+    // ("Gas press." ran into its read-out).
+    void englishStatusBar()
+    {
+        TTranslator *tr = data()->Translator;
+        int english = -1;
+        for (int n = 0; n < 30 && english < 0; ++n)
+            if (tr->GetLanguageName(n) == QLatin1String("English"))
+                english = n;
+        QVERIFY(english >= 0);
+        tr->SetLanguage(english);
+        main()->ApplyLanguage();
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        e->setWindowState(Qt::WindowNoState);
+        e->resize(1008, 707);
+        QCoreApplication::processEvents();
+        QStringList faults;
+        const QList<QObject *> bar = e->findChild<QWidget *>(QStringLiteral("PanelBarra"))->findChildren<QObject *>();
+        for (const QString &f : layout::faults(e))
+            for (const QObject *o : bar)
+                if (!o->objectName().isEmpty() && f.startsWith(o->objectName() + QLatin1Char(':')))
+                    faults << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (const auto &[caption, readout] :
+             {std::pair{"LabelPress", "ImagePressDiff"}, {"LabelPressColl", "ImagePressColl"}}) {
+            auto *l = e->ctl<QLabel>(caption);
+            const int right = l->x() + l->fontMetrics().horizontalAdvance(l->text());
+            QVERIFY2(
+                right + 2 <= e->control(readout)->x(),
+                qPrintable(QStringLiteral("%1 \"%2\" ends at %3").arg(QLatin1String(caption), l->text()).arg(right)));
+        }
     }
 
     // With an advanced calibration running, the live view's advanced start opens the editor on

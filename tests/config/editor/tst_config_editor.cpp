@@ -180,13 +180,14 @@ void TstConfigEditor::skinnedLook()
     QCOMPARE(centre(e.ButtonMappa->PictureNotSelected()), TestEdition::pictureColour(63));
     QCOMPARE(centre(e.ButtonMappa->PictureSelected()), TestEdition::pictureColour(64));
     QCOMPARE(centre(e.ButtonMappa->PictureFocused()), TestEdition::pictureColour(62));
-    // Frames: copied from PanelGeneral, from PanelLabelMappa for the label panels, and kept by
-    // the carburation panel.
+    // Frames: copied from PanelGeneral, from PanelLabelMappa for the label panels; the manual
+    // trim panel, without frame pictures of its own, takes PanelGeneral's too.
     QCOMPARE(centre(f.ctl<kit::TPanelImage>("PanelBarra")->picture(kit::TPanelImage::BottomLeft)),
              TestEdition::pictureColour(20));
     QCOMPARE(centre(f.ctl<kit::TPanelImage>("PanelLabelEmissioni")->picture(kit::TPanelImage::TopLeft)),
              TestEdition::pictureColour(34));
-    QVERIFY(f.ctl<kit::TPanelImage>("PanelCarburazione")->picture(kit::TPanelImage::TopLeft).isEmpty());
+    QCOMPARE(centre(f.ctl<kit::TPanelImage>("PanelCarburazione")->picture(kit::TPanelImage::BottomLeft)),
+             TestEdition::pictureColour(20));
     QCOMPARE(centre(f.ctl<config::TImage>("ImageGiri")->picture()), TestEdition::pictureColour(60));
     QCOMPARE(centre(f.ctl<config::TImage>("ImageCell")->picture()), TestEdition::pictureColour(78));
     QCOMPARE(f.ctl<config::TShape>("ShapeReal0")->PenColor(), QColor(0x56, 0x34, 0x12));
@@ -221,7 +222,8 @@ void TstConfigEditor::placement_data()
     QTest::addColumn<QPoint>("topLeft");
     QTest::newRow("zoom 120 on 1280 x 800 maximises") << 120 << QRect(0, 0, 1280, 800) << true << QPoint();
     QTest::newRow("1024 pixels wide maximises") << 100 << QRect(0, 0, 1024, 900) << true << QPoint();
-    QTest::newRow("1280 x 800 centres") << 100 << QRect(0, 0, 1280, 800) << false << QPoint(136, 46);
+    // Its frame centred (the offscreen platform's frame: 2 pixels each side).
+    QTest::newRow("1280 x 800 centres") << 100 << QRect(0, 0, 1280, 800) << false << QPoint(134, 44);
 }
 
 // The window is centred on a work area that is large enough and holds it, else maximised.

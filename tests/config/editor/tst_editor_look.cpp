@@ -5,6 +5,8 @@
 #include "EditorFixture.h"
 #include "LayoutCheck.h"
 #include "config/dialogs/ModMappa.h"
+#include "data/LiveFrame.h"
+#include "data/iodata.h"
 #include "kit/ItalianTexts.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -100,6 +104,26 @@ private slots:
         e.close();
     }
 
+    // With one bank the injection times stand in the bank-2 places, on the bank-2 pictures:
+    // their digits take the colour that reads there (white on a dark picture), not the one of
+    // the light bank-1 picture they are paired with.
+    void injectionTimesOnTheirPicture()
+    {
+        EditorFixture f;
+        skinned();
+        TestEdition::ownColours.insert(61, QColor(0xF0, 0xF4, 0xF8)); // the bank-1 oval, light
+        TFormConfig &e = f.build();
+        if (f.dm->HasSecondLambdaProbe())
+            QSKIP("the image has a second bank");
+        e.UpdateLambdaLayout();
+        for (const char *name : {"LabApMot", "LabApMotBenz"}) {
+            auto *l = e.ctl<QLabel>(name);
+            const QWidget *under = e.control(name == QByteArray("LabApMot") ? "ImageTInjGas2" : "ImageTInjBenz2");
+            QVERIFY(under->geometry().contains(l->geometry().center()));
+            QCOMPARE(l->palette().color(QPalette::WindowText), QColor(Qt::white));
+        }
+    }
+
     // A disabled probe's lambda caption: white on the skin's bar, the text colour on the plain
     // look's light bar, where white would not be seen.
     void lambdaCaption_data()
@@ -121,6 +145,61 @@ private slots:
         f.dm->Slot("TipiLambda")[0] = 0; // both probes disabled
         e.TimerDatiTimer();
         QCOMPARE(e.control("LabelLambda")->palette().color(QPalette::WindowText), caption);
+    }
+
+    // Every caption and read-out of the status bar reads on what is behind it (the layout
+    // check's contrast rule), in both looks and with the lambda probes rich, lean or not in use:
+    // the skin's light panels take the white caption of a probe not in use, the dark ovals of
+    // the injection times their digits.
+    void statusBarContrast_data()
+    {
+        QTest::addColumn<bool>("skin");
+        QTest::addColumn<QString>("probe");
+        for (bool skin : {false, true})
+            for (const char *probe : {"rich", "lean", "not in use"})
+                QTest::addRow("%s, %s", skin ? "skinned" : "plain", probe) << skin << QString::fromLatin1(probe);
+    }
+    void statusBarContrast()
+    {
+        QFETCH(bool, skin);
+        QFETCH(QString, probe);
+        EditorFixture f;
+        if (skin)
+            skinned();
+        TFormConfig &e = f.build();
+        f.dm->SetPollTarget(LiveFramePacket);
+        const bool unused = probe == QLatin1String("not in use");
+        f.dm->SetParamValid("TipiLambda", unused);
+        if (unused)
+            f.dm->Slot("TipiLambda")[0] = 0; // both probes not in use
+        // A reference in the middle; rich on its one side (0 V), lean on the other (5 V), by
+        // the probe's sense; both probes enabled.
+        f.dm->SetValue(5, 0.45);
+        const bool low = (probe == QLatin1String("lean")) == f.dm->IsLambdaInverted();
+        std::vector<std::uint8_t> frame(50, 0);
+        frame[liveframe::Lambda1] = frame[liveframe::Lambda2] = low ? 0 : 255;
+        frame[liveframe::RunningStatus] = 0x60;
+        f.ecu.packets[1] = frame;
+        f.dm->PollSize = 50;
+        e.TimerDatiTimer();
+        const QColor caption = e.control("LabelLambda")->palette().color(QPalette::WindowText);
+        if (probe == QLatin1String("rich"))
+            QCOMPARE(caption, config::kLambdaRich);
+        else if (probe == QLatin1String("lean"))
+            QCOMPARE(caption, config::kLambdaLean);
+        QVERIFY(e.control("LabelLambda")->isEnabled());
+        e.show();
+        e.setWindowState(Qt::WindowNoState);
+        e.resize(1008, 707);
+        settle();
+        QStringList faults;
+        for (const QString &fault : layout::faults(&e))
+            if (fault.contains(QLatin1String("contrast")))
+                for (const QObject *o : e.findChild<QWidget *>(QStringLiteral("PanelBarra"))->findChildren<QObject *>())
+                    if (fault.startsWith(o->objectName() + QLatin1Char(':')))
+                        faults << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        e.close();
     }
 
     // The plain look marks the active page with its button's selected picture.
@@ -187,6 +266,36 @@ private slots:
         e.show();
         settle();
         QCOMPARE(e.geometry(), first);
+        e.close();
+    }
+
+    // MAPPA in a larger window: the K map's rows grow with the panel, so that little stays
+    // empty below the grid; back at the design size they give the room back and the page does
+    // not scroll.
+    void mapRowsFollowTheWindow()
+    {
+        EditorFixture f;
+        TFormConfig &e = f.build();
+        e.show();
+        e.showPage(e.control("TabKCoefficienti"));
+        e.setWindowState(Qt::WindowNoState);
+        e.resize(1008, 707);
+        settle();
+        QWidget *panel = e.control("PanelImageMappa");
+        auto *grid = e.ctl<kit::TDrawGrid>("DrawGridK");
+        const int rowBefore = grid->DefaultRowHeight(), gridBefore = grid->height();
+        e.resize(1400, 1000);
+        settle();
+        QVERIFY2(grid->DefaultRowHeight() > rowBefore + 10,
+                 qPrintable(QStringLiteral("rows %1 high, %2 before").arg(grid->DefaultRowHeight()).arg(rowBefore)));
+        const int emptyBelow = panel->height() - (grid->y() + grid->height());
+        QVERIFY2(emptyBelow < 100, qPrintable(QStringLiteral("%1 pixels empty below the grid").arg(emptyBelow)));
+        e.resize(1008, 707);
+        settle();
+        QVERIFY(grid->height() <= gridBefore + 2);
+        auto *host = qobject_cast<QScrollArea *>(e.control("TabKCoefficienti")->parentWidget()->parentWidget());
+        QVERIFY(host);
+        QVERIFY(!host->verticalScrollBar()->isVisible());
         e.close();
     }
 

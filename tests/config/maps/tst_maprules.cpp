@@ -346,6 +346,59 @@ private slots:
         QCOMPARE(shot.pixelColor(cursor - QPoint(8, 8)) == QColor(1, 2, 3), ballDrawn);
     }
 
+    // The working point's ball in the middle of a cell stands under the cell's number: the
+    // number's box is drawn as without the ball, the ball shows around it.
+    void ballLeavesTheNumberReadable()
+    {
+        GridPictures pic;
+        pic.fixedCell = QImage(40, 20, QImage::Format_RGB32);
+        pic.fixedCell.fill(Qt::darkBlue);
+        pic.fixedCell12 = pic.fixedCell;
+        pic.cell = QImage(40, 20, QImage::Format_RGB32);
+        pic.cell.fill(QColor::fromRgb(CellKeyColour));
+        pic.cell12 = pic.cellSel = pic.cellSel12 = pic.cell;
+        pic.greenBall = QImage(16, 16, QImage::Format_RGB32);
+        pic.greenBall.fill(QColor(1, 2, 3));
+        pic.redBall = pic.greenBall;
+        kit::TDrawGrid grid;
+        grid.SetRowCount(13);
+        grid.SetColCount(13);
+        grid.SetGridLineWidth(0);
+        grid.SetBorderStyle(false);
+        grid.SetDefaultColWidth(50);
+        grid.SetDefaultRowHeight(30);
+        grid.resize(13 * 50, 13 * 30);
+        KMapPaint k;
+        k.pictures = &pic;
+        k.min = 10;
+        k.max = 200;
+        k.interfaceColour = QColor(10, 200, 30);
+        k.cell = [](int, int) { return 10; };
+        k.rpmPoint = [](int i) { return 1000 + i; };
+        k.timePoint = [](int i) { return 2.5 + i; };
+        grid.setOnDrawCell([&](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
+            drawKMapCell(p, grid, col, row, rect, s, k);
+        });
+        const QRect cell = grid.cellRect(4, 4);
+        auto shot = [&](QPoint cursor) {
+            k.point = {cursor, true};
+            QImage img(grid.size(), QImage::Format_RGB32);
+            grid.render(&img);
+            return img;
+        };
+        const QImage without = shot(QPoint(0, 0)); // over the header corner: no ball
+        // The ball's top half over the number's lower half, its bottom in the row below.
+        const QImage with = shot(cell.center() + QPoint(0, 10));
+        const QFontMetrics fm(grid.font());
+        const QSize text(fm.horizontalAdvance(QStringLiteral("10")), fm.height());
+        const QRect box(cell.center() - QPoint(text.width() / 2, text.height() / 2), text);
+        QVERIFY(box.bottom() < cell.center().y() + 12 && cell.bottom() > cell.center().y() + 12);
+        QCOMPARE(with.copy(box), without.copy(box));
+        // Around the number, in this cell and in the one below, the ball shows.
+        QCOMPARE(with.pixelColor(cell.center() + QPoint(0, 12)), QColor(1, 2, 3));
+        QCOMPARE(with.pixelColor(cell.center().x(), cell.bottom() + 2), QColor(1, 2, 3));
+    }
+
     void pageChoices()
     {
         using namespace config::pages;

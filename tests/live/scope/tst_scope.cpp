@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
@@ -950,6 +951,45 @@ private slots:
             QVERIFY2(qAbs(ink.center().x() - (b->width() - 1) / 2) <= 3, qPrintable(b->objectName()));
         }
         QVERIFY(!legend.LogoLegenda->currentPicture().isEmpty());
+    }
+
+    // The legend's colour squares stand beside the first line of their texts: the middle of a
+    // square and of the ink of that line within 2 pixels of each other.
+    void legendSquaresBesideTheirText()
+    {
+        auto w = fx->scope();
+        live::TFormHelpScope legend(w.get(), *fx->dm);
+        legend.show();
+        const struct {
+            QLabel *square, *text;
+        } rows[] = {{legend.ImageArancio, legend.LabelCursore},
+                    {legend.ImageRosso, legend.LabelMarker},
+                    {legend.ImageVerde, legend.LabelAutoMarker},
+                    {legend.ImageAzzurro, legend.LabelEcuMarker}};
+        for (const auto &r : rows) {
+            if (r.text->text().isEmpty()) // a text that only the language library holds
+                r.text->setText(QStringLiteral("Mg"));
+            const QImage ink = legend.PanelLegenda->grab(r.text->geometry()).toImage();
+            int top = -1, bottom = -1; // the first run of rows with ink
+            for (int y = 0; y < ink.height() && (bottom < 0 || bottom == y - 1); ++y) {
+                bool any = false;
+                for (int x = 0; x < ink.width() && !any; ++x)
+                    any = qGray(ink.pixel(x, y)) < 128;
+                if (any) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+            }
+            QVERIFY2(top >= 0, qPrintable(r.text->objectName()));
+            const double line = r.text->y() + (top + bottom) / 2.0;
+            const double square = r.square->y() + (r.square->height() - 1) / 2.0;
+            QVERIFY2(qAbs(line - square) <= 2.0,
+                     qPrintable(QStringLiteral("%1: square at %2, its line at %3")
+                                    .arg(r.text->objectName())
+                                    .arg(square)
+                                    .arg(line)));
+        }
     }
 
     // Traces by ECU type (byte 1 of the information record) at construction.

@@ -1,0 +1,28 @@
+#!/bin/sh
+# under-wm.sh <window-manager> <command...>
+# Runs the command on the X display of the run (DISPLAY, a virtual one from xvfb-run) under a
+# window manager, as on a workshop PC: windows get title bars and borders. The window manager
+# (openbox) is started first, and the command only once it manages the screen (it tells so by
+# running its start-up command), so that every window of the command is framed; it is ended
+# after the command. The command's exit code is the script's.
+wm="$1"
+shift
+ready=$(mktemp -u "${TMPDIR:-/tmp}/wm-ready.XXXXXX")
+"$wm" --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+wmpid=$!
+tries=0
+while [ ! -e "$ready" ]; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 200 ] || ! kill -0 "$wmpid" 2>/dev/null; then
+    echo "under-wm.sh: the window manager did not start" >&2
+    kill "$wmpid" 2>/dev/null
+    exit 1
+  fi
+  sleep 0.05
+done
+rm -f "$ready"
+"$@"
+rc=$?
+kill "$wmpid" 2>/dev/null
+wait "$wmpid" 2>/dev/null
+exit "$rc"
