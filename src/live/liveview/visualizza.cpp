@@ -78,6 +78,18 @@ void LiveShape::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+// The needle at rpm and its hub, in the dial's own pixels.
+QPolygon needlePolygon(int rpm)
+{
+    const double theta = needleAngle(rpm);
+    const QPoint c = kDialCentre;
+    return QPolygon({c + needlePoint(kNeedleBase, theta + 20), c + needlePoint(kNeedleTip, theta),
+                     c + needlePoint(kNeedleBase, theta - 20)});
+}
+constexpr QRect kNeedleHub(QPoint(151, 153), QPoint(163, 165));
+} // namespace
+
 void LiveDial::setDial(const QImage &dial)
 {
     m_dial = dial;
@@ -107,15 +119,11 @@ void LiveDial::hideNeedle()
 
 void LiveDial::drawNeedle(QPainter &p, int rpm, const QColor &colour, const QTransform &to)
 {
-    const double theta = needleAngle(rpm);
-    const QPoint c = kDialCentre;
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(colour, 1));
     p.setBrush(colour);
-    const QPolygon needle({c + needlePoint(kNeedleBase, theta + 20), c + needlePoint(kNeedleTip, theta),
-                           c + needlePoint(kNeedleBase, theta - 20)});
-    p.drawPolygon(to.map(needle));
-    p.drawEllipse(to.mapRect(QRect(QPoint(151, 153), QPoint(163, 165))));
+    p.drawPolygon(to.map(needlePolygon(rpm)));
+    p.drawEllipse(to.mapRect(kNeedleHub));
 }
 
 QTransform LiveDial::toWidget() const
@@ -127,11 +135,7 @@ QTransform LiveDial::toWidget() const
 
 QRect LiveDial::needleBox(int rpm) const
 {
-    const double theta = needleAngle(rpm);
-    const QPoint c = kDialCentre;
-    const QPolygon needle({c + needlePoint(kNeedleBase, theta + 20), c + needlePoint(kNeedleTip, theta),
-                           c + needlePoint(kNeedleBase, theta - 20)});
-    const QRect box = needle.boundingRect() | QRect(QPoint(151, 153), QPoint(163, 165));
+    const QRect box = needlePolygon(rpm).boundingRect() | kNeedleHub;
     // The pen's pixel on either side of the outline.
     return toWidget().mapRect(box).adjusted(-2, -2, 2, 2);
 }
