@@ -137,15 +137,14 @@ function(gw_targets_below dir out)
 endfunction()
 
 # gw_add_program_bench(<name> SOURCES <files...> LIBS <targets...>)
-# A benchmark that starts the program against the simulated ECU: bench/common and the simulated
-# ECU's coupling headers on its include path, and the run-time libraries the program loads
+# A benchmark that starts the program against the simulated ECU: bench/common on its include
+# path, the program driver (tools/driver), and the run-time libraries the program loads
 # beside itself (resources, the simulated ECU, languages) built before it.
 function(gw_add_program_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common
-                             ${PROJECT_SOURCE_DIR}/standins/protocol)
-  target_link_libraries(${name} PRIVATE ${B_LIBS} ${CMAKE_DL_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} gw_program_driver)
   foreach(t Resources gw_simecu Languages)
     if(TARGET ${t})
       add_dependencies(${name} ${t})

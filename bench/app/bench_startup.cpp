@@ -9,7 +9,8 @@
 //     transfer's 650 ms), counted by the child;
 //   - the main thread's CPU time up to that moment (dynamic loading and relocation included);
 //   - the peak resident memory.
-// Printed as minimum / median / maximum over the runs (aim: own time at most 300 ms).
+// Printed as minimum / median / maximum over the runs (aim: median own time at most 200 ms on a
+// machine at a load below 8).
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 #include "BenchProgram.h"
 #include "app/FormMain.h"
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
         peak.push_back(r.peakMb);
     }
     std::printf("start-up over %d runs, simulated ECU with a free link\n", runs);
-    printSpread("own time to the first idle after the connect (less the asked waits)", own, "ms (aim <= 300)");
+    printSpread("own time to the first idle after the connect (less the asked waits)", own, "ms (aim: median <= 200)");
     printSpread("main thread CPU", cpu, "ms");
     printSpread("peak resident memory", peak, "MB");
     return 0;

@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 class Counter : public QObject {
 public:
@@ -58,20 +61,32 @@ private slots:
         bench->clearLinkTime();
         qint64 ns = 0;
         double cpu = 0;
+        std::vector<double> shares; // per pass: the library's own CPU / the pass's link time
         for (int i = 0; i < passes; ++i) {
             QThread::msleep(2); // every interval runs out
+            const double link0 = bench->linkTimeMs(), standIn0 = bench->ownCpuMs();
             QElapsedTimer t;
             t.start();
             const double cpu0 = benchkit::threadCpuMs();
             r.Thread()->RefreshPass();
-            cpu += benchkit::threadCpuMs() - cpu0;
+            const double passCpu = benchkit::threadCpuMs() - cpu0;
             ns += t.nsecsElapsed();
+            cpu += passCpu;
+            if (const double passLink = bench->linkTimeMs() - link0; passLink > 0)
+                shares.push_back((passCpu - (bench->ownCpuMs() - standIn0)) / passLink);
         }
+        std::sort(shares.begin(), shares.end());
+        if (!shares.empty())
+            qInfo("refresher pass, library's own CPU / link time per pass: min %.4f, median %.4f, max %.4f "
+                  "(aim <= 0.03)",
+                  shares.front(), shares[shares.size() / 2], shares.back());
         const double wall = double(ns) / 1e6;
         const double link = bench->linkTimeMs();
-        qInfo("refresher pass x%d: %.1f ms wall, %.1f ms link, ratio %.3f (%d deliveries); own CPU %.3f ms per pass",
-              passes, wall, link, link > 0 ? wall / link : 0.0, a.deliveries + b.deliveries + c.deliveries,
-              cpu / passes);
+        const double own = cpu - bench->ownCpuMs();
+        qInfo("refresher pass x%d: library's own CPU %.3f ms per pass, %.4f of the link time (aim <= 0.03; the "
+              "stand-in's %.3f ms per pass left out); %.1f ms wall, %.1f ms link, ratio %.3f (%d deliveries)",
+              passes, own / passes, link > 0 ? own / link : 0.0, bench->ownCpuMs() / passes, wall, link,
+              link > 0 ? wall / link : 0.0, a.deliveries + b.deliveries + c.deliveries);
     }
 
     void wholeKMap()
@@ -90,8 +105,11 @@ private slots:
         const double cpu = benchkit::threadCpuMs() - cpu0;
         const double wall = double(t.nsecsElapsed()) / 1e6;
         const double link = bench->linkTimeMs();
-        qInfo("K map 12 x 11 read x%d: %.1f ms wall, %.1f ms link, ratio %.3f; own CPU %.3f ms per read", reads, wall,
-              link, link > 0 ? wall / link : 0.0, cpu / reads);
+        const double own = cpu - bench->ownCpuMs();
+        qInfo("K map 12 x 11 read x%d: library's own CPU %.3f ms per read, %.4f of the link time (aim <= 0.03; the "
+              "stand-in's %.3f ms per read left out); %.1f ms wall, %.1f ms link, ratio %.3f",
+              reads, own / reads, link > 0 ? own / link : 0.0, bench->ownCpuMs() / reads, wall, link,
+              link > 0 ? wall / link : 0.0);
     }
 
     void realThreadPeriod()

@@ -1,67 +1,133 @@
-// Benchmarks of the whole-configuration transfer (figures for the compass, not timed tests).
-#include "BenchClock.h"
-#include "XferFixture.h"
+// The whole-configuration transfer of the program as it runs: the whole program starts against
+// the simulated ECU (its own edition from the stand-in personalisation library beside this
+// program, with that edition's K map, virtual time for the program's own waits), and then
+//   - reads the whole configuration from the ECU at the link model's default speed (57600 baud,
+//     3 ms turnaround; the link sleeps for real), several times. Per read: the program's own
+//     CPU (the thread's CPU less what the stand-in counted as its own: the simulated ECU's work
+//     and the cost of the link's sleeps) as a share of the link time the model computes for the
+//     same exchanges (aim at most 0.03), with the wall time over the link time beside it (on a
+//     loaded machine that one measures the sleeps' overshoot as well);
+//   - loads the configuration from a file it saved and saves it to a file (the thread's CPU per
+//     operation).
+// Each figure is printed as min / median / max over the runs.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transfer [reads]
+#include "BenchProgram.h"
+#include "BenchStart.h"
+#include "app/Startup.h"
+#include "data/iodata.h"
+#include "data/TransferRequest.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QTest>
-
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
+#include <vector>
 
-using namespace transfer;
+namespace {
 
-using benchkit::threadCpuMs;
+void printSpread(const char *what, std::vector<double> v, const char *tail)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("  %s: min %.4f, median %.4f, max %.4f%s\n", what, v.front(), v[v.size() / 2], v.back(), tail);
+}
 
-class BenchTransfer : public QObject {
-    Q_OBJECT
-private slots:
-    // One whole read of the ECU with the link model at its default speed (57600 baud, 3 ms
-    // turnaround). The link sleeps its computed time for real; the program's own specified
-    // waits stay virtual. Prints the wall time, the model's link time and their ratio (on a
-    // loaded machine that ratio measures the scheduler as well), and the thread's CPU time
-    // during the read: the program's own work (the simulated ECU's, on the same thread, is in
-    // it too), which the machine's load does not change.
-    void wholeReadAgainstLinkTime()
-    {
-        XferFixture f;
-        QVERIFY(f.connect());
-        f.hostCallbacks.sleepMs = [](void *, int ms) {
-            const timespec t{ms / 1000, (ms % 1000) * 1000000L};
-            clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
-        };
-        if (auto set = reinterpret_cast<SetHostCallbacksFn>(dlsym(RTLD_DEFAULT, "_SetHostCallbacks")))
-            set(&f.hostCallbacks);
-        f.bench->setLinkSpeed(57600, 3);
-        f.bench->clearLinkTime();
+// The program's coupling of the simulated ECU, with the link's sleeps taken for real.
+bool sleepForReal(const QString &library)
+{
+    static VydHost host = sim::programHost();
+    host.sleepMs = [](void *, int ms) {
+        const timespec t{ms / 1000, (ms % 1000) * 1000000L};
+        clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+    };
+    void *h = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h)
+        return false;
+    auto setHost = reinterpret_cast<SetHostCallbacksFn>(dlsym(h, kSetHostCallbacksExport));
+    dlclose(h);
+    if (!setHost)
+        return false;
+    setHost(&host);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int reads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    QTemporaryDir home;
+    benchkit::prepareHome(home);
+    QApplication application(argc, argv);
+    benchkit::ProgramServices services(home);
+
+    app::Startup program;
+    sim::SimControl *bench = benchkit::startAndConnect(program, "bench_transfer");
+    if (!bench)
+        return 1;
+    TStreamDati *dm = program.data();
+    if (!dm->Proto().IsConnected()) {
+        std::fprintf(stderr, "bench_transfer: the program did not connect\n");
+        return 1;
+    }
+    if (!sleepForReal(sim::libraryIn(QCoreApplication::applicationDirPath()))) {
+        std::fprintf(stderr, "bench_transfer: the simulated ECU is not loaded\n");
+        return 1;
+    }
+    bench->setLinkSpeed(57600, 3);
+
+    std::vector<double> own, wallRatio, standIn;
+    double link = 0;
+    for (int i = 0; i < reads; ++i) {
+        bench->clearLinkTime();
         QElapsedTimer t;
         t.start();
-        const double cpu0 = threadCpuMs();
-        QVERIFY(f.run(XFER_FROM_ECU));
-        const double cpu = threadCpuMs() - cpu0;
+        const double cpu0 = benchkit::threadCpuMs();
+        if (!dm->TransferConfiguration({.flags = transfer::XFER_FROM_ECU})) {
+            std::fprintf(stderr, "bench_transfer: whole read %d failed\n", i + 1);
+            return 1;
+        }
+        const double cpu = benchkit::threadCpuMs() - cpu0;
         const double wall = double(t.nsecsElapsed()) / 1e6;
-        const double link = f.bench->linkTimeMs();
-        qInfo("whole read: %.1f ms wall, %.1f ms link, ratio %.3f; own CPU %.1f ms (%.1f %% of the link time)", wall,
-              link, link > 0 ? wall / link : 0.0, cpu, link > 0 ? 100.0 * cpu / link : 0.0);
+        link = bench->linkTimeMs();
+        if (link <= 0) {
+            std::fprintf(stderr, "bench_transfer: the link took no time\n");
+            return 1;
+        }
+        own.push_back((cpu - bench->ownCpuMs()) / link);
+        wallRatio.push_back(wall / link);
+        standIn.push_back(bench->ownCpuMs());
     }
+    std::printf("whole read from the ECU, K map %d x %d, x%d reads, link time %.1f ms each\n", dm->GetKMapRows(),
+                dm->GetKMapCols(), reads, link);
+    printSpread("program's own CPU / link time", own, " (aim <= 0.03)");
+    printSpread("wall / link time (for reference)", wallRatio, "");
+    printSpread("stand-in's own CPU, ms (left out above)", standIn, "");
 
-    void fileToImage()
-    {
-        XferFixture f;
-        f.dm->UseExtendedLayout = false;
-        QVERIFY(f.run(XFER_FROM_FILE));
-        QVERIFY(f.run(XFER_TO_FILE, f.path(QStringLiteral("full.cfg"))));
-        const QString name = f.path(QStringLiteral("full.cfg"));
-        QBENCHMARK { f.run(XFER_FROM_FILE, name); }
+    // File -> image and image -> file of the configuration just read.
+    bench->setLinkSpeed(0, 0);
+    const QByteArray file = QFile::encodeName(home.filePath(QStringLiteral("whole.cfg")));
+    if (!dm->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file})) {
+        std::fprintf(stderr, "bench_transfer: saving the configuration failed\n");
+        return 1;
     }
-
-    void imageToFile()
-    {
-        XferFixture f;
-        f.dm->UseExtendedLayout = false;
-        QVERIFY(f.run(XFER_FROM_FILE));
-        const QString name = f.path(QStringLiteral("out.cfg"));
-        QBENCHMARK { f.run(XFER_TO_FILE, name); }
+    std::vector<double> load, save;
+    for (int i = 0; i < 20; ++i) {
+        double cpu0 = benchkit::threadCpuMs();
+        if (!dm->TransferConfiguration({.flags = transfer::XFER_FROM_FILE, .fileName = file}))
+            return 1;
+        load.push_back(benchkit::threadCpuMs() - cpu0);
+        cpu0 = benchkit::threadCpuMs();
+        if (!dm->TransferConfiguration({.flags = transfer::XFER_TO_FILE, .fileName = file}))
+            return 1;
+        save.push_back(benchkit::threadCpuMs() - cpu0);
     }
-};
-
-QTEST_MAIN(BenchTransfer)
-#include "bench_transfer.moc"
+    std::printf("configuration file, x20 each, thread CPU ms\n");
+    printSpread("file -> image", load, "");
+    printSpread("image -> file", save, "");
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -95,6 +96,9 @@ TFormAttesa::TFormAttesa(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Frame
         setPalette(border);
         PanelAttesa->setPalette(pal); // its contents keep the window's own colours
     }
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    connect(m_frameTimer, &QTimer::timeout, this, &TFormAttesa::paintFrame);
     instance() = this;
 }
 
@@ -115,17 +119,45 @@ void TFormAttesa::showAtWorkArea()
     repaint();
 }
 
-bool TFormAttesa::updateCompleted()
+void TFormAttesa::updateCompleted()
 {
+    // Inside a frame the window's painting is held (the bar would repaint itself at once); the
+    // texts and the bar still change at once.
+    const quint32 now = platform::clock().tickCount();
+    if (m_framed && now - m_frameStart < kFrameMs) {
+        if (updatesEnabled())
+            setUpdatesEnabled(false);
+        LabelCompleted->setText(QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
+                                + QStringLiteral("% ") + m_suffix);
+        if (!m_frameTimer->isActive())
+            m_frameTimer->start(int(kFrameMs - (now - m_frameStart)));
+        return;
+    }
+    m_framed = true;
+    m_frameStart = now;
+    m_frameTimer->stop();
     LabelCompleted->setText(QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
                             + QStringLiteral("% ") + m_suffix);
-    // A frame at 60 Hz; the text set in between is painted by the next frame or event loop.
-    constexpr qint64 kFrameMs = 16;
-    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs)
-        return false;
-    m_lastFrame.start();
-    LabelCompleted->repaint();
-    return true;
+    if (!updatesEnabled()) {
+        setUpdatesEnabled(true); // what changed while held, with the line
+        repaint();
+    } else {
+        LabelCompleted->repaint();
+    }
+}
+
+void TFormAttesa::paintFrame()
+{
+    if (updatesEnabled())
+        return;
+    const quint32 now = platform::clock().tickCount();
+    if (now - m_frameStart < kFrameMs) {
+        m_frameTimer->start(int(kFrameMs - (now - m_frameStart)));
+        return;
+    }
+    m_frameStart = now;
+    setUpdatesEnabled(true);
+    repaint();
 }
 
 namespace {
@@ -152,8 +184,10 @@ void TFormAttesa::WMProgress(std::uintptr_t wParam, std::intptr_t lParam)
         setBar(ProgressBar, ProgressBar->value() + w);
     else
         setBar(ProgressBar, m_low + w * (m_high - m_low) / 100);
-    if (updateCompleted())
-        platform::clock().processEvents();
+    updateCompleted();
+    // The pending messages are processed at each progress message: the window stays alive
+    // during the synchronous operation.
+    platform::clock().processEvents();
 }
 
 bool TFormAttesa::event(QEvent *e)

@@ -9,7 +9,6 @@
 //   wait.close();                                       // or leave the scope: restores the forms
 #include "app/Animate.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -18,6 +17,7 @@
 
 class QLabel;
 class QProgressBar;
+class QTimer;
 namespace kit {
 class TPanelImage;
 } // namespace kit
@@ -53,11 +53,17 @@ protected:
 
 private:
     void WMProgress(std::uintptr_t wParam, std::intptr_t lParam);
-    // The percentage shown; repainted at once, but at most once a frame (a burst of progress
-    // messages would repaint the window for each). True when it was repainted.
-    bool updateCompleted();
+    // The percentage line rewritten. The window is painted at most once a frame (a frame by
+    // the platform clock): inside a frame its painting waits, with every change made meanwhile,
+    // for the next frame (the next progress, or the frame timer once the frame has passed).
+    void updateCompleted();
+    // Paints what waited for the frame (none: nothing).
+    void paintFrame();
 
-    QElapsedTimer m_lastFrame;
+    static constexpr quint32 kFrameMs = 16; // 60 Hz
+    bool m_framed = false;                  // a frame was painted
+    quint32 m_frameStart = 0;               // when (platform clock)
+    QTimer *m_frameTimer = nullptr;
     int m_low = 0;
     int m_high = 100;
     QString m_suffix;

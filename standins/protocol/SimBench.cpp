@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace sim {
 
@@ -139,10 +140,54 @@ void Bench::objectDestroyed()
     }
 }
 
+namespace {
+std::int64_t threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+// Whether an OwnTime counts on this thread now.
+thread_local bool t_counting = false;
+} // namespace
+
+Bench::OwnTime::OwnTime(Bench &b) : m_bench(b)
+{
+    if (!t_counting) {
+        t_counting = true;
+        m_start = threadCpuNs();
+    }
+}
+
+Bench::OwnTime::~OwnTime()
+{
+    if (m_start < 0)
+        return;
+    m_bench.m_ownCpuNs.fetch_add(threadCpuNs() - m_start, std::memory_order_relaxed);
+    t_counting = false;
+}
+
 void Bench::post(unsigned msg, std::uintptr_t w, std::intptr_t l, bool send)
 {
     if (!m_window)
         return;
+    // The host's handlers are the host's time: left out of the library's own, while the library
+    // operations they call in turn count again.
+    const bool counting = t_counting;
+    const std::int64_t paused = counting ? threadCpuNs() : 0;
+    t_counting = false;
+    struct Resume {
+        Bench &b;
+        bool counting;
+        std::int64_t paused;
+        ~Resume()
+        {
+            if (!counting)
+                return;
+            b.m_ownCpuNs.fetch_sub(threadCpuNs() - paused, std::memory_order_relaxed);
+            t_counting = true;
+        }
+    } resume{*this, counting, paused};
     if (m_hasHost && m_host.notify) {
         m_host.notify(m_host.context, m_window, msg, w, l, send);
         return;
@@ -729,6 +774,7 @@ void Bench::reset(const char *profile)
     m_baud = 0;
     m_turnaround = 0;
     m_linkTime = 0;
+    m_ownCpuNs.store(0, std::memory_order_relaxed);
     m_pendingCost = 0;
     std::fill(std::begin(m_latency), std::end(m_latency), 0);
     m_faults.clear();

@@ -6,6 +6,7 @@
 #include "SimMemory.h"
 #include "SimProfile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -63,7 +64,25 @@ public:
     void advance(int ms) override;
     void setLinkSpeed(int baud, int turnaroundMs) override;
     double linkTimeMs() const override { return m_linkTime; }
-    void clearLinkTime() override { m_linkTime = 0; }
+    double ownCpuMs() const override { return double(m_ownCpuNs.load(std::memory_order_relaxed)) * 1e-6; }
+    void clearLinkTime() override
+    {
+        m_linkTime = 0;
+        m_ownCpuNs.store(0, std::memory_order_relaxed);
+    }
+    // Counts the CPU of the calling thread, from construction to destruction, as the library's
+    // own (ownCpuMs); one around each protocol operation. Nested ones count once.
+    class OwnTime {
+    public:
+        explicit OwnTime(Bench &b);
+        ~OwnTime();
+        OwnTime(const OwnTime &) = delete;
+        OwnTime &operator=(const OwnTime &) = delete;
+
+    private:
+        Bench &m_bench;
+        std::int64_t m_start = -1; // thread CPU ns; -1 when an outer one counts
+    };
     void setLatency(Op op, int ms) override;
     const std::deque<Call> &journal() const override { return m_journal; }
     void clearJournal() override { m_journal.clear(); }
@@ -217,6 +236,7 @@ private:
     int m_turnaround = 3;
     double m_linkTime = 0;
     double m_pendingCost = 0;
+    std::atomic<std::int64_t> m_ownCpuNs{0};
     int m_latency[int(Op::Count) + 1] = {};
 
     // Faults and scripted answers.

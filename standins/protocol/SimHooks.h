@@ -128,6 +128,11 @@ public:
     virtual void setLinkSpeed(int baud, int turnaroundMs) = 0;
     // Total link time spent (ms) since reset or the last clear.
     virtual double linkTimeMs() const = 0;
+    // CPU time (ms, on the calling threads' CPU clocks) that this library spent inside the
+    // protocol operations since reset or the last clear: the simulated ECU's work and the cost of
+    // the link's sleeps, without the host's handlers of the messages it posted or sent meanwhile.
+    // What a benchmark subtracts to keep the program's own CPU. Cleared with the link time.
+    virtual double ownCpuMs() const = 0;
     virtual void clearLinkTime() = 0;
     // Extra delay per call of an operation (Op::Count: every operation).
     virtual void setLatency(Op op, int ms) = 0;

@@ -812,6 +812,42 @@ private slots:
         QCOMPARE(w.LabelCompleted->text(), QStringLiteral("100%  Completato "));
     }
 
+    // A burst of progress messages inside one frame (the virtual clock stands still): each one
+    // still processes the pending messages, but only the first paints; the held changes are
+    // painted by the first message of the next frame.
+    void waitWindowPaintsAtMostOnceAFrame()
+    {
+        TFormAttesa w;
+        w.setSuffix(QStringLiteral(" Completato "));
+        w.showAtWorkArea();
+        QCoreApplication::processEvents();
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++paints;
+                return false;
+            }
+        } counter;
+        w.ProgressBar->installEventFilter(&counter);
+        w.LabelCompleted->installEventFilter(&counter);
+        int processed = 0;
+        for (int i = 1; i <= 20; ++i) {
+            QMetaObject::invokeMethod(&w, [&processed] { ++processed; }, Qt::QueuedConnection);
+            platform::sendMessage(&w, platform::WM_DATI_PROGRESS, std::uintptr_t(i), 0);
+            QCOMPARE(processed, i);
+        }
+        QCOMPARE(w.ProgressBar->value(), 20);
+        QCOMPARE(w.LabelCompleted->text(), QStringLiteral("20%  Completato "));
+        QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+        const int inFrame = counter.paints;
+        clock.advance(16);
+        platform::sendMessage(&w, platform::WM_DATI_PROGRESS, 30, 0);
+        QVERIFY(counter.paints > inFrame);
+        QCOMPARE(w.LabelCompleted->text(), QStringLiteral("30%  Completato "));
+    }
+
     void waitWindowDisablesAndRestoresEachForm()
     {
         FakeShellData data;

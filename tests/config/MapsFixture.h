@@ -36,6 +36,7 @@ struct MapsFixture : DialogFixture {
         bench->clearJournal();
         boxes.clear();
         editor = std::make_unique<config::TFormConfig>(*dm, nullptr);
+        editor->ensurePages(); // the tests look at the whole editor as built
     }
     ~MapsFixture() { editor.reset(); }
     bool connected = false;

@@ -1,9 +1,12 @@
-// The live view's tick against its period: the whole program starts against the simulated ECU
-// (stand-in libraries beside this program, free link, virtual time), the live view is opened
-// through VISUALIZZA and records, and an engine profile runs through a simulated minute of
-// 1200 ticks. Each tick's CPU time is taken on the thread clock; the median and the 95th
-// percentile (the tick and the repaints it asks for) are printed as fractions of the 50 ms period (the aim is at most
-// 0.04).
+// The live view's tick against its period, at every fit the window can take: the benchmark
+// starts itself again as a child on an offscreen screen of each size (1280 x 1024, where the
+// window keeps its design size, 1366 x 768 and 1024 x 768, where it is fitted smaller). In each
+// child the whole program starts against the simulated ECU (stand-in libraries beside this
+// program, free link, virtual time), the live view is opened through VISUALIZZA and records, and
+// an engine profile runs through a simulated minute of 1200 ticks. Each tick's CPU time (the
+// tick and the repaints it asks for) is taken on the thread clock; min / median / 95th
+// percentile / max are printed as fractions of the 50 ms period (aim: median at most 0.02).
+// Run: build/bin/bench_liveview      (sets the offscreen platform and its screens itself)
 #include "BenchProgram.h"
 #include "BenchStart.h"
 #include "app/FormMain.h"
@@ -21,15 +24,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <cstring>
 #include <vector>
 
-int main(int argc, char **argv)
+namespace {
+
+const char *const kScreens[] = {"1280x1024", "1366x768", "1024x768"};
+
+// One child: the live view on the screen it was started on.
+int runOnScreen(int argc, char **argv, const char *screen)
 {
     QTemporaryDir home;
     benchkit::prepareHome(home);
@@ -74,9 +85,48 @@ int main(int argc, char **argv)
     dialogs.answer(QString()); // the recording is not kept
     w->MenuTerminaDrtClick();
     std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2], p95 = ms[ms.size() * 95 / 100];
-    std::printf("live view tick, CPU time / 50 ms period: median %.4f, 95th percentile %.4f (aim <= 0.04)\n",
-                median / 50.0, p95 / 50.0);
+    const double p95 = ms[ms.size() * 95 / 100];
+    // The fit: the dial's size against its design size.
+    const double fit = double(w->ImageGiri->width()) / 314.0;
+    std::printf("screen %s, fit %.3f: live view tick CPU / 50 ms period: min %.4f, median %.4f, 95th percentile "
+                "%.4f, max %.4f (aim: median <= 0.02)\n",
+                screen, fit, ms.front() / 50.0, ms[ms.size() / 2] / 50.0, p95 / 50.0, ms.back() / 50.0);
     w->close();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--screen") == 0)
+        return runOnScreen(argc, argv, argv[2]);
+    // The parent: one child per screen, each on the offscreen platform with that screen.
+    QCoreApplication application(argc, argv);
+    QTemporaryDir folder;
+    int failed = 0;
+    for (const char *screen : kScreens) {
+        const QStringList wh = QString::fromLatin1(screen).split(QLatin1Char('x'));
+        const QString config = folder.filePath(QStringLiteral("screen-%1.json").arg(QLatin1String(screen)));
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(QStringLiteral("{ \"screens\": [ { \"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                      "\"height\": %2, \"logicalDpi\": 96 } ] }\n")
+                           .arg(wh.value(0), wh.value(1))
+                           .toUtf8())
+                   < 0)
+            return 1;
+        f.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--screen"), QLatin1String(screen)});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "bench_liveview: the run on %s failed\n", screen);
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
 }

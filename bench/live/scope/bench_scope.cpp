@@ -142,6 +142,9 @@ int main(int argc, char **argv)
     std::printf("  (reading %.2f s, first paint %.2f s)\n", readS, t.elapsed() / 1000.0 - readS);
     const double s = t.elapsed() / 1000.0;
     std::printf("oscilloscope load: %.2f s, ratio to 1.5 s: %.2f (%zu samples)\n", s, s / 1.5, w->store().size());
+    // The viewer and the oscilloscope have each held the whole hour by now.
+    std::printf("memory after the openings: peak resident %.1f MB, ratio to 150 MB: %.2f (store %.1f MB)\n",
+                peakResidentKb() / 1024.0, peakResidentKb() / 1024.0 / 150.0, w->store().memoryBytes() / 1048576.0);
     w->close();
     return 0;
 }

@@ -132,16 +132,33 @@ public:
     static app::ConfigEditor *create(const app::UpperContext &context);
 
     // ---- controls by name ----
-    // The named control of the editor (null when there is none of that name and class).
+    // The named control of the editor (null when there is none of that name and class). The
+    // pages are built by the first look-up or showing (ensurePages).
     template <class T>
     T *ctl(const char *name) const
     {
+        ensurePages();
         return qobject_cast<T *>(m_controls.value(QByteArray::fromRawData(name, int(qstrlen(name)))));
     }
     QWidget *control(const char *name) const { return ctl<QWidget>(name); }
-    QList<QWidget *> allControls() const { return m_controls.values(); }
+    QList<QWidget *> allControls() const
+    {
+        ensurePages();
+        return m_controls.values();
+    }
     TStreamDati &data() const { return m_data; }
-    TFormModificaMappa *modificaMappa() const { return FormModificaMappa; }
+    TFormModificaMappa *modificaMappa() const
+    {
+        ensurePages();
+        return FormModificaMappa;
+    }
+    // The window's construction builds its frame only; its pages, status bar, menus and
+    // bindings (the rest of the construction, in its order) are built when the editor is first
+    // shown or one of its controls is first looked up, and the texts given before that reach
+    // them then. Once built, nothing.
+    void ensurePages() const;
+    bool pagesBuilt() const { return m_pagesBuilt; }
+    void setVisible(bool visible) override;
 
     // ---- construction and profile (Part of the shell) ----
     void ApplyProfileVisibility();
@@ -570,6 +587,10 @@ private:
     QPointer<app::TFormMain> m_main;
     int m_zoom = 100;
     QHash<QByteArray, QWidget *> m_controls;
+    // The rest of the construction (ensurePages).
+    void buildRest();
+    bool m_pagesBuilt = false;
+    bool m_textsPending = false; // TranslateTexts was called before the pages were built
     bool m_tickRunning = false;
     bool m_fitPending = false; // a fit of the grids to their panels is queued
     QPoint m_placedAt{-1, -1}; // the placement's top-left at the last showing

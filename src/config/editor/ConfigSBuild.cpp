@@ -86,15 +86,28 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
         setFont(app::scaledFont(font(), m_zoom));
 
     // 1. The window from its tables; empty text table; cursor and auto-calibration members
-    // at their initial values (the member initialisers).
+    // at their initial values (the member initialisers). The frame now; the pages and the
+    // rest of the construction when the editor is first shown (ensurePages): the start-up
+    // builds no page the installer may never open.
     Texts.clear();
     buildFrame();
+    platform::forms::add(this);
+}
+
+void TFormConfig::ensurePages() const
+{
+    if (!m_pagesBuilt)
+        const_cast<TFormConfig *>(this)->buildRest();
+}
+
+void TFormConfig::buildRest()
+{
+    m_pagesBuilt = true;
     buildPages();
     buildStatusBar();
     buildMenusAndActions();
     connectInputs();
     applyUnitLabels([](int n) { return italian::text(n); });
-    platform::forms::add(this);
 
     // 2-3. Skin and the interface colour's bytes.
     // The form's own pictures first; the skinned look replaces those its edition supplies.
@@ -146,6 +159,12 @@ TFormConfig::TFormConfig(TStreamDati &data, app::TFormMain *main, QWidget *paren
     installGridPainters();
     connectMapHandlers();
     connectReloadHandlers();
+
+    // The texts of the language in force, when they were given before the pages existed.
+    if (m_textsPending) {
+        m_textsPending = false;
+        TranslateTexts();
+    }
 }
 
 TFormConfig::~TFormConfig()

@@ -122,6 +122,14 @@ void TFormConfig::FormClose()
 
 bool TFormConfig::FormCloseQuery() { return true; }
 
+void TFormConfig::setVisible(bool visible)
+{
+    // The pages are there before the window shows its children.
+    if (visible)
+        ensurePages();
+    QWidget::setVisible(visible);
+}
+
 void TFormConfig::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);

@@ -334,6 +334,11 @@ void TFormConfig::BuildLevelSensorList()
 
 void TFormConfig::TranslateTexts()
 {
+    // Before the pages are built the texts wait for them (ensurePages applies them).
+    if (!m_pagesBuilt) {
+        m_textsPending = true;
+        return;
+    }
     TTranslator *tr = m_data.Translator;
     auto t = [tr](int n) { return tr ? tr->GetText(n) : QString(); };
 

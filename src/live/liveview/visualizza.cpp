@@ -79,6 +79,80 @@ void LiveShape::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+// The needle at rpm and its hub, in the dial's own pixels.
+QPolygon needlePolygon(int rpm)
+{
+    const double theta = needleAngle(rpm);
+    const QPoint c = kDialCentre;
+    return QPolygon({c + needlePoint(kNeedleBase, theta + 20), c + needlePoint(kNeedleTip, theta),
+                     c + needlePoint(kNeedleBase, theta - 20)});
+}
+constexpr QRect kNeedleHub(QPoint(151, 153), QPoint(163, 165));
+} // namespace
+
+void LiveDial::setDial(const QImage &dial)
+{
+    m_dial = dial;
+    m_scaled = QPixmap();
+    update();
+}
+
+void LiveDial::showNeedle(int rpm, const QColor &colour)
+{
+    if (m_needle && rpm == m_rpm && colour == m_colour)
+        return;
+    if (m_needle)
+        update(needleBox(m_rpm));
+    m_needle = true;
+    m_rpm = rpm;
+    m_colour = colour;
+    update(needleBox(rpm));
+}
+
+void LiveDial::hideNeedle()
+{
+    if (!m_needle)
+        return;
+    m_needle = false;
+    update(needleBox(m_rpm));
+}
+
+void LiveDial::drawNeedle(QPainter &p, int rpm, const QColor &colour, const QTransform &to)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colour, 1));
+    p.setBrush(colour);
+    p.drawPolygon(to.map(needlePolygon(rpm)));
+    p.drawEllipse(to.mapRect(kNeedleHub));
+}
+
+QTransform LiveDial::toWidget() const
+{
+    if (m_dial.isNull())
+        return QTransform();
+    return QTransform::fromScale(double(width()) / m_dial.width(), double(height()) / m_dial.height());
+}
+
+QRect LiveDial::needleBox(int rpm) const
+{
+    const QRect box = needlePolygon(rpm).boundingRect() | kNeedleHub;
+    // The pen's pixel on either side of the outline.
+    return toWidget().mapRect(box).adjusted(-2, -2, 2, 2);
+}
+
+void LiveDial::paintEvent(QPaintEvent *)
+{
+    if (m_dial.isNull())
+        return;
+    if (m_scaled.size() != size())
+        m_scaled = QPixmap::fromImage(m_dial.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_scaled);
+    if (m_needle)
+        drawNeedle(p, m_rpm, m_colour, toWidget());
+}
+
 void LivePicture::mouseReleaseEvent(QMouseEvent *e)
 {
     QLabel::mouseReleaseEvent(e);
@@ -302,7 +376,7 @@ void TFormVisualizza::build()
     PanelMessage->hide();
 
     PanelGiri = placed<TPanelImage>(a, "PanelGiri", {10, 70, 334, 366});
-    ImageGiri = picture(PanelGiri, "ImageGiri", {10, 10, 314, 318});
+    ImageGiri = app::placed<LiveDial>(PanelGiri, "ImageGiri", {10, 10, 314, 318});
     LabelScalaGiri = placed<QLabel>(PanelGiri, "LabelScalaGiri", {10, 334, 100, 22});
     LabelScalaGiri->setAlignment(Qt::AlignCenter);
     LabelGiri = readout(PanelGiri, "LabelGiri", {214, 332, 110, 26});
@@ -505,8 +579,7 @@ void TFormVisualizza::build()
 
 void TFormVisualizza::applyPlainPictures()
 {
-    m_dial = plainDial();
-    ImageGiri->setPixmap(QPixmap::fromImage(m_dial));
+    ImageGiri->setDial(plainDial());
     const auto set = [](QLabel *l, Picture which) { l->setPixmap(plainPicture(which, l->size())); };
     setTitles({}, {});
     for (QLabel *l : {ImageTRid, ImageTGas})
@@ -536,8 +609,7 @@ void TFormVisualizza::applySkin()
         app::skin::copyFrame(PanelGiri, p);
     const QImage dial = app::edition::bitmap(151);
     if (!dial.isNull()) {
-        m_dial = dial.convertToFormat(QImage::Format_RGB32);
-        ImageGiri->setPixmap(QPixmap::fromImage(m_dial));
+        ImageGiri->setDial(dial.convertToFormat(QImage::Format_RGB32));
     }
     const struct {
         int number;
@@ -1042,19 +1114,21 @@ void TFormVisualizza::scanErrors()
 
 void TFormVisualizza::DrawRpmNeedle(int rpm, bool draw)
 {
-    const double theta = needleAngle(rpm);
-    const QColor colour = draw ? m_skinColour : QColor(Qt::white);
-    const QPoint c = kDialCentre;
-    QPainter p(&m_dial);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(colour, 1));
-    p.setBrush(colour);
-    const QPolygon needle({c + NeedlePoint(kNeedleBase, theta + 20), c + NeedlePoint(kNeedleTip, theta),
-                           c + NeedlePoint(kNeedleBase, theta - 20)});
-    p.drawPolygon(needle);
-    p.drawEllipse(QRect(QPoint(151, 153), QPoint(163, 165)));
-    p.end();
-    ImageGiri->setPixmap(QPixmap::fromImage(m_dial));
+    // The dial is white under the needle: erasing a needle shows the dial again.
+    if (draw)
+        ImageGiri->showNeedle(rpm, m_skinColour);
+    else if (ImageGiri->needleShown() && ImageGiri->needleRpm() == rpm)
+        ImageGiri->hideNeedle();
+}
+
+QImage TFormVisualizza::dialImage() const
+{
+    QImage img = ImageGiri->dial();
+    if (ImageGiri->needleShown() && !img.isNull()) {
+        QPainter p(&img);
+        LiveDial::drawNeedle(p, ImageGiri->needleRpm(), m_skinColour, QTransform());
+    }
+    return img;
 }
 
 QPoint TFormVisualizza::NeedlePoint(int radius, double angle) { return needlePoint(radius, angle); }

@@ -82,6 +82,37 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
+// The rpm dial: its picture scaled to the widget's size once per size, and the needle drawn on
+// the scaled picture. A needle change repaints only the boxes of the old and the new needle.
+class LiveDial : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The dial without a needle, in its own pixels (the needle's geometry is in them too).
+    void setDial(const QImage &dial);
+    const QImage &dial() const { return m_dial; }
+    // The needle at rpm in `colour`; hideNeedle() takes it away.
+    void showNeedle(int rpm, const QColor &colour);
+    void hideNeedle();
+    bool needleShown() const { return m_needle; }
+    int needleRpm() const { return m_rpm; }
+    // The needle's polygon and hub at rpm in the dial's own pixels, mapped by `to`.
+    static void drawNeedle(QPainter &p, int rpm, const QColor &colour, const QTransform &to);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QTransform toWidget() const;
+    QRect needleBox(int rpm) const;
+
+    QImage m_dial;
+    QPixmap m_scaled; // m_dial at the widget's size
+    bool m_needle = false;
+    int m_rpm = 0;
+    QColor m_colour;
+};
+
 class TFormVisualizza : public QMainWindow {
     Q_OBJECT
 public:
@@ -96,7 +127,8 @@ public:
                      *PanelDimUgelli = nullptr, *PanelLambda = nullptr, *PanelFuel = nullptr,
                      *PanelCorrettori = nullptr, *PanelProgressBar = nullptr, *PanelCalibrazioneAvanzata = nullptr;
     QLabel *LabelOperazione = nullptr, *LabelNota = nullptr;
-    QLabel *ImageGiri = nullptr, *LabelScalaGiri = nullptr, *LabelGiri = nullptr;
+    LiveDial *ImageGiri = nullptr;
+    QLabel *LabelScalaGiri = nullptr, *LabelGiri = nullptr;
     QLabel *LabelTRid = nullptr, *LabTRid = nullptr, *ImageTRid = nullptr, *LabelTGas = nullptr, *LabTGas = nullptr,
            *ImageTGas = nullptr;
     LiveShape *ShapeTRid = nullptr, *ShapeTGas = nullptr;
@@ -165,7 +197,7 @@ public:
     void MenuGraficoClick();
     void MenuSendClick();
 
-    // Erases (draw false) or draws the needle for rpm on the dial's picture.
+    // Erases (draw false) or draws the needle for rpm on the dial.
     void DrawRpmNeedle(int rpm, bool draw);
     static QPoint NeedlePoint(int radius, double angle);
 
@@ -175,7 +207,8 @@ public:
     int calibrationState() const { return m_calState; }
     // The calibration's progress as computed (the bar shows it limited to 0-100).
     int progress() const { return m_progress; }
-    const QImage &dialImage() const { return m_dial; }
+    // The dial's picture in its own pixels with the needle as shown.
+    QImage dialImage() const;
     QColor skinColour() const { return m_skinColour; }
     int tickCounter() const { return m_counter; }
     int pressureAverage() const { return m_pressureAverage; }
@@ -255,7 +288,6 @@ private:
     LiveViewHooks m_hooks;
     int m_mode = 0;
     QColor m_skinColour;
-    QImage m_dial;
 
     // Texts fetched at construction.
     QString m_tV, m_tDegrees, m_tNd, m_rpmText;

@@ -44,6 +44,7 @@ struct EditorFixture : DataFixture {
     {
         installEditorEdition();
         editor = std::make_unique<config::TFormConfig>(*dm, nullptr);
+        editor->ensurePages(); // the tests look at the whole editor as built
         return *editor;
     }
     template <class T>

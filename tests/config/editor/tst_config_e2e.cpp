@@ -13,6 +13,7 @@
 #include "config/editor/ConfigS.h"
 #include "data/Edition.h"
 #include "data/iodata.h"
+#include "kit/ItalianTexts.h"
 #include "kit/Settings.h"
 #include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
@@ -260,6 +261,30 @@ private slots:
         QVERIFY(bench->onGas());
         QVERIFY(!e->control("ImageGasFuel")->isHidden());
         QVERIFY(e->control("ImagePetrolFuel")->isHidden());
+    }
+
+    // The start-up builds the editor's frame only: its pages are built when it first opens,
+    // in the language chosen before then.
+    void pagesBuiltAtTheFirstOpeningInTheLanguageChosenBefore()
+    {
+        TFormConfig *e = editor();
+        QVERIFY(e);
+        QVERIFY(!e->findChild<QWidget *>(QStringLiteral("TabCambio")));
+        TTranslator *tr = data()->Translator;
+        int english = -1;
+        for (int n = 0; n < 30 && english < 0; ++n)
+            if (tr->GetLanguageName(n).startsWith(QStringLiteral("English")))
+                english = n;
+        if (english < 0)
+            QSKIP("the language library has no English");
+        tr->SetLanguage(english);
+        main()->ApplyLanguage();
+        QVERIFY(!e->findChild<QWidget *>(QStringLiteral("TabCambio")));
+        QCOMPARE(openEditor<TFormConfig>(), e);
+        QCOMPARE(e->activePage(), e->findChild<QWidget *>(QStringLiteral("TabCambio")));
+        QCOMPARE(label(e, "LabelCarburante"), tr->GetText(131));
+        QVERIFY(label(e, "LabelCarburante") != italian::text(131));
+        QCOMPARE(e->ButtonCambio->Caption(), tr->GetText(87));
     }
 
     // A language change while the editor is open re-texts it.
