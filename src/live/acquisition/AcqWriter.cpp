@@ -97,10 +97,12 @@ std::string rowText(Form form, int variant, const Row &row, bool closingTab)
     appendInteger(out, std::clamp(row.ms, -kTempoLimitLow, kTempoLimitHigh));
     for (Col c : layout(form, variant)) {
         out += '\t';
-        const double v = row.v[std::size_t(c)];
-        if (c >= MarkerCol)
+        if (c >= MarkerCol) {
             appendInteger(out, row.marker[std::size_t(c - MarkerCol)] ? 100 : 0);
-        else if (isIntegerCol(c))
+            continue;
+        }
+        const double v = row.v[std::size_t(c)];
+        if (isIntegerCol(c))
             appendInteger(out, std::llround(withinLimit(v, kIntegerLimit)));
         else if (c == Lambda || c == Lambda2)
             appendDecimal(out, cut2(withinLimit(v, kDecimalLimit)));
