@@ -638,7 +638,12 @@ void TFormFile::LoadConfiguration()
                 partWritten = true;
             } else if (m_data.Proto().IsConnected()) {
                 openWait(wait, TAnimate::kClipConnect, 43, 46);
-                partWritten = !m_transfer({.flags = transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR});
+                // Declining the injector question ends the run before its first write: the
+                // ECU keeps all it held, so there is nothing part-written to say.
+                bool declined = false;
+                partWritten = !m_transfer({.flags = transfer::XFER_TO_ECU | transfer::XFER_CHECK_INJECTOR,
+                                           .injectorDeclined = &declined})
+                    && !declined;
             } else if (connectedAtStart) {
                 partWritten = true;
             } else if (const int type = configfile::familyOfflineType(ComboEcuType->currentIndex())) {

@@ -35,6 +35,9 @@ struct TransferRequest {
     int resourceId = 0;    // default configuration number; 0 none
     unsigned groupMask = XFER_ALL_GROUPS;
     bool notify = true; // send progress messages
+    // With XFER_CHECK_INJECTOR: set true when the run ended because the person declined the
+    // injector question (before anything of the run was written). May be null.
+    bool *injectorDeclined = nullptr;
 };
 
 // Runs a request; true = completed.

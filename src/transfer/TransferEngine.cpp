@@ -652,8 +652,11 @@ void TransferEngine::injectorCheck(TransferRun &run)
     const int answer =
         platform::messageBoxes().show(nullptr, text + QLatin1Char('\n') + msg.continueText, m_host.applicationTitle(),
                                       platform::mb::YesNo | platform::mb::IconError | platform::mb::DefButton2);
-    if (answer != platform::IdYes)
+    if (answer != platform::IdYes) {
+        if (run.request().injectorDeclined)
+            *run.request().injectorDeclined = true;
         throw TransferFailure(text);
+    }
 }
 
 void TransferEngine::endStep(TransferRun &run)

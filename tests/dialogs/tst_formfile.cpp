@@ -838,6 +838,27 @@ private slots:
         QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     }
 
+    // The installer declines the question about another injector: the run ends before its first
+    // write, so the ECU keeps what it held and nothing is said to be part-written.
+    void declinedInjectorQuestionIsNoPartWrite()
+    {
+        QVERIFY(fx->connectAndRead());
+        saved(QStringLiteral("Car"));
+        const int fileInjector = fx->dm->Slot("TipoIniettoreSoftware")[1];
+        fx->bench->poke(148, 1, fileInjector == 7 ? 3 : 7);
+        auto f = open(TFormFile::ModeLoad);
+        fx->boxes.answer(platform::IdNo); // the injector question
+        fx->bench->clearJournal();
+        QSignalSpy closed(f.get(), &TFormFile::closedInMode);
+        f->ButtonOkClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
+        QVERIFY(fx->boxes.last().text != fx->dm->Translator->GetText(1220));
+        for (int n : fx->writtenNumbers())
+            QCOMPARE(n, 204); // only the kept petrol map goes back
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+    }
+
     // The save dialog opens on the configuration's own name: the list's taking the focus
     // (which makes its first item current) does not put a file's name in its place.
     void saveKeepsTheConfigurationsName()
