@@ -56,15 +56,11 @@ class CountingClock : public platform::SystemClock {
 public:
     explicit CountingClock(const app::Startup &startup) : m_startup(startup) {}
     double askedMs() const { return m_otherMs + (m_splashWaited ? kSplashMs : 0.0); }
+    // Every wait comes here, those that hold the person's input too.
     void sleep(int ms) override
     {
         count(ms);
         SystemClock::sleep(ms);
-    }
-    void sleepHoldingInput(int ms) override
-    {
-        count(ms);
-        SystemClock::sleepHoldingInput(ms);
     }
 
 private:

@@ -123,12 +123,13 @@ void TFormAttesa::updateCompleted()
 {
     // Inside a frame the window's painting is held (the bar would repaint itself at once); the
     // texts and the bar still change at once.
+    const QString line = QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
+        + QStringLiteral("% ") + m_suffix;
     const quint32 now = platform::clock().tickCount();
     if (m_framed && now - m_frameStart < kFrameMs) {
         if (updatesEnabled())
             setUpdatesEnabled(false);
-        LabelCompleted->setText(QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
-                                + QStringLiteral("% ") + m_suffix);
+        LabelCompleted->setText(line);
         if (!m_frameTimer->isActive())
             m_frameTimer->start(int(kFrameMs - (now - m_frameStart)));
         return;
@@ -136,8 +137,7 @@ void TFormAttesa::updateCompleted()
     m_framed = true;
     m_frameStart = now;
     m_frameTimer->stop();
-    LabelCompleted->setText(QString::number(progressPercent(ProgressBar->value(), ProgressBar->maximum()))
-                            + QStringLiteral("% ") + m_suffix);
+    LabelCompleted->setText(line);
     if (!updatesEnabled()) {
         setUpdatesEnabled(true); // what changed while held, with the line
         repaint();

@@ -97,12 +97,11 @@ Placement placementOn(const QWidget *window, const QRect &workArea)
 
 void placeOnWorkArea(QWidget *window, const QRect &workArea)
 {
-    const QMargins known = frameOf(window);
-    const Placement p = placeWindow(workArea, window->size(), known.isNull() ? kFrameEstimate : known);
+    const Placement p = placementOn(window, workArea);
     place(window, p);
     // A maximised window needs no second look; nor one whose frame is known.
     QObject *watch = window->findChild<QObject *>(QLatin1String(FrameWatch::kName), Qt::FindDirectChildrenOnly);
-    if (p.maximise || !known.isNull()) {
+    if (p.maximise || !frameOf(window).isNull()) {
         delete watch;
         return;
     }

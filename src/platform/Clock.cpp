@@ -36,19 +36,6 @@ void SystemClock::sleep(int ms)
     }
 }
 
-void SystemClock::sleepHoldingInput(int ms)
-{
-    const HoldingInput hold(*this);
-    const quint32 start = tickCount();
-    for (;;) {
-        processEvents();
-        const qint64 left = qint64(ms) - qint64(quint32(tickCount() - start));
-        if (left <= 0)
-            break;
-        QThread::msleep(quint32(qMin<qint64>(left, 10)));
-    }
-}
-
 void SystemClock::block(int ms)
 {
     if (ms > 0)
@@ -73,12 +60,9 @@ void VirtualClock::sleep(int ms)
 void VirtualClock::sleepHoldingInput(int ms)
 {
     const HoldingInput hold(*this);
-    processEvents();
-    if (ms > 0) {
-        m_now += quint32(ms);
-        m_slept += ms;
+    sleep(ms);
+    if (ms > 0)
         m_inputHeld += ms;
-    }
 }
 
 } // namespace platform

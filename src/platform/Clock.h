@@ -53,7 +53,6 @@ class SystemClock : public Clock {
 public:
     quint32 tickCount() override;
     void sleep(int ms) override;
-    void sleepHoldingInput(int ms) override;
     void block(int ms) override;
 };
 

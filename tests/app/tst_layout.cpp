@@ -20,7 +20,9 @@
 #include "platform/Services.h"
 #include "platform/TestDoubles.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -164,6 +166,36 @@ private slots:
         qunsetenv("GW_SIM_SCENARIO");
         platform::paths::setDocumentsFolder(m_home.filePath(QStringLiteral("documents")));
         qInfo("screen %s", qPrintable(screenName()));
+    }
+
+    // The check itself: a text in the colour of what stands behind it and a dialog narrower than
+    // its title are each reported by their rule; a readable text is not.
+    void rulesSeeTheirFaults()
+    {
+        QDialog d;
+        d.setObjectName(QStringLiteral("Probe"));
+        d.setWindowTitle(QStringLiteral("A title far wider than the little probe dialog it names"));
+        d.setFixedSize(160, 80);
+        auto label = [&d](const char *name, const QColor &ink, int y) {
+            auto *l = new QLabel(QStringLiteral("Lambda 2"), &d);
+            l->setObjectName(QLatin1String(name));
+            l->setGeometry(10, y, 100, 24);
+            QPalette p = l->palette();
+            p.setColor(QPalette::Window, Qt::white);
+            p.setColor(QPalette::WindowText, ink);
+            l->setPalette(p);
+            l->setAutoFillBackground(true);
+        };
+        label("Unreadable", QColor(0xF4, 0xF4, 0xF4), 10);
+        label("Readable", Qt::black, 44);
+        d.show();
+        QCoreApplication::processEvents();
+        const QStringList found = layout::faults(&d);
+        const QString all = found.join(QLatin1Char('\n'));
+        QVERIFY2(found.filter(QStringLiteral("Unreadable")).filter(QStringLiteral("contrast")).size() == 1,
+                 qPrintable(all));
+        QVERIFY2(found.filter(QStringLiteral("title")).size() == 1, qPrintable(all));
+        QVERIFY2(found.filter(QStringLiteral("Readable:")).isEmpty(), qPrintable(all));
     }
 
     void window_data()

@@ -266,9 +266,6 @@ void TstDataMaps::petrolMapCellInTicks()
     QCOMPARE(dm.GetPetrolMapCellRaw(-1, 0), 0);
 }
 
-// A load run by LoadKeepingComparisonMaps leaves the maps held before it in the ECU's maps and
-// the loaded ones as the comparison copies; the petrol map counts as changed by whole
-// milliseconds only.
 // The connected ECU refuses a cell of the kept petrol map: the write-back ends there (a silent
 // ECU would cost a timeout per cell), the image keeps the held map, which the ECU still has,
 // and the failure is told; the next load that goes through clears it.
@@ -300,6 +297,9 @@ void TstDataMaps::petrolWriteBackStopsAtTheFirstRefusal()
     QCOMPARE(f.ecu.mem(204)[5 * 12 + 3], 1200);
 }
 
+// A load run by LoadKeepingComparisonMaps leaves the maps held before it in the ECU's maps and
+// the loaded ones as the comparison copies; the petrol map counts as changed by whole
+// milliseconds only.
 void TstDataMaps::comparisonMapsKeptAcrossALoad_data()
 {
     QTest::addColumn<int>("loadedK");

@@ -579,6 +579,7 @@ void TFormConfig::buildStatusBar()
     connect(petrol, &TImage::mouseEntered, this, [this] { ImagePetrolFuelMouseEnter(); });
     connect(petrol, &TImage::mouseLeft, this, [this] { ImagePetrolFuelMouseLeave(); });
     LinkMark = new kit::TLinkMark(control("PanelStato"));
+    LinkMark->setText(text(30)); // until the texts of the language in force come
 }
 
 void TFormConfig::buildMenusAndActions()

@@ -11,6 +11,7 @@
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/InputCompanions.h"
 #include "kit/controls/KeyComboBox.h"
+#include "kit/controls/LinkMark.h"
 #include "kit/controls/NumericEdit.h"
 #include "kit/controls/PanelImage.h"
 
@@ -345,6 +346,7 @@ void TFormConfig::TranslateTexts()
     // Captions (pages and page buttons first, as the table runs), then the lists of the pages.
     for (const Caption &c : kCaptions)
         setCaption(control(c.control), t(c.text));
+    LinkMark->setText(t(30));
     const bool code13 = edition::has(edition::Feature::AlternateProbeLabels);
     setCaption(control("LabelTipoSonda1"), t(code13 ? 822 : 583));
     setCaption(control("LabelTipoSonda2"), t(code13 ? 823 : 584));

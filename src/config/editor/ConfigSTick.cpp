@@ -79,9 +79,10 @@ void TFormConfig::TimerDatiTimer()
     const bool leds = m_data.AreStatusLedsEnabled();
     // While the port is closed an edit changes the image in memory only: the status panel says
     // so over its LED row, which has no live frame to show then.
-    if (QWidget *stato = LinkMark->parentWidget())
-        LinkMark->setGeometry(px(4), px(46), qMax(0, stato->width() - px(8)), px(38));
-    LinkMark->Follow(proto.IsConnected(), text(30));
+    if (!proto.IsConnected())
+        if (QWidget *stato = LinkMark->parentWidget())
+            LinkMark->setGeometry(px(4), px(46), qMax(0, stato->width() - px(8)), px(38));
+    LinkMark->Follow(proto.IsConnected());
 
     // 2. Bytes 0 to 10.
     LiveRpm = frame.rpm();

@@ -16,15 +16,13 @@ TLinkMark::TLinkMark(QWidget *parent) : QLabel(parent)
     hide();
 }
 
-void TLinkMark::Follow(bool connected, const QString &text)
+void TLinkMark::Follow(bool connected)
 {
     if (connected) {
         if (!isHidden())
             hide();
         return;
     }
-    if (this->text() != text)
-        setText(text);
     if (isHidden()) {
         // Bold in the window's font of the moment (a zoom may have changed it).
         QFont f = parentWidget() ? parentWidget()->font() : font();

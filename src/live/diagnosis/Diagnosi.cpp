@@ -677,6 +677,7 @@ void TFormDiagnosi::FormShow()
 
 void TFormDiagnosi::translate()
 {
+    LinkMark->setText(text(30));
     LabelTempi->setText(text(236));
     LabelUnitaGas->setText(QStringLiteral("h:mm"));
     LabelUnitaBenz->setText(QStringLiteral("h:mm"));
@@ -925,7 +926,7 @@ void TFormDiagnosi::TimerTimer()
     Timer->stop();
     ProtocolObject &proto = m_data.Proto();
     const bool connected = proto.IsConnected();
-    LinkMark->Follow(connected, text(30));
+    LinkMark->Follow(connected);
     if (connected) {
         platform::Clock &clock = platform::clock();
         proto.BeginReconnect();
@@ -936,7 +937,7 @@ void TFormDiagnosi::TimerTimer()
             restored = m_data.Proto().Connect();
         }
         m_data.Proto().EndReconnect();
-        LinkMark->Follow(m_data.Proto().IsConnected(), text(30));
+        LinkMark->Follow(m_data.Proto().IsConnected());
         if (restored) {
             RefreshDiagnosis();
             // Times that stopped on failed reads (an ECU restarting) run again with the link.
@@ -982,7 +983,7 @@ void TFormDiagnosi::TimerTempiTimer()
             anyRead = true;
         showTimes(packet, m_timeBuffer.data(), connected);
     }
-    LinkMark->Follow(connected, text(30));
+    LinkMark->Follow(connected);
     // Both reads failed: the times stay as they are until the link check finds the link (or
     // the window is shown again).
     if (anyRead)
@@ -996,7 +997,7 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
     // With the port closed the writes would land in the image only: the ECU keeps its errors,
     // and so does the list.
     if (!m_data.Proto().IsConnected()) {
-        platform::messageBoxes().show(this, text(1223), windowTitle(), platform::mb::Ok | platform::mb::IconWarning);
+        sayRefused(text(1223));
         return;
     }
     bool taken = true;

@@ -674,6 +674,7 @@ QString TFormVisualizza::fixed(double v, int precision, int digits) const
 void TFormVisualizza::translate()
 {
     setWindowTitle(text(229));
+    LinkMark->setText(text(30));
     m_tV = text(112);
     m_tDegrees = text(113);
     m_tNd = text(118);
@@ -908,7 +909,7 @@ void TFormVisualizza::TimerTimer()
     // 1.
     Timer->stop();
     m_data.TimerIOTimer();
-    LinkMark->Follow(m_data.Proto().IsConnected(), text(30));
+    LinkMark->Follow(m_data.Proto().IsConnected());
     ++m_counter;
     // 2-8.
     decodeFrame();

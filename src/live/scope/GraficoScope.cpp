@@ -577,8 +577,8 @@ void TFormGraficoScope::StartAcquisition()
     ActionRimuoviCursoreExecute();
     // 4. Resolution.
     setResolutionAxis();
-    // 5. The temporary file, in a folder that exists.
-    deleteTemporary();
+    // 5. The temporary file (the last one went with discardUnsaved above), in a folder that
+    // exists.
     const QString folder = acquisitionFolder();
     const int variant = m_data.HasSecondLambdaProbe() ? 8 : 7;
     if (!QDir().mkpath(folder)) {

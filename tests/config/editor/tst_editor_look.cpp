@@ -113,8 +113,8 @@ private slots:
         skinned();
         TestEdition::ownColours.insert(61, QColor(0xF0, 0xF4, 0xF8)); // the bank-1 oval, light
         TFormConfig &e = f.build();
-        if (f.dm->HasSecondLambdaProbe())
-            QSKIP("the image has a second bank");
+        f.dm->Slot("ConfigFlags")[0] |= 0x04; // one bank
+        QVERIFY(!f.dm->HasSecondLambdaProbe());
         e.UpdateLambdaLayout();
         for (const char *name : {"LabApMot", "LabApMotBenz"}) {
             auto *l = e.ctl<QLabel>(name);

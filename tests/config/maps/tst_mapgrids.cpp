@@ -255,6 +255,9 @@ private slots:
         const int dialogs = fx->dialogs.shown();
         fx->boxes.answer(platform::IdOk, fx->dm->Translator->GetText(903));
         fx->grid("DrawGridK")->SetSelection(cells(2, 2, 2, 2));
+        // MODIFICA CARB.: a correction shifts the K-map cells of its zone, an arrow all of them.
+        auto *correction = fx->ctl<kit::TNumericEdit>("EditCorrCarbBassoFM");
+        const int held = fx->dm->GetIdleCorrection(1, 1);
         if (path == "dialog edit")
             fx->editor->EditKMapSelection();
         else if (path == "paste")
@@ -263,10 +266,7 @@ private slots:
             fx->editor->UndoKMap();
         else if (path == "breakpoint dialog")
             fx->editor->ButtonModificaRifTarClick();
-        // MODIFICA CARB.: a correction shifts the K-map cells of its zone, an arrow all of them.
-        auto *correction = fx->ctl<kit::TNumericEdit>("EditCorrCarbBassoFM");
-        const int held = fx->dm->GetIdleCorrection(1, 1);
-        if (path == "carburation correction") {
+        else if (path == "carburation correction") {
             correction->SetAsInteger(held + 10);
             fx->editor->EditCorrCarbMinimoMKeyPress(correction, kit::KeyEnter);
         } else if (path == "idle arrow") {
