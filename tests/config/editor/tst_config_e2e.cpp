@@ -101,6 +101,15 @@ class TstConfigE2e : public ProgramFixture {
     TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     QString label(TFormConfig *e, const char *name) const { return e->ctl<QLabel>(name)->text(); }
 
+    // The language library's number of a language by its name; -1 when it has none.
+    int languageNumber(const char *name)
+    {
+        for (int n = 0; n < 30; ++n)
+            if (data()->Translator->GetLanguageName(n) == QLatin1String(name))
+                return n;
+        return -1;
+    }
+
 private slots:
     void initTestCase() { setUpProgramFolders(); }
     void init() { startProgramWithEditor(&TFormConfig::create); }
@@ -271,10 +280,7 @@ private slots:
         QVERIFY(e);
         QVERIFY(!e->findChild<QWidget *>(QStringLiteral("TabCambio")));
         TTranslator *tr = data()->Translator;
-        int english = -1;
-        for (int n = 0; n < 30 && english < 0; ++n)
-            if (tr->GetLanguageName(n).startsWith(QStringLiteral("English")))
-                english = n;
+        const int english = languageNumber("English");
         if (english < 0)
             QSKIP("the language library has no English");
         tr->SetLanguage(english);
@@ -293,10 +299,7 @@ private slots:
         TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
         TTranslator *tr = data()->Translator;
-        int english = -1;
-        for (int n = 0; n < 30 && english < 0; ++n)
-            if (tr->GetLanguageName(n).startsWith(QStringLiteral("English")))
-                english = n;
+        const int english = languageNumber("English");
         if (english < 0)
             QSKIP("the language library has no English");
         tr->SetLanguage(english);
@@ -311,13 +314,8 @@ private slots:
     void languageChangeLeavesNoOtherLanguage()
     {
         TTranslator *tr = data()->Translator;
-        auto language = [&](const char *name) {
-            for (int n = 0; n < 30; ++n)
-                if (tr->GetLanguageName(n) == QLatin1String(name))
-                    return n;
-            return -1;
-        };
-        const int italian = language("Italiano"), english = language("English"), german = language("Deutsch");
+        const int italian = languageNumber("Italiano"), english = languageNumber("English"),
+                  german = languageNumber("Deutsch");
         QVERIFY(italian >= 0 && english >= 0 && german >= 0);
         // The numbers the German table holds, from the table the library is built from.
         QFile table(QStringLiteral(GW_TEXT_TABLES "/deutsch.txt"));
@@ -381,10 +379,7 @@ private slots:
     void englishStatusBar()
     {
         TTranslator *tr = data()->Translator;
-        int english = -1;
-        for (int n = 0; n < 30 && english < 0; ++n)
-            if (tr->GetLanguageName(n) == QLatin1String("English"))
-                english = n;
+        const int english = languageNumber("English");
         QVERIFY(english >= 0);
         tr->SetLanguage(english);
         main()->ApplyLanguage();

@@ -37,6 +37,54 @@ struct MemoryMap {
     }
 };
 QRect grid(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+
+// The editor's K-map painter on a 13 x 13 grid of 50 x 30 cells with plain pictures: dark-blue
+// headers, cells of the tint's key colour, a ball of its own colour (1, 2, 3). Every cell holds
+// 10 until a test says otherwise; the point stands over the header corner (no ball).
+struct KMapRig {
+    GridPictures pic;
+    kit::TDrawGrid grid;
+    KMapPaint k;
+    KMapRig()
+    {
+        pic.fixedCell = QImage(40, 20, QImage::Format_RGB32);
+        pic.fixedCell.fill(Qt::darkBlue);
+        pic.fixedCell12 = pic.fixedCell;
+        pic.cell = QImage(40, 20, QImage::Format_RGB32);
+        pic.cell.fill(QColor::fromRgb(CellKeyColour));
+        pic.cell12 = pic.cellSel = pic.cellSel12 = pic.cell;
+        pic.greenBall = QImage(16, 16, QImage::Format_RGB32);
+        pic.greenBall.fill(QColor(1, 2, 3));
+        pic.redBall = pic.greenBall;
+        grid.SetRowCount(13);
+        grid.SetColCount(13);
+        grid.SetGridLineWidth(0);
+        grid.SetBorderStyle(false);
+        grid.SetDefaultColWidth(50);
+        grid.SetDefaultRowHeight(30);
+        grid.resize(13 * 50, 13 * 30);
+        k.pictures = &pic;
+        k.min = 10;
+        k.max = 200;
+        k.interfaceColour = QColor(10, 200, 30);
+        k.cell = [](int, int) { return 10; };
+        k.rpmPoint = [](int i) { return 1000 + i; };
+        k.timePoint = [](int i) { return 2.5 + i; };
+        grid.setOnDrawCell([this](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
+            drawKMapCell(p, grid, col, row, rect, s, k);
+        });
+    }
+    KMapRig(const KMapRig &) = delete;
+    KMapRig &operator=(const KMapRig &) = delete;
+    // The grid as drawn with the working point at `cursor`.
+    QImage shot(QPoint cursor)
+    {
+        k.point = {cursor, true};
+        QImage img(grid.size(), QImage::Format_RGB32);
+        grid.render(&img);
+        return img;
+    }
+};
 } // namespace
 
 class TstMapRules : public QObject {
@@ -308,39 +356,11 @@ private slots:
         QFETCH(QPoint, cursor);
         QFETCH(QColor, largestCell);
         QFETCH(bool, ballDrawn);
-        GridPictures pic;
-        pic.fixedCell = pic.fixedCell12 = QImage(40, 20, QImage::Format_RGB32);
-        pic.fixedCell.fill(Qt::darkBlue);
-        pic.fixedCell12 = pic.fixedCell;
-        pic.cell = QImage(40, 20, QImage::Format_RGB32);
-        pic.cell.fill(QColor::fromRgb(CellKeyColour));
-        pic.cell12 = pic.cellSel = pic.cellSel12 = pic.cell;
-        pic.greenBall = pic.redBall = QImage(16, 16, QImage::Format_RGB32);
-        pic.greenBall.fill(QColor(1, 2, 3));
-        pic.redBall = pic.greenBall;
-        kit::TDrawGrid grid;
-        grid.SetRowCount(13);
-        grid.SetColCount(13);
-        grid.SetGridLineWidth(0);
-        grid.SetBorderStyle(false);
-        grid.SetDefaultColWidth(50);
-        grid.SetDefaultRowHeight(30);
-        grid.resize(13 * 50, 13 * 30);
-        KMapPaint k;
-        k.pictures = &pic;
-        k.min = 10;
-        k.max = 200;
-        k.interfaceColour = QColor(10, 200, 30);
-        k.coloured = coloured;
-        k.point = {cursor, true};
-        k.cell = [](int r, int c) { return r == 0 && c == 0 ? 200 : 10; };
-        k.rpmPoint = [](int i) { return 1000 + i; };
-        k.timePoint = [](int i) { return 2.5 + i; };
-        grid.setOnDrawCell([&](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
-            drawKMapCell(p, grid, col, row, rect, s, k);
-        });
-        QImage shot(grid.size(), QImage::Format_RGB32);
-        grid.render(&shot);
+        KMapRig rig;
+        rig.k.coloured = coloured;
+        rig.k.cell = [](int r, int c) { return r == 0 && c == 0 ? 200 : 10; };
+        const QImage shot = rig.shot(cursor);
+        const kit::TDrawGrid &grid = rig.grid;
         QCOMPARE(shot.pixelColor(grid.cellRect(1, 1).topLeft() + QPoint(1, 1)), largestCell);
         QCOMPARE(shot.pixelColor(grid.cellRect(5, 5).topLeft() + QPoint(1, 1)), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(cursor - QPoint(8, 8)) == QColor(1, 2, 3), ballDrawn);
@@ -350,45 +370,12 @@ private slots:
     // number's box is drawn as without the ball, the ball shows around it.
     void ballLeavesTheNumberReadable()
     {
-        GridPictures pic;
-        pic.fixedCell = QImage(40, 20, QImage::Format_RGB32);
-        pic.fixedCell.fill(Qt::darkBlue);
-        pic.fixedCell12 = pic.fixedCell;
-        pic.cell = QImage(40, 20, QImage::Format_RGB32);
-        pic.cell.fill(QColor::fromRgb(CellKeyColour));
-        pic.cell12 = pic.cellSel = pic.cellSel12 = pic.cell;
-        pic.greenBall = QImage(16, 16, QImage::Format_RGB32);
-        pic.greenBall.fill(QColor(1, 2, 3));
-        pic.redBall = pic.greenBall;
-        kit::TDrawGrid grid;
-        grid.SetRowCount(13);
-        grid.SetColCount(13);
-        grid.SetGridLineWidth(0);
-        grid.SetBorderStyle(false);
-        grid.SetDefaultColWidth(50);
-        grid.SetDefaultRowHeight(30);
-        grid.resize(13 * 50, 13 * 30);
-        KMapPaint k;
-        k.pictures = &pic;
-        k.min = 10;
-        k.max = 200;
-        k.interfaceColour = QColor(10, 200, 30);
-        k.cell = [](int, int) { return 10; };
-        k.rpmPoint = [](int i) { return 1000 + i; };
-        k.timePoint = [](int i) { return 2.5 + i; };
-        grid.setOnDrawCell([&](QPainter &p, int col, int row, const QRect &rect, kit::TDrawGrid::DrawState s) {
-            drawKMapCell(p, grid, col, row, rect, s, k);
-        });
+        KMapRig rig;
+        const kit::TDrawGrid &grid = rig.grid;
         const QRect cell = grid.cellRect(4, 4);
-        auto shot = [&](QPoint cursor) {
-            k.point = {cursor, true};
-            QImage img(grid.size(), QImage::Format_RGB32);
-            grid.render(&img);
-            return img;
-        };
-        const QImage without = shot(QPoint(0, 0)); // over the header corner: no ball
+        const QImage without = rig.shot(QPoint(0, 0)); // over the header corner: no ball
         // The ball's top half over the number's lower half, its bottom in the row below.
-        const QImage with = shot(cell.center() + QPoint(0, 10));
+        const QImage with = rig.shot(cell.center() + QPoint(0, 10));
         const QFontMetrics fm(grid.font());
         const QSize text(fm.horizontalAdvance(QStringLiteral("10")), fm.height());
         const QRect box(cell.center() - QPoint(text.width() / 2, text.height() / 2), text);
