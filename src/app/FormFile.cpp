@@ -48,7 +48,7 @@ namespace app {
 namespace {
 
 // While it lives, the main window's requests to connect again wait: they are posted again, in
-// one request, when it goes.
+// one request, when it goes. request() adds one of its own.
 class HeldReconnect : public QObject {
 public:
     explicit HeldReconnect(QObject *mainForm) : m_main(mainForm)
@@ -74,6 +74,7 @@ public:
         m_held = true;
         return true;
     }
+    void request() { m_held = true; }
 
 private:
     QPointer<QObject> m_main;
@@ -653,9 +654,13 @@ void TFormFile::LoadConfiguration()
         wait.close();
     }
     if (partWritten) {
-        // The failed write asked the main window to connect again; its question comes after
-        // this box, which runs the event loop while it is up.
-        const HeldReconnect held(platform::forms::mainForm());
+        // The image holds the file, the ECU its own configuration with part of the file: the
+        // link closes and the main window connects again, which reads what the ECU holds into
+        // the image (a failed write into the ECU asked for it already). The connect and its
+        // questions come after this box, which runs the event loop while it is up.
+        HeldReconnect held(platform::forms::mainForm());
+        m_data.Proto().Disconnect();
+        held.request();
         box(1220, platform::mb::IconWarning);
     }
     bringMainToFront();

@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
+#include "kit/Translator.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/PanelImage.h"
 #include "platform/Clock.h"
@@ -180,6 +181,49 @@ private slots:
         // What the ECU holds now is the loaded configuration.
         QVERIFY(data()->TransferConfiguration({.flags = transfer::XFER_FROM_ECU, .notify = false}));
         QCOMPARE(data()->GetConfigName(), QByteArray("Bench test"));
+        expectNoUnexpectedBoxes();
+    }
+
+    // A file loaded into an ECU changed since the file was saved, whose kept petrol map is
+    // refused at one cell (the link stays open): after 1220 the main window connects again,
+    // so the image, the status bar and a later save hold what the ECU holds, not the file.
+    void partWrittenLoadShowsTheEcu()
+    {
+        TFormFile *save = openedFileDialog(main()->ButtonSalva);
+        QVERIFY(save);
+        save->EditName->setText(QStringLiteral("Saved car"));
+        save->ButtonOkClick();
+        QVERIFY(QFile::exists(save->fuelFolder() + QStringLiteral("Saved car.") + save->configExt()));
+
+        // The ECU changes behind the file: a K-map cell and the configuration name.
+        constexpr int kCell = 1 * 12 + 1;
+        const std::int32_t fileK = data()->Slot("MappaK")[kCell];
+        const std::int32_t ecuK = fileK == 77 ? 78 : 77;
+        bench->poke(84, kCell, ecuK);
+        const QByteArray ecuName("On the bench");
+        for (int i = 2; i < bench->elementCount(53); ++i)
+            bench->poke(53, i, i - 2 < ecuName.size() ? ecuName[i - 2] : 0);
+        QCOMPARE(ecuConfigName(), ecuName);
+        data()->ClearModified();
+
+        // One cell of the kept petrol map refused; the link stays open.
+        bench->addFault({sim::Op::WriteCell, 204, -1, 5, 1, false, sim::status::Refused});
+        TFormFile *load = openedFileDialog(main()->ButtonCarica);
+        QVERIFY(load);
+        load->EditName->setText(QStringLiteral("Saved car"));
+        boxes.answer(platform::IdOk, data()->Translator->GetText(1220));
+        load->ButtonOkClick();
+        QCOMPARE(load->result(), int(QDialog::Rejected));
+        answerSaveQuestionNo();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+
+        expectLinkShown(true);
+        QCOMPARE(int(data()->Slot("MappaK")[kCell]), int(bench->peek(84, kCell)));
+        QCOMPARE(int(data()->Slot("MappaK")[kCell]), ecuK);
+        QCOMPARE(data()->GetConfigName(), ecuName);
+        QCOMPARE(TFormMain::panelText(main()->PanelConfig),
+                 main()->TextConfig + QStringLiteral(": ") + QString::fromLatin1(ecuName));
         expectNoUnexpectedBoxes();
     }
 

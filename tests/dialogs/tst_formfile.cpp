@@ -770,29 +770,30 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
-    // A load into the connected ECU that does not complete: an item refused, the link silent
-    // or closed at an exchange (in the kept petrol map's write-back, or in the write into the
-    // ECU), the restart refused, or the injector read failed. One box says the ECU may hold part
-    // of the file, before the main window's reconnection; no injector question, no offline
-    // image; the dialog closes rejected, and a silent ECU costs seconds, not a timeout per cell.
+    // A load into the connected ECU that does not complete: an item refused, a cell of the kept
+    // petrol map refused, the link silent or closed at an exchange (in the kept petrol map's
+    // write-back, or in the write into the ECU), the restart refused, or the injector read
+    // failed. One box says the ECU may hold part of the file, then the link is closed and the
+    // main window asked once to connect again, which reads what the ECU holds; no injector
+    // question, no offline image; the dialog closes rejected, and a silent ECU costs seconds,
+    // not a timeout per cell.
     void partWrittenLoadIsSaid_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("exchange");   // the link's fault before this exchange of the load
-        QTest::addColumn<bool>("reconnect"); // the write into the ECU failed: connect again
-        QTest::newRow("every write of 52 refused") << "refuse 52" << 0 << true;
-        QTest::newRow("silent at exchange 40") << "silent" << 40 << false;
-        QTest::newRow("silent at exchange 300") << "silent" << 300 << true;
-        QTest::newRow("closed at exchange 40") << "closed" << 40 << false;
-        QTest::newRow("closed at exchange 300") << "closed" << 300 << true;
-        QTest::newRow("restart refused") << "refuse restart" << 0 << true;
-        QTest::newRow("injector read failed") << "injector read" << 0 << true;
+        QTest::addColumn<int>("exchange"); // the link's fault before this exchange of the load
+        QTest::newRow("every write of 52 refused") << "refuse 52" << 0;
+        QTest::newRow("a kept petrol cell refused") << "refuse petrol cell" << 0;
+        QTest::newRow("silent at exchange 40") << "silent" << 40;
+        QTest::newRow("silent at exchange 300") << "silent" << 300;
+        QTest::newRow("closed at exchange 40") << "closed" << 40;
+        QTest::newRow("closed at exchange 300") << "closed" << 300;
+        QTest::newRow("restart refused") << "refuse restart" << 0;
+        QTest::newRow("injector read failed") << "injector read" << 0;
     }
     void partWrittenLoadIsSaid()
     {
         QFETCH(QString, fault);
         QFETCH(int, exchange);
-        QFETCH(bool, reconnect);
         QVERIFY(fx->connectAndRead());
         saved(QStringLiteral("Car"));
         auto f = open(TFormFile::ModeLoad);
@@ -802,6 +803,8 @@ private slots:
             for (sim::Op op : {sim::Op::WriteParameter, sim::Op::WriteValue, sim::Op::WriteElement, sim::Op::WriteCell,
                                sim::Op::WriteRow})
                 fx->bench->addFault({op, 52, -1, 0, -1, false, sim::status::Refused});
+        } else if (fault == QLatin1String("refuse petrol cell")) {
+            fx->bench->addFault({sim::Op::WriteCell, 204, -1, 5, 1, false, sim::status::Refused});
         } else if (fault == QLatin1String("refuse restart")) {
             fx->bench->addFault({sim::Op::Command, transfer::CMD_RESTART, -1, 0, -1, false, sim::status::Refused});
         } else if (fault == QLatin1String("injector read")) {
@@ -831,7 +834,8 @@ private slots:
         QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
         QCOMPARE(fx->boxes.last().text, fx->dm->Translator->GetText(1220));
         QVERIFY(!reconnectAtBox);
-        QCOMPARE(fx->mainForm.kinds().count(DATI_EVENT_RECONNECT), reconnect ? 1 : 0);
+        QCOMPARE(fx->mainForm.kinds().count(DATI_EVENT_RECONNECT), 1);
+        QVERIFY(!fx->dm->Proto().IsConnected()); // the main window's connect is open to it
         QCOMPARE(int(fx->dm->EcuInfo.ecuType), ecuType);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(f->result(), int(QDialog::Rejected));
