@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace app {
 
@@ -637,24 +638,22 @@ void TFormMain::closeEvent(QCloseEvent *e)
     // While disabled (a long operation behind the wait window, or an open editor, live view,
     // diagnosis window or file dialog) the window takes no close from the window system: its
     // closing would disconnect and free those windows under the work still running in them.
+    // A close without the save question is for this close only: one refused, for whatever
+    // reason, leaves the next close asking as usual.
+    const bool withoutQuestion = std::exchange(m_closeWithoutQuestion, false);
     if (!isEnabled()) {
         e->ignore();
         return;
     }
     // FormCloseQuery: Cancel in the save question keeps the window open (and connected).
-    if (!m_closeWithoutQuestion && AskSaveConfiguration() == platform::IdCancel) {
+    if (!withoutQuestion && AskSaveConfiguration() == platform::IdCancel) {
         e->ignore();
         return;
     }
-    // FormClose: the oscilloscope, a window of its own, goes with this one (its recording
-    // stopped first: a recording window refuses to close). It asks before it discards a
-    // recording not saved yet; No keeps it open, and this window with it.
-    if (m_scope && m_scope.widget()->isVisible()) {
-        m_scope->StopRecording();
-        if (!m_scope.widget()->close()) {
-            e->ignore();
-            return;
-        }
+    // FormClose: the oscilloscope goes with this one; No to its question keeps both open.
+    if (!closeOscilloscope()) {
+        e->ignore();
+        return;
     }
     m_data.setNotifyWindow(nullptr);
     if (m_data.isConnected())
@@ -662,6 +661,16 @@ void TFormMain::closeEvent(QCloseEvent *e)
     freeChildWindows();
     e->accept();
     QMainWindow::closeEvent(e);
+}
+
+bool TFormMain::closeOscilloscope()
+{
+    // A window of its own, closed with its recording stopped first (a recording window refuses
+    // to close). It asks before it discards a recording not saved yet; No keeps it open.
+    if (!m_scope || !m_scope.widget()->isVisible())
+        return true;
+    m_scope->StopRecording();
+    return m_scope.widget()->close();
 }
 
 void TFormMain::freeChildWindows()
@@ -1322,10 +1331,13 @@ void TFormMain::MenuAggiornaFilesClick()
         updaterArgument(edition::loginData(), PersRawCode(), unsigned(QDateTime::currentSecsSinceEpoch()));
     // Without the edition's login data or stored code there is nothing to hand the updater.
     if (argument.isEmpty()) {
-        box(QStringLiteral("The update cannot be started: this edition's update data are missing or incomplete."),
-            platform::mb::Ok | platform::mb::IconError);
+        box(m_data.text(1242), platform::mb::Ok | platform::mb::IconError);
         return;
     }
+    // The program closes once the updater runs: the oscilloscope's question about a recording
+    // not saved comes first, and keeping the recording gives the update up.
+    if (!closeOscilloscope())
+        return;
     // The program and its one argument go to the process API as they are: no command line
     // is composed and no shell reads them.
     const QString program = updaterProgram(platform::paths::programFolder());

@@ -202,6 +202,8 @@ private:
     void openLiveView(int mode);
     void openFileDialog(int mode);
     void freeChildWindows();
+    // Closes the oscilloscope when shown; false when it stays open (its recording kept).
+    bool closeOscilloscope();
     int box(const QString &text, unsigned flags);
     void setPanel(kit::TPanelImage *panel, const QString &text, const QColor &colour = QColor());
     QString fuelWord();

@@ -501,30 +501,60 @@ private slots:
         expectNoUnexpectedBoxes();
     }
 
-    // No argument for the updater (the edition gives no login data): a box that says so, not
-    // a file error, and nothing is started.
+    // The updater's close without the save question is for that close only: one that the
+    // window refuses (here while the editor holds it) leaves a later close asking as usual.
+    void refusedCloseAfterTheUpdaterAsksLater()
+    {
+        FakeShellData data;
+        auto w = shownMain(data);
+        FakeConfigEditor editor(w.get());
+        w->setConfigForm(&editor);
+        w->ActionConf->trigger();
+        QVERIFY(!w->isEnabled());
+        shell.setResult(true);
+        const int before = int(shell.processes().size());
+        boxes.answer(platform::IdYes, t(542));
+        w->MenuAggiornaFilesClick();
+        QCOMPARE(int(shell.processes().size()), before + 1);
+        QVERIFY(w->isVisible());
+        editor.close();
+        QVERIFY(w->isEnabled());
+        data.modified = true;
+        boxes.answer(platform::IdCancel, t(kAskSave));
+        QVERIFY(!w->close());
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(w->isVisible());
+        expectNoUnexpectedBoxes();
+    }
+
+    // No argument for the updater (the edition gives no login data): a box that says so in the
+    // language in force, not a file error, and nothing is started.
     void updaterWithoutItsArgumentSaysWhy_data()
     {
         QTest::addColumn<bool>("libraryHasTheFunction");
-        QTest::newRow("edition without login data") << false;
-        QTest::newRow("login data not given") << true;
+        QTest::addColumn<int>("language");
+        QTest::newRow("edition without login data") << false << 0;
+        QTest::newRow("login data not given") << true << 0;
+        QTest::newRow("login data not given, language 2") << true << 2;
     }
     void updaterWithoutItsArgumentSaysWhy()
     {
         QFETCH(bool, libraryHasTheFunction);
+        QFETCH(int, language);
         PersLib().GetLoginData = nullptr;
         if (libraryHasTheFunction)
             PersLib().GetLoginData = []() -> const unsigned char * { return nullptr; };
         FakeShellData data;
         auto w = shownMain(data);
+        data.setLanguage(language);
         const int before = int(shell.processes().size());
-        boxes.answer(platform::IdYes, t(542));
-        boxes.answer(platform::IdOk, QStringLiteral("update data are missing"));
+        boxes.answer(platform::IdYes);
+        boxes.answer(platform::IdOk);
         w->MenuAggiornaFilesClick();
         QCOMPARE(int(shell.processes().size()), before);
         QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, QStringLiteral("L%1:1242").arg(language));
         QCOMPARE(boxes.last().flags, platform::mb::Ok | platform::mb::IconError);
-        QVERIFY(!boxes.last().text.contains(QStringLiteral("LiveUpdate.exe")));
         QVERIFY(w->isVisible());
         expectNoUnexpectedBoxes();
     }

@@ -202,6 +202,57 @@ private slots:
         QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
     }
 
+    // The update command closes the program once the updater runs, so the oscilloscope's
+    // question about a recording not saved comes before the updater starts. Keeping the
+    // recording gives the update up with nothing started, and a later close, after an edit,
+    // asks about the unsaved configuration as usual; discarding it starts the updater once and
+    // closes the program.
+    void updateAsksAboutTheRecordingFirst_data()
+    {
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("recording kept") << false;
+        QTest::newRow("recording discarded") << true;
+    }
+    void updateAsksAboutTheRecordingFirst()
+    {
+        QFETCH(bool, discard);
+        platform::RecordingShell shell;
+        platform::ScopedService<platform::Shell> useShell(&shell);
+        shell.setResult(true);
+        const QString askSave = data()->Translator->GetText(51);
+        data()->SetPollTarget(LiveFramePacket);
+        data()->StopPolling();
+        TFormGraficoScope *w = scope();
+        w->show();
+        w->ButtonRunStopClick();
+        ticks(10);
+        w->ButtonRunStopClick();
+        QVERIFY(!w->recording() && !w->temporaryFile().isEmpty());
+
+        boxes.clear();
+        if (data()->IsModified())
+            boxes.answer(platform::IdNo, askSave);
+        boxes.answer(platform::IdYes, data()->Translator->GetText(542));
+        boxes.answer(discard ? platform::IdYes : platform::IdNo, data()->Translator->GetText(1193));
+        main()->MenuAggiornaFilesClick();
+        QVERIFY2(boxes.unexpected().isEmpty() && boxes.pending() == 0, qPrintable(boxes.report()));
+        QCOMPARE(int(shell.processes().size()), discard ? 1 : 0);
+        QCOMPARE(main()->isVisible(), !discard);
+        QCOMPARE(w->isVisible(), !discard);
+        if (discard)
+            return;
+
+        // The recording is still there; an edit, then a close: the save question comes.
+        QVERIFY(!w->temporaryFile().isEmpty());
+        data()->SetModified();
+        boxes.answer(platform::IdCancel, askSave);
+        QVERIFY(!main()->close());
+        QVERIFY2(boxes.unexpected().isEmpty() && boxes.pending() == 0, qPrintable(boxes.report()));
+        QCOMPARE(boxes.last().text, askSave);
+        QVERIFY(main()->isVisible() && w->isVisible());
+        QCOMPARE(int(shell.processes().size()), 0);
+    }
+
     void recordSaveLoadExportPrintAndView()
     {
         data()->SetPollTarget(LiveFramePacket);
