@@ -1,5 +1,6 @@
 #include "config/editor/ConfigCells.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace config::cells {
@@ -24,6 +25,14 @@ std::vector<double> kMapTimeBounds(std::span<const double> t)
     if (r >= 1)
         b[r] = b[r - 1] + 2.5;
     return b;
+}
+
+std::vector<int> pairedBounds(std::span<const int> b, int pairs)
+{
+    std::vector<int> out;
+    for (std::size_t k = 0; k <= std::size_t(std::max(0, pairs)) && 2 * k < b.size(); ++k)
+        out.push_back(b[2 * k]);
+    return out;
 }
 
 std::vector<int> emissionRpmBounds(std::span<const int> p) { return kMapRpmBounds(p); }

@@ -24,6 +24,9 @@ struct Bounds {
 std::vector<int> kMapRpmBounds(std::span<const int> rpmPoints);
 // K map: T(0) = 0, T(k) = (t(k-1) + t(k)) x 0.5, T(R) = T(R-1) + 2.5 ms.
 std::vector<double> kMapTimeBounds(std::span<const double> timePoints);
+// The bounds of a grid whose column c covers the K-map columns 2c and 2c + 1: K-map bounds
+// 0, 2, ..., 2 x pairs (as many as there are).
+std::vector<int> pairedBounds(std::span<const int> kMapBounds, int pairs);
 // Emission map: rpm as the K map's (12 points), pressure with a last step of 0.5 bar (4 points),
 // time with a last step equal to the one before (4 points).
 std::vector<int> emissionRpmBounds(std::span<const int> rpmPoints);

@@ -171,6 +171,10 @@ public:
     void ComputeEmissionMapCellBounds();
     void ComputeSplitFuelAxis();
     void UpdateKMapCursor();
+    // The K-map working point (the rpm and petrol time UpdateKMapCursor last placed) in pixels
+    // of one of the three grids that show it (K map, auto-calibration K map, adaptivity), from
+    // that grid's own cells: each grid's cells take the window's size on their own.
+    QPoint kMapCursorOn(const kit::TDrawGrid *g) const;
     // Repaints the 16 x 16 box around a cursor at (x, y) unless it lies over the header corner.
     static void repaintCursorBox(kit::TDrawGrid *g, int x, int y);
     void UpdateCorrectionZoneMarker();
@@ -398,6 +402,8 @@ public:
     cells::Bounds Cells;
     // Cursor state.
     int CursorColumn = 0, CursorRow = 0, CursorX = 0, CursorY = 0;
+    int KMapPointRpm = 0;        // the K-map working point as last placed
+    double KMapPointTime = 0;
     int LastCursorRpm = 0;
     double LastKMapCursorTime = 0, LastZoneCursorTime = 0, LastEmissionCursorTime = 0;
     int LastCursorMap = 0;
@@ -534,6 +540,8 @@ private:
     void initGridPaint(GridPaint &paint, const GridPictures &pictures, const QWidget *grid) const;
     // The working point as the map grids draw it.
     WorkingPoint workingPoint() const;
+    // The K-map working point as that K-map grid draws it.
+    WorkingPoint kMapWorkingPoint(const kit::TDrawGrid *g) const;
     // A cell of a temperature-correction grid, `liveColumn` marked.
     void drawTempGrid(QPainter &p, const char *grid, int liveColumn, std::function<int(int)> point,
                       std::function<int(int)> correction, int col, int row, const QRect &rect,

@@ -325,7 +325,7 @@ void TFormConfig::DrawGridKAutocalDrawCell(QPainter &p, int col, int row, const 
         cell.text = QString::number(unsigned(m_data.GetKMapCell(r - 1, c - 1)));
         return cell;
     };
-    a.point = WorkingPoint{QPoint(CursorX, CursorY), (LiveStatusWord & 16) != 0};
+    a.point = kMapWorkingPoint(grid);
     drawAutocalCell(p, *grid, col, row, rect, state, a);
 }
 

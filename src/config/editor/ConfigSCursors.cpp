@@ -79,6 +79,31 @@ void TFormConfig::repaintCursorBox(kit::TDrawGrid *g, int x, int y)
     g->update(box);
 }
 
+QPoint TFormConfig::kMapCursorOn(const kit::TDrawGrid *g) const
+{
+    if (!g || Cells.kMapRpm.size() < 2 || Cells.kMapTime.size() < 2)
+        return {};
+    const std::span<const double> timeBounds(Cells.kMapTime);
+    const int row = cells::cellOf(KMapPointTime, timeBounds);
+    // The adaptivity grid's column c covers the K-map columns 2c and 2c + 1: its bounds are every
+    // other one of the K map's, and its breakpoint the pair's mean, which its header shows.
+    const bool pairs = g == ctl<kit::TDrawGrid>("DrawGridAdatta");
+    const std::vector<int> rpmBounds =
+        pairs ? cells::pairedBounds(Cells.kMapRpm, std::max(1, g->ColCount() - 1)) : Cells.kMapRpm;
+    if (rpmBounds.size() < 2)
+        return {};
+    const int column = cells::cellOf(KMapPointRpm, std::span<const int>(rpmBounds));
+    const int rpmPoint = pairs
+        ? (m_data.GetKMapRpmPoint(2 * column) + m_data.GetKMapRpmPoint(2 * column + 1)) >> 1
+        : m_data.GetKMapRpmPoint(column);
+    // The breakpoints at the cells' centres, the bounds at their edges (header row and column first).
+    const QRect cell = g->cellRect(column + 1, row + 1);
+    return {cells::cursorOnAxis(KMapPointRpm, std::span<const int>(rpmBounds), column, rpmPoint, cell.left(),
+                                cell.right() + 1),
+            cells::cursorOnAxis(KMapPointTime, timeBounds, row, m_data.GetKMapTimePoint(row), cell.top(),
+                                cell.bottom() + 1)};
+}
+
 void TFormConfig::UpdateKMapCursor()
 {
     if (Cells.kMapRpm.size() < 2 || Cells.kMapTime.size() < 2)
@@ -93,27 +118,28 @@ void TFormConfig::UpdateKMapCursor()
     CursorUnchangedTicks = 0;
 
     auto *gridK = ctl<kit::TDrawGrid>("DrawGridK");
-    auto *gridAuto = ctl<kit::TDrawGrid>("DrawGridKAutocal");
-    auto *gridAdatta = ctl<kit::TDrawGrid>("DrawGridAdatta");
-    // 2. The old cursor.
-    for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
-        repaintCursorBox(g, CursorX, CursorY);
+    kit::TDrawGrid *const grids[] = {gridK, ctl<kit::TDrawGrid>("DrawGridKAutocal"),
+                                     ctl<kit::TDrawGrid>("DrawGridAdatta")};
+    // 2. The old point, where each grid drew it.
+    for (kit::TDrawGrid *g : grids) {
+        const QPoint at = kMapCursorOn(g);
+        repaintCursorBox(g, at.x(), at.y());
+    }
+    KMapPointRpm = LiveRpm;
+    KMapPointTime = LivePetrolTime;
 
-    // 3. Cell.
-    const std::span<const int> rpmBounds(Cells.kMapRpm);
-    const std::span<const double> timeBounds(Cells.kMapTime);
-    CursorColumn = cells::cellOf(LiveRpm, rpmBounds);
-    CursorRow = cells::cellOf(LivePetrolTime, timeBounds);
-
-    // 4-5. Pixel position in the cell (header row and column first).
-    const QRect cell = gridK->cellRect(CursorColumn + 1, CursorRow + 1);
-    CursorX = cells::cursorOnAxis(LiveRpm, rpmBounds, CursorColumn, m_data.GetKMapRpmPoint(CursorColumn), cell.left(),
-                                  cell.right() + 1);
-    CursorY = cells::cursorOnAxis(LivePetrolTime, timeBounds, CursorRow, m_data.GetKMapTimePoint(CursorRow), cell.top(),
-                                  cell.bottom() + 1);
-    // 6. The new cursor.
-    for (kit::TDrawGrid *g : {gridK, gridAuto, gridAdatta})
-        repaintCursorBox(g, CursorX, CursorY);
+    // 3. The K map's cell.
+    CursorColumn = cells::cellOf(LiveRpm, std::span<const int>(Cells.kMapRpm));
+    CursorRow = cells::cellOf(LivePetrolTime, std::span<const double>(Cells.kMapTime));
+    // 4-5. Its pixels on the K map; each grid places the point on its own cells when it paints.
+    const QPoint onK = kMapCursorOn(gridK);
+    CursorX = onK.x();
+    CursorY = onK.y();
+    // 6. The new point.
+    for (kit::TDrawGrid *g : grids) {
+        const QPoint at = kMapCursorOn(g);
+        repaintCursorBox(g, at.x(), at.y());
+    }
 }
 
 namespace {

@@ -126,6 +126,11 @@ void TFormConfig::initGridPaint(GridPaint &paint, const GridPictures &pictures, 
 
 WorkingPoint TFormConfig::workingPoint() const { return {QPoint(CursorX, CursorY), (LiveStatusWord & 16) != 0}; }
 
+WorkingPoint TFormConfig::kMapWorkingPoint(const kit::TDrawGrid *g) const
+{
+    return {kMapCursorOn(g), (LiveStatusWord & 16) != 0};
+}
+
 // ---------------------------------------------------------------- K map
 
 void TFormConfig::ComputeKMapRange()
@@ -160,7 +165,7 @@ void TFormConfig::DrawGridKDrawCell(QPainter &p, int col, int row, const QRect &
     k.max = KMapMax;
     auto *check = ctl<QCheckBox>("CheckColor");
     k.coloured = !check || check->isChecked();
-    k.point = workingPoint();
+    k.point = kMapWorkingPoint(grid);
     k.cell = [this](int r, int c) { return m_data.GetKMapCell(r, c); };
     k.rpmPoint = [this](int i) { return m_data.GetKMapRpmPoint(i); };
     k.timePoint = [this](int i) { return m_data.GetKMapTimePoint(i); };
@@ -403,7 +408,7 @@ void TFormConfig::DrawGridAdattaDrawCell(QPainter &p, int col, int row, const QR
     const GridPictures pictures = gridPictures();
     AdaptPaint a;
     initGridPaint(a, pictures, grid);
-    a.point = workingPoint();
+    a.point = kMapWorkingPoint(grid);
     if (QWidget *k = control("DrawGridK"))
         a.font = k->font();
     a.cell = [this](int r, int c) { return m_data.GetAdaptCell(r, c); };

@@ -405,9 +405,11 @@ Chart::View Chart::layerView(const QRect &plot) const
 
 double Chart::View::x(double time) const { return clampCoord(plot.left() + (time * pps - col)); }
 
+// The axis's lowest value on the plot's last row of pixels and its highest on the first, so
+// that a trace that stays at either end is drawn inside the plot.
 double Chart::View::y(double value) const
 {
-    return clampCoord(plot.bottom() - (value - y0) * plot.height() / (y1 - y0));
+    return clampCoord(plot.top() + (y1 - value) * (plot.height() - 1) / (y1 - y0));
 }
 
 // The samples a drawing of the view takes: those whose pixel lies in the plot or within a few
@@ -613,7 +615,7 @@ void Chart::drawFrame(QPainter &p, const Layout &l, const View &v, const QSize &
     int labels = 0;
     for (double y = std::ceil(v.y0 / step) * step; y <= v.y1 + step * 1e-6 && labels < kMaxLabels;
          y += step, ++labels) {
-        const double py = l.plot.bottom() - (y - v.y0) * l.plot.height() / (v.y1 - v.y0);
+        const double py = v.y(y);
         p.drawLine(QPointF(l.plot.left() - 4, py), QPointF(l.plot.left() - 1, py));
         p.drawText(QRectF(0, py - fm.height() / 2.0, l.plot.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    locale.toString(std::abs(y) < step * 1e-6 ? 0.0 : y, 'f', decimals));
@@ -894,7 +896,7 @@ void Chart::mouseReleaseEvent(QMouseEvent *e)
     const View v = viewFor(plot);
     const QRect r = QRect(m_dragStart, m_dragNow).normalized().intersected(plot);
     auto tx = [&](int x) { return v.x0 + (x - plot.left()) * (v.x1 - v.x0) / plot.width(); };
-    auto vy = [&](int y) { return v.y0 + (plot.bottom() - y) * (v.y1 - v.y0) / plot.height(); };
+    auto vy = [&](int y) { return v.y0 + (plot.bottom() - y) * (v.y1 - v.y0) / (plot.height() - 1); };
     saveZoomOrigin();
     m_xMin = tx(r.left());
     m_xMax = tx(r.right());

@@ -33,6 +33,30 @@ QByteArray plainFile(int variant, int rows)
     return QByteArray::fromStdString(text);
 }
 
+
+// A live-view recording (plain form, variant 8) of 100 rows, 100 ms apart: every trace in the
+// middle, save the fast correction at -4 (rows 20-39, below zero), the slow one at -1 (rows
+// 60-79) and MAP at 120 (rows 40-59, above every other trace); the gas temperature stands at
+// 20 throughout.
+QByteArray reachingFile()
+{
+    std::string text = acq::headerText(acq::Form::Plain, 8, QDateTime::currentDateTime())
+        + acq::columnNames(acq::Form::Plain, 8);
+    for (int i = 0; i < 100; ++i) {
+        acq::Row r;
+        r.ms = 100 * i;
+        for (int c = 0; c < acq::kValueCount; ++c)
+            r.v[std::size_t(c)] = 5;
+        r.v[acq::Giri] = 2000;
+        r.v[acq::TGas] = 200;
+        r.v[acq::Map] = i >= 40 && i < 60 ? 120 : 50;
+        r.v[acq::Fast] = i >= 20 && i < 40 ? -40 : 0;
+        r.v[acq::Slow] = i >= 60 && i < 80 ? -10 : 0;
+        text += acq::rowText(acq::Form::Plain, 8, r, false);
+    }
+    return QByteArray::fromStdString(text);
+}
+
 } // namespace
 
 class TestViewer : public QObject {
@@ -199,6 +223,58 @@ private slots:
                          qPrintable(QStringLiteral("%1 at %2,%3").arg(b->objectName()).arg(onScreen.x()).arg(onScreen.y())));
             }
         }
+    }
+
+    // The automatic axis spans the lowest and highest value of the traces switched on, and the
+    // traces that stay at either end are drawn inside the plot; switching traces off and on in
+    // the trace dialog moves the axis with them.
+    void automaticAxisCoversTheTracesShown()
+    {
+        TFormGraficoDrt v(nullptr, *fx->dm, file("reach.txt", reachingFile()));
+        QVERIFY(v.readOk());
+        v.setWindowState(Qt::WindowNoState);
+        v.resize(1000, 680);
+        v.show();
+        live::Chart *chart = v.ChartDrt;
+        // Whether the trace's colour is drawn inside the plot at that time.
+        const auto drawnAt = [chart](int trace, double time) {
+            const QImage shot = chart->grab().toImage();
+            const QRect plot = chart->plotRect();
+            const int x = plot.left()
+                + int((time - chart->bottomMin()) * plot.width() / (chart->bottomMax() - chart->bottomMin()));
+            for (int y = plot.top(); y <= plot.bottom(); ++y)
+                if (shot.pixelColor(x, y) == chart->trace(trace).colour)
+                    return true;
+            return false;
+        };
+        const auto setTraces = [&v](const QList<int> &traces, bool on) {
+            QTimer::singleShot(0, [traces, on] {
+                auto *d = qobject_cast<live::TFormGestioneTracce *>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                for (int i : traces)
+                    d->findChild<QCheckBox *>(QStringLiteral("CheckTrack%1").arg(i))->setChecked(on);
+                d->ButtonOk->click();
+            });
+            v.MenuTracceClick();
+        };
+        const int fast = 10, slow = 9, map = 7;
+
+        QCOMPARE(chart->leftMin(), -4.0);
+        QCOMPARE(chart->leftMax(), 120.0);
+        QVERIFY(drawnAt(fast, 3.0));
+        QVERIFY(drawnAt(map, 5.0));
+
+        setTraces({fast, map}, false);
+        QCOMPARE(chart->leftMin(), -1.0);
+        QCOMPARE(chart->leftMax(), 20.0);
+        QVERIFY(drawnAt(slow, 7.0));
+        QVERIFY(!drawnAt(fast, 3.0));
+
+        setTraces({fast, map}, true);
+        QCOMPARE(chart->leftMin(), -4.0);
+        QCOMPARE(chart->leftMax(), 120.0);
+        QVERIFY(drawnAt(fast, 3.0));
+        QVERIFY(drawnAt(slow, 7.0));
     }
 
     // The edition code hides traces 4-11 and 15-17.
