@@ -83,11 +83,13 @@ private slots:
     void cablePulledHalfWay_data()
     {
         QTest::addColumn<QString>("series");
-        QTest::addColumn<int>("pullAt");        // the write of the series before which the cable goes
-        QTest::addColumn<int>("message");       // the one text said
+        QTest::addColumn<int>("pullAt");        // the write of the series before which the cable goes (0: before it)
+        QTest::addColumn<int>("message");       // the one text said (0: none)
         QTest::addColumn<QList<int>>("listed"); // "Azzera errori": the errors listed after it
         QTest::newRow("K-map breakpoints, write 6") << "kmap" << 6 << 1240 << QList<int>{};
         QTest::newRow("K-map breakpoints, write 1") << "kmap" << 1 << 1240 << QList<int>{};
+        // Started with the port closed: offline editing, the image only.
+        QTest::newRow("K-map breakpoints, before the OK") << "kmap" << 0 << 0 << QList<int>{};
         QTest::newRow("K-map breakpoints, write 14 (a time)") << "kmap" << 14 << 1240 << QList<int>{};
         QTest::newRow("EMISSIONI breakpoints, write 3") << "emission" << 3 << 1240 << QList<int>{};
         QTest::newRow("EMISSIONI breakpoints, write 14 (a pressure)") << "emission" << 14 << 1240 << QList<int>{};
@@ -103,7 +105,8 @@ private slots:
         QFETCH(int, pullAt);
         QFETCH(int, message);
         QFETCH(QList<int>, listed);
-        boxes.answer(platform::IdOk, t(message));
+        if (message)
+            boxes.answer(platform::IdOk, t(message));
 
         if (series == QLatin1String("kmap") || series == QLatin1String("emission")) {
             const bool kmap = series == QLatin1String("kmap");
@@ -134,6 +137,8 @@ private slots:
                     for (int i = 0; i < counts[1]; ++i)
                         m->NumEditRifMap[size_t(i)]->SetValue(m->NumEditRifMap[size_t(i)]->GetValue() + 0.1);
                 d.show();
+                if (pullAt == 0)
+                    bench->pullCable();
                 pullCableAtWrite(pullAt, groups);
                 bench->clearJournal();
                 dlg->ButtonOkClick();
@@ -147,17 +152,24 @@ private slots:
             else
                 e->DrawGridEmissioniDblClick(1, 0);
             QCOMPARE(mapDialogs.shown() - dialogsBefore, 1);
-            QVERIFY(shownAfter);
-            QVERIFY(result != QDialog::Accepted);
-            // The writes before the pulled cable reached the ECU, none after it; the image holds
-            // what the ECU holds.
-            QList<int> after;
+            // The writes before the pulled cable reached the ECU, none after it.
+            QList<int> after, edited;
             for (int k = 0; k < 2; ++k) {
                 after << ecu(groups[k], counts[k]);
-                QCOMPARE(image(groups[k], counts[k]), ecu(groups[k], counts[k]));
+                edited << image(groups[k], counts[k]);
             }
             for (int i = 0; i < after.size(); ++i)
                 QVERIFY2((after[i] != before[i]) == (i < pullAt - 1), qPrintable(QString::number(i)));
+            if (pullAt == 0) { // the new axes in the image
+                QVERIFY(!shownAfter);
+                QCOMPARE(result, int(QDialog::Accepted));
+                for (int i = 0; i < edited.size(); ++i)
+                    QVERIFY(edited[i] != before[i]);
+            } else { // the dialog open, the image holding what the ECU holds
+                QVERIFY(shownAfter);
+                QVERIFY(result != QDialog::Accepted);
+                QCOMPARE(edited, after);
+            }
         } else {
             bench->raiseError(4);
             bench->raiseError(33);
@@ -203,8 +215,9 @@ private slots:
             QVERIFY(w->isVisible());
         }
         QVERIFY(!data()->Proto().IsConnected());
-        QVERIFY2(boxes.unexpected().isEmpty() && boxes.count() == 1, qPrintable(boxes.report()));
-        QCOMPARE(boxes.last().text, t(message));
+        QVERIFY2(boxes.unexpected().isEmpty() && boxes.count() == (message ? 1 : 0), qPrintable(boxes.report()));
+        if (message)
+            QCOMPARE(boxes.last().text, t(message));
     }
 };
 

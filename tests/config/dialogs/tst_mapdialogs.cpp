@@ -451,6 +451,39 @@ private slots:
                 QCOMPARE(fx->dm->Slot(groups[k].constData())[i], before[k][i]);
     }
 
+    // A refusal, and the link goes at the first write back: nothing more is written (it would
+    // reach the image only), the message says the ECU may hold part of the new breakpoints, and
+    // the image holds what the ECU holds.
+    void linkLostWhileWritingBackIsSaid()
+    {
+        start();
+        const int rpm = descr::number(fx->dm->SlotDesc("RifGiriK"));
+        const int cols = fx->dm->GetKMapCols();
+        fx->bench->addFault({.op = sim::Op::WriteElement, .number = rpm, .index = 4, .status = sim::status::Refused});
+        bool refused = false;
+        fx->tap->before = [&](const ProtocolCall &call) {
+            if (call.kind != ProtocolCall::Write)
+                return;
+            if (refused) // the first write back
+                fx->bench->pullCable();
+            refused = call.index == 4;
+        };
+        TFormCentriCelleK dlg(nullptr, *fx->dm);
+        for (int i = 0; i < cols; ++i)
+            dlg.EditRifGiri[size_t(i)]->SetAsInteger(fx->dm->GetKMapRpmPoint(i) + 300);
+        dlg.show();
+        fx->boxes.answer(platform::IdOk, text(1240));
+        dlg.ButtonOkClick();
+        fx->tap->before = nullptr;
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        // Breakpoints 0-3, the refused 4, the write back of 3 that found the link gone; no other.
+        QCOMPARE(fx->writes().size(), size_t(4 + 1 + 1));
+        for (int i = 0; i < cols; ++i)
+            QCOMPARE(fx->dm->GetKMapRpmPoint(i), int(fx->bench->peek(rpm, i)));
+    }
+
     void smallKMapShowsAndWritesSixColumns()
     {
         start("kmap=6,12");
