@@ -344,6 +344,12 @@ public:
     bool SetKMapRpmPoint(int i, int rpm);
     double GetKMapTimePoint(int i) const;
     bool SetKMapTimePoint(int i, double ms);
+    // Writes raw as it stands into element i of a breakpoint axis (the slot group "RifGiriK",
+    // "RifTempiK", "RifGiri", "EmissionMapPoints" or "EmissionTimePoints"): a value the image
+    // held, going back, so none of the setters' limits applies. The image takes it once the ECU
+    // took it (true); false when the write failed, or when i is outside the group or the element
+    // cannot hold raw (nothing written).
+    bool WriteBreakpointRaw(const char *group, int i, std::int32_t raw);
     double GetPetrolMapCell(int row, int col) const;
     void SetPetrolMapCell(int row, int col, double ms);
     // The petrol map cell (row 0-17, column 0-11) in ECU timer ticks, as the image holds it; 0

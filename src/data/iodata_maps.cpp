@@ -297,6 +297,17 @@ bool TStreamDati::SetKMapTimePoint(int i, double ms)
     return written;
 }
 
+bool TStreamDati::WriteBreakpointRaw(const char *group, int i, std::int32_t raw)
+{
+    if (!inRange(i, 0, Image.capacity(group) - 1) || !elementHolds(SlotDesc(group), raw))
+        return false;
+    if (!Proto().WriteElement(SlotDesc(group), i, raw))
+        return false;
+    Slot(group)[i] = raw;
+    MarkChanged();
+    return true;
+}
+
 double TStreamDati::GetPetrolMapCell(int row, int col) const
 {
     if (!inRange(row, 0, 17) || !inRange(col, 0, 11))

@@ -1,5 +1,6 @@
 #include "config/dialogs/BreakpointDialog.h"
 
+#include "data/WriteSeries.h"
 #include "data/iodata.h"
 #include "kit/Translator.h"
 #include "kit/controls/NumericEdit.h"
@@ -83,16 +84,32 @@ void TBreakpointDialog::refuse(const QString &message, QWidget *first)
 
 bool TBreakpointDialog::writeBreakpoints(const std::vector<BreakpointWrite> &writes)
 {
+    // What goes back on a refusal: the image's raw values from before the OK.
+    std::vector<std::int32_t> before;
+    for (const BreakpointWrite &w : writes)
+        before.push_back(m_data.Slot(w.group)[w.index]);
+    writeseries::WriteSeries series(m_data);
     std::size_t written = 0;
-    while (written < writes.size() && writes[written].set(writes[written].value))
+    while (written < writes.size()) {
+        const BreakpointWrite &w = writes[written];
+        if (!series.write(w.group, [&w] { return w.set(w.value); }))
+            break;
         ++written;
+    }
     if (written == writes.size())
         return true;
-    // The ECU holds a mixed axis: what this OK wrote goes back, the latest first.
+    // The ECU holds a mixed axis: what this OK changed goes back, the latest first (with the link
+    // lost nothing can).
     bool restored = true;
-    for (std::size_t i = written; i-- > 0;)
-        restored = writes[i].set(writes[i].before) && restored;
-    platform::messageBoxes().show(this, text(restored ? 1180 : 1181), QGuiApplication::applicationDisplayName(),
+    for (std::size_t i = written; i-- > 0 && !series.linkLost();) {
+        const BreakpointWrite &w = writes[i];
+        if (m_data.Slot(w.group)[w.index] != before[i])
+            restored = series.write(w.group, [this, &w, raw = before[i]] {
+                return m_data.WriteBreakpointRaw(w.group, w.index, raw);
+            }) && restored;
+    }
+    const int message = series.linkLost() ? 1240 : restored ? 1180 : 1181;
+    platform::messageBoxes().show(this, text(message), QGuiApplication::applicationDisplayName(),
                                   platform::mb::IconError);
     return false;
 }

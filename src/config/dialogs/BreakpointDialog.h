@@ -53,17 +53,21 @@ protected:
     // dialog stays open.
     void refuse(const QString &message, QWidget *first);
 
-    // One breakpoint of an OK: its setter (false when the value was not taken), the value it
-    // held before the OK and the value the OK writes.
+    // One breakpoint of an OK: its axis's image slot group and element, its setter (false when
+    // the value was not taken) and the value the OK writes.
     struct BreakpointWrite {
+        const char *group = nullptr;
+        int index = 0;
         std::function<bool(double)> set;
-        double before = 0;
         double value = 0;
     };
-    // Writes the breakpoints in their order. When one is not taken, those written before it in
-    // this OK get their values from before it back, one message says so (text 1180, or 1181
-    // when a value could not be written back either) and the answer is false: the dialog stays
-    // open.
+    // Writes the breakpoints in their order, as one series. When one is not taken, those this OK
+    // changed before it get back the raw values the image held before the OK (so the ECU holds
+    // its axes as they were, whatever limits the setters have), one message says so (text 1180,
+    // or 1181 when a value could not be written back either) and the answer is false: the dialog
+    // stays open. When the port, open at the start, is found closed, nothing is written back
+    // (it would reach the image only) and the message says that the ECU may hold part of the new
+    // breakpoints (text 1240).
     bool writeBreakpoints(const std::vector<BreakpointWrite> &writes);
 
     bool eventFilter(QObject *watched, QEvent *event) override;

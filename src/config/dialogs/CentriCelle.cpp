@@ -73,14 +73,14 @@ void TFormCentriCelle::ButtonOkClick()
 
     std::vector<BreakpointWrite> writes;
     for (int i = 0; i < 12; ++i)
-        writes.push_back({[this, i](double v) { return m_data.SetEmissionRpmPoint(i, int(v)); },
-                          double(m_data.GetEmissionRpmPoint(i)), rpm[std::size_t(i)]});
+        writes.push_back(
+            {"RifGiri", i, [this, i](double v) { return m_data.SetEmissionRpmPoint(i, int(v)); }, rpm[std::size_t(i)]});
     for (int i = 0; i < 4; ++i)
-        writes.push_back({[this, i](double v) { return m_data.SetEmissionMapPoint(i, v); },
-                          m_data.GetEmissionMapPoint(i), map[std::size_t(i)]});
-    for (std::size_t i = 0; i < time.size(); ++i)
-        writes.push_back({[this, i](double v) { return m_data.SetEmissionTimePoint(int(i), v); },
-                          m_data.GetEmissionTimePoint(int(i)), time[i]});
+        writes.push_back({"EmissionMapPoints", i, [this, i](double v) { return m_data.SetEmissionMapPoint(i, v); },
+                          map[std::size_t(i)]});
+    for (int i = 0; i < int(time.size()); ++i)
+        writes.push_back({"EmissionTimePoints", i, [this, i](double v) { return m_data.SetEmissionTimePoint(i, v); },
+                          time[std::size_t(i)]});
     if (writeBreakpoints(writes))
         accept();
 }

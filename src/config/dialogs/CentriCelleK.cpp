@@ -84,11 +84,11 @@ void TFormCentriCelleK::ButtonOkClick()
 
     std::vector<BreakpointWrite> writes;
     for (int i = 0; i < cols; ++i)
-        writes.push_back({[this, i](double v) { return m_data.SetKMapRpmPoint(i, int(v)); },
-                          double(m_data.GetKMapRpmPoint(i)), rpm[std::size_t(i)]});
+        writes.push_back(
+            {"RifGiriK", i, [this, i](double v) { return m_data.SetKMapRpmPoint(i, int(v)); }, rpm[std::size_t(i)]});
     for (int i = 0; i < rows; ++i)
-        writes.push_back({[this, i](double v) { return m_data.SetKMapTimePoint(i, v); }, m_data.GetKMapTimePoint(i),
-                          time[std::size_t(i)]});
+        writes.push_back(
+            {"RifTempiK", i, [this, i](double v) { return m_data.SetKMapTimePoint(i, v); }, time[std::size_t(i)]});
     if (writeBreakpoints(writes))
         accept();
 }

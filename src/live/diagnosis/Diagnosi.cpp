@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "data/AppServices.h"
 #include "data/LiveFrame.h"
+#include "data/WriteSeries.h"
 #include "data/dict/ParamDictionary.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
@@ -828,6 +829,11 @@ void TFormDiagnosi::refreshErrors()
         m_previous[size_t(i)] = m_current[size_t(i)];
         m_current[size_t(i)] = m_data.GetErrorEntry(i, 1);
     }
+    listErrors();
+}
+
+void TFormDiagnosi::listErrors()
+{
     for (int i = 0; i < 5; ++i) {
         const int byte = m_current[size_t(i)];
         if (!m_rebuild && byte == m_previous[size_t(i)])
@@ -1000,15 +1006,38 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
         sayRefused(text(1223));
         return;
     }
+    // One series: a link lost half-way ends it, and nothing is written again.
+    writeseries::WriteSeries series(m_data);
     bool taken = true;
+    std::array<int, 5> readBack{};
+    int read = 0; // error bytes written and read back before the link went
+    for (; read < 5; ++read) {
+        const int i = read;
+        taken = series.write("ErrorFlags", [this, i] { return m_data.SetErrorEntry(i, 1, 0); }) && taken;
+        if (series.linkLost())
+            break;
+        readBack[size_t(i)] = m_data.GetErrorEntry(i, 1);
+    }
+    if (!series.linkLost())
+        taken = series.write("StartsCounter", [this] { return m_data.SetValue(78, 0) == 1; }) && taken;
+    if (series.linkLost()) {
+        // The ECU keeps the errors of the bytes not cleared, and so does the list; it is not
+        // restarted.
+        for (int i = 0; i < 5; ++i) {
+            m_previous[size_t(i)] = m_current[size_t(i)];
+            if (i < read)
+                m_current[size_t(i)] = readBack[size_t(i)];
+        }
+        listErrors();
+        sayRefused(text(1223));
+        return;
+    }
     for (int i = 0; i < 5; ++i) {
-        taken = m_data.SetErrorEntry(i, 1, 0) && taken;
-        m_current[size_t(i)] = m_data.GetErrorEntry(i, 1);
+        m_current[size_t(i)] = readBack[size_t(i)];
         m_previous[size_t(i)] = 255;
     }
     ListDiagnosi->clear();
     m_detailNumbers.fill(std::nullopt);
-    taken = m_data.SetValue(78, 0) == 1 && taken;
     m_rebuild = true;
     RefreshDiagnosis();
     m_data.RestartEcu();
@@ -1025,15 +1054,19 @@ void TFormDiagnosi::CheckDiagnosiClick()
         diagnosisSettings(on, app::edition::has(app::edition::Feature::SelfDiagnosisValveAction),
                           app::edition::has(app::edition::Feature::SelfDiagnosisSensorAction));
     // The flag first; the masks and the actions only once the ECU took it, and the first write
-    // it refuses ends the change (the box then shows what the ECU holds).
-    bool taken = m_data.SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, on);
+    // it refuses, or that finds the link lost, ends the change (the box then shows what the ECU
+    // holds).
+    writeseries::WriteSeries series(m_data);
+    bool taken =
+        series.write("ConfigFlags", [this, on] { return m_data.SetConfigFlag(CONFIG_FLAG_DIAGNOSIS_ENABLED, on); });
     for (int i = 0; i < 5 && taken; ++i) {
-        taken = m_data.SetErrorEntry(i, 2, s.masks[size_t(i)]);
+        taken = series.write("Abilitazione", [this, i, &s] { return m_data.SetErrorEntry(i, 2, s.masks[size_t(i)]); });
         if (taken)
             m_masks[size_t(i)] = s.masks[size_t(i)];
     }
     for (int k = 0; k < 9 && taken; ++k) {
-        taken = m_data.SetDiagnosisCell(k / 3, k % 3, s.cells[size_t(k)]);
+        taken =
+            series.write("Azione", [this, k, &s] { return m_data.SetDiagnosisCell(k / 3, k % 3, s.cells[size_t(k)]); });
         if (taken)
             m_cells[size_t(k)] = s.cells[size_t(k)];
     }

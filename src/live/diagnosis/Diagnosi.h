@@ -169,7 +169,10 @@ private:
     void applyPlainPictures();
     void translate();
     void showInjectorsForCylinders();
+    // Reads the five error bytes and lists what changed (every byte when rebuilding).
     void refreshErrors();
+    // Lists the error bytes that differ from the previous ones (every byte when rebuilding).
+    void listErrors();
     // Reads the injectors of error `code` (0 or 1) and recaptions its entry; a failed read keeps
     // the numbers read before (none: no brackets) and is tried again at the next refresh.
     void refreshInjectorDetail(int code);
@@ -206,7 +209,7 @@ private:
     // the next refresh reads them (again).
     std::array<std::optional<QString>, 2> m_detailNumbers;
     std::array<bool, 2> m_detailPending{};
-    QStringList m_errorTexts;        // by code
+    QStringList m_errorTexts; // by code
     QString m_stateOk, m_stateError, m_stateAsk;
     bool m_rebuild = false;
     bool m_activated = false;

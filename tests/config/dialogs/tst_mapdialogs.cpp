@@ -351,6 +351,139 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // A refusal half-way through an OK gives back exactly what the ECU held before it, element
+    // for element, also where that is beyond what the setters take from an installer (the
+    // EMISSIONI pressure breakpoints' 3 bar, its rpm breakpoints' 10000, the inputs' 8000 rpm):
+    // the OK first writes the value its input limited, the write back the one held.
+    void refusedOkGivesBackExactlyWhatTheEcuHeld_data()
+    {
+        QTest::addColumn<bool>("kmap");         // the K-map dialog, else the emission one (time inputs shown)
+        QTest::addColumn<QString>("heldGroup"); // the axis holding the value below
+        QTest::addColumn<int>("heldIndex");
+        QTest::addColumn<int>("heldRaw");          // raw, as the ECU and the image hold it
+        QTest::addColumn<QString>("refusedGroup"); // the write refused, after the held one's
+        QTest::addColumn<int>("refusedIndex");
+        QTest::addColumn<bool>("limited"); // the OK writes the held value limited by its input
+        QTest::newRow("emission, pressure 3 at 3.2 bar, time 0 refused")
+            << false << "EmissionMapPoints" << 3 << 3200 << "EmissionTimePoints" << 0 << true;
+        QTest::newRow("emission, pressure 3 at 2.5 bar, time 0 refused")
+            << false << "EmissionMapPoints" << 3 << 2500 << "EmissionTimePoints" << 0 << false;
+        QTest::newRow("emission, pressure 3 at 3.2 bar, time 2 refused")
+            << false << "EmissionMapPoints" << 3 << 3200 << "EmissionTimePoints" << 2 << true;
+        QTest::newRow("emission, rpm 11 at 12000, pressure 0 refused")
+            << false << "RifGiri" << 11 << 12000 << "EmissionMapPoints" << 0 << true;
+        QTest::newRow("emission, rpm 11 at 7900, pressure 0 refused")
+            << false << "RifGiri" << 11 << 7900 << "EmissionMapPoints" << 0 << false;
+        QTest::newRow("K map, rpm 11 at 9000, time 0 refused")
+            << true << "RifGiriK" << 11 << 9000 << "RifTempiK" << 0 << true;
+        QTest::newRow("K map, rpm 11 at 7900, time 4 refused")
+            << true << "RifGiriK" << 11 << 7900 << "RifTempiK" << 4 << false;
+    }
+    void refusedOkGivesBackExactlyWhatTheEcuHeld()
+    {
+        QFETCH(bool, kmap);
+        QFETCH(QString, heldGroup);
+        QFETCH(int, heldIndex);
+        QFETCH(int, heldRaw);
+        QFETCH(QString, refusedGroup);
+        QFETCH(int, refusedIndex);
+        QFETCH(bool, limited);
+        start();
+        TestEdition::bits |= 1u << 16; // the emission dialog's time inputs
+        const QList<QByteArray> groups = kmap ? QList<QByteArray>{"RifGiriK", "RifTempiK"}
+                                              : QList<QByteArray>{"RifGiri", "EmissionMapPoints", "EmissionTimePoints"};
+        const QList<int> counts =
+            kmap ? QList<int>{fx->dm->GetKMapCols(), fx->dm->GetKMapRows()} : QList<int>{12, 4, 4};
+        const auto number = [this](const QByteArray &group) {
+            return descr::number(fx->dm->SlotDesc(group.constData()));
+        };
+        const QByteArray held = heldGroup.toLatin1();
+        fx->bench->poke(number(held), heldIndex, heldRaw);
+        fx->dm->Slot(held.constData())[heldIndex] = heldRaw;
+        if (!kmap) // a time axis in order, the held value kept by the ECU and the image alike
+            for (int i = 0; i < 4; ++i) {
+                fx->dm->SetEmissionTimePoint(i, 2.0 + 3 * i);
+                QVERIFY(fx->bench->peek(number("EmissionTimePoints"), i) != 0);
+            }
+        // The ECU's axes, element by element.
+        auto ecu = [&] {
+            QList<QList<int>> axes;
+            for (int k = 0; k < groups.size(); ++k) {
+                QList<int> axis;
+                for (int i = 0; i < counts[k]; ++i)
+                    axis << int(fx->bench->peek(number(groups[k]), i));
+                axes << axis;
+            }
+            return axes;
+        };
+        const QList<QList<int>> before = ecu();
+        fx->bench->clearJournal();
+        fx->bench->addFault({.op = sim::Op::WriteElement,
+                             .number = number(refusedGroup.toLatin1()),
+                             .index = refusedIndex,
+                             .status = sim::status::Refused});
+
+        std::unique_ptr<config::TBreakpointDialog> dlg;
+        if (kmap)
+            dlg = std::make_unique<TFormCentriCelleK>(nullptr, *fx->dm);
+        else
+            dlg = std::make_unique<TFormCentriCelle>(nullptr, *fx->dm);
+        for (int i = 0; i < counts[0]; ++i)
+            if (i != 11)
+                dlg->EditRifGiri[size_t(i)]->SetAsInteger(dlg->EditRifGiri[size_t(i)]->GetAsInteger() + 100);
+        dlg->show();
+        fx->boxes.answer(platform::IdOk, text(1180));
+        dlg->ButtonOkClick();
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
+        QCOMPARE(fx->boxes.last().text, text(1180));
+        // A held value beyond its input's limit was written limited, then given back as held.
+        QList<int> heldWrites;
+        for (const sim::Call &c : fx->writes())
+            if (c.number == number(held) && c.a == heldIndex && !c.values.empty())
+                heldWrites << c.values[0];
+        QVERIFY(!heldWrites.isEmpty());
+        QCOMPARE(heldWrites.first() != heldRaw, limited);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(dlg->result() != QDialog::Accepted);
+        QCOMPARE(ecu(), before);
+        for (int k = 0; k < groups.size(); ++k)
+            for (int i = 0; i < counts[k]; ++i)
+                QCOMPARE(fx->dm->Slot(groups[k].constData())[i], before[k][i]);
+    }
+
+    // A refusal, and the link goes at the first write back: nothing more is written (it would
+    // reach the image only), the message says the ECU may hold part of the new breakpoints, and
+    // the image holds what the ECU holds.
+    void linkLostWhileWritingBackIsSaid()
+    {
+        start();
+        const int rpm = descr::number(fx->dm->SlotDesc("RifGiriK"));
+        const int cols = fx->dm->GetKMapCols();
+        fx->bench->addFault({.op = sim::Op::WriteElement, .number = rpm, .index = 4, .status = sim::status::Refused});
+        bool refused = false;
+        fx->tap->before = [&](const ProtocolCall &call) {
+            if (call.kind != ProtocolCall::Write)
+                return;
+            if (refused) // the first write back
+                fx->bench->pullCable();
+            refused = call.index == 4;
+        };
+        TFormCentriCelleK dlg(nullptr, *fx->dm);
+        for (int i = 0; i < cols; ++i)
+            dlg.EditRifGiri[size_t(i)]->SetAsInteger(fx->dm->GetKMapRpmPoint(i) + 300);
+        dlg.show();
+        fx->boxes.answer(platform::IdOk, text(1240));
+        dlg.ButtonOkClick();
+        fx->tap->before = nullptr;
+        QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 1, qPrintable(fx->boxes.report()));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        // Breakpoints 0-3, the refused 4, the write back of 3 that found the link gone; no other.
+        QCOMPARE(fx->writes().size(), size_t(4 + 1 + 1));
+        for (int i = 0; i < cols; ++i)
+            QCOMPARE(fx->dm->GetKMapRpmPoint(i), int(fx->bench->peek(rpm, i)));
+    }
+
     void smallKMapShowsAndWritesSixColumns()
     {
         start("kmap=6,12");
