@@ -34,11 +34,19 @@ void resetWriteFailureReport() { g_failureShown = false; }
 
 void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &text)
 {
-    const QString kept = platform::registry().takeUnreadableNotice();
-    if (kept.isEmpty())
+    platform::Registry &store = platform::registry();
+    const std::optional<QString> kept = store.takeUnreadableNotice();
+    if (!kept)
         return;
-    platform::messageBoxes().show(owner, text(1194) + QLatin1Char('\n') + QDir::toNativeSeparators(kept),
-                                  QGuiApplication::applicationDisplayName(),
+    QString message;
+    if (kept->isEmpty()) {
+        message = text(1244) + QLatin1Char('\n') + QDir::toNativeSeparators(store.location());
+        // The box says that nothing is saved: the refused writes say no more.
+        g_failureShown = true;
+    } else {
+        message = text(1194) + QLatin1Char('\n') + QDir::toNativeSeparators(*kept);
+    }
+    platform::messageBoxes().show(owner, message, QGuiApplication::applicationDisplayName(),
                                   platform::mb::Ok | platform::mb::IconError);
 }
 

@@ -39,9 +39,11 @@ void reportWriteFailure(const std::function<QString(int)> &text);
 // Tests: the next failure shows its box again.
 void resetWriteFailureReport();
 
-// A settings file that could not be read at start-up (the store set it aside and the program
-// runs on defaults): one error box, text 1194 and the file it was kept as. Nothing when the
-// store was read, or has said it already.
+// A settings file that could not be read at start-up (the program runs on defaults): one error
+// box, text 1194 and the file it was kept as; or, when the store could not keep it aside (a
+// protected folder: it is left as it is and nothing is saved in this run), text 1244 and the
+// settings file, after which refused writes show no box of their own. Nothing when the store
+// was read, or has said it already.
 void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &text);
 
 // Fills the store's lists with the declared settings and defaults, in list order:

@@ -174,7 +174,11 @@ void FileRegistry::loadFile()
             qWarning().noquote() << "settings store unreadable, kept as" << kept;
             m_unreadableNotice = kept;
         } else {
+            // A protected folder: the file stays where it is, and is not replaced by the
+            // defaults either.
             qWarning().noquote() << "settings store unreadable, and it cannot be kept as" << kept;
+            m_unreadableNotice = QString();
+            m_keepInPlace = true;
         }
         return;
     }
@@ -202,14 +206,18 @@ void FileRegistry::loadFile()
     }
 }
 
-QString FileRegistry::takeUnreadableNotice()
+std::optional<QString> FileRegistry::takeUnreadableNotice()
 {
     loadFile();
-    return std::exchange(m_unreadableNotice, QString());
+    return std::exchange(m_unreadableNotice, std::nullopt);
 }
 
 bool FileRegistry::saveFile()
 {
+    if (m_keepInPlace) {
+        qWarning().noquote() << "settings not saved: the unreadable store is left in place" << m_path;
+        return false;
+    }
     QJsonObject root;
     const auto &keys = m_tree.keys();
     for (auto k = keys.cbegin(); k != keys.cend(); ++k) {
@@ -227,10 +235,17 @@ bool FileRegistry::saveFile()
         }
         root.insert(k.key(), values);
     }
+    // Compact, as small as the reader takes it; a store the next start would not read is not
+    // written.
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    if (bytes.size() > kMaxFileBytes) {
+        qWarning().noquote() << "settings not saved: they would take" << bytes.size() << "bytes," << m_path;
+        return false;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written whole to a temporary file, every byte checked and flushed, then renamed over the
     // store: a full disk or a crash never leaves a cut store behind.
-    if (platform::fileio::replaceFile(m_path, QJsonDocument(root).toJson()))
+    if (platform::fileio::replaceFile(m_path, bytes))
         return true;
     qWarning().noquote() << "settings not saved:" << m_path;
     return false;

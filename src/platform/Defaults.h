@@ -66,9 +66,12 @@ public:
 };
 
 // Registry kept in one file (default: <XDG config>/gasworkshop/registry.json), written
-// atomically after every change. A file that holds no settings object, or is larger than
-// kMaxFileBytes, is moved aside to "<file>.corrupt" (replacing an older one) at the first
-// reading, and the store starts empty.
+// atomically and compact after every change; a change that would make the file larger than
+// kMaxFileBytes is refused (the file stays as it was). A file that holds no settings object,
+// or is larger than kMaxFileBytes, is moved aside to "<file>.corrupt" (replacing an older
+// one) at the first reading, and the store starts empty; when it can be neither moved nor
+// copied there, it is left in place and every write of the run is refused, so that it is
+// never replaced unseen.
 class FileRegistry : public Registry {
 public:
     FileRegistry();
@@ -81,8 +84,8 @@ public:
     bool writeDword(const QString &key, const QString &name, quint32 value) override;
     QString filePath() const { return m_path; }
     QString location() const override { return m_path; }
-    QString takeUnreadableNotice() override;
-    // A store larger than this is not read: the program's own takes a few KB.
+    std::optional<QString> takeUnreadableNotice() override;
+    // A store larger than this is neither read nor written: the program's own takes a few KB.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
 private:
@@ -93,7 +96,9 @@ private:
     bool commit(Change change);
     QString m_path;
     bool m_loaded = false;
-    QString m_unreadableNotice; // the file an unreadable store was kept as, until taken
+    std::optional<QString> m_unreadableNotice; // an unreadable store's notice, until taken
+    // An unreadable store that could not be kept aside: left in place, never replaced.
+    bool m_keepInPlace = false;
     RegistryTree m_tree;
 };
 

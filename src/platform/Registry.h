@@ -35,10 +35,11 @@ public:
     // The file that holds the store, for messages and the start-up leftovers; empty when
     // the store is not a file.
     virtual QString location() const { return QString(); }
-    // When the store found at its first reading could not be read (and was set aside, the
-    // program starting on defaults): the file it was kept as, given once; afterwards, and for
-    // a store that was read, empty.
-    virtual QString takeUnreadableNotice() { return QString(); }
+    // When the store found at its first reading could not be read (the program starting on
+    // defaults), given once: the file it was kept as, or an empty text when it could be
+    // neither moved nor copied aside (it is then left as it is, and not written in this run).
+    // Afterwards, and for a store that was read, nothing.
+    virtual std::optional<QString> takeUnreadableNotice() { return std::nullopt; }
 };
 
 } // namespace platform

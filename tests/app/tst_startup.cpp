@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "data/AppServices.h"
 #include "data/iodata.h"
+#include "kit/Settings.h"
 #include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/PanelImage.h"
@@ -385,52 +386,73 @@ private slots:
     void unreadableSettingsSaidOnce_data()
     {
         QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("keptAside");
         const QByteArray settings = "{\"Software\\\\GasWorkshop\": {\"Zoom\": {\"t\": \"dword\", \"v\": 150}}}";
-        QTest::newRow("not JSON") << QByteArray("Zoom=150\n");
-        QTest::newRow("not an object") << QByteArray("[150]");
-        QTest::newRow("cut") << settings.left(settings.size() - 3);
+        QTest::newRow("not JSON") << QByteArray("Zoom=150\n") << true;
+        QTest::newRow("not an object") << QByteArray("[150]") << true;
+        QTest::newRow("cut") << settings.left(settings.size() - 3) << true;
         // Valid, but over 4 MB: the program's own settings take a few KB.
         QByteArray large = settings;
         large.insert(large.size() - 2,
                      ", \"Notes\": {\"t\": \"sz\", \"v\": \"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}");
-        QTest::newRow("too large") << large;
+        QTest::newRow("too large") << large << true;
+        // As in a protected folder, the file can be neither moved nor copied aside.
+        QTest::newRow("not JSON, cannot be kept aside") << QByteArray("Zoom=150\n") << false;
+        QTest::newRow("too large, cannot be kept aside") << large << false;
     }
     // A settings file that cannot be read is kept aside, the program starts on defaults, and
     // says so once, after the main window shows; the next start finds fresh settings, and
-    // says nothing.
+    // says nothing. One that cannot be kept aside is left as it is, and every start says so
+    // once (1244, with the file), and nothing more when the settings are not saved at exit.
     void unreadableSettingsSaidOnce()
     {
         QFETCH(QByteArray, contents);
+        QFETCH(bool, keptAside);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("registry.json"));
+        const QString corrupt = path + QStringLiteral(".corrupt");
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             QCOMPARE(f.write(contents), contents.size());
         }
+        // A folder where the file would be kept: it can be neither removed, nor moved or
+        // copied over (a read-only folder would not stop a test running as root).
+        if (!keptAside)
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("registry.json.corrupt/inside")));
         for (int run = 0; run < 2; ++run) {
-            platform::FileRegistry fileRegistry(path);
-            platform::ScopedService<platform::Registry> useFileRegistry(&fileRegistry);
-            Startup s;
-            s.setUpperWindows(fakeUpperWindows());
-            QVERIFY(s.start());
-            QCOMPARE(s.data()->VydRegistryData->GetInteger(QStringLiteral("Zoom")), 100);
-            QCOMPARE(boxes.count(), run); // nothing before the main window shows
-            const QString said = s.data()->Translator->GetText(1194);
-            QVERIFY(!said.isEmpty());
-            if (run == 0)
-                boxes.answer(platform::IdOk, said);
-            s.mainForm()->show();
-            QTest::qWait(1);
-            QCoreApplication::processEvents();
-            QVERIFY2(boxes.count() == 1, qPrintable(boxes.report()));
-            QVERIFY(boxes.unexpected().isEmpty());
-            QVERIFY(boxes.last().text.endsWith(QDir::toNativeSeparators(path + QStringLiteral(".corrupt"))));
-            QVERIFY(s.data()->Proto().IsConnected()); // and the program goes on
+            settings::resetWriteFailureReport();
+            {
+                platform::FileRegistry fileRegistry(path);
+                platform::ScopedService<platform::Registry> useFileRegistry(&fileRegistry);
+                Startup s;
+                s.setUpperWindows(fakeUpperWindows());
+                QVERIFY(s.start());
+                // Defaults, then what the first run saved at its exit, if it could.
+                QCOMPARE(s.data()->VydRegistryData->GetInteger(QStringLiteral("Zoom")),
+                         run == 1 && keptAside ? 120 : 100);
+                QCOMPARE(boxes.count(), run); // nothing before the main window shows
+                const QString said = s.data()->Translator->GetText(keptAside ? 1194 : 1244);
+                QVERIFY(!said.isEmpty());
+                const bool saying = !keptAside || run == 0;
+                if (saying)
+                    boxes.answer(platform::IdOk, said);
+                s.mainForm()->show();
+                QTest::qWait(1);
+                QCoreApplication::processEvents();
+                QVERIFY2(boxes.count() == (keptAside ? 1 : run + 1), qPrintable(boxes.report()));
+                QVERIFY(boxes.unexpected().isEmpty());
+                QCOMPARE(boxes.last().text,
+                         said + QLatin1Char('\n') + QDir::toNativeSeparators(keptAside ? corrupt : path));
+                QVERIFY(s.data()->Proto().IsConnected()); // and the program goes on
+                s.data()->VydRegistryData->SetInteger(QStringLiteral("Zoom"), 120);
+            } // the settings are saved at exit, or not, without a box
+            QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
         }
-        QFile kept(path + QStringLiteral(".corrupt"));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), contents);
+        settings::resetWriteFailureReport();
+        QFile left(keptAside ? corrupt : path);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), contents);
     }
 
     void dataModuleTransfersThroughTheInstalledEngine()

@@ -10,6 +10,7 @@
 #include "kit/VydRegistryData.h"
 
 #include <QFile>
+#include <optional>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,7 @@ private slots:
     void languageFileEdition_data();
     void languageFileEdition();
     void damagedLanguageFiles_data();
+    void settingsThatCannotBeWrittenAreShownOnce_data();
     void settingsThatCannotBeWrittenAreShownOnce();
     void damagedLanguageFiles();
     void messagesFromLanguageFile();
@@ -299,10 +301,19 @@ void TstDataCore::damagedLanguageFiles()
     QCOMPARE(f.boxes.count(), 5);
 }
 
-// The settings file's disk is full: the first refused save of the run shows one box with the
-// file, the save at exit only logs; the file keeps what it held.
+void TstDataCore::settingsThatCannotBeWrittenAreShownOnce_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("disk full") << true;
+    QTest::newRow("larger than the store reads at the next start") << false;
+}
+
+// The settings file's disk is full, or a setting would make the file larger than the next
+// start reads: the first refused save of the run shows one box with the file, the save at
+// exit only logs; the file keeps what it held.
 void TstDataCore::settingsThatCannotBeWrittenAreShownOnce()
 {
+    QFETCH(bool, diskFull);
     settings::resetWriteFailureReport();
     DataFixture f;
     const QString path = f.folder.filePath(QStringLiteral("config/registry.json"));
@@ -310,9 +321,17 @@ void TstDataCore::settingsThatCannotBeWrittenAreShownOnce()
     platform::ScopedService<platform::Registry> useFile(&file);
     TStreamDati &dm = f.make();
     QVERIFY(dm.VydRegistryData->Save());
-    dm.VydRegistryData->SetInteger(QStringLiteral("Zoom"), 110);
+    const QString key = QStringLiteral("\\Software\\GwTest");
+    const QString held = dm.VydRegistryData->GetString(QStringLiteral("MainPath"));
+    if (diskFull)
+        dm.VydRegistryData->SetInteger(QStringLiteral("Zoom"), 110);
+    else
+        dm.VydRegistryData->SetString(QStringLiteral("MainPath"),
+                                      QString(qsizetype(platform::FileRegistry::kMaxFileBytes), u'x'));
     {
-        FullDisk disk(0);
+        std::optional<FullDisk> disk;
+        if (diskFull)
+            disk.emplace(0);
         f.boxes.answer(platform::IdOk, italian::text(1147));
         QVERIFY(!dm.VydRegistryData->Save());
         f.dm.reset(); // the save at exit fails too
@@ -321,8 +340,10 @@ void TstDataCore::settingsThatCannotBeWrittenAreShownOnce()
     QCOMPARE(f.boxes.count(), 1);
     QVERIFY(f.boxes.last().text.contains(path));
     QVERIFY(f.boxes.last().text.endsWith(italian::text(1148)));
-    QCOMPARE(platform::FileRegistry(path).read(QStringLiteral("\\Software\\GwTest"), QStringLiteral("Zoom"))->dword,
-             100u);
+    platform::FileRegistry next(path);
+    QCOMPARE(next.read(key, QStringLiteral("Zoom"))->dword, 100u);
+    QCOMPARE(next.read(key, QStringLiteral("MainPath"))->text, held);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".corrupt"))); // read, not set aside
     settings::resetWriteFailureReport();
 }
 

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -301,6 +303,64 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("registry.json")});
         FileRegistry again(path);
         QCOMPARE(again.read(key, QStringLiteral("Zoom"))->dword, 110u);
+    }
+
+    // The store is written compact and never larger than its reader takes: a file that was read
+    // is written back and read again at the next start, whatever its size (written indented, a
+    // compact 1.9 MB store grew past the limit and was set aside at the next start); a change
+    // that would take it over the limit is refused, and the file stays as it was.
+    void fileRegistryWritesWhatItReads_data()
+    {
+        QTest::addColumn<int>("values");   // small text values beside Zoom
+        QTest::addColumn<qint64>("size");  // of the compact file, filled up by one more text
+        QTest::addColumn<quint32>("zoom"); // written over 100
+        QTest::addColumn<bool>("saved");
+        const qint64 limit = FileRegistry::kMaxFileBytes;
+        QTest::newRow("1.9 MB of small values") << 50000 << qint64(1900000) << 110u << true;
+        QTest::newRow("at the limit, the same size again") << 0 << limit << 110u << true;
+        QTest::newRow("at the limit, one digit more") << 0 << limit << 1000u << false;
+        QTest::newRow("one byte under, one digit more") << 0 << limit - 1 << 1000u << true;
+    }
+    void fileRegistryWritesWhatItReads()
+    {
+        QFETCH(int, values);
+        QFETCH(qint64, size);
+        QFETCH(quint32, zoom);
+        QFETCH(bool, saved);
+        const QString key = QStringLiteral("software\\a");
+        auto text = [](const QString &v) {
+            return QJsonObject{{QStringLiteral("t"), QStringLiteral("sz")}, {QStringLiteral("v"), v}};
+        };
+        const QJsonObject hundred{{QStringLiteral("t"), QStringLiteral("dword")}, {QStringLiteral("v"), 100}};
+        QJsonObject settings{{QStringLiteral("Zoom"), hundred}};
+        for (int i = 0; i < values; ++i)
+            settings.insert(QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0')), text(QStringLiteral("x")));
+        auto compact = [&](const QString &fill) {
+            QJsonObject all = settings;
+            all.insert(QStringLiteral("Fill"), text(fill));
+            return QJsonDocument(QJsonObject{{key, all}}).toJson(QJsonDocument::Compact);
+        };
+        QByteArray file = compact(QString());
+        QVERIFY(file.size() <= size);
+        file = compact(QString(size - file.size(), QLatin1Char('f')));
+        QCOMPARE(file.size(), size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        QVERIFY(fileio::writeFile(path, file));
+
+        FileRegistry reg(path);
+        QCOMPARE(reg.read(key, QStringLiteral("Zoom"))->dword, 100u);
+        QCOMPARE(reg.writeDword(key, QStringLiteral("Zoom"), zoom), saved);
+        QCOMPARE(reg.read(key, QStringLiteral("Zoom"))->dword, saved ? zoom : 100u);
+        QByteArray written;
+        QVERIFY(fileio::readFile(path, &written));
+        QVERIFY(written.size() <= FileRegistry::kMaxFileBytes);
+        if (!saved)
+            QCOMPARE(written, file);
+        FileRegistry next(path);
+        QCOMPARE(next.read(key, QStringLiteral("Zoom"))->dword, saved ? zoom : 100u);
+        QCOMPARE(next.read(key, QStringLiteral("Fill"))->text.size(), file.size() - compact(QString()).size());
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".corrupt"))); // read, not set aside
     }
 
     // What of a killed recording is kept: the header, the column names and the whole rows up

@@ -478,7 +478,8 @@ public:
     void TabIniezioneShow();
     void TabPressioneShow();
 
-    // The form's text table (Italian until the first TranslateTexts) and the message texts.
+    // Text n in the language of the last TranslateTexts (Italian before the first): the
+    // message texts from the form's text table, every other number from the translator.
     QString text(int n) const;
     QHash<int, QString> Texts;
 
@@ -598,7 +599,8 @@ private:
     // The rest of the construction (ensurePages).
     void buildRest();
     bool m_pagesBuilt = false;
-    bool m_textsPending = false; // TranslateTexts was called before the pages were built
+    bool m_textsPending = false;    // TranslateTexts was called before the pages were built
+    bool m_textsTranslated = false; // TranslateTexts has given the texts of a translator
     bool m_tickRunning = false;
     bool m_fitPending = false; // a fit of the grids to their panels is queued
     QPoint m_placedAt{-1, -1}; // the placement's top-left at the last showing

@@ -12,6 +12,7 @@
 #include "data/iodata.h"
 #include "kit/ItalianTexts.h"
 #include "kit/Settings.h"
+#include "kit/Translator.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
 #include "kit/controls/DrawGrid.h"
@@ -187,6 +188,9 @@ QString TFormConfig::text(int n) const
     const auto it = Texts.constFind(n);
     if (it != Texts.constEnd())
         return it.value();
+    // The captions and list items of the pages, which their loaders set again.
+    if (m_textsTranslated && m_data.Translator)
+        return m_data.Translator->GetText(n);
     return italian::text(n);
 }
 

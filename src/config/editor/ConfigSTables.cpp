@@ -154,7 +154,7 @@ constexpr Ctl kControls[] = {
     combo("ComboCarburante", "TabCambio", "GPL|Metano"),
     lab("LabelTipoIniettore", "TabCambio", 132),
     combo("ComboTipoIniettore", "TabCambio"),
-    lab("LabelNameIniettore", "TabCambio", "Iniettori").Hidden(),
+    lab("LabelNameIniettore", "TabCambio", 132).Hidden(),
     make("EditNameIniettore", Kind::Text, "TabCambio").Hidden(),
     shape("ShapeNameIniettore", "TabCambio").Hidden(),
     num("EditCodeIniettore", "TabCambio").Data(148, 1).Hidden(),
@@ -198,7 +198,7 @@ constexpr Ctl kControls[] = {
     lab("LabelPartenze", "TabCambio", "0/"),
     ibutton("ButtonPartenze", "TabCambio", "Azzera partenze"),
     ibutton("ButtonReset", "TabCambio", 147),
-    radio("RadioMonofuel1", "TabCambio", "Avviamento stand-alone", 1).Tag(0).Hidden(),
+    radio("RadioMonofuel1", "TabCambio", 810, 1).Tag(0).Hidden(),
     radio("RadioMonofuel2", "TabCambio", "Filtro", 1).Tag(1).Hidden(),
     panel("PanelMonofuel", "TabCambio").Hidden(),
     lab("LabelAvviamento", "PanelMonofuel", 810),
@@ -347,7 +347,7 @@ constexpr Ctl kControls[] = {
     check("CheckSvuotamentoSerbatoio", "TabSensore", "Maggiore svuotamento serbatoio"),
 
     // ---------------------------------------------------------------- VARIATORE
-    check("CheckVariatore", "TabVariatore", "Variatore"),
+    check("CheckVariatore", "TabVariatore", 696),
     check("CheckVariatore2", "TabVariatore", "Variatore 2"),
     combo("ComboVariatore", "TabVariatore", ""),
     grid("DrawGridVariatore", "TabVariatore"),

@@ -51,6 +51,7 @@ constexpr Caption kCaptions[] = {{"TabCambio", 87},
                                  {"ButtonCorrezioni", 93},
                                  {"ButtonTaratura", 95},
                                  {"ButtonVariatore", 696},
+                                 {"CheckVariatore", 696},
                                  {"ButtonAutocalibrazione", 872},
                                  {"ButtonAccetta", 110},
                                  {"LabelCarburante", 131},
@@ -60,6 +61,7 @@ constexpr Caption kCaptions[] = {{"TabCambio", 87},
                                  {"LabelSegnaleGiri", 121},
                                  {"CheckSegnaleGiri", 121},
                                  {"LabelCilindri", 124},
+                                 {"LabelNameIniettore", 132},
                                  {"LabelAccensione", 133},
                                  {"LabelCambio", 137},
                                  {"LabelTitleNoteConfig", 575},
@@ -82,6 +84,7 @@ constexpr Caption kCaptions[] = {{"TabCambio", 87},
                                  {"LabelAttention", 627},
                                  {"ButtonPartenze", 870},
                                  {"LabelAvviamento", 810},
+                                 {"RadioMonofuel1", 810},
                                  {"LabelMin", 811},
                                  {"LabelMax", 812},
                                  {"LabelTemperaturaMonofuel", 813},
@@ -342,6 +345,7 @@ void TFormConfig::TranslateTexts()
     }
     TTranslator *tr = m_data.Translator;
     auto t = [tr](int n) { return tr ? tr->GetText(n) : QString(); };
+    m_textsTranslated = tr != nullptr;
 
     // Captions (pages and page buttons first, as the table runs), then the lists of the pages.
     for (const Caption &c : kCaptions)
@@ -350,6 +354,7 @@ void TFormConfig::TranslateTexts()
     const bool code13 = edition::has(edition::Feature::AlternateProbeLabels);
     setCaption(control("LabelTipoSonda1"), t(code13 ? 822 : 583));
     setCaption(control("LabelTipoSonda2"), t(code13 ? 823 : 584));
+    setCaption(control("CheckVariatore2"), t(696) + QStringLiteral(" 2"));
 
     // The grid's popup menu.
     MenuCopia->setText(t(107));
@@ -358,6 +363,8 @@ void TFormConfig::TranslateTexts()
     MenuEstendiRigaSelezioneMappa->setText(t(939));
     MenuEstendiColonnaSelezioneMappa->setText(t(940));
     MenuUndoMappa->setText(t(941));
+    MenuPetrolCopy->setText(t(107));
+    MenuPetrolPaste->setText(t(108));
 
     // The message texts (the form's text table).
     for (int n : kMessageTexts)

@@ -4,6 +4,7 @@
 // ECU and read back after a reconnect, Esc around a change that restarts the ECU, the fuel
 // switch, a language change while it is open, and the auto-calibration page opened for an
 // advanced calibration.
+#include "DrawnTexts.h"
 #include "LayoutCheck.h"
 #include "ProgramFixture.h"
 #include "SimHost.h"
@@ -16,7 +17,9 @@
 #include "kit/ItalianTexts.h"
 #include "kit/Settings.h"
 #include "kit/Translator.h"
+#include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
 #include "kit/controls/KeyComboBox.h"
 #include "kit/controls/Keys.h"
 #include "kit/controls/LinkMark.h"
@@ -30,16 +33,24 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -100,6 +111,47 @@ class TstConfigE2e : public ProgramFixture {
 
     TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     QString label(TFormConfig *e, const char *name) const { return e->ctl<QLabel>(name)->text(); }
+
+    // Every text a window shows or holds for showing, hidden controls included, by the object
+    // name of what holds it: its title, the captions of labels, buttons, group boxes and
+    // panels, list items, tab titles, menu items, hints, and the texts its grids draw.
+    static QList<std::pair<QString, QString>> captionsOf(QWidget *window)
+    {
+        QList<std::pair<QString, QString>> shown;
+        QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        widgets.prepend(window);
+        for (QWidget *w : std::as_const(widgets)) {
+            QStringList texts{w->property("Caption").toString(), w->toolTip()};
+            if (w->isWindow())
+                texts << w->windowTitle();
+            if (auto *l = qobject_cast<const QLabel *>(w))
+                texts << l->text();
+            else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+                texts << b->text();
+            else if (auto *g = qobject_cast<const QGroupBox *>(w))
+                texts << g->title();
+            else if (auto *c = qobject_cast<const QComboBox *>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    texts << c->itemText(i);
+            else if (auto *t = qobject_cast<const QTabBar *>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    texts << t->tabText(i);
+            else if (qobject_cast<const kit::TDrawGrid *>(w))
+                texts << drawn::drawnTexts(w);
+            for (const QString &t : std::as_const(texts))
+                shown.append({w->objectName(), t});
+        }
+        // Menu items that a menu shows (the form's hidden items never show).
+        for (const QAction *a : window->findChildren<QAction *>()) {
+            const QList<QObject *> holders = a->associatedObjects();
+            const bool inMenu = std::any_of(holders.cbegin(), holders.cend(),
+                                            [](const QObject *o) { return qobject_cast<const QMenu *>(o); });
+            if (inMenu && a->isVisible())
+                shown.append(
+                    {a->objectName(), QString(a->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")))});
+        }
+        return shown;
+    }
 
     // The language library's number of a language by its name; -1 when it has none.
     int languageNumber(const char *name)
@@ -372,6 +424,87 @@ private slots:
         QCOMPARE(main()->ButtonConfig->Caption(), de[3]);
         QVERIFY(inGerman.contains(3) && !inGerman.contains(87));
         QCOMPARE(e->ButtonCambio->Caption(), it[87]);
+    }
+
+    // English in force, chosen before the start or in the menu: no caption of the main window
+    // or of any of the editor's pages, after its loader ran, is the Italian text of a number
+    // that English words otherwise ("4 cilindri", BENZINA's petrol-running labels, the
+    // temperature grids' "Oltre" column).
+    void englishLeavesNoItalianCaption_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("English at start-up") << true;
+        QTest::newRow("English chosen in the menu") << false;
+    }
+    void englishLeavesNoItalianCaption()
+    {
+        QFETCH(bool, atStartUp);
+        TTranslator *tr = data()->Translator;
+        const int english = languageNumber("English");
+        QVERIFY(english >= 0);
+        QStringList it, en;
+        for (int language : {0, english}) {
+            tr->SetLanguage(language);
+            QStringList &t = language == 0 ? it : en;
+            for (int k = 0; k < tr->MaxStrings(); ++k)
+                t << tr->GetText(k).trimmed();
+        }
+        tr->SetLanguage(0);
+        const QSet<QString> englishTexts(en.cbegin(), en.cend());
+        QHash<QString, int> italianOnly; // text -> its number
+        // Text 0, the language's name, stands in its own language in the language menus.
+        for (int k = 1; k < it.size(); ++k)
+            if (!it[k].isEmpty() && !en[k].isEmpty() && !englishTexts.contains(it[k]))
+                italianOnly.insert(it[k], k);
+        QVERIFY(italianOnly.size() > 300);
+
+        if (atStartUp) {
+            // Stored as the choice of the last run: the next start reads it.
+            data()->VydRegistryData->SetInteger(QString(settings::Language), english);
+            endProgram();
+            startProgramWithEditor(&TFormConfig::create);
+            QCOMPARE(data()->Translator->Language(), english);
+        } else {
+            QAction *item = nullptr;
+            for (QAction *a : main()->MenuSelLingua->actions())
+                if (a->text() == QStringLiteral("English"))
+                    item = a;
+            QVERIFY(item);
+            item->trigger();
+        }
+        TFormConfig *e = openEditor<TFormConfig>();
+        QVERIFY(e);
+        QMap<QString, QString> found; // "control: text (number)" -> where it was seen first
+        auto look = [&](QWidget *window, const QString &where) {
+            for (const auto &[name, s] : captionsOf(window))
+                if (const auto n = italianOnly.constFind(s.trimmed()); n != italianOnly.constEnd()) {
+                    const QString key = QStringLiteral("%1: \"%2\" (%3)").arg(name, s).arg(n.value());
+                    if (!found.contains(key))
+                        found.insert(key, where);
+                }
+        };
+        look(main(), QStringLiteral("the main window"));
+        for (int i = 0; i < e->PageControl->count(); ++i) {
+            QWidget *page = e->PageControl->widget(i);
+            if (auto *host = qobject_cast<QScrollArea *>(page))
+                page = host->widget();
+            QVERIFY(page);
+            e->showPage(page);
+            ticks(e, 6); // the trims and OBD read-outs are read every 6th tick
+            QCoreApplication::processEvents();
+            look(e, page->objectName());
+        }
+        // BENZINA's labels follow the high-rpm strategy chosen.
+        e->showPage(e->control("TabBenzina"));
+        for (const char *strategy : {"RadioBenzinaAltiGiri", "RadioContributoAltiGiri", "RadioGasAltiGiri"}) {
+            e->ctl<QRadioButton>(strategy)->click();
+            look(e, QLatin1String(strategy));
+        }
+        QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
+        QStringList faults;
+        for (auto f = found.cbegin(); f != found.cend(); ++f)
+            faults << f.key() + QStringLiteral(" on ") + f.value();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // In English the status bar's captions fit their room and keep clear of their read-outs
