@@ -10,6 +10,9 @@ namespace app {
 
 namespace {
 
+// States in which the window system, not the placement, sets where the window stands.
+constexpr Qt::WindowStates kPlacedElsewhere = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
 void place(QWidget *window, const Placement &p)
 {
     if (p.maximise)
@@ -19,12 +22,12 @@ void place(QWidget *window, const Placement &p)
 }
 
 // Watches a window moved to its place by the frame estimate until the window system gives its
-// real frame, then places it once more by that frame. One per window (a child of it); it goes
-// once done.
+// real frame, then places it once more by that frame (FrameReplacement). One per window (a
+// child of it); it goes once done.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget *window, const QRect &workArea, const QMargins &used)
-        : QObject(window), m_area(workArea), m_used(used), m_size(window->size())
+        : QObject(window), m_rule(workArea, window->size(), used)
     {
         setObjectName(QLatin1String(kName));
         window->installEventFilter(this);
@@ -33,9 +36,7 @@ public:
 
     void watch(QWidget *window, const QRect &workArea, const QMargins &used)
     {
-        m_area = workArea;
-        m_used = used;
-        m_size = window->size();
+        m_rule = FrameReplacement(workArea, window->size(), used);
     }
 
 protected:
@@ -50,37 +51,44 @@ protected:
         default: return false;
         }
         auto *window = static_cast<QWidget *>(o);
-        const QMargins frame = frameOf(window);
-        if (frame.isNull())
-            return false;
-        window->removeEventFilter(this);
-        setObjectName(QString()); // done: a later placement watches afresh
-        // Placed again after the event, not inside its delivery.
-        // A window resized or maximised since (by its owner or the user) is left where it is.
-        const QRect area = m_area;
-        const QSize size = m_size;
-        const bool again = frame != m_used;
-        QPointer<QWidget> w(window);
-        QMetaObject::invokeMethod(
-            window,
-            [w, area, size, again]() {
-                if (!w || !again || w->size() != size
-                    || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-                    return;
-                place(w, placeWindow(area, w->size(), frameOf(w)));
-            },
-            Qt::QueuedConnection);
-        deleteLater();
+        const QSize size = window->size();
+        const std::optional<Placement> again = m_rule.report(size, frameOf(window), window->windowState());
+        if (again) {
+            // Placed again after the event, not inside its delivery; a window resized or
+            // maximised since (by its owner or the user) is left where it is.
+            QPointer<QWidget> w(window);
+            const Placement p = *again;
+            QMetaObject::invokeMethod(
+                window,
+                [w, size, p]() {
+                    if (w && w->size() == size && !(w->windowState() & kPlacedElsewhere))
+                        place(w, p);
+                },
+                Qt::QueuedConnection);
+        }
+        if (m_rule.done()) {
+            window->removeEventFilter(this);
+            setObjectName(QString()); // done: a later placement watches afresh
+            deleteLater();
+        }
         return false;
     }
 
 private:
-    QRect m_area;
-    QMargins m_used;
-    QSize m_size; // the window's size when it was placed
+    FrameReplacement m_rule;
 };
 
 } // namespace
+
+std::optional<Placement> FrameReplacement::report(QSize size, QMargins frame, Qt::WindowStates state)
+{
+    if (m_done || frame.isNull())
+        return std::nullopt;
+    m_done = true;
+    if (frame == m_used || size != m_size || (state & kPlacedElsewhere))
+        return std::nullopt;
+    return placeWindow(m_area, size, frame);
+}
 
 QMargins frameOf(const QWidget *window)
 {
