@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 namespace app {
@@ -15,8 +16,16 @@ constexpr Qt::WindowStates kPlacedElsewhere = Qt::WindowMaximized | Qt::WindowFu
 
 void place(QWidget *window, const Placement &p)
 {
-    if (p.maximise)
+    if (p.maximise) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        return;
+    }
+    // With its frame known, the window goes where that frame puts it: QWidget::move goes by the
+    // widget's own note of its frame, which is refreshed only when the window system next moves
+    // it and may still be one measured before the window was framed.
+    const QMargins frame = frameOf(window);
+    if (frameKnown(frame))
+        window->setGeometry(QRect(p.topLeft + QPoint(frame.left(), frame.top()), window->size()));
     else
         window->move(p.topLeft);
 }
@@ -47,7 +56,8 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Expose:
-        case QEvent::Paint: break;
+        case QEvent::Paint:
+        case QEvent::WindowActivate: break; // the window manager has taken the window
         default: return false;
         }
         auto *window = static_cast<QWidget *>(o);
@@ -80,27 +90,40 @@ private:
 
 } // namespace
 
+bool frameKnown(QMargins frame)
+{
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+}
+
 std::optional<Placement> FrameReplacement::report(QSize size, QMargins frame, Qt::WindowStates state)
 {
-    if (m_done || frame.isNull())
+    if (m_done)
+        return std::nullopt;
+    // Maximised (or the like) meanwhile: the window system places it.
+    if (state & kPlacedElsewhere) {
+        m_done = true;
+        return std::nullopt;
+    }
+    // A report of another size is one from before the window's last resize or of a window
+    // resized since; the window is placed by its frame only at the size it was placed with.
+    if (size != m_size || !frameKnown(frame))
         return std::nullopt;
     m_done = true;
-    if (frame == m_used || size != m_size || (state & kPlacedElsewhere))
+    if (frame == m_used)
         return std::nullopt;
     return placeWindow(m_area, size, frame);
 }
 
 QMargins frameOf(const QWidget *window)
 {
-    const QRect inside = window->geometry(), frame = window->frameGeometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-            frame.bottom() - inside.bottom()};
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 Placement placementOn(const QWidget *window, const QRect &workArea)
 {
     const QMargins frame = frameOf(window);
-    return placeWindow(workArea, window->size(), frame.isNull() ? kFrameEstimate : frame);
+    return placeWindow(workArea, window->size(), frameKnown(frame) ? frame : kFrameEstimate);
 }
 
 void placeOnWorkArea(QWidget *window, const QRect &workArea)
@@ -109,7 +132,7 @@ void placeOnWorkArea(QWidget *window, const QRect &workArea)
     place(window, p);
     // A maximised window needs no second look; nor one whose frame is known.
     QObject *watch = window->findChild<QObject *>(QLatin1String(FrameWatch::kName), Qt::FindDirectChildrenOnly);
-    if (p.maximise || !frameOf(window).isNull()) {
+    if (p.maximise || frameKnown(frameOf(window))) {
         delete watch;
         return;
     }
