@@ -3,8 +3,8 @@
 // windows as an installer would; each window is checked where and as large as the program shows
 // it, and a window that is not a dialog once more maximised. The screen is the platform's: ctest
 // runs this program on offscreen screens of 1280 x 1024, 1366 x 768 and 1024 x 768, and some of
-// its rows on virtual X displays of 1366 x 768 and 1024 x 768 under a window manager, where the
-// windows have real frames (title bars) and the frame rule sees them.
+// its rows on virtual X displays of the same sizes under a window manager, where the windows
+// have real frames (title bars) and the frame rule sees them.
 #include "LayoutCheck.h"
 #include "Screenshots.h"
 #include "app/FormMain.h"
@@ -43,6 +43,11 @@ void picture(QWidget *window, const QString &name)
         window->grab().save(QDir(folder).filePath(g_look + QLatin1Char('-') + name + QStringLiteral(".png")));
 }
 
+QString marginsText(const QMargins &m)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+}
+
 // Under a window manager (the xcb runs) a window is framed only once the window system has
 // mapped it, and the program places it again by that frame; moves and resizes are answered by
 // the window manager a moment later. Wait, a few seconds at most, until the frame is known and
@@ -55,14 +60,17 @@ void settle(QWidget *window)
     QVERIFY(QTest::qWaitForWindowExposed(window, 5000));
     // A dialog, shown and hidden again at once here, does not always learn its frame in time
     // (the window manager answers a transient window later); its frame is checked when known.
-    if (!QTest::qWaitFor([&] { return !app::frameOf(window).isNull(); }, 5000) && !qobject_cast<QDialog *>(window))
-        g_found << window->objectName() + QStringLiteral(": the window manager gave no frame");
+    if (!QTest::qWaitFor([&] { return app::frameKnown(app::frameOf(window)); }, 5000)
+        && !qobject_cast<QDialog *>(window))
+        g_found << window->objectName()
+                + QStringLiteral(": the window manager gave no frame (%1 around %2)")
+                      .arg(marginsText(app::frameOf(window)), layout::rectText(window->geometry()));
     const QRect area = window->screen()->availableGeometry();
     // Its outcome is the frame rule's to report.
     [[maybe_unused]] const bool onScreen = QTest::qWaitFor(
         [&] {
             return !window->findChild<QObject *>(QStringLiteral("gw_frame_watch"))
-                && area.contains(window->frameGeometry());
+                && area.contains(layout::screenRoom(window));
         },
         3000);
 }

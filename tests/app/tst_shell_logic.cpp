@@ -2,10 +2,19 @@
 #include "app/MainLogic.h"
 #include "app/QtLanguage.h"
 #include "app/Screenshot.h"
+#include "app/WindowPlacement.h"
 
 #include <QTest>
 
 using namespace app;
+
+// What the window system reports of a window: its size, its frame as Qt computes it, its state.
+struct Report {
+    QSize size;
+    QMargins frame;
+    Qt::WindowStates state;
+};
+Q_DECLARE_METATYPE(QList<Report>)
 
 class TstShellLogic : public QObject {
     Q_OBJECT
@@ -204,6 +213,67 @@ private slots:
         QCOMPARE(p.maximise, maximise);
         if (!maximise)
             QCOMPARE(p.topLeft, topLeft);
+    }
+
+    // The second placement by the real frame, whatever the order in which the window system
+    // reports it. A window of 1024 x 745 on 1280 x 1024 is placed by the estimate; the reports
+    // follow (size, frame as Qt computes it, state). A frame measured while the window
+    // system's frame still has an older, smaller size has negative right and bottom margins
+    // (with a frame window of 1 x 1, the window would be centred as a point: its top-left at
+    // the screen's centre); it is no frame. The window must end where `byFrame` centres it
+    // (none: where the estimate put it), its real frame inside the screen.
+    void framePlacementOrders_data()
+    {
+        QTest::addColumn<QList<Report>>("reports");
+        QTest::addColumn<QMargins>("byFrame");
+        const QSize s(1024, 745), grown(1040, 760);
+        const QMargins real(1, 20, 1, 5), none, point(1, 20, -1023, -744), older(1, 20, -15, -33);
+        const Qt::WindowStates normal = Qt::WindowNoState;
+        QTest::newRow("real frame at once") << QList<Report>{{s, real, normal}} << real;
+        QTest::newRow("no frame, then the real one")
+            << QList<Report>{{s, none, normal}, {s, none, normal}, {s, real, normal}} << real;
+        QTest::newRow("measured on a 1 x 1 frame window, then the real one")
+            << QList<Report>{{s, none, normal}, {s, point, normal}, {s, real, normal}} << real;
+        QTest::newRow("measured on the frame window's older size, then the real one")
+            << QList<Report>{{s, older, normal}, {s, older, normal}, {s, real, normal}} << real;
+        QTest::newRow("measured on a 1 x 1 frame window and nothing after")
+            << QList<Report>{{s, point, normal}} << QMargins();
+        QTest::newRow("the older size reported before the real frame")
+            << QList<Report>{{QSize(1008, 707), none, normal}, {s, real, normal}} << real;
+        QTest::newRow("the real frame reported with the older size, then with the window's")
+            << QList<Report>{{QSize(1008, 707), real, normal}, {s, real, normal}} << real;
+        QTest::newRow("the estimate is the real frame") << QList<Report>{{s, kFrameEstimate, normal}} << QMargins();
+        QTest::newRow("maximised before its frame came")
+            << QList<Report>{{s, none, Qt::WindowMaximized}, {s, real, normal}} << QMargins();
+        QTest::newRow("resized by its owner before its frame came") << QList<Report>{{grown, real, normal}}
+                                                                      << QMargins();
+    }
+    void framePlacementOrders()
+    {
+        QFETCH(QList<Report>, reports);
+        QFETCH(QMargins, byFrame);
+        const QRect area(0, 0, 1280, 1024);
+        const QSize size(1024, 745);
+        const QMargins real(1, 20, 1, 5);
+        QPoint at = placeWindow(area, size, kFrameEstimate).topLeft;
+        FrameReplacement rule(area, size, kFrameEstimate);
+        int placed = 0;
+        for (const Report &r : reports) {
+            const std::optional<Placement> p = rule.report(r.size, r.frame, r.state);
+            if (!p)
+                continue;
+            QVERIFY(!p->maximise);
+            at = p->topLeft;
+            ++placed;
+        }
+        if (!byFrame.isNull()) {
+            QCOMPARE(placed, 1);
+            QCOMPARE(at, placeWindow(area, size, byFrame).topLeft);
+        } else {
+            QCOMPARE(placed, 0);
+        }
+        const QRect frame(at, size.grownBy(real));
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("frame at %1,%2").arg(at.x()).arg(at.y())));
     }
 
     void firmwareNumber_data()

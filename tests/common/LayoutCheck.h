@@ -8,7 +8,8 @@
 //   - centre:   a picture button's caption does not stand in the middle of its height;
 //   - scrolls:  a page or window laid into a scroll area does not fit and shows scroll bars;
 //   - screen:   the window's frame (title bar and borders included, as the window system gives
-//               it) lies partly outside its screen's available geometry;
+//               it) or the window itself (whatever frame Qt was told of) lies partly outside
+//               its screen's available geometry;
 //   - title:    a dialog is narrower than its title with the frame's icon and buttons, so that
 //               the window system cuts the title;
 //   - contrast: a text (a label's, a picture button's or a panel's caption, an input's or
@@ -45,6 +46,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include "kit/controls/Contrast.h"
 #include "kit/controls/WindowTitle.h"
@@ -363,6 +365,15 @@ inline void walk(const QWidget *parent, QStringList &out, const Rendering &rende
     }
 }
 
+// The room a top-level window takes on the screen: its frame as the window system gives it now
+// (the native window's; the widget's own note of it may be an older one), and the window
+// itself whatever frame was measured.
+inline QRect screenRoom(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return (handle ? handle->frameGeometry() : window->frameGeometry()).united(window->geometry());
+}
+
 // The faults of a shown window (empty when it has none).
 inline QStringList faults(const QWidget *window)
 {
@@ -371,9 +382,9 @@ inline QStringList faults(const QWidget *window)
         return {QStringLiteral("%1: not shown").arg(window ? nameOf(window) : QStringLiteral("window"))};
     if (const QScreen *s = window->screen()) {
         const QRect area = s->availableGeometry();
-        if (!area.contains(window->frameGeometry()))
-            out << QStringLiteral("%1: outside the screen (%2 on %3)")
-                       .arg(nameOf(window), rectText(window->frameGeometry()), rectText(area));
+        const QRect whole = screenRoom(window);
+        if (!area.contains(whole))
+            out << QStringLiteral("%1: outside the screen (%2 on %3)").arg(nameOf(window), rectText(whole), rectText(area));
     }
     if (qobject_cast<const QDialog *>(window) && !excepted(window, "title")
         && window->width() < kit::titleBarWidth(window->windowTitle()))

@@ -15,7 +15,12 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <cstdio>
 
 namespace shots {
 
@@ -32,6 +37,33 @@ config::TFormConfig *shownEditor(app::TFormMain &main, bool asPlaced)
 }
 
 namespace {
+// Maximises the window and waits, a few seconds at most, until the window system has made its
+// frame fill the work area (a window manager answers a moment later; without one nothing
+// maximises a window); false, with a line on stderr, when it did not.
+bool maximise(QWidget *w)
+{
+    w->setWindowState(Qt::WindowMaximized);
+    const QRect area = w->screen()->availableGeometry();
+    auto fills = [w, &area] {
+        const QWindow *h = w->windowHandle();
+        return h && (w->windowState() & Qt::WindowMaximized) && h->frameGeometry() == area;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!fills() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    QCoreApplication::processEvents();
+    if (fills())
+        return true;
+    const QRect got = w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
+    std::fprintf(stderr, "gw-screenshots: %s not maximised (%dx%d at %d,%d on a work area of %dx%d)\n",
+                 qPrintable(w->objectName()), got.width(), got.height(), got.x(), got.y(), area.width(),
+                 area.height());
+    return false;
+}
+
 // The editor opened through CONFIGURA VETTURA; null when it is not shown.
 config::TFormConfig *openEditor(Session &s)
 {
@@ -84,10 +116,12 @@ bool editor(Session &s)
     // height; then EMISSIONI's breakpoint dialog over the editor.
     if (!s.asPlaced) {
         showPage(s, e, e->ButtonMappa);
-        e->setWindowState(Qt::WindowMaximized);
-        QCoreApplication::processEvents();
-        showPage(s, e, e->ButtonMappa);
-        ok = save(e, s, QStringLiteral("editor-mappa-maximised")) && ok;
+        if (maximise(e)) {
+            showPage(s, e, e->ButtonMappa);
+            ok = save(e, s, QStringLiteral("editor-mappa-maximised")) && ok;
+        } else {
+            ok = false;
+        }
         e->setWindowState(Qt::WindowNoState);
         e->resize(1008, 707);
         QCoreApplication::processEvents();

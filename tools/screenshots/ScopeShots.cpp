@@ -1,6 +1,5 @@
 // The oscilloscope after a 40 s recording with markers of the three kinds and the cursor on a
-// sample, its marker legend, the recorded-data viewer on the same recording and the viewer's
-// trace dialog.
+// sample, and its marker legend.
 #include "Screenshots.h"
 #include "SimHooks.h"
 #include "app/FormMain.h"
@@ -11,8 +10,6 @@
 #include "live/scope/GraficoScope.h"
 #include "live/scope/HelpScope.h"
 #include "live/scope/ScopePictures.h"
-#include "live/viewer/GraficoDrt.h"
-#include "live/viewer/Tracce.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -32,6 +29,12 @@ void record(live::TFormGraficoScope &w, Session &s, int ticks)
 
 } // namespace
 
+void revvingEngine(Session &s)
+{
+    s.bench.setEngineProfile(
+        {{0, 850, 35, 22}, {12000, 3200, 55, 28}, {20000, 1500, 62, 31}, {30000, 4100, 70, 34}, {40000, 900, 74, 36}});
+}
+
 bool oscilloscope(Session &s)
 {
     app::TFormMain *main = s.program.mainForm();
@@ -42,8 +45,7 @@ bool oscilloscope(Session &s)
     // The live view's poll, an engine that revs up and cools down its reducer's gas.
     data->SetPollTarget(LiveFramePacket);
     data->StopPolling();
-    s.bench.setEngineProfile(
-        {{0, 850, 35, 22}, {12000, 3200, 55, 28}, {20000, 1500, 62, 31}, {30000, 4100, 70, 34}, {40000, 900, 74, 36}});
+    revvingEngine(s);
     if (!s.asPlaced) {
         w->setWindowState(Qt::WindowNoState);
         w->resize(1100, 700);
@@ -76,23 +78,8 @@ bool oscilloscope(Session &s)
     const bool legendSaved = save(&legend, s, QStringLiteral("marker-legend"));
     legend.hide();
 
-    // The viewer on the same recording, and its trace dialog.
-    live::TFormGraficoDrt viewer(nullptr, *data, w->temporaryFile());
-    if (!viewer.readOk())
-        return false;
-    if (!s.asPlaced) {
-        viewer.setWindowState(Qt::WindowNoState);
-        viewer.resize(1000, 640);
-    }
-    viewer.show();
-    const bool viewerSaved = save(&viewer, s, QStringLiteral("viewer"));
-    live::TFormGestioneTracce *dialog = viewer.buildTrackDialog();
-    dialog->show();
-    const bool dialogSaved = save(dialog, s, QStringLiteral("trace-dialog"));
-    delete dialog;
-    viewer.close();
     w->close();
-    return scopeSaved && legendSaved && viewerSaved && dialogSaved;
+    return scopeSaved && legendSaved;
 }
 
 } // namespace shots

@@ -45,7 +45,13 @@ struct Shot {
     ShotFn take;
     // Started as the CAD edition (the installation's edition code is stored code 2).
     bool cadEdition = false;
+    // Started in the look's edition without the oscilloscope (kNoScopeEditions), where the
+    // live view records in the form that the recorded-data viewer reads.
+    bool withoutOscilloscope = false;
 };
+
+// The editions without the oscilloscope, by look: the plain one and the skinned one.
+inline constexpr const char *kNoScopeEditions[2] = {"no-oscilloscope-rec", "skinned-no-oscilloscope-rec"};
 
 // Every shot of the run, one line per window (shots.cpp).
 const QList<Shot> &allShots();
@@ -59,9 +65,12 @@ bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &cloc
 
 // The diagnosis window with an error listed and an injector excluded.
 bool diagnosis(Session &s);
-// The oscilloscope after a recording with markers and the cursor, its marker legend, the
-// recorded-data viewer and its trace dialog.
+// The oscilloscope after a recording with markers and the cursor, and its marker legend.
 bool oscilloscope(Session &s);
+// The recorded-data viewer on a recording that the live view made, and its trace dialog.
+bool viewer(Session &s);
+// The engine of both recordings: it revs up and down while its reducer and gas warm up.
+void revvingEngine(Session &s);
 // The live view with the engine running, and the auto-calibration under way.
 bool liveView(Session &s);
 bool autoCalibration(Session &s);

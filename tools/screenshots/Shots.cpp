@@ -11,6 +11,7 @@
 #include "program/ProgramWindows.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <cstdio>
 
 namespace shots {
@@ -23,6 +24,7 @@ const QList<Shot> &allShots()
         {"editor", editor},       {"dialogs", dialogs},
         {"editor-autocal", editorAutocal},
         {"editor-cad", editorCad, true},
+        {"viewer", viewer, false, true},
     };
     return shots;
 }
@@ -34,6 +36,11 @@ bool runShot(const Shot &shot, const QString &look, platform::VirtualClock &cloc
         qputenv(settings::EditionCodeVariable, app::storedPersCodes().value(1));
     else
         qunsetenv(settings::EditionCodeVariable);
+    // The edition of the run, or the look's one without the oscilloscope for the shot's run.
+    const QByteArray runEdition = qgetenv("GW_EDITION");
+    if (shot.withoutOscilloscope)
+        qputenv("GW_EDITION", kNoScopeEditions[look == QLatin1String("plain") ? 0 : 1]);
+    const auto restoreEdition = qScopeGuard([&runEdition] { qputenv("GW_EDITION", runEdition); });
     app::Startup program;
     program.setUpperWindows(program::programWindows());
     const sim::ProgramStart started =
