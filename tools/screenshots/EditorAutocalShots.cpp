@@ -39,6 +39,16 @@ bool editorAutocal(Session &s)
         s.clock.advance(25);
         e->TimerDatiTimer();
     }
+    // The tick that shows the K map places its working point only from the next tick on.
+    const QWidget *kMap = e->control("PanelMappaKAutocal");
+    for (int t = 0; t < 200 && kMap && kMap->isHidden(); ++t) {
+        s.clock.advance(25);
+        e->TimerDatiTimer();
+    }
+    for (int t = 0; t < 2; ++t) {
+        s.clock.advance(25);
+        e->TimerDatiTimer();
+    }
     ok = save(e, s, QStringLiteral("editor-autocal-kmap")) && ok;
     e->close();
     return ok;
