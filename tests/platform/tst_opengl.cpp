@@ -1,3 +1,5 @@
+#include "PinnedGlDriver.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -8,6 +10,10 @@
 class TestOpenGl : public QObject {
     Q_OBJECT
 private slots:
+    // Mesa unloads its driver with the last context: the blocks the driver keeps would then
+    // stand in no module at the sanitizer run's leak report, which fails the test now and then.
+    void initTestCase() { testgl::pinSoftwareDriver(); }
+
     void contextCanBeMadeCurrent()
     {
         QOpenGLContext context;
