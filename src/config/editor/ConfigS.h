@@ -340,6 +340,9 @@ public:
     void connectOptionGrids();
     // The EMISSIONI page's one-row grids take the lambda-target grid's cell size.
     void layoutOneRowGrids();
+    // The adaptivity grid over the K map: its place, its rows and its first column the K map's,
+    // its columns (one per pair of the K map's) sharing the rest of the width.
+    void fitAdaptivityGrid();
     // ---- auto-calibration page (ConfigSAutocal.cpp) ----
     void ButtonAdAutocalResetClick() { runAutocalCommand(1); }
     void ButtonAdAutocalRestartClick() { runAutocalCommand(2); }

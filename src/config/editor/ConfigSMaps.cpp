@@ -350,15 +350,7 @@ void TFormConfig::TabKCoefficientiShow()
         grid->SetDefaultRowHeight(std::max(1, grid->clientHeight() / std::max(1, rows)));
         grid->setColWidth(0, col0);
         grid->setClientSize(col0 + (cols - 1) * grid->DefaultColWidth(), rows * grid->DefaultRowHeight());
-        if (auto *adapt = ctl<kit::TDrawGrid>("DrawGridAdatta")) {
-            const int adaptCols = m_data.GetKMapCols() / 2 + 1;
-            adapt->SetRowCount(rows);
-            adapt->SetColCount(adaptCols);
-            adapt->setGeometry(grid->geometry());
-            adapt->SetDefaultRowHeight(grid->DefaultRowHeight());
-            adapt->SetDefaultColWidth(std::max(1, (grid->clientWidth() - col0) / std::max(1, adaptCols - 1)));
-            adapt->setColWidth(0, col0);
-        }
+        fitAdaptivityGrid();
         grid->update();
     }
     if (QWidget *p = control("PanelCorrettori"))
@@ -371,6 +363,23 @@ void TFormConfig::TabKCoefficientiShow()
     } else if (sw) {
         sw->setVisible(true);
     }
+}
+
+void TFormConfig::fitAdaptivityGrid()
+{
+    auto *grid = ctl<kit::TDrawGrid>("DrawGridK");
+    auto *adapt = ctl<kit::TDrawGrid>("DrawGridAdatta");
+    if (!grid || !adapt)
+        return;
+    const int col0 = grid->colWidth(0);
+    const int adaptCols = m_data.GetKMapCols() / 2 + 1;
+    adapt->SetRowCount(grid->RowCount());
+    adapt->SetColCount(adaptCols);
+    adapt->setGeometry(grid->geometry());
+    adapt->SetDefaultRowHeight(grid->DefaultRowHeight());
+    adapt->SetDefaultColWidth(std::max(1, (grid->clientWidth() - col0) / std::max(1, adaptCols - 1)));
+    adapt->setColWidth(0, col0);
+    adapt->update();
 }
 
 void TFormConfig::RadioMappaCalClick()

@@ -289,9 +289,12 @@ void TFormConfig::FormResize()
         g->setFixedWidth(first + (cols - 1) * g->DefaultColWidth() + fw);
         g->setMinimumHeight(rows * minRow + fh);
         g->setMaximumHeight(QWIDGETSIZE_MAX);
-        g->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        if (auto *a = ctl<kit::TDrawGrid>("DrawGridAdatta"))
-            a->setGeometry(g->geometry());
+        // Hidden behind the adaptivity view it keeps its room, so that the view, which lies
+        // over it, follows the window too.
+        QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        policy.setRetainSizeWhenHidden(true);
+        g->setSizePolicy(policy);
+        fitAdaptivityGrid();
     }
     // 3-4. The auto-calibration grids.
     LayoutAutocalGrids();

@@ -272,8 +272,17 @@ private slots:
     // MAPPA in a larger window: the K map's rows grow with the panel, so that little stays
     // empty below the grid; back at the design size they give the room back and the page does
     // not scroll.
+    // The grid shown on MAPPA (the K map, or the adaptivity view that lies over it) takes the
+    // panel's height as the window grows and gives it back as it shrinks, its rows with it.
+    void mapRowsFollowTheWindow_data()
+    {
+        QTest::addColumn<bool>("adaptivity");
+        QTest::newRow("K map") << false;
+        QTest::newRow("adaptivity view") << true;
+    }
     void mapRowsFollowTheWindow()
     {
+        QFETCH(bool, adaptivity);
         EditorFixture f;
         TFormConfig &e = f.build();
         e.show();
@@ -281,8 +290,12 @@ private slots:
         e.setWindowState(Qt::WindowNoState);
         e.resize(1008, 707);
         settle();
+        if (adaptivity)
+            e.RadioAdattaClick();
+        settle();
         QWidget *panel = e.control("PanelImageMappa");
-        auto *grid = e.ctl<kit::TDrawGrid>("DrawGridK");
+        auto *grid = e.ctl<kit::TDrawGrid>(adaptivity ? "DrawGridAdatta" : "DrawGridK");
+        QVERIFY(grid->isVisible());
         const int rowBefore = grid->DefaultRowHeight(), gridBefore = grid->height();
         e.resize(1400, 1000);
         settle();
@@ -293,6 +306,15 @@ private slots:
         e.resize(1008, 707);
         settle();
         QVERIFY(grid->height() <= gridBefore + 2);
+        QVERIFY2(panel->rect().contains(grid->geometry()),
+                 qPrintable(QStringLiteral("grid %1x%2 at %3,%4 in a panel of %5x%6")
+                                .arg(grid->width())
+                                .arg(grid->height())
+                                .arg(grid->x())
+                                .arg(grid->y())
+                                .arg(panel->width())
+                                .arg(panel->height())));
+        QVERIFY(grid->RowCount() * grid->DefaultRowHeight() <= grid->clientHeight());
         auto *host = qobject_cast<QScrollArea *>(e.control("TabKCoefficienti")->parentWidget()->parentWidget());
         QVERIFY(host);
         QVERIFY(!host->verticalScrollBar()->isVisible());
