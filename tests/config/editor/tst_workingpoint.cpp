@@ -131,6 +131,9 @@ private slots:
                          : double(data.GetKMapRpmPoint(i));
         };
         const auto timePoint = [&](int i) { return data.GetKMapTimePoint(i); };
+        // The live values are the test's: the editor's tick, which would read the simulated
+        // engine's over them, stays off from here on.
+        e.TimerDati->stop();
         e.LiveRpm = int(valueAt(rpmPlace, column, rpmPoint, columns, 3000));
         e.LivePetrolTime = valueAt(timePlace, row, timePoint, rows, 5.0);
         e.UpdateKMapCursor();
