@@ -25,30 +25,27 @@ bool editorAutocal(Session &s)
     if (!e)
         return false;
     e->showPage(e->control("TabAutocalibrazione"));
-    // Two and a half seconds in: the low loads sampled, their areas complete.
-    for (int t = 0; t < 100; ++t) {
+    // One 50 ms tick of the editor, on the virtual clock.
+    const auto tick = [&s, e] {
         s.clock.advance(25);
         e->TimerDatiTimer();
-    }
+    };
+    // Two and a half seconds in: the low loads sampled, their areas complete.
+    for (int t = 0; t < 100; ++t)
+        tick();
     bool ok = save(e, s, QStringLiteral("editor-autocal-samples"));
     e->ButtonAutocalOverlayClick();
     ok = save(e, s, QStringLiteral("editor-autocal-overlays")) && ok;
     // Five seconds on: the ECU builds the K map, which the page shows in place of the counts.
     e->ButtonAutocalOverlayClick();
-    for (int t = 0; t < 200; ++t) {
-        s.clock.advance(25);
-        e->TimerDatiTimer();
-    }
+    for (int t = 0; t < 200; ++t)
+        tick();
     // The tick that shows the K map places its working point only from the next tick on.
     const QWidget *kMap = e->control("PanelMappaKAutocal");
-    for (int t = 0; t < 200 && kMap && kMap->isHidden(); ++t) {
-        s.clock.advance(25);
-        e->TimerDatiTimer();
-    }
-    for (int t = 0; t < 2; ++t) {
-        s.clock.advance(25);
-        e->TimerDatiTimer();
-    }
+    for (int t = 0; t < 200 && kMap && kMap->isHidden(); ++t)
+        tick();
+    tick();
+    tick();
     ok = save(e, s, QStringLiteral("editor-autocal-kmap")) && ok;
     e->close();
     return ok;

@@ -88,18 +88,17 @@ QPoint TFormConfig::kMapCursorOn(const kit::TDrawGrid *g) const
     // The adaptivity grid's column c covers the K-map columns 2c and 2c + 1: its bounds are every
     // other one of the K map's, and its breakpoint the pair's mean, which its header shows.
     const bool pairs = g == ctl<kit::TDrawGrid>("DrawGridAdatta");
-    const std::vector<int> rpmBounds =
-        pairs ? cells::pairedBounds(Cells.kMapRpm, std::max(1, g->ColCount() - 1)) : Cells.kMapRpm;
+    const std::vector<int> paired =
+        pairs ? cells::pairedBounds(Cells.kMapRpm, std::max(1, g->ColCount() - 1)) : std::vector<int>();
+    const std::span<const int> rpmBounds = pairs ? std::span<const int>(paired) : std::span<const int>(Cells.kMapRpm);
     if (rpmBounds.size() < 2)
         return {};
-    const int column = cells::cellOf(KMapPointRpm, std::span<const int>(rpmBounds));
-    const int rpmPoint = pairs
-        ? (m_data.GetKMapRpmPoint(2 * column) + m_data.GetKMapRpmPoint(2 * column + 1)) >> 1
-        : m_data.GetKMapRpmPoint(column);
+    const int column = cells::cellOf(KMapPointRpm, rpmBounds);
+    const int rpmPoint = pairs ? (m_data.GetKMapRpmPoint(2 * column) + m_data.GetKMapRpmPoint(2 * column + 1)) >> 1
+                               : m_data.GetKMapRpmPoint(column);
     // The breakpoints at the cells' centres, the bounds at their edges (header row and column first).
     const QRect cell = g->cellRect(column + 1, row + 1);
-    return {cells::cursorOnAxis(KMapPointRpm, std::span<const int>(rpmBounds), column, rpmPoint, cell.left(),
-                                cell.right() + 1),
+    return {cells::cursorOnAxis(KMapPointRpm, rpmBounds, column, rpmPoint, cell.left(), cell.right() + 1),
             cells::cursorOnAxis(KMapPointTime, timeBounds, row, m_data.GetKMapTimePoint(row), cell.top(),
                                 cell.bottom() + 1)};
 }

@@ -896,7 +896,7 @@ void Chart::mouseReleaseEvent(QMouseEvent *e)
     const View v = viewFor(plot);
     const QRect r = QRect(m_dragStart, m_dragNow).normalized().intersected(plot);
     auto tx = [&](int x) { return v.x0 + (x - plot.left()) * (v.x1 - v.x0) / plot.width(); };
-    auto vy = [&](int y) { return v.y0 + (plot.bottom() - y) * (v.y1 - v.y0) / (plot.height() - 1); };
+    auto vy = [&](int y) { return v.y0 + (plot.bottom() - y) * (v.y1 - v.y0) / std::max(1, plot.height() - 1); };
     saveZoomOrigin();
     m_xMin = tx(r.left());
     m_xMax = tx(r.right());

@@ -33,7 +33,6 @@ QByteArray plainFile(int variant, int rows)
     return QByteArray::fromStdString(text);
 }
 
-
 // A live-view recording (plain form, variant 8) of 100 rows, 100 ms apart: every trace in the
 // middle, save the fast correction at -4 (rows 20-39, below zero), the slow one at -1 (rows
 // 60-79) and MAP at 120 (rows 40-59, above every other trace); the gas temperature stands at
