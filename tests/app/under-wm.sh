@@ -8,7 +8,9 @@
 wm="$1"
 shift
 ready=$(mktemp -u "${TMPDIR:-/tmp}/wm-ready.XXXXXX")
-"$wm" --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+# The window manager keeps its log in a cache folder of its own, not in the user's.
+cache=$(mktemp -d "${TMPDIR:-/tmp}/wm-cache.XXXXXX")
+XDG_CACHE_HOME="$cache" "$wm" --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
 wmpid=$!
 tries=0
 while [ ! -e "$ready" ]; do
@@ -16,6 +18,7 @@ while [ ! -e "$ready" ]; do
   if [ "$tries" -gt 200 ] || ! kill -0 "$wmpid" 2>/dev/null; then
     echo "under-wm.sh: the window manager did not start" >&2
     kill "$wmpid" 2>/dev/null
+    rm -rf "$cache"
     exit 1
   fi
   sleep 0.05
@@ -25,4 +28,5 @@ rm -f "$ready"
 rc=$?
 kill "$wmpid" 2>/dev/null
 wait "$wmpid" 2>/dev/null
+rm -rf "$cache"
 exit "$rc"
