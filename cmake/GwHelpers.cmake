@@ -1,8 +1,25 @@
-# gw_test_environment(<out-var>)
+# The sanitizer runtime's options common to every test and fuzz run.
+# intercept_tls_get_addr=0: the runtime of GCC 12 (and of clang up to 16) takes a dynamic TLS
+# block that happens to start at one particular offset in its page for the header glibc had
+# before 2.25, and reads a wrong range from it; LeakSanitizer's tracer then dies on that range
+# at exit ("Tracer caught signal 11"). Where the block lands depends on every allocation before
+# it, so the locale alone (C on a fresh machine, UTF-8 on a desktop) decides whether a test
+# fails. Without the interception the runtime takes the thread's TLS range from glibc itself;
+# the leak check stays on.
+set(GW_ASAN_OPTIONS "intercept_tls_get_addr=0")
+
+# gw_test_environment(<out-var> [NO_LEAK_CHECK])
 # The environment of every test: the sanitizers report leaks (with the third-party
-# suppressions of cmake/lsan.supp) and stop at the first fault.
+# suppressions of cmake/lsan.supp) and stop at the first fault. NO_LEAK_CHECK: the leak check
+# is off (see gw_add_test).
 function(gw_test_environment out)
+  cmake_parse_arguments(E "NO_LEAK_CHECK" "" "" ${ARGN})
+  set(_asan "${GW_ASAN_OPTIONS}")
+  if(E_NO_LEAK_CHECK)
+    string(APPEND _asan ":detect_leaks=0")
+  endif()
   set(${out} "GW_TEST_BIN=${CMAKE_BINARY_DIR}/bin"
+      "ASAN_OPTIONS=${_asan}"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
       PARENT_SCOPE)
 endfunction()
@@ -44,7 +61,11 @@ function(gw_add_test name)
   target_compile_options(${name} PRIVATE -O0)
   # The helpers every test may use (the one test edition).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
-  gw_test_environment(_env)
+  if(T_NO_LEAK_CHECK)
+    gw_test_environment(_env NO_LEAK_CHECK)
+  else()
+    gw_test_environment(_env)
+  endif()
   find_program(GW_XVFB_RUN xvfb-run)
   if(T_NEEDS_GL AND GW_XVFB_RUN)
     # OpenGL needs a real (virtual) X display with Mesa's software renderer.
@@ -55,9 +76,6 @@ function(gw_add_test name)
     gw_test_command(_cmd ${name} $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=offscreen")
-  endif()
-  if(T_NO_LEAK_CHECK)
-    list(APPEND _env "ASAN_OPTIONS=detect_leaks=0")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
   if(T_NEEDS_GL AND GW_XVFB_RUN)

@@ -673,6 +673,14 @@ bool TFormMain::closeOscilloscope()
     return m_scope.widget()->close();
 }
 
+bool TFormMain::mayDiscardScopeRecording()
+{
+    if (!m_scope || !m_scope.widget()->isVisible())
+        return true;
+    m_scope->StopRecording();
+    return m_scope->MayDiscardRecording();
+}
+
 void TFormMain::freeChildWindows()
 {
     if (LiveViewOpen) {
@@ -1334,21 +1342,33 @@ void TFormMain::MenuAggiornaFilesClick()
         box(m_data.text(1242), platform::mb::Ok | platform::mb::IconError);
         return;
     }
+    const QString program = updaterProgram(platform::paths::programFolder());
+    auto sayNotStarted = [&] {
+        const int reason = QFileInfo::exists(program) ? EACCES : ENOENT;
+        box(qt_error_string(reason) + QStringLiteral("\n") + QDir::toNativeSeparators(program),
+            platform::mb::Ok | platform::mb::IconError);
+    };
+    // An updater that is not there, or cannot be run, is said before anything is asked or
+    // given up.
+    if (const QFileInfo updater(program); !updater.isFile() || !updater.isExecutable()) {
+        sayNotStarted();
+        return;
+    }
     // The program closes once the updater runs: the oscilloscope's question about a recording
-    // not saved comes first, and keeping the recording gives the update up.
-    if (!closeOscilloscope())
+    // not saved comes first, and keeping the recording gives the update up. A recording given
+    // up is discarded only once the updater runs.
+    if (!mayDiscardScopeRecording())
         return;
     // The program and its one argument go to the process API as they are: no command line
     // is composed and no shell reads them.
-    const QString program = updaterProgram(platform::paths::programFolder());
     if (platform::shell().startProcess(program, {argument})) {
+        if (m_scope && m_scope.widget()->isVisible())
+            m_scope->DiscardRecording();
         m_closeWithoutQuestion = true;
         close();
         return;
     }
-    const int reason = QFileInfo::exists(program) ? EACCES : ENOENT;
-    box(qt_error_string(reason) + QStringLiteral("\n") + QDir::toNativeSeparators(program),
-        platform::mb::Ok | platform::mb::IconError);
+    sayNotStarted();
 }
 
 } // namespace app

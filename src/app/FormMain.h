@@ -204,6 +204,9 @@ private:
     void freeChildWindows();
     // Closes the oscilloscope when shown; false when it stays open (its recording kept).
     bool closeOscilloscope();
+    // Stops the oscilloscope's recording and asks whether one not saved may be given up; the
+    // recording stays until the oscilloscope discards it.
+    bool mayDiscardScopeRecording();
     int box(const QString &text, unsigned flags);
     void setPanel(kit::TPanelImage *panel, const QString &text, const QColor &colour = QColor());
     QString fuelWord();

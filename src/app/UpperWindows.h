@@ -55,6 +55,11 @@ public:
     virtual void AddEcuMarker(QWidget *from) = 0;
     // Stops a recording in progress (before reprogramming); true when one was running.
     virtual bool StopRecording() = 0;
+    // Whether a recording not saved may be given up: asks when there is one (Yes gives it up).
+    // Nothing is discarded here; DiscardRecording() does that, without a question. A window
+    // that keeps no recording has nothing to give up.
+    virtual bool MayDiscardRecording() { return true; }
+    virtual void DiscardRecording() {}
 };
 
 struct UpperWindowFactories {

@@ -61,6 +61,19 @@ class TstMainActions : public QObject {
                 w.ImageServiceOnPswdAlrt};
     }
     void expectNoUnexpectedBoxes() { QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report())); }
+    // The program folder (a fresh one unless given) with a runnable updater in it: whether it
+    // starts is the shell double's answer.
+    QTemporaryDir updaterRoot;
+    bool placeUpdater(QString folder = QString())
+    {
+        if (folder.isEmpty())
+            folder = updaterRoot.path();
+        QFile file(QDir(folder).filePath(QStringLiteral("LiveUpdate.exe")));
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(file.permissions() | QFileDevice::ExeOwner))
+            return false;
+        platform::paths::setProgramFolder(folder);
+        return true;
+    }
 
 private slots:
     void initTestCase() { platform::paths::setDocumentsFolder(docs.path()); }
@@ -460,7 +473,7 @@ private slots:
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("Gas Workshop/bin folder/"));
         QVERIFY(QDir().mkpath(folder));
-        platform::paths::setProgramFolder(folder);
+        QVERIFY(placeUpdater(folder));
         FakeShellData data;
         auto w = shownMain(data);
         data.modified = true;
@@ -491,10 +504,12 @@ private slots:
         QCOMPARE(int(shell.processes().size()), before);
 
         shell.setResult(false);
+        QVERIFY(placeUpdater());
         boxes.answer(platform::IdYes, t(542));
         boxes.answer(platform::IdOk, QStringLiteral("LiveUpdate.exe"));
         w->MenuAggiornaFilesClick();
         shell.setResult(true);
+        platform::paths::setProgramFolder(QString());
         QCOMPARE(int(shell.processes().size()), before + 1);
         QCOMPARE(boxes.last().flags, platform::mb::Ok | platform::mb::IconError);
         QVERIFY(w->isVisible());
@@ -512,9 +527,11 @@ private slots:
         w->ActionConf->trigger();
         QVERIFY(!w->isEnabled());
         shell.setResult(true);
+        QVERIFY(placeUpdater());
         const int before = int(shell.processes().size());
         boxes.answer(platform::IdYes, t(542));
         w->MenuAggiornaFilesClick();
+        platform::paths::setProgramFolder(QString());
         QCOMPARE(int(shell.processes().size()), before + 1);
         QVERIFY(w->isVisible());
         editor.close();

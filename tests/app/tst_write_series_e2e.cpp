@@ -93,8 +93,12 @@ private slots:
         QTest::newRow("K-map breakpoints, write 14 (a time)") << "kmap" << 14 << 1240 << QList<int>{};
         QTest::newRow("EMISSIONI breakpoints, write 3") << "emission" << 3 << 1240 << QList<int>{};
         QTest::newRow("EMISSIONI breakpoints, write 14 (a pressure)") << "emission" << 14 << 1240 << QList<int>{};
+        // Nothing cleared (the port closed before it, or lost at the first byte): 1223. Some bytes
+        // cleared: the list holds what the ECU still has, and the box says the clearing was cut.
+        QTest::newRow("Azzera errori, before the click") << "clear" << 0 << 1223 << QList<int>{33, 4};
         QTest::newRow("Azzera errori, write 1") << "clear" << 1 << 1223 << QList<int>{33, 4};
-        QTest::newRow("Azzera errori, write 2") << "clear" << 2 << 1223 << QList<int>{33};
+        QTest::newRow("Azzera errori, write 2") << "clear" << 2 << 1245 << QList<int>{33};
+        QTest::newRow("Azzera errori, write 6 (the starts counter)") << "clear" << 6 << 1245 << QList<int>{};
         QTest::newRow("self-diagnosis box, write 1 (the flag)") << "diagnosis" << 1 << 1190 << QList<int>{};
         QTest::newRow("self-diagnosis box, write 3 (a mask)") << "diagnosis" << 3 << 1190 << QList<int>{};
         QTest::newRow("self-diagnosis box, write 10 (an action)") << "diagnosis" << 10 << 1190 << QList<int>{};
@@ -181,6 +185,8 @@ private slots:
             QCOMPARE(w->listedCodes(), (QList<int>{33, 4}));
             if (series == QLatin1String("clear")) {
                 const QList<int> errorsBefore = ecu("ErrorFlags", 5);
+                if (pullAt == 0)
+                    bench->pullCable();
                 pullCableAtWrite(pullAt, {"ErrorFlags", "StartsCounter"});
                 bench->clearJournal();
                 w->ButtonAzzeraErroriClick();

@@ -1029,7 +1029,9 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
                 m_current[size_t(i)] = readBack[size_t(i)];
         }
         listErrors();
-        sayRefused(text(1223));
+        // Cut at its first write nothing was cleared (1223); later, some error bytes were, and
+        // the list already shows what the ECU still holds.
+        sayRefused(text(read > 0 ? 1245 : 1223));
         return;
     }
     for (int i = 0; i < 5; ++i) {

@@ -505,13 +505,19 @@ void TFormGraficoScope::deleteTemporary()
     m_tempFile.clear();
 }
 
+bool TFormGraficoScope::MayDiscardRecording()
+{
+    return m_tempFile.isEmpty()
+           || platform::messageBoxes().show(this, text(1193), windowTitle(),
+                                            platform::mb::YesNo | platform::mb::IconQuestion | platform::mb::DefButton2)
+                  == platform::IdYes;
+}
+
+void TFormGraficoScope::DiscardRecording() { deleteTemporary(); }
+
 bool TFormGraficoScope::discardUnsaved()
 {
-    if (m_tempFile.isEmpty())
-        return true;
-    if (platform::messageBoxes().show(this, text(1193), windowTitle(),
-                                      platform::mb::YesNo | platform::mb::IconQuestion | platform::mb::DefButton2)
-        != platform::IdYes)
+    if (!MayDiscardRecording())
         return false;
     deleteTemporary();
     return true;

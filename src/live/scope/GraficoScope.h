@@ -64,6 +64,8 @@ public:
     void AddAutoMarker(QWidget *from) override;
     void AddEcuMarker(QWidget *from) override;
     bool StopRecording() override;
+    bool MayDiscardRecording() override;
+    void DiscardRecording() override;
 
     // ---- operations ----
     void StartAcquisition();

@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
@@ -203,22 +204,44 @@ private slots:
     }
 
     // The update command closes the program once the updater runs, so the oscilloscope's
-    // question about a recording not saved comes before the updater starts. Keeping the
-    // recording gives the update up with nothing started, and a later close, after an edit,
-    // asks about the unsaved configuration as usual; discarding it starts the updater once and
-    // closes the program.
+    // question about a recording not saved comes before the updater starts; an updater that is
+    // not there, or cannot be run, is said before that question, and nothing is given up. A
+    // recording given up is discarded only once the updater runs: a start that still fails
+    // leaves the oscilloscope with its recording and its file. Keeping the recording gives the
+    // update up with nothing started, and a later close, after an edit, asks about the unsaved
+    // configuration as usual.
     void updateAsksAboutTheRecordingFirst_data()
     {
-        QTest::addColumn<bool>("discard");
-        QTest::newRow("recording kept") << false;
-        QTest::newRow("recording discarded") << true;
+        QTest::addColumn<QString>("updater"); // missing, not runnable, fails (to start), starts
+        QTest::addColumn<bool>("discard");    // the answer to the oscilloscope's question
+        for (const char *updater : {"missing", "not runnable", "fails", "starts"})
+            for (bool discard : {false, true})
+                QTest::addRow("updater %s, recording %s", updater, discard ? "given up" : "kept")
+                    << QString::fromLatin1(updater) << discard;
     }
     void updateAsksAboutTheRecordingFirst()
     {
+        QFETCH(QString, updater);
         QFETCH(bool, discard);
         platform::RecordingShell shell;
         platform::ScopedService<platform::Shell> useShell(&shell);
-        shell.setResult(true);
+        shell.setResult(updater != QLatin1String("fails"));
+        QTemporaryDir programFolder;
+        QVERIFY(programFolder.isValid());
+        platform::paths::setProgramFolder(programFolder.path());
+        const auto restoreFolder = qScopeGuard([] { platform::paths::setProgramFolder(QString()); });
+        const QString program = programFolder.filePath(QStringLiteral("LiveUpdate.exe"));
+        if (updater != QLatin1String("missing")) {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+            file.close();
+            if (updater != QLatin1String("not runnable"))
+                QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        }
+        const bool runnable = updater == QLatin1String("fails") || updater == QLatin1String("starts");
+        const bool started = runnable && discard && updater == QLatin1String("starts");
+
         const QString askSave = data()->Translator->GetText(51);
         data()->SetPollTarget(LiveFramePacket);
         data()->StopPolling();
@@ -227,30 +250,41 @@ private slots:
         w->ButtonRunStopClick();
         ticks(10);
         w->ButtonRunStopClick();
-        QVERIFY(!w->recording() && !w->temporaryFile().isEmpty());
+        const QString recording = w->temporaryFile();
+        QVERIFY(!w->recording() && !recording.isEmpty() && QFile::exists(recording));
+        const std::size_t samples = w->store().size();
+        QVERIFY(samples > 0);
 
         boxes.clear();
         if (data()->IsModified())
             boxes.answer(platform::IdNo, askSave);
         boxes.answer(platform::IdYes, data()->Translator->GetText(542));
-        boxes.answer(discard ? platform::IdYes : platform::IdNo, data()->Translator->GetText(1193));
+        if (runnable)
+            boxes.answer(discard ? platform::IdYes : platform::IdNo, data()->Translator->GetText(1193));
+        const bool notStarted = !runnable || (discard && !started);
+        if (notStarted) // the reason, with the updater's path
+            boxes.answer(platform::IdOk, QDir::toNativeSeparators(program));
         main()->MenuAggiornaFilesClick();
         QVERIFY2(boxes.unexpected().isEmpty() && boxes.pending() == 0, qPrintable(boxes.report()));
-        QCOMPARE(int(shell.processes().size()), discard ? 1 : 0);
-        QCOMPARE(main()->isVisible(), !discard);
-        QCOMPARE(w->isVisible(), !discard);
-        if (discard)
+        QCOMPARE(int(shell.processes().size()), runnable && discard ? 1 : 0);
+        QCOMPARE(main()->isVisible(), !started);
+        QCOMPARE(w->isVisible(), !started);
+        QCOMPARE(QFile::exists(recording), !started);
+        if (started)
             return;
 
-        // The recording is still there; an edit, then a close: the save question comes.
-        QVERIFY(!w->temporaryFile().isEmpty());
+        // The recording is still there, file and samples; an edit, then a close: the save
+        // question comes.
+        QCOMPARE(w->temporaryFile(), recording);
+        QCOMPARE(w->store().size(), samples);
         data()->SetModified();
+        boxes.clear();
         boxes.answer(platform::IdCancel, askSave);
         QVERIFY(!main()->close());
         QVERIFY2(boxes.unexpected().isEmpty() && boxes.pending() == 0, qPrintable(boxes.report()));
         QCOMPARE(boxes.last().text, askSave);
         QVERIFY(main()->isVisible() && w->isVisible());
-        QCOMPARE(int(shell.processes().size()), 0);
+        QVERIFY(QFile::exists(recording));
     }
 
     void recordSaveLoadExportPrintAndView()
