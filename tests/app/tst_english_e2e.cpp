@@ -6,8 +6,9 @@
 // (the main window and its about box, the editor's map dialogs, the file dialogs the
 // oscilloscope, the live view and the main window ask for); no caption of any of them, nor a
 // file dialog's title or filter, is the Italian text of a number that English words otherwise
-// (tests/common/ItalianLeftovers.h). The editor's pages one by one, and English chosen in the
-// menu, are tst_config_e2e's.
+// (tests/common/ItalianLeftovers.h). In the plain and the skinned look (the file dialogs also in
+// the edition without the oscilloscope), and in the plain look once more with English chosen in
+// the menu after Italian. The editor's pages one by one are tst_config_e2e's.
 #include "ItalianLeftovers.h"
 #include "Screenshots.h"
 #include "app/FormMain.h"
@@ -70,8 +71,9 @@ bool mainWindow(shots::Session &s)
 }
 
 // The file dialogs, each cancelled: the oscilloscope's save, open and export after a short
-// recording (and the names of its chart's traces), the live view's open of a recording (and its start of one, when the
-// edition has it) and the main window's save of the configuration and open of the instructions.
+// recording (and the names of its chart's traces), in the editions that have it; the live view's
+// open of a recording, and its save of one when the edition records there; the main window's
+// save of the configuration, the firmware file of the reprogramming and the instructions.
 bool fileDialogs(shots::Session &s)
 {
     app::TFormMain *main = s.program.mainForm();
@@ -86,27 +88,30 @@ bool fileDialogs(shots::Session &s)
             missing << QLatin1String(what);
     };
 
-    auto *scope = dynamic_cast<live::TFormGraficoScope *>(main->scopeForm());
-    if (!scope)
-        return false;
-    data->SetPollTarget(LiveFramePacket);
-    data->StopPolling();
-    scope->show();
-    scope->ButtonRunStop->click();
-    for (int i = 0; i < 100 && scope->recording(); ++i) {
-        s.clock.advance(20);
-        scope->TimerTimer();
+    // The oscilloscope, in the editions that have it.
+    if (data->IsOscilloscopeEnabled()) {
+        auto *scope = dynamic_cast<live::TFormGraficoScope *>(main->scopeForm());
+        if (!scope)
+            return false;
+        data->SetPollTarget(LiveFramePacket);
+        data->StopPolling();
+        scope->show();
+        scope->ButtonRunStop->click();
+        for (int i = 0; i < 100 && scope->recording(); ++i) {
+            s.clock.advance(20);
+            scope->TimerTimer();
+        }
+        scope->ButtonRunStop->click();
+        // The chart draws its legend into a picture of its own: the names of its traces.
+        for (int i = 0; i < live::Chart::kTraces; ++i)
+            g_found.see(QStringLiteral("ChartDrt trace %1").arg(i), scope->ChartDrt->trace(i).title,
+                        QStringLiteral("oscilloscope's legend"));
+        ask("the oscilloscope's save", [&] { scope->ButtonSaveFile->click(); });
+        ask("the oscilloscope's open", [&] { scope->ButtonLoadFile->click(); });
+        ask("the oscilloscope's export", [&] { scope->ButtonEsporta->click(); });
+        scope->close();
+        QCoreApplication::processEvents();
     }
-    scope->ButtonRunStop->click();
-    // The chart draws its legend into a picture of its own: the names of its traces.
-    for (int i = 0; i < live::Chart::kTraces; ++i)
-        g_found.see(QStringLiteral("ChartDrt trace %1").arg(i), scope->ChartDrt->trace(i).title,
-                    QStringLiteral("oscilloscope's legend"));
-    ask("the oscilloscope's save", [&] { scope->ButtonSaveFile->click(); });
-    ask("the oscilloscope's open", [&] { scope->ButtonLoadFile->click(); });
-    ask("the oscilloscope's export", [&] { scope->ButtonEsporta->click(); });
-    scope->close();
-    QCoreApplication::processEvents();
 
     main->ButtonVisualizza->click();
     QCoreApplication::processEvents();
@@ -127,6 +132,7 @@ bool fileDialogs(shots::Session &s)
     QCoreApplication::processEvents();
 
     ask("the main window's save of the configuration", [&] { main->ActionSalva->trigger(); });
+    ask("the firmware file of the reprogramming", [&] { main->ButtonRiprogramma->click(); });
     if (main->MenuManuals->isVisible())
         ask("the main window's instructions", [&] { main->MenuManuals->trigger(); });
     if (!missing.isEmpty())
@@ -134,8 +140,32 @@ bool fileDialogs(shots::Session &s)
     return missing.isEmpty();
 }
 
-const shots::Shot kOwnShots[] = {
-    {"main-window", mainWindow}, {"map-dialogs", shots::mapDialogs}, {"file-dialogs", fileDialogs}};
+// The file dialogs once more in the look's edition without the oscilloscope, where the live view
+// records for the viewer.
+const shots::Shot kOwnShots[] = {{"main-window", mainWindow},
+                                 {"map-dialogs", shots::mapDialogs},
+                                 {"file-dialogs", fileDialogs},
+                                 {"file-dialogs-without-oscilloscope", fileDialogs, false, true}};
+
+// A shot run after Italian and then English were chosen in the language menu: the windows made
+// at start-up take English from their re-texting, not from their making.
+shots::ShotFn g_afterMenu = nullptr;
+bool chooseInMenu(app::TFormMain &main, const QString &language)
+{
+    for (QAction *a : main.MenuSelLingua->actions())
+        if (a->text() == language) {
+            a->trigger();
+            QCoreApplication::processEvents();
+            return true;
+        }
+    return false;
+}
+bool afterMenu(shots::Session &s)
+{
+    app::TFormMain &main = *s.program.mainForm();
+    return chooseInMenu(main, QStringLiteral("Italiano")) && chooseInMenu(main, QStringLiteral("English"))
+        && g_afterMenu(s);
+}
 
 } // namespace
 
@@ -186,17 +216,28 @@ private slots:
     {
         QTest::addColumn<QString>("look");
         QTest::addColumn<QString>("shot");
+        QTest::addColumn<bool>("throughMenu");
         for (const char *look : {"plain", "skinned"}) {
             for (const shots::Shot &shot : kOwnShots)
-                QTest::addRow("%s %s", look, shot.name) << QString::fromLatin1(look) << QString::fromLatin1(shot.name);
+                QTest::addRow("%s %s", look, shot.name)
+                    << QString::fromLatin1(look) << QString::fromLatin1(shot.name) << false;
             for (const shots::Shot &shot : shots::allShots())
-                QTest::addRow("%s %s", look, shot.name) << QString::fromLatin1(look) << QString::fromLatin1(shot.name);
+                QTest::addRow("%s %s", look, shot.name)
+                    << QString::fromLatin1(look) << QString::fromLatin1(shot.name) << false;
         }
+        // English chosen in the menu, in the plain look.
+        for (const shots::Shot &shot : kOwnShots)
+            QTest::addRow("plain %s, English chosen in the menu", shot.name)
+                << QStringLiteral("plain") << QString::fromLatin1(shot.name) << true;
+        for (const shots::Shot &shot : shots::allShots())
+            QTest::addRow("plain %s, English chosen in the menu", shot.name)
+                << QStringLiteral("plain") << QString::fromLatin1(shot.name) << true;
     }
     void window()
     {
         QFETCH(QString, look);
         QFETCH(QString, shot);
+        QFETCH(bool, throughMenu);
         qputenv("GW_EDITION", look == QLatin1String("plain") ? "standard" : "skinned");
         QList<shots::Shot> all(std::begin(kOwnShots), std::end(kOwnShots));
         all << shots::allShots();
@@ -206,7 +247,12 @@ private slots:
         g_found.clear();
         g_notEnglish.clear();
         const qsizetype dialogsBefore = m_files.dialogs().size();
-        QVERIFY(run(*it, look));
+        shots::Shot taken = *it;
+        if (throughMenu) {
+            g_afterMenu = taken.take;
+            taken.take = afterMenu;
+        }
+        QVERIFY(run(taken, look));
         for (qsizetype i = dialogsBefore; i < m_files.dialogs().size(); ++i) {
             const platform::ScriptedFileDialogs::Dialog &d = m_files.dialogs().at(i);
             g_found.lookAtFileDialog(d.caption, d.filter, shot);
