@@ -10,11 +10,6 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "app/WindowPlacement.h"
-#include "config/dialogs/MapDialogs.h"
-#include "config/dialogs/ModMappa.h"
-#include "config/editor/ConfigS.h"
-#include "kit/controls/ButtonImage.h"
-#include "kit/controls/DrawGrid.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -107,37 +102,7 @@ void check(QWidget *window, const QString &name)
 // The main window as it stands after connecting.
 bool mainWindow(shots::Session &s) { return shots::save(s.program.mainForm(), s, QStringLiteral("main-window")); }
 
-// The editor's three map dialogs: the cell-change dialog of the K map and the breakpoint dialogs
-// of the K map and the emission map, each checked while it is shown and then cancelled.
-bool mapDialogs(shots::Session &s)
-{
-    app::TFormMain *main = s.program.mainForm();
-    main->ButtonConfig->click();
-    QCoreApplication::processEvents();
-    config::TFormConfig *e = shots::shownEditor(*main, true);
-    if (!e)
-        return false;
-    check(e, QStringLiteral("editor-as-opened")); // where and as large as the program opens it
-    config::ScriptedMapDialogs dialogs;
-    config::ScopedMapDialogRunner use(&dialogs);
-    for (const char *name : {"cell-change-dialog", "kmap-breakpoints-dialog", "emission-breakpoints-dialog"})
-        dialogs.answer([&s, name](QDialog &d) {
-            d.show();
-            shots::save(&d, s, QLatin1String(name));
-            d.hide();
-            return int(QDialog::Rejected);
-        });
-    e->ButtonPageClick(e->ButtonMappa);
-    auto *grid = e->ctl<kit::TDrawGrid>("DrawGridK");
-    grid->SetSelection(QRect(2, 2, 1, 1));
-    e->EditKMapSelection();
-    e->ButtonModificaRifTarClick();
-    e->DrawGridEmissioniDblClick(1, 0);
-    e->close();
-    return dialogs.shown() == 3 && dialogs.unexpected() == 0;
-}
-
-const shots::Shot kOwnShots[] = {{"main-window", mainWindow}, {"map-dialogs", mapDialogs}};
+const shots::Shot kOwnShots[] = {{"main-window", mainWindow}, {"map-dialogs", shots::mapDialogs}};
 
 QString screenName()
 {
@@ -224,8 +189,8 @@ private slots:
         qputenv("GW_EDITION", look == QLatin1String("plain") ? "standard" : "skinned");
         QList<shots::Shot> all(std::begin(kOwnShots), std::end(kOwnShots));
         all << shots::allShots();
-        const auto it = std::find_if(all.cbegin(), all.cend(),
-                                     [&](const shots::Shot &s) { return shot == QLatin1String(s.name); });
+        const auto it =
+            std::find_if(all.cbegin(), all.cend(), [&](const shots::Shot &s) { return shot == QLatin1String(s.name); });
         QVERIFY(it != all.cend());
         g_found.clear();
         g_look = look;

@@ -11,6 +11,7 @@
 #include "config/editor/ConfigS.h"
 #include "data/iodata.h"
 #include "kit/controls/ButtonImage.h"
+#include "kit/controls/DrawGrid.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -59,8 +60,7 @@ bool maximise(QWidget *w)
         return true;
     const QRect got = w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
     std::fprintf(stderr, "gw-screenshots: %s not maximised (%dx%d at %d,%d on a work area of %dx%d)\n",
-                 qPrintable(w->objectName()), got.width(), got.height(), got.x(), got.y(), area.width(),
-                 area.height());
+                 qPrintable(w->objectName()), got.width(), got.height(), got.x(), got.y(), area.width(), area.height());
     return false;
 }
 
@@ -156,6 +156,37 @@ bool editorCad(Session &s)
     const bool ok = save(e, s, QStringLiteral("editor-emissioni-cad"));
     e->close();
     return ok;
+}
+
+// The editor as the program opens it, then its three map dialogs: the cell-change dialog of the
+// K map and the breakpoint dialogs of the K map and the emission map, each saved while it is
+// shown and then cancelled.
+bool mapDialogs(Session &s)
+{
+    app::TFormMain *main = s.program.mainForm();
+    main->ButtonConfig->click();
+    QCoreApplication::processEvents();
+    config::TFormConfig *e = shownEditor(*main, true);
+    if (!e)
+        return false;
+    save(e, s, QStringLiteral("editor-as-opened"));
+    config::ScriptedMapDialogs dialogs;
+    config::ScopedMapDialogRunner use(&dialogs);
+    for (const char *name : {"cell-change-dialog", "kmap-breakpoints-dialog", "emission-breakpoints-dialog"})
+        dialogs.answer([&s, name](QDialog &d) {
+            d.show();
+            save(&d, s, QLatin1String(name));
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+    e->ButtonPageClick(e->ButtonMappa);
+    auto *grid = e->ctl<kit::TDrawGrid>("DrawGridK");
+    grid->SetSelection(QRect(2, 2, 1, 1));
+    e->EditKMapSelection();
+    e->ButtonModificaRifTarClick();
+    e->DrawGridEmissioniDblClick(1, 0);
+    e->close();
+    return dialogs.shown() == 3 && dialogs.unexpected() == 0;
 }
 
 } // namespace shots

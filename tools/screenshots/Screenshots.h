@@ -82,6 +82,9 @@ bool editor(Session &s);
 bool editorCad(Session &s);
 // Its AUTOCALIBRAZIONE page during an advanced calibration: counts, overlays, K map.
 bool editorAutocal(Session &s);
+// The editor as the program opens it (where and as large), then its three map dialogs, each
+// shown and cancelled; not one of the run's pictures (the layout and language checks use it).
+bool mapDialogs(Session &s);
 // The editor that the main window has just opened, at its design size whatever the screen of
 // the run (as the program placed it when `asPlaced`); null when it is not shown.
 config::TFormConfig *shownEditor(app::TFormMain &main, bool asPlaced);

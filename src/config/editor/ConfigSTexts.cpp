@@ -367,8 +367,15 @@ void TFormConfig::TranslateTexts()
     MenuPetrolPaste->setText(t(108));
 
     // The message texts (the form's text table).
+    const QString notAvailableBefore = Texts.value(118, QStringLiteral("n.d."));
     for (int n : kMessageTexts)
         Texts[n] = t(n);
+    // The live read-outs that show "not available" (as they all do until the first tick) show it
+    // in the language in force; a value stays until the next tick.
+    for (const char *readout : {"LabPressione", "LabPressioneColl", "LabCorrSlow0", "LabCorrSlow1", "LabCorrFast0",
+                                "LabCorrFast1", "LabOxigen0", "LabOxigen1"})
+        if (auto *l = qobject_cast<QLabel *>(control(readout)); l && l->text() == notAvailableBefore)
+            l->setText(Texts[118]);
 
     // CAMBIO.
     assignList(ctl<kit::TKeyComboBox>("ComboCarburante"), {{t(297)}, {t(298)}});

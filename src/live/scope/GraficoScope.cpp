@@ -730,9 +730,8 @@ void TFormGraficoScope::ImageSaveFile0Click()
         return;
     for (;;) {
         const QString path =
-            platform::askSaveFileName(this, text(215), acquisitionFolder(),
-                                      QStringLiteral("Acquisizioni in tempo reale (*.txt)"), QStringLiteral("txt"),
-                                      text(990), windowTitle());
+            platform::askSaveFileName(this, text(215), acquisitionFolder(), text(216) + QStringLiteral(" (*.txt)"),
+                                      QStringLiteral("txt"), text(990), windowTitle());
         if (path.isEmpty())
             return;
         // The target is replaced only by a move (or a complete copy) that succeeded.
@@ -742,8 +741,7 @@ void TFormGraficoScope::ImageSaveFile0Click()
         if (ok)
             break;
         platform::messageBoxes().show(this,
-                                      diskFull ? acq::diskFullText(path, [this](int n) { return text(n); })
-                                               : m_refusal,
+                                      diskFull ? acq::diskFullText(path, [this](int n) { return text(n); }) : m_refusal,
                                       windowTitle(), platform::mb::Ok | platform::mb::IconError);
     }
     m_tempFile.clear();
@@ -751,8 +749,8 @@ void TFormGraficoScope::ImageSaveFile0Click()
 
 void TFormGraficoScope::ButtonLoadFileClick()
 {
-    const QString path = platform::fileDialogs().openFile(this, text(217), acquisitionFolder(),
-                                                          QStringLiteral("Grafico dati in tempo reale (*.txt)"));
+    const QString path =
+        platform::fileDialogs().openFile(this, text(217), acquisitionFolder(), text(293) + QStringLiteral(" (*.txt)"));
     if (path.isEmpty() || !discardUnsaved())
         return;
     LoadAcquisitionFile(path);

@@ -4,7 +4,7 @@
 // ECU and read back after a reconnect, Esc around a change that restarts the ECU, the fuel
 // switch, a language change while it is open, and the auto-calibration page opened for an
 // advanced calibration.
-#include "DrawnTexts.h"
+#include "ItalianLeftovers.h"
 #include "LayoutCheck.h"
 #include "ProgramFixture.h"
 #include "SimHost.h"
@@ -112,55 +112,8 @@ class TstConfigE2e : public ProgramFixture {
     TFormConfig *editor() const { return editorAs<TFormConfig>(); }
     QString label(TFormConfig *e, const char *name) const { return e->ctl<QLabel>(name)->text(); }
 
-    // Every text a window shows or holds for showing, hidden controls included, by the object
-    // name of what holds it: its title, the captions of labels, buttons, group boxes and
-    // panels, list items, tab titles, menu items, hints, and the texts its grids draw.
-    static QList<std::pair<QString, QString>> captionsOf(QWidget *window)
-    {
-        QList<std::pair<QString, QString>> shown;
-        QList<QWidget *> widgets = window->findChildren<QWidget *>();
-        widgets.prepend(window);
-        for (QWidget *w : std::as_const(widgets)) {
-            QStringList texts{w->property("Caption").toString(), w->toolTip()};
-            if (w->isWindow())
-                texts << w->windowTitle();
-            if (auto *l = qobject_cast<const QLabel *>(w))
-                texts << l->text();
-            else if (auto *b = qobject_cast<const QAbstractButton *>(w))
-                texts << b->text();
-            else if (auto *g = qobject_cast<const QGroupBox *>(w))
-                texts << g->title();
-            else if (auto *c = qobject_cast<const QComboBox *>(w))
-                for (int i = 0; i < c->count(); ++i)
-                    texts << c->itemText(i);
-            else if (auto *t = qobject_cast<const QTabBar *>(w))
-                for (int i = 0; i < t->count(); ++i)
-                    texts << t->tabText(i);
-            else if (qobject_cast<const kit::TDrawGrid *>(w))
-                texts << drawn::drawnTexts(w);
-            for (const QString &t : std::as_const(texts))
-                shown.append({w->objectName(), t});
-        }
-        // Menu items that a menu shows (the form's hidden items never show).
-        for (const QAction *a : window->findChildren<QAction *>()) {
-            const QList<QObject *> holders = a->associatedObjects();
-            const bool inMenu = std::any_of(holders.cbegin(), holders.cend(),
-                                            [](const QObject *o) { return qobject_cast<const QMenu *>(o); });
-            if (inMenu && a->isVisible())
-                shown.append(
-                    {a->objectName(), QString(a->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")))});
-        }
-        return shown;
-    }
-
     // The language library's number of a language by its name; -1 when it has none.
-    int languageNumber(const char *name)
-    {
-        for (int n = 0; n < 30; ++n)
-            if (data()->Translator->GetLanguageName(n) == QLatin1String(name))
-                return n;
-        return -1;
-    }
+    int languageNumber(const char *name) { return italian::languageNumber(*data()->Translator, name); }
 
 private slots:
     void initTestCase() { setUpProgramFolders(); }
@@ -429,7 +382,8 @@ private slots:
     // English in force, chosen before the start or in the menu: no caption of the main window
     // or of any of the editor's pages, after its loader ran, is the Italian text of a number
     // that English words otherwise ("4 cilindri", BENZINA's petrol-running labels, the
-    // temperature grids' "Oltre" column).
+    // temperature grids' "Oltre" column). The same check over every other window:
+    // tst_english_e2e.
     void englishLeavesNoItalianCaption_data()
     {
         QTest::addColumn<bool>("atStartUp");
@@ -439,24 +393,10 @@ private slots:
     void englishLeavesNoItalianCaption()
     {
         QFETCH(bool, atStartUp);
-        TTranslator *tr = data()->Translator;
         const int english = languageNumber("English");
         QVERIFY(english >= 0);
-        QStringList it, en;
-        for (int language : {0, english}) {
-            tr->SetLanguage(language);
-            QStringList &t = language == 0 ? it : en;
-            for (int k = 0; k < tr->MaxStrings(); ++k)
-                t << tr->GetText(k).trimmed();
-        }
-        tr->SetLanguage(0);
-        const QSet<QString> englishTexts(en.cbegin(), en.cend());
-        QHash<QString, int> italianOnly; // text -> its number
-        // Text 0, the language's name, stands in its own language in the language menus.
-        for (int k = 1; k < it.size(); ++k)
-            if (!it[k].isEmpty() && !en[k].isEmpty() && !englishTexts.contains(it[k]))
-                italianOnly.insert(it[k], k);
-        QVERIFY(italianOnly.size() > 300);
+        italian::ItalianLeftovers found(italian::italianOnly(*data()->Translator, english));
+        QVERIFY(found.texts().size() > 300);
 
         if (atStartUp) {
             // Stored as the choice of the last run: the next start reads it.
@@ -474,16 +414,7 @@ private slots:
         }
         TFormConfig *e = openEditor<TFormConfig>();
         QVERIFY(e);
-        QMap<QString, QString> found; // "control: text (number)" -> where it was seen first
-        auto look = [&](QWidget *window, const QString &where) {
-            for (const auto &[name, s] : captionsOf(window))
-                if (const auto n = italianOnly.constFind(s.trimmed()); n != italianOnly.constEnd()) {
-                    const QString key = QStringLiteral("%1: \"%2\" (%3)").arg(name, s).arg(n.value());
-                    if (!found.contains(key))
-                        found.insert(key, where);
-                }
-        };
-        look(main(), QStringLiteral("the main window"));
+        found.look(main(), QStringLiteral("the main window"));
         for (int i = 0; i < e->PageControl->count(); ++i) {
             QWidget *page = e->PageControl->widget(i);
             if (auto *host = qobject_cast<QScrollArea *>(page))
@@ -492,18 +423,16 @@ private slots:
             e->showPage(page);
             ticks(e, 6); // the trims and OBD read-outs are read every 6th tick
             QCoreApplication::processEvents();
-            look(e, page->objectName());
+            found.look(e, page->objectName());
         }
         // BENZINA's labels follow the high-rpm strategy chosen.
         e->showPage(e->control("TabBenzina"));
         for (const char *strategy : {"RadioBenzinaAltiGiri", "RadioContributoAltiGiri", "RadioGasAltiGiri"}) {
             e->ctl<QRadioButton>(strategy)->click();
-            look(e, QLatin1String(strategy));
+            found.look(e, QLatin1String(strategy));
         }
         QVERIFY2(boxes.count() == 0, qPrintable(boxes.report()));
-        QStringList faults;
-        for (auto f = found.cbegin(); f != found.cend(); ++f)
-            faults << f.key() + QStringLiteral(" on ") + f.value();
+        const QStringList faults = found.faults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
