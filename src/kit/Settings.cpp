@@ -17,9 +17,12 @@ bool g_failureShown = false;
 
 void reportWriteFailure(const std::function<QString(int)> &text)
 {
-    const QString file = QDir::toNativeSeparators(platform::registry().location());
+    platform::Registry &store = platform::registry();
+    const QString file = QDir::toNativeSeparators(store.location());
     qWarning().noquote() << "settings not saved" << file;
-    if (g_failureShown)
+    // An unreadable file left in place refuses every write: its own box (1244, after the main
+    // window shows) says that nothing is saved, whenever the write comes.
+    if (g_failureShown || store.unreadableLeftInPlace())
         return;
     g_failureShown = true;
     QString message = text(1147);
@@ -41,8 +44,6 @@ void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &te
     QString message;
     if (kept->isEmpty()) {
         message = text(1244) + QLatin1Char('\n') + QDir::toNativeSeparators(store.location());
-        // The box says that nothing is saved: the refused writes say no more.
-        g_failureShown = true;
     } else {
         message = text(1194) + QLatin1Char('\n') + QDir::toNativeSeparators(*kept);
     }

@@ -34,7 +34,9 @@ inline constexpr QLatin1StringView SoftwareChoiceValue{"CurrSoftware"};
 
 // A settings write that failed. The first one of the run shows one error box (texts 1147,
 // the settings file and 1148, by number in the language in force); later ones are only
-// logged, so a disk that stays full does not ask for a click at every change.
+// logged, so a disk that stays full does not ask for a click at every change. A write refused
+// because an unreadable file was left in place is only logged, at start-up as later: that
+// file has a box of its own (reportUnreadableStore).
 void reportWriteFailure(const std::function<QString(int)> &text);
 // Tests: the next failure shows its box again.
 void resetWriteFailureReport();
@@ -42,8 +44,8 @@ void resetWriteFailureReport();
 // A settings file that could not be read at start-up (the program runs on defaults): one error
 // box, text 1194 and the file it was kept as; or, when the store could not keep it aside (a
 // protected folder: it is left as it is and nothing is saved in this run), text 1244 and the
-// settings file, after which refused writes show no box of their own. Nothing when the store
-// was read, or has said it already.
+// settings file; the writes it refuses show no box of their own, before it or after. Nothing
+// when the store was read, or has said it already.
 void reportUnreadableStore(QWidget *owner, const std::function<QString(int)> &text);
 
 // Fills the store's lists with the declared settings and defaults, in list order:

@@ -212,6 +212,12 @@ std::optional<QString> FileRegistry::takeUnreadableNotice()
     return std::exchange(m_unreadableNotice, std::nullopt);
 }
 
+bool FileRegistry::unreadableLeftInPlace()
+{
+    loadFile();
+    return m_keepInPlace;
+}
+
 bool FileRegistry::saveFile()
 {
     if (m_keepInPlace) {

@@ -85,6 +85,7 @@ public:
     QString filePath() const { return m_path; }
     QString location() const override { return m_path; }
     std::optional<QString> takeUnreadableNotice() override;
+    bool unreadableLeftInPlace() override;
     // A store larger than this is neither read nor written: the program's own takes a few KB.
     static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 

@@ -40,6 +40,9 @@ public:
     // neither moved nor copied aside (it is then left as it is, and not written in this run).
     // Afterwards, and for a store that was read, nothing.
     virtual std::optional<QString> takeUnreadableNotice() { return std::nullopt; }
+    // True when the store could not be read and was left in place (see above): every write of
+    // the run is refused for that reason alone.
+    virtual bool unreadableLeftInPlace() { return false; }
 };
 
 } // namespace platform

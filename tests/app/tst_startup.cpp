@@ -1,9 +1,12 @@
 // Start-up of the whole program against the stand-in libraries (built into GW_TEST_BIN):
 // success, each failure, the optional getters, and the first idle connect.
+#include "Editions.h"
 #include "FakeUpperWindows.h"
+#include "SimHooks.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "data/AppServices.h"
+#include "data/Edition.h"
 #include "data/iodata.h"
 #include "kit/Settings.h"
 #include "kit/Translator.h"
@@ -55,6 +58,23 @@ class TstStartup : public QObject {
 
     static QList<QObject *> formsNow() { return platform::forms::all(); }
 
+    // The simulated ECU made factory-fresh, of the type the edition in force takes, so that the
+    // first connect finds it in every edition whatever earlier start-ups wrote into it: the
+    // protocol library stays loaded from one start-up to the next. False when no protocol
+    // library of the program's is loaded.
+    bool freshEcuForTheEdition() const
+    {
+        const char *profile = edition::has(edition::Feature::Type50Only) ? "type50" : "type55";
+        bool found = false;
+        for (const char *name : {"libZadovUvi.so", "libMorvikEcu.so"}) {
+            if (sim::SimControl *c = sim::controlOf(qPrintable(lib(QLatin1String(name))))) {
+                c->reset(profile);
+                found = true;
+            }
+        }
+        return found;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -63,10 +83,10 @@ private slots:
         useClock = std::make_unique<platform::ScopedService<platform::Clock>>(&clock);
         useBoxes = std::make_unique<platform::ScopedService<platform::MessageBoxes>>(&boxes);
         platform::paths::setDocumentsFolder(docs.path());
-        qputenv("GW_EDITION", "standard");
     }
     void init()
     {
+        qputenv("GW_EDITION", "standard"); // a test may run another one
         boxes.clear();
         useRegistry.reset();
         registry = std::make_unique<platform::MemoryRegistry>();
@@ -385,29 +405,48 @@ private slots:
 
     void unreadableSettingsSaidOnce_data()
     {
+        QTest::addColumn<QByteArray>("edition");
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("keptAside");
         const QByteArray settings = "{\"Software\\\\GasWorkshop\": {\"Zoom\": {\"t\": \"dword\", \"v\": 150}}}";
-        QTest::newRow("not JSON") << QByteArray("Zoom=150\n") << true;
-        QTest::newRow("not an object") << QByteArray("[150]") << true;
-        QTest::newRow("cut") << settings.left(settings.size() - 3) << true;
         // Valid, but over 4 MB: the program's own settings take a few KB.
         QByteArray large = settings;
         large.insert(large.size() - 2,
                      ", \"Notes\": {\"t\": \"sz\", \"v\": \"" + QByteArray(4 * 1024 * 1024, 'x') + "\"}");
-        QTest::newRow("too large") << large << true;
-        // As in a protected folder, the file can be neither moved nor copied aside.
-        QTest::newRow("not JSON, cannot be kept aside") << QByteArray("Zoom=150\n") << false;
-        QTest::newRow("too large, cannot be kept aside") << large << false;
+        const struct {
+            const char *name;
+            QByteArray contents;
+            bool keptAside;
+        } files[] = {
+            {"not JSON", "Zoom=150\n", true},
+            {"not an object", "[150]", true},
+            {"cut", settings.left(settings.size() - 3), true},
+            {"too large", large, true},
+            // As in a protected folder, the file can be neither moved nor copied aside.
+            {"not JSON, cannot be kept aside", "Zoom=150\n", false},
+            {"too large, cannot be kept aside", large, false},
+        };
+        // Every edition the personalisation library has: some save settings while the data
+        // module is built, before the main window shows (the language file edition its
+        // language file).
+        QVERIFY(pers::editionCount() > 1);
+        for (int e = 0; e < pers::editionCount(); ++e) {
+            const char *edition = pers::editions()[e].name;
+            for (const auto &file : files)
+                QTest::addRow("%s: %s", edition, file.name) << QByteArray(edition) << file.contents << file.keptAside;
+        }
     }
     // A settings file that cannot be read is kept aside, the program starts on defaults, and
     // says so once, after the main window shows; the next start finds fresh settings, and
     // says nothing. One that cannot be kept aside is left as it is, and every start says so
-    // once (1244, with the file), and nothing more when the settings are not saved at exit.
+    // once (1244, with the file), and nothing more: the writes it refuses, at start-up, later
+    // or at exit, show no box of their own.
     void unreadableSettingsSaidOnce()
     {
+        QFETCH(QByteArray, edition);
         QFETCH(QByteArray, contents);
         QFETCH(bool, keptAside);
+        qputenv("GW_EDITION", edition);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("registry.json"));
         const QString corrupt = path + QStringLiteral(".corrupt");
@@ -428,6 +467,7 @@ private slots:
                 Startup s;
                 s.setUpperWindows(fakeUpperWindows());
                 QVERIFY(s.start());
+                QVERIFY(freshEcuForTheEdition());
                 // Defaults, then what the first run saved at its exit, if it could.
                 QCOMPARE(s.data()->VydRegistryData->GetInteger(QStringLiteral("Zoom")),
                          run == 1 && keptAside ? 120 : 100);
@@ -446,6 +486,8 @@ private slots:
                          said + QLatin1Char('\n') + QDir::toNativeSeparators(keptAside ? corrupt : path));
                 QVERIFY(s.data()->Proto().IsConnected()); // and the program goes on
                 s.data()->VydRegistryData->SetInteger(QStringLiteral("Zoom"), 120);
+                QCOMPARE(s.data()->VydRegistryData->Save(), keptAside); // without a box either
+                QVERIFY2(boxes.count() == (keptAside ? 1 : run + 1), qPrintable(boxes.report()));
             } // the settings are saved at exit, or not, without a box
             QVERIFY2(boxes.unexpected().isEmpty(), qPrintable(boxes.report()));
         }
