@@ -212,24 +212,26 @@ private slots:
     }
     void cleanupTestCase() { g_files = nullptr; }
 
+    // This test's own shots, then the screenshot run's.
+    static QList<shots::Shot> everyShot()
+    {
+        QList<shots::Shot> all(std::begin(kOwnShots), std::end(kOwnShots));
+        all << shots::allShots();
+        return all;
+    }
+
     void window_data()
     {
         QTest::addColumn<QString>("look");
         QTest::addColumn<QString>("shot");
         QTest::addColumn<bool>("throughMenu");
-        for (const char *look : {"plain", "skinned"}) {
-            for (const shots::Shot &shot : kOwnShots)
+        const QList<shots::Shot> all = everyShot();
+        for (const char *look : {"plain", "skinned"})
+            for (const shots::Shot &shot : all)
                 QTest::addRow("%s %s", look, shot.name)
                     << QString::fromLatin1(look) << QString::fromLatin1(shot.name) << false;
-            for (const shots::Shot &shot : shots::allShots())
-                QTest::addRow("%s %s", look, shot.name)
-                    << QString::fromLatin1(look) << QString::fromLatin1(shot.name) << false;
-        }
         // English chosen in the menu, in the plain look.
-        for (const shots::Shot &shot : kOwnShots)
-            QTest::addRow("plain %s, English chosen in the menu", shot.name)
-                << QStringLiteral("plain") << QString::fromLatin1(shot.name) << true;
-        for (const shots::Shot &shot : shots::allShots())
+        for (const shots::Shot &shot : all)
             QTest::addRow("plain %s, English chosen in the menu", shot.name)
                 << QStringLiteral("plain") << QString::fromLatin1(shot.name) << true;
     }
@@ -239,8 +241,7 @@ private slots:
         QFETCH(QString, shot);
         QFETCH(bool, throughMenu);
         qputenv("GW_EDITION", look == QLatin1String("plain") ? "standard" : "skinned");
-        QList<shots::Shot> all(std::begin(kOwnShots), std::end(kOwnShots));
-        all << shots::allShots();
+        const QList<shots::Shot> all = everyShot();
         const auto it =
             std::find_if(all.cbegin(), all.cend(), [&](const shots::Shot &s) { return shot == QLatin1String(s.name); });
         QVERIFY(it != all.cend());

@@ -370,11 +370,10 @@ void TFormConfig::TranslateTexts()
     const QString notAvailableBefore = Texts.value(118, QStringLiteral("n.d."));
     for (int n : kMessageTexts)
         Texts[n] = t(n);
-    // The live read-outs that show "not available" (as they all do until the first tick) show it
+    // A live read-out that shows "not available" (as they all do until the first tick) shows it
     // in the language in force; a value stays until the next tick.
-    for (const char *readout : {"LabPressione", "LabPressioneColl", "LabCorrSlow0", "LabCorrSlow1", "LabCorrFast0",
-                                "LabCorrFast1", "LabOxigen0", "LabOxigen1"})
-        if (auto *l = qobject_cast<QLabel *>(control(readout)); l && l->text() == notAvailableBefore)
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->text() == notAvailableBefore)
             l->setText(Texts[118]);
 
     // CAMBIO.
