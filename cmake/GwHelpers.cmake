@@ -34,7 +34,8 @@ endfunction()
 
 # gw_add_test(<name> SOURCES <files...> LIBS <targets...> [NEEDS_GL] [NO_LEAK_CHECK])
 # One Qt Test executable registered with ctest, run on the offscreen platform (NEEDS_GL: on a
-# virtual X display of its own, through xvfb-run, with Mesa's software OpenGL), in the test
+# virtual X display of its own, through xvfb-run (cmake/gw-xvfb-run.sh), with Mesa's software
+# OpenGL), in the test
 # environment above. NO_LEAK_CHECK: the sanitizer's leak check is off, for a test whose
 # third-party leaks cannot be suppressed by name (say why where it is used).
 function(gw_add_test name)
@@ -69,7 +70,8 @@ function(gw_add_test name)
   find_program(GW_XVFB_RUN xvfb-run)
   if(T_NEEDS_GL AND GW_XVFB_RUN)
     # OpenGL needs a real (virtual) X display with Mesa's software renderer.
-    gw_test_command(_cmd ${name} ${GW_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    gw_test_command(_cmd ${name} sh ${PROJECT_SOURCE_DIR}/cmake/gw-xvfb-run.sh ${GW_XVFB_RUN} 1280x1024
+                    $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${_cmd})
     list(APPEND _env "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1")
   else()

@@ -10,7 +10,11 @@ shift
 ready=$(mktemp -u "${TMPDIR:-/tmp}/wm-ready.XXXXXX")
 # The window manager keeps its log in a cache folder of its own, not in the user's.
 cache=$(mktemp -d "${TMPDIR:-/tmp}/wm-cache.XXXXXX")
-XDG_CACHE_HOME="$cache" "$wm" --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+# The start-up command is a line that the window manager splits into words itself: the file's
+# path reaches it through the environment, so that a folder with a space or an apostrophe in its
+# name stays one word.
+GW_WM_READY="$ready" XDG_CACHE_HOME="$cache" "$wm" --sm-disable --startup 'sh -c "touch \"\$GW_WM_READY\""' \
+  >/dev/null 2>&1 &
 wmpid=$!
 tries=0
 while [ ! -e "$ready" ]; do

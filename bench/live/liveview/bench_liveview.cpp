@@ -107,8 +107,8 @@ int main(int argc, char **argv)
     int failed = 0;
     for (const char *screen : kScreens) {
         const QStringList wh = QString::fromLatin1(screen).split(QLatin1Char('x'));
-        const QString config = folder.filePath(QStringLiteral("screen-%1.json").arg(QLatin1String(screen)));
-        QFile f(config);
+        const QString config = QStringLiteral("screen-%1.json").arg(QLatin1String(screen));
+        QFile f(folder.filePath(config));
         if (!f.open(QIODevice::WriteOnly)
             || f.write(QStringLiteral("{ \"screens\": [ { \"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": %1, "
                                       "\"height\": %2, \"logicalDpi\": 96 } ] }\n")
@@ -119,8 +119,11 @@ int main(int argc, char **argv)
         f.close();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Named from the child's working folder: Qt reads the platform's options as Latin-1 and
+        // splits them at colons, which a temporary folder's full path may not survive.
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
         child.setProcessEnvironment(env);
+        child.setWorkingDirectory(folder.path());
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--screen"), QLatin1String(screen)});
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {

@@ -50,7 +50,10 @@ private:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, typed);
+        // Each character as a key that types it: the locale's decimal separator may lie outside
+        // Latin-1, which keyClicks cannot type.
+        for (const QChar ch : typed)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         if (enter)
             QTest::keyClick(edit, Qt::Key_Return);
         QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);

@@ -1,6 +1,7 @@
 // The editor's window: construction, the edition and ECU-model rules, showing and closing, the
 // page bar, the fuel switch, the markers, the inputs and the texts.
 #include "EditorFixture.h"
+#include "PinnedLocale.h"
 
 #include "config/dialogs/ModMappa.h"
 #include "config/editor/ConfigBindings.h"
@@ -917,6 +918,8 @@ void TstConfigEditor::roundedAndClamped()
     QFETCH(QString, typed);
     QFETCH(int, raw);
     QFETCH(double, shown);
+    // Typed with the C locale's decimal point, whatever the desktop's language.
+    const PinnedLocale pinned{QLocale::c()};
     EditorFixture f;
     f.build();
     auto *e = f.ctl<kit::TNumericEdit>(input.toLatin1().constData());

@@ -4,6 +4,8 @@
 #include "live/acquisition/SampleStore.h"
 #include "live/scope/Chart.h"
 
+#include "PinnedLocale.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -347,21 +349,31 @@ private slots:
         QVERIFY(!chart.renderImage(QSize(400, 300)).isNull());
     }
 
+    // The bottom axis' labels take the separators of the user's locale: tenths after its decimal
+    // point, thousands grouped with its separator (a point, a no-break space, an apostrophe).
     void bottomLabels_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0.0 << "000.0";
-        QTest::newRow("5") << 5.0 << "005.0";
-        QTest::newRow("31.25") << 31.25 << "031.3";
-        QTest::newRow("1234.56") << 1234.56 << "1,234.6";
-        QTest::newRow("-2.5") << -2.5 << "-002.5";
-        QTest::newRow("1e6") << 1000000.0 << "1,000,000.0";
+        QTest::newRow("C 0") << "C" << 0.0 << "000.0";
+        QTest::newRow("C 5") << "C" << 5.0 << "005.0";
+        QTest::newRow("C 31.25") << "C" << 31.25 << "031.3";
+        QTest::newRow("C 1234.56") << "C" << 1234.56 << "1,234.6";
+        QTest::newRow("C -2.5") << "C" << -2.5 << "-002.5";
+        QTest::newRow("C 1e6") << "C" << 1000000.0 << "1,000,000.0";
+        QTest::newRow("de_DE 31.25") << "de_DE" << 31.25 << "031,3";
+        QTest::newRow("de_DE 1e6") << "de_DE" << 1000000.0 << "1.000.000,0";
+        QTest::newRow("pl_PL 1234.56") << "pl_PL" << 1234.56 << QStringLiteral("1\u00A0234,6");
+        QTest::newRow("pl_PL -2.5") << "pl_PL" << -2.5 << "-002,5";
+        QTest::newRow("de_CH 1e6") << "de_CH" << 1000000.0 << QStringLiteral("1\u2019000\u2019000.0");
     }
     void bottomLabels()
     {
+        QFETCH(QString, locale);
         QFETCH(double, value);
         QFETCH(QString, text);
+        const PinnedLocale pinned{QLocale(locale)};
         QCOMPARE(Chart::bottomLabel(value), text);
     }
 

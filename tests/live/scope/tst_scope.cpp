@@ -2,6 +2,7 @@
 // the bank-2 fields of short frames, packet 8, the poll it needs, markers, cursor, zoom, the
 // temporary file, saving, loading, exporting, printing and closing.
 #include "FullDisk.h"
+#include "PinnedLocale.h"
 #include "ScopeFixture.h"
 #include "XferFixture.h"
 #include "app/FormMain.h"
@@ -302,6 +303,8 @@ private slots:
     {
         QFETCH(double, click);
         QFETCH(double, at);
+        // The read-outs' numbers in the C locale's form, whatever the desktop's language.
+        const PinnedLocale pinned{QLocale::c()};
         QTemporaryDir dir;
         QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
         for (int s = 0; s <= 4; ++s)
@@ -368,6 +371,7 @@ private slots:
     // cursor lines go and "Rimuovi cursore" is off.
     void loadingResetsTheCursor()
     {
+        const PinnedLocale pinned{QLocale::c()}; // the read-out's digits as written below
         QTemporaryDir dir;
         auto recording = [&](const char *name, int rpm) {
             QByteArray text = "Ver. 4 1 real time data, x\r\nTEMPO";
