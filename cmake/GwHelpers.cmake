@@ -8,6 +8,12 @@
 # the leak check stays on.
 set(GW_ASAN_OPTIONS "intercept_tls_get_addr=0")
 
+# The leak suppressions go beside the test programs (bin/, where every test, tool and fuzz
+# target the tests start is built) and are named without a folder: the sanitizer finds a
+# relative name next to the running program. The runtime splits its options at spaces and
+# colons, so the source tree's full path would not survive a checkout in "My Projects".
+configure_file(${CMAKE_CURRENT_LIST_DIR}/lsan.supp ${CMAKE_BINARY_DIR}/bin/gw-lsan.supp COPYONLY)
+
 # gw_test_environment(<out-var> [NO_LEAK_CHECK])
 # The environment of every test: the sanitizers report leaks (with the third-party
 # suppressions of cmake/lsan.supp) and stop at the first fault. NO_LEAK_CHECK: the leak check
@@ -20,7 +26,7 @@ function(gw_test_environment out)
   endif()
   set(${out} "GW_TEST_BIN=${CMAKE_BINARY_DIR}/bin"
       "ASAN_OPTIONS=${_asan}"
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+      "LSAN_OPTIONS=suppressions=gw-lsan.supp:print_suppressions=0"
       PARENT_SCOPE)
 endfunction()
 
