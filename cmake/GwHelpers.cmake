@@ -32,7 +32,8 @@ endfunction()
 
 # gw_test_command(<out-var> <command...>)
 # A test's command line run through cmake/gw-test-home.sh: HOME and the XDG user folders point
-# into a fresh folder of the test's own below the build tree (test-home/<first word>).
+# into a fresh folder of the test's own below the build tree (test-home/<first word>), and the
+# Qt variables with which a desktop sets its scaling, font DPI or style are dropped.
 function(gw_test_command out name)
   set(${out} sh ${PROJECT_SOURCE_DIR}/cmake/gw-test-home.sh ${CMAKE_BINARY_DIR}/test-home/${name} ${ARGN}
       PARENT_SCOPE)
