@@ -42,8 +42,7 @@ endfunction()
 # gw_add_test(<name> SOURCES <files...> LIBS <targets...> [NEEDS_GL] [NO_LEAK_CHECK])
 # One Qt Test executable registered with ctest, run on the offscreen platform (NEEDS_GL: on a
 # virtual X display of its own, through xvfb-run (cmake/gw-xvfb-run.sh), with Mesa's software
-# OpenGL), in the test
-# environment above. NO_LEAK_CHECK: the sanitizer's leak check is off, for a test whose
+# OpenGL), in the test environment above. NO_LEAK_CHECK: the sanitizer's leak check is off, for a test whose
 # third-party leaks cannot be suppressed by name (say why where it is used).
 function(gw_add_test name)
   cmake_parse_arguments(T "NEEDS_GL;NO_LEAK_CHECK" "" "SOURCES;LIBS" ${ARGN})

@@ -24,8 +24,8 @@ fi
 EXTRA+=(-DGW_UNITY=ON)
 JOBS=$(nproc)
 # Let ccache share compilations between clones in different folders (CI builds a fresh clone and
-# its sanitized run a copy elsewhere) and builds under different languages.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=locale CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# its sanitized run a copy elsewhere; the compiler launcher adds the rest, see CMakeLists.txt).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 cmake -S . -B "$BUILD" -G Ninja "${EXTRA[@]}"
 cmake --build "$BUILD" -j "$JOBS" --target "$TARGET"
 export QT_QPA_PLATFORM=offscreen

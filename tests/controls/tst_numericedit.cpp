@@ -1,6 +1,8 @@
 #include "kit/controls/NumberText.h"
 #include "kit/controls/NumericEdit.h"
 
+#include "TypedKeys.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -224,31 +226,31 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en_US: point") << "en_US" << "1.5" << "1.5";
-        QTest::newRow("en_US: comma between thousands") << "en_US" << "1,5" << "1.5";
-        QTest::newRow("it_IT: comma") << "it_IT" << "1,5" << "1,5";
-        QTest::newRow("it_IT: point between thousands") << "it_IT" << "1.5" << "1,5";
-        QTest::newRow("pl_PL: comma") << "pl_PL" << "1,5" << "1,5";
-        QTest::newRow("pl_PL: space between thousands") << "pl_PL" << QStringLiteral("1\u00A05") << "1,5";
-        QTest::newRow("pl_PL: point is neither") << "pl_PL" << "1.5" << "15";
-        QTest::newRow("de_CH: point") << "de_CH" << "1.5" << "1.5";
-        QTest::newRow("de_CH: apostrophe between thousands") << "de_CH" << QStringLiteral("1\u20195") << "1.5";
-        QTest::newRow("de_CH: comma is neither") << "de_CH" << "1,5" << "15";
+        QTest::addColumn<double>("value");
+        QTest::newRow("en_US: point") << "en_US" << "1.5" << "1.5" << 1.5;
+        QTest::newRow("en_US: comma between thousands") << "en_US" << "1,5" << "1.5" << 1.5;
+        QTest::newRow("it_IT: comma") << "it_IT" << "1,5" << "1,5" << 1.5;
+        QTest::newRow("it_IT: point between thousands") << "it_IT" << "1.5" << "1,5" << 1.5;
+        QTest::newRow("pl_PL: comma") << "pl_PL" << "1,5" << "1,5" << 1.5;
+        QTest::newRow("pl_PL: space between thousands") << "pl_PL" << QStringLiteral("1\u00A05") << "1,5" << 1.5;
+        QTest::newRow("pl_PL: point is neither") << "pl_PL" << "1.5" << "15" << 15.0;
+        QTest::newRow("de_CH: point") << "de_CH" << "1.5" << "1.5" << 1.5;
+        QTest::newRow("de_CH: apostrophe between thousands") << "de_CH" << QStringLiteral("1\u20195") << "1.5" << 1.5;
+        QTest::newRow("de_CH: comma is neither") << "de_CH" << "1,5" << "15" << 15.0;
     }
     void separatorKeysFollowTheLocale()
     {
         QFETCH(QString, locale);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
+        QFETCH(double, value);
         Window w{QLocale(locale)};
         w.edit->SetPrecision(0.01);
         w.edit->setText(QStringLiteral("0"));
         w.focus();
-        // Each character as a key that types it (keyClicks cannot type one outside Latin-1).
-        for (const QChar ch : typed)
-            QTest::sendKeyEvent(QTest::Click, w.edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        typeKeys(w.edit, typed);
         QCOMPARE(w.edit->text(), expected);
-        QCOMPARE(nt::parseNumber(w.edit->text(), QLocale(locale)), std::optional<double>(expected.size() == 3 ? 1.5 : 15.0));
+        QCOMPARE(nt::parseNumber(w.edit->text(), QLocale(locale)), std::optional<double>(value));
     }
 
     void clipboardShortcutsAreDropped()

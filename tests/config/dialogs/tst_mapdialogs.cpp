@@ -3,6 +3,7 @@
 // written before a refusal kept, a write the ECU refuses half-way taken back, Cancel writing
 // nothing, and the small K map's six columns.
 #include "DialogFixture.h"
+#include "TypedKeys.h"
 #include "config/dialogs/CentriCelle.h"
 #include "config/dialogs/CentriCelleK.h"
 #include "kit/Translator.h"
@@ -50,10 +51,7 @@ private:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        // Each character as a key that types it: the locale's decimal separator may lie outside
-        // Latin-1, which keyClicks cannot type.
-        for (const QChar ch : typed)
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        typeKeys(edit, typed); // the locale's decimal separator may lie outside Latin-1
         if (enter)
             QTest::keyClick(edit, Qt::Key_Return);
         QTest::mouseClick(dlg.ButtonOk, Qt::LeftButton);
