@@ -16,6 +16,8 @@
 #include "platform/TestDoubles.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -43,6 +45,65 @@ QString marginsText(const QMargins &m)
     return QStringLiteral("%1,%2,%3,%4").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
 }
 
+// What the window system reported of each top-level window during the row (moves, resizes,
+// state changes, showing and hiding, each with the window's geometry, frame and state as Qt
+// read them then), and what the check itself did to it, with the milliseconds since the row
+// began: printed with a fault of the frame rule, to tell in which order the reports came.
+class Reports : public QObject {
+public:
+    void start()
+    {
+        m_lines.clear();
+        m_since.start();
+    }
+    void note(const QWidget *window, const QString &what)
+    {
+        QStringList &lines = m_lines[window->objectName()];
+        const QWindow *h = window->windowHandle();
+        const QSize least = window->minimumSize();
+        lines << QStringLiteral("%1 ms %2: %3, frame %4 (%5), state %6, least %7x%8%9")
+                     .arg(m_since.elapsed(), 6)
+                     .arg(what, layout::rectText(window->geometry()),
+                          layout::rectText(h ? h->frameGeometry() : window->frameGeometry()),
+                          marginsText(h ? h->frameMargins() : QMargins()))
+                     .arg(int(window->windowState()))
+                     .arg(least.width())
+                     .arg(least.height())
+                     .arg(window->findChild<QObject *>(QStringLiteral("gw_frame_watch")) ? QStringLiteral(", watched")
+                                                                                          : QString());
+        if (lines.size() > 80)
+            lines.removeFirst();
+    }
+    void print(const QString &window) const
+    {
+        for (const QString &line : m_lines.value(window))
+            qInfo("  %s", qPrintable(line));
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!o->isWidgetType() || !static_cast<QWidget *>(o)->isWindow())
+            return false;
+        const char *what = nullptr;
+        switch (e->type()) {
+        case QEvent::Move: what = "moved"; break;
+        case QEvent::Resize: what = "resized"; break;
+        case QEvent::WindowStateChange: what = "state changed"; break;
+        case QEvent::Show: what = "shown"; break;
+        case QEvent::Hide: what = "hidden"; break;
+        default: return false;
+        }
+        note(static_cast<QWidget *>(o), QLatin1String(what));
+        return false;
+    }
+
+private:
+    QHash<QString, QStringList> m_lines;
+    QElapsedTimer m_since;
+};
+Reports g_reports;
+
 // Under a window manager (the xcb runs) a window is framed only once the window system has
 // mapped it, and the program places it again by that frame; moves and resizes are answered by
 // the window manager a moment later. Wait, a few seconds at most, until the frame is known and
@@ -62,12 +123,52 @@ void settle(QWidget *window)
                       .arg(marginsText(app::frameOf(window)), layout::rectText(window->geometry()));
     const QRect area = window->screen()->availableGeometry();
     // Its outcome is the frame rule's to report.
-    [[maybe_unused]] const bool onScreen = QTest::qWaitFor(
+    const bool onScreen = QTest::qWaitFor(
         [&] {
             return !window->findChild<QObject *>(QStringLiteral("gw_frame_watch"))
                 && area.contains(layout::screenRoom(window));
         },
         3000);
+    g_reports.note(window, onScreen ? QStringLiteral("settled") : QStringLiteral("not settled in 3 s"));
+}
+
+// The faults found on `window` (shot `name`). With a fault of the frame rule, the reports of
+// the window system are printed, and with GW_LAYOUT_PICTURES a picture of the whole screen (the
+// window manager's frames included) is saved, to see whether the window stood off the screen or
+// only Qt's reading of it.
+void report(QWidget *window, const QString &name, const QStringList &faults)
+{
+    for (const QString &f : faults)
+        g_found << name + QStringLiteral(": ") + f;
+    if (faults.filter(QStringLiteral(": outside the screen (")).isEmpty())
+        return;
+    qInfo("%s: what the window system reported of %s:", qPrintable(name), qPrintable(window->objectName()));
+    g_reports.print(window->objectName());
+    const QString folder = qEnvironmentVariable("GW_LAYOUT_PICTURES");
+    if (!folder.isEmpty() && window->screen())
+        window->screen()->grabWindow(0).save(
+            QDir(folder).filePath(g_look + QLatin1Char('-') + name + QStringLiteral("-screen.png")));
+}
+
+// Under a window manager the test's own maximising and restoring are answered a moment later,
+// in several reports (the state, the new size, the frame's place and margins, each read by Qt
+// when it handles the report). Until all have come, Qt's reading mixes the two: a window
+// restored already but reported maximised late reads as the maximised size at the restored
+// place, partly off the screen. So each is waited for, a few seconds at most, until the window
+// system gives the state asked for and the frame expected: maximised, the frame filling the
+// work area; restored, the frame back where it stood. Offscreen both are immediate.
+void awaitAnswer(QWidget *window, Qt::WindowStates state, const QRect &frame, const QString &what)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            const QWindow *h = window->windowHandle();
+            return h && (window->windowState() & ~Qt::WindowActive) == (state & ~Qt::WindowActive)
+                && h->frameGeometry() == frame;
+        },
+        5000);
+    g_reports.note(window, answered ? what : what + QStringLiteral(", not answered in 5 s"));
 }
 
 void check(QWidget *window, const QString &name)
@@ -79,23 +180,26 @@ void check(QWidget *window, const QString &name)
     window->grab();
     QCoreApplication::processEvents();
     picture(window, name);
-    for (const QString &f : layout::faults(window))
-        g_found << name + QStringLiteral(": ") + f;
+    report(window, name, layout::faults(window));
     if (qobject_cast<QDialog *>(window) || (window->windowState() & Qt::WindowMaximized))
         return;
     const Qt::WindowStates before = window->windowState();
+    const QRect placed = window->windowHandle() ? window->windowHandle()->frameGeometry() : QRect();
+    g_reports.note(window, QStringLiteral("checked; the test maximises it"));
     window->setWindowState(before | Qt::WindowMaximized);
-    QCoreApplication::processEvents();
+    awaitAnswer(window, before | Qt::WindowMaximized, window->screen()->availableGeometry(),
+                QStringLiteral("maximised by the test"));
     settle(window);
     picture(window, name + QStringLiteral("-maximised"));
-    // Maximised by the test, the window lies where the window manager puts it; the frame Qt
-    // knows of it may still be the one before (openbox drops the borders of a maximised
-    // window), so the frame rule is for the windows the program places.
+    // Maximised by the test, the window lies where the window manager puts it, so the frame rule
+    // is for the windows the program places; a window the window manager would not maximise
+    // (one of a fixed size) keeps its frame where it was.
     const bool wm = QGuiApplication::platformName() == QLatin1String("xcb");
     for (const QString &f : layout::faults(window))
         if (!wm || !f.contains(QLatin1String(": outside the screen (")))
             g_found << name + QStringLiteral(" maximised: ") + f;
     window->setWindowState(before);
+    awaitAnswer(window, before, placed, QStringLiteral("restored by the test"));
     QCoreApplication::processEvents();
 }
 
@@ -139,6 +243,7 @@ private slots:
         qunsetenv("GW_SIM_SCENARIO");
         platform::paths::setDocumentsFolder(m_home.filePath(QStringLiteral("documents")));
         qInfo("screen %s", qPrintable(screenName()));
+        qApp->installEventFilter(&g_reports);
     }
 
     // The check itself: a text in the colour of what stands behind it and a dialog narrower than
@@ -194,6 +299,7 @@ private slots:
         QVERIFY(it != all.cend());
         g_found.clear();
         g_look = look;
+        g_reports.start();
         QStringList written;
         QVERIFY(shots::runShot(*it, look, m_clock, QDir(m_home.path()), written, true));
 
