@@ -276,6 +276,29 @@ private slots:
         QVERIFY2(found.filter(QStringLiteral("Readable:")).isEmpty(), qPrintable(all));
     }
 
+    // A window that stands partly off the screen is reported by the frame rule once the check
+    // has waited for what the window system gives (under a window manager, maximised and
+    // restored by the check as every window is).
+    void offScreenWindowReported()
+    {
+        QWidget w;
+        w.setObjectName(QStringLiteral("OffScreenProbe"));
+        w.setWindowTitle(QStringLiteral("Probe"));
+        w.resize(400, 300);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        w.move(area.right() - 200, area.top() + 100);
+        w.show();
+        g_found.clear();
+        g_reports.start();
+        check(&w, QStringLiteral("probe"));
+        const QStringList found = g_found;
+        g_found.clear();
+        QVERIFY2(found.filter(QStringLiteral("probe: OffScreenProbe: outside the screen (")).size() == 1,
+                 qPrintable(found.join(QLatin1Char('\n'))));
+        // Restored where it stood, off the screen still.
+        QVERIFY(!area.contains(layout::screenRoom(&w)));
+    }
+
     void window_data()
     {
         QTest::addColumn<QString>("look");
