@@ -60,15 +60,12 @@ public:
     {
         QStringList &lines = m_lines[window->objectName()];
         const QWindow *h = window->windowHandle();
-        const QSize least = window->minimumSize();
-        lines << QStringLiteral("%1 ms %2: %3, frame %4 (%5), state %6, least %7x%8%9")
+        lines << QStringLiteral("%1 ms %2: %3, frame %4 (%5), state %6%7")
                      .arg(m_since.elapsed(), 6)
                      .arg(what, layout::rectText(window->geometry()),
                           layout::rectText(h ? h->frameGeometry() : window->frameGeometry()),
                           marginsText(h ? h->frameMargins() : QMargins()))
                      .arg(int(window->windowState()))
-                     .arg(least.width())
-                     .arg(least.height())
                      .arg(window->findChild<QObject *>(QStringLiteral("gw_frame_watch")) ? QStringLiteral(", watched")
                                                                                           : QString());
         if (lines.size() > 80)
