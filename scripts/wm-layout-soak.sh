@@ -34,8 +34,7 @@ for ((i = 0; i < suites; i++)); do
   home="$out/suite-$i"
   mkdir -p "$home"
   (
-    export QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$home" \
-           XDG_CACHE_HOME="$home" TMPDIR="$home"
+    export HOME="$home" XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$home" XDG_CACHE_HOME="$home" TMPDIR="$home"
     cd build/tests/app
     while :; do
       for size in 1280x1024 1366x768 1024x768; do

@@ -17,8 +17,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
