@@ -2,6 +2,7 @@
 // both fuels), the maps kept across a load, sending by e-mail, and the skinned windows of an
 // edition without pictures.
 #include "DialogFixture.h"
+#include "ShortFolder.h"
 #include "app/AboutBox.h"
 #include "app/FormAttesa.h"
 #include "app/FormFile.h"
@@ -57,10 +58,11 @@ class TestFormFile : public QObject {
 private:
     std::unique_ptr<DialogFixture> fx;
     std::unique_ptr<QTemporaryDir> dataDir;
+    QString base; // the data folder the dialogs open on: dataDir's, unless a test sets another
 
     std::unique_ptr<TFormFile> open(int mode, unsigned char *result = nullptr)
     {
-        auto f = std::make_unique<TFormFile>(*fx->dm, fx->transferFn(), nullptr, dataDir->path(), mode, result);
+        auto f = std::make_unique<TFormFile>(*fx->dm, fx->transferFn(), nullptr, base, mode, result);
         f->FormActivate();
         return f;
     }
@@ -77,6 +79,7 @@ private slots:
     void init()
     {
         dataDir = std::make_unique<QTemporaryDir>();
+        base = dataDir->path();
         fx = std::make_unique<DialogFixture>();
     }
     void cleanup() { fx.reset(); }
@@ -890,9 +893,13 @@ private slots:
     // a file whose extension is spelt in capitals loads and sends from its caption.
     void listedFilesKeepTheirNames()
     {
-        QVERIFY(QDir(dataDir->path()).mkpath(QStringLiteral("ConfigLPG")));
+        // Sent from a folder whose path is short wherever the test's home lies.
+        ShortFolder shortDir;
+        QVERIFY(shortDir.isValid());
+        base = shortDir.path();
+        QVERIFY(QDir(base).mkpath(QStringLiteral("ConfigLPG")));
         saved(QStringLiteral("Upper"));
-        const QString folder = dataDir->filePath(QStringLiteral("ConfigLPG/"));
+        const QString folder = base + QStringLiteral("/ConfigLPG/");
         QVERIFY(QFile::rename(folder + QStringLiteral("Upper.gca"), folder + QStringLiteral("Upper.GCA")));
         for (const char *name : {"beta.gca", "Zeta.gca", "alpha.gca"}) {
             QFile file(folder + QLatin1String(name));
@@ -920,38 +927,44 @@ private slots:
         QVERIFY2(fx->boxes.unexpected().isEmpty() && fx->boxes.count() == 0, qPrintable(fx->boxes.report()));
     }
 
+    // The path handed to the mail program is the file's whole path, at most 255 characters.
     void send_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("cng"); // the image's fuel, whose folder the dialog lists
         QTest::addColumn<bool>("exists");
-        QTest::addColumn<int>("folderDepth"); // 250-character folders under the data folder
+        QTest::addColumn<int>("pathLength"); // of the file's path, built below a short folder
         QTest::addColumn<bool>("mailerOk");
         QTest::addColumn<QString>("boxText");
-        QTest::newRow("sent") << QStringLiteral("Prüfung ü") << false << true << 0 << true << QString();
-        QTest::newRow("sent from the CNG folder") << QStringLiteral("Metano") << true << true << 0 << true << QString();
-        QTest::newRow("missing file") << QStringLiteral("None") << false << false << 0 << true
+        QTest::newRow("sent") << QStringLiteral("Prüfung ü") << false << true << 80 << true << QString();
+        QTest::newRow("sent from the CNG folder") << QStringLiteral("Metano") << true << true << 80 << true << QString();
+        QTest::newRow("missing file") << QStringLiteral("None") << false << false << 80 << true
                                       << QStringLiteral("problemi nell'apertura");
-        QTest::newRow("path over 255 characters")
-            << QStringLiteral("Car") << false << true << 1 << true << QStringLiteral("troppo lungo");
+        QTest::newRow("path of 255 characters") << QStringLiteral("Car") << false << true << 255 << true << QString();
+        QTest::newRow("path of 256 characters")
+            << QStringLiteral("Car") << false << true << 256 << true << QStringLiteral("troppo lungo");
         QTest::newRow("mail program fails")
-            << QStringLiteral("Car") << false << true << 0 << false << QStringLiteral("Nessun messaggio");
+            << QStringLiteral("Car") << false << true << 80 << false << QStringLiteral("Nessun messaggio");
     }
     void send()
     {
         QFETCH(QString, name);
         QFETCH(bool, cng);
         QFETCH(bool, exists);
-        QFETCH(int, folderDepth);
+        QFETCH(int, pathLength);
         QFETCH(QString, boxText);
-        QString base = dataDir->path();
-        for (int i = 0; i < folderDepth; ++i)
-            base += QLatin1Char('/') + QString(250, QLatin1Char('d'));
+        const QString tail = QString(cng ? QStringLiteral("ConfigCNG/") : QStringLiteral("ConfigLPG/")) + name +
+                             QStringLiteral(".gca");
+        ShortFolder shortDir;
+        QVERIFY(shortDir.isValid());
+        const QString base = shortDir.folderFor(pathLength, tail);
+        QVERIFY(!base.isEmpty());
         fx->dm->SetConfigFlag(1, cng);
         auto f = std::make_unique<TFormFile>(*fx->dm, fx->transferFn(), nullptr, base, TFormFile::ModeSave);
         f->FormActivate();
-        QVERIFY(f->fuelFolder().endsWith(cng ? QStringLiteral("/ConfigCNG/") : QStringLiteral("/ConfigLPG/")));
         const QString path = f->fuelFolder() + name + QStringLiteral(".gca");
+        QCOMPARE(path, base + QLatin1Char('/') + tail);
+        QCOMPARE(path.size(), pathLength);
         if (exists) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -965,7 +978,7 @@ private slots:
         QVERIFY2(fx->boxes.unexpected().isEmpty(), qPrintable(fx->boxes.report()));
         QCOMPARE(fx->boxes.count(), boxText.isEmpty() ? 0 : 1);
         QCOMPARE(f->EditName->text(), name); // the name box keeps what it showed
-        const bool handed = exists && folderDepth == 0;
+        const bool handed = exists && pathLength <= cf::kMailFieldMax;
         QCOMPARE(fx->mailer.mails().size(), handed ? 1 : 0);
         if (handed) {
             QCOMPARE(fx->mailer.mails().first().filePath, path);

@@ -3,6 +3,7 @@
 // standard and advanced auto-calibration.
 #include "FullDisk.h"
 #include "LiveViewFixture.h"
+#include "ShortFolder.h"
 #include "data/LiveFrame.h"
 #include "kit/VydRegistryData.h"
 #include "kit/controls/ButtonImage.h"
@@ -1235,11 +1236,15 @@ private slots:
     {
         LiveViewFixture f;
         TFormVisualizza *w = f.open(0);
+        // Kept in a folder whose path is short wherever the test's home lies.
+        ShortFolder shortDir;
+        QVERIFY(shortDir.isValid());
         w->MenuCominciaDrt->trigger();
         f.ticks(w, 1);
-        const QString saved = f.path(QStringLiteral("tosend.txt"));
+        const QString saved = shortDir.filePath(QStringLiteral("tosend.txt"));
         f.dialogs.answer(saved);
         w->MenuTerminaDrt->trigger();
+        QVERIFY(QFileInfo::exists(saved));
         // The last saved recording is offered first.
         f.dialogs.answer(saved);
         w->MenuSend->trigger();
@@ -1255,12 +1260,27 @@ private slots:
         f.boxes.answer(platform::IdOk, QStringLiteral("Nessun messaggio è stato inviato"));
         w->MenuSend->trigger();
         QCOMPARE(f.boxes.last().caption, w->windowTitle());
-        // A path the mail program cannot carry whole is refused, never cut.
-        const QString longPath = f.path(QString(300, QLatin1Char('x')) + QStringLiteral(".txt"));
-        f.dialogs.answer(longPath);
-        f.boxes.answer(platform::IdOk, QStringLiteral("troppo lungo"));
-        w->MenuSend->trigger();
         QCOMPARE(f.mailer.mails().size(), 2);
+        // The mail program carries a path of up to 255 characters whole; a longer one is
+        // refused, never cut.
+        f.mailer.setResult(true);
+        for (const int length : {255, 256}) {
+            const QString tail = QStringLiteral("kept.txt");
+            const QString folder = shortDir.folderFor(length, tail);
+            QVERIFY(!folder.isEmpty());
+            const QString path = folder + QLatin1Char('/') + tail;
+            QCOMPARE(path.size(), length);
+            QVERIFY(QFile::copy(saved, path));
+            const qsizetype mails = f.mailer.mails().size();
+            f.dialogs.answer(path);
+            if (length > 255)
+                f.boxes.answer(platform::IdOk, QStringLiteral("troppo lungo"));
+            w->MenuSend->trigger();
+            const bool handed = length <= 255;
+            QCOMPARE(f.mailer.mails().size(), mails + (handed ? 1 : 0));
+            if (handed)
+                QCOMPARE(f.mailer.mails().last().filePath, path);
+        }
         QVERIFY2(f.boxes.unexpected().isEmpty(), qPrintable(f.boxes.report()));
     }
 

@@ -3,6 +3,7 @@
 // running engine and the fuel switch; AUTOCALIBRAZIONE to its end, with the ECU's error flags,
 // a lost link and the advanced start handing over to the editor; a recording kept and sent.
 #include "ProgramFixture.h"
+#include "ShortFolder.h"
 #include "SimHost.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
@@ -221,9 +222,13 @@ private slots:
         TFormVisualizza *w = opened(main()->ButtonVisualizza);
         QVERIFY(w);
         bench->setRpm(-1);
+        // Kept in a folder whose path is short wherever the test's home lies, so that the mail
+        // program can carry it.
+        ShortFolder shortDir;
+        QVERIFY(shortDir.isValid());
         w->MenuCominciaDrt->trigger();
         run(w, 1000);
-        const QString target = QDir(w->acquisitionFolder()).filePath(QStringLiteral("idle.txt"));
+        const QString target = shortDir.filePath(QStringLiteral("idle.txt"));
         dialogs.answer(target);
         w->MenuTerminaDrt->trigger();
         QFile file(target);
