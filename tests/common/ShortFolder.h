@@ -36,6 +36,7 @@ public:
     // more than a file name may have.
     QString folderFor(int length, const QString &tail) const
     {
+        // This folder's path, '/', the name, '/', tail.
         const qsizetype fill = length - path().size() - 1 - 1 - tail.size();
         if (fill < 1 || fill > 255)
             return QString();

@@ -1272,11 +1272,11 @@ private slots:
             QCOMPARE(path.size(), length);
             QVERIFY(QFile::copy(saved, path));
             const qsizetype mails = f.mailer.mails().size();
+            const bool handed = length <= 255;
             f.dialogs.answer(path);
-            if (length > 255)
+            if (!handed)
                 f.boxes.answer(platform::IdOk, QStringLiteral("troppo lungo"));
             w->MenuSend->trigger();
-            const bool handed = length <= 255;
             QCOMPARE(f.mailer.mails().size(), mails + (handed ? 1 : 0));
             if (handed)
                 QCOMPARE(f.mailer.mails().last().filePath, path);
